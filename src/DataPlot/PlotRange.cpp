@@ -164,7 +164,11 @@ double PlotRange::value(std::uint64_t index) const {
 double PlotRange::optimumIntervalLength(double scale) const {
     const double w = (x1 - x0) * scale;
     const double e = std::log10(w);
-    const double p = std::pow(10.0, e > 0 ? std::floor(e) : std::ceil(e));
+    double p = std::pow(10.0, e > 0 ? std::floor(e) : std::ceil(e));
+    // Below 1 the power rounds up, so that a width of 0.1 to 0.4 of it (0.14, or areas of
+    // 1.4e-9 V·s) would get one interval longer than half the axis and a single tick: such a
+    // width takes the next lower power.
+    if (w / p < 0.4) p /= 10;
     const double r = w / p;
     if (r > 4) return p;
     if (r > 1.5) return 0.5 * p;

@@ -61,11 +61,13 @@ TEST_F(AxisSetup, NumberFormattersFollowTheInterval) {
     y = plot->formatYAxis(graph, {.yRange = {0.0, 100.0}});
     EXPECT_EQ(label(*y, 40), "40");
     EXPECT_EQ(y->minorTicksPerInterval, 3);
-    // Areas in V·s: ticks 2e-11 apart read as powers of ten, not all "0.0".
+    // Areas in V·s: ticks 5e-12 apart read as powers of ten with the digits the interval
+    // needs, not all "0.0".
     y = plot->formatYAxis(graph, {.yRange = {0.0, 3e-11}});
+    EXPECT_DOUBLE_EQ(y->majorIntervalLength, 5e-12);
     EXPECT_EQ(label(*y, 0), "0");
-    EXPECT_EQ(label(*y, 2e-11), "2e-11");
-    EXPECT_EQ(label(*y, 4e-11), "4e-11");
+    EXPECT_EQ(label(*y, 5e-12), "5e-12");
+    EXPECT_EQ(label(*y, 2.5e-11), "2.5e-11");
     y = plot->formatYAxis(graph, {.yRange = {0.0, 3e7}});
     EXPECT_EQ(label(*y, 5e6), "5e+06");
     EXPECT_EQ(label(*y, 1.5e7), "1.5e+07");

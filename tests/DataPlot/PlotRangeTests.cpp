@@ -63,7 +63,9 @@ TEST(PlotRange, Margins) {
 }
 
 TEST(PlotRange, TickIntervals) {
-    const std::pair<double, double> cases[]{{7, 1}, {3, 0.5}, {1.2, 0.2}, {20, 5}, {100, 20}, {0.05, 0.02}};
+    const std::pair<double, double> cases[]{{7, 1}, {3, 0.5}, {1.2, 0.2}, {20, 5}, {100, 20}, {0.05, 0.02},
+                                             // Widths far below their power of ten still get several intervals.
+                                             {0.14, 0.02}, {0.35, 0.05}, {1.4e-9, 2e-10}, {0.001, 0.0002}};
     for (auto [width, interval] : cases)
         EXPECT_NEAR(PlotRange(0.0, width).optimumIntervalLength(1.0), interval, 1e-12 * interval) << width;
     EXPECT_NEAR(PlotRange(0.0, 10.0).optimumIntervalLength(10.0), 20, 1e-12);

@@ -385,6 +385,73 @@ TEST_F(Rendering, ALogarithmicAxisWithinADecadeHasDistinctLabels) {
     }
 }
 
+TEST_F(Rendering, AxisOfTinyValuesHasSeveralLabelledTicks) {
+    // Areas in V·s, 0 to 1.3e-9 with its margin: several major ticks, each labelled beside it
+    // with a power of ten, not one tick at 0 with unlabelled minor ticks above.
+    auto plot = placed<SimplePlot>({0, 0, 240, 320}, PlotTheme::white);
+    auto graph = plot->format(plot->plotViews[0], {0, 0, 10, 10}, {70, 0, 10, 30});
+    auto x1 = plot->formatXAxis(graph, {.xRange = {0.0, 1.0}});
+    auto y1 = plot->formatYAxis(graph, {.yRange = {-0.1e-9, 1.3e-9}, .yScale = 1});
+    plot->setupAxis(graph, x1, nullptr, y1, nullptr, ScaleType::linear, ScaleType::linear);
+    QCustomPlot widget;
+    widget.resize(240, 320);
+    render::GraphRenderer renderer;
+    renderer.build(widget, *graph);
+    widget.replot();
+    QCPAxis* left = widget.axisRect(0)->axis(QCPAxis::atLeft);
+    const QStringList labels = left->tickVectorLabels().toList();
+    const auto joined = labels.join(' ').toStdString();
+    EXPECT_GE(labels.size(), 4) << joined;
+    EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size()) << joined;
+    for (const char* expected : {"0", "4e-10", "1.2e-09"}) EXPECT_TRUE(labels.contains(expected)) << joined;
+    // The label of 4e-10 is drawn left of the axis, level with its tick.
+    const QImage image = widget.toPixmap(240, 320).toImage();
+    const int y = static_cast<int>(std::lround(left->coordToPixel(4e-10)));
+    int ink = 0;
+    for (int row = y - 4; row <= y + 4; ++row)
+        for (int x = 5; x < left->axisRect()->left() - 4; ++x) ink += image.pixelColor(x, row).lightness() < 128;
+    EXPECT_GT(ink, 10);
+}
+
+TEST_F(Rendering, ALegendStandsBesideThePlotAreaInColumnsSizedToItsEntries) {
+    // Three entries in columns of two: the plot area gives up the room, and every entry is drawn
+    // right of it, the first column's entries one under the other.
+    auto plot = placed<SimplePlot>({0, 0, 400, 200}, PlotTheme::white);
+    auto graph = plot->format(plot->plotViews[0], {0, 0, 0, 0}, {40, 10, 20, 30});
+    auto x1 = plot->formatXAxis(graph, {.xRange = {0.0, 1.0}});
+    auto y1 = plot->formatYAxis(graph, {.yRange = {0.0, 1.0}});
+    plot->setupAxis(graph, x1, nullptr, y1, nullptr, ScaleType::linear, ScaleType::linear);
+    for (const char* text : {"MMMMMMMM", "MM", "MMMM"}) {
+        TextLayer entry;
+        entry.text = text;
+        entry.textStyle.color = GraphColor{1, 0, 0, 1};
+        entry.textStyle.fontSize = 12;
+        graph->legendEntries.push_back(entry);
+    }
+    graph->legendRows = 2;
+    QCustomPlot widget;
+    widget.resize(400, 200);
+    render::GraphRenderer renderer;
+    renderer.build(widget, *graph);
+    widget.replot();
+    const int right = 400 - widget.axisRect(0)->margins().right();
+    EXPECT_LT(right, 400 - 20 - 60) << "room for two columns of entries";
+    const int top = widget.axisRect(0)->margins().top();
+    const QImage image = widget.toPixmap(400, 200).toImage();
+    int inside = 0, beside = 0, lowest = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (!(c.red() > 200 && c.green() < 80 && c.blue() < 80)) continue;
+            (x < right ? inside : beside)++;
+            lowest = std::max(lowest, y);
+        }
+    EXPECT_EQ(inside, 0);
+    EXPECT_GT(beside, 30);
+    EXPECT_GT(lowest, top + 20) << "a second row";
+    EXPECT_LT(lowest, top + 50) << "no third row";
+}
+
 // PDF output.
 
 std::shared_ptr<SimplePlot> stackedWithGraphs(std::initializer_list<bool> hosts) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "Chemistry/Catalogs/CatalogRecord.hpp"
 #include "Chemistry/Catalogs/CatalogSource.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
@@ -157,7 +158,9 @@ std::vector<const LineCatalogViewModel::Row*> LineCatalogViewModel::filteredRows
     found.reserve(rows_.size());
     for (const auto& row : rows_) {
         if (shown != customunits::IonType::undefined && row.lineType.ionType != shown) continue;
-        if (!searchMatches(row.shortName(), text) && !searchMatches(row.ionName(), text))
+        // The ion name is the short name once there is one: the formula still finds the type.
+        if (!searchMatches(row.shortName(), text) && !searchMatches(row.ionName(), text) &&
+            !searchMatches(row.lineType.ionFormula(), text))
             continue;
         found.push_back(&row);
     }
@@ -281,6 +284,9 @@ void LineCatalogViewModel::copyCatalog() {
     copied->copy(*lineCatalog);
     copied->setName(copied->name() + " Copy");
     copied->setUUID(platform::UUID::random());
+    // A catalog is also found by its identifier (a project without the catalog's UUID, its
+    // archive file): the copy must not answer for the original.
+    copied->setIdentifier(chemistry::newCatalogIdentifier());
     copied->setVersion(3.2f);
     copied->setRevision(1);
     copied->setIsDefault(false);

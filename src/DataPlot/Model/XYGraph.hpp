@@ -97,6 +97,12 @@ public:
     TextStyle titleTextStyle;
     GraphPoint titleDisplacement;
 
+    /// A legend beside the plot area, right of its frame: the entries top down in columns of at
+    /// most `legendRows`, each column as wide as its widest entry. The plot area gives up the
+    /// room it takes, so that the legend covers no data.
+    std::vector<TextLayer> legendEntries;
+    std::int64_t legendRows = 20;
+
     /// The hosting view while one hosts the graph.
     std::weak_ptr<GraphHostingView> hostingView;
 

@@ -300,6 +300,64 @@ private:
     QCPAxis* y_;
 };
 
+/// The legend of a graph in the room right of its plot area: entries top down in columns, each
+/// column as wide as its widest entry.
+class LegendItem : public QCPAbstractItem {
+public:
+    static constexpr double gap = 10;
+
+    LegendItem(QCustomPlot* plot, const std::vector<TextLayer>& entries, std::int64_t maximumRows,
+               const GraphColor& defaultColor)
+        : QCPAbstractItem(plot), entries_(entries.size()) {
+        setClipToAxisRect(false);
+        for (std::size_t i = 0; i < entries.size(); ++i) entries_[i].set(entries[i], defaultColor);
+        // As many columns as needed, then as few rows as fill them evenly.
+        const std::size_t count = entries_.size();
+        const std::size_t most = static_cast<std::size_t>(std::max<std::int64_t>(1, maximumRows));
+        const std::size_t columns = count == 0 ? 0 : (count + most - 1) / most;
+        rows_ = columns == 0 ? 0 : (count + columns - 1) / columns;
+        widths_.assign(columns, 0);
+        for (std::size_t i = 0; i < count; ++i) {
+            widths_[i / rows_] = std::max(widths_[i / rows_], entries_[i].size().width());
+            rowHeight_ = std::max(rowHeight_, entries_[i].size().height());
+        }
+    }
+
+    /// The room the legend takes beside the plot area, gaps included.
+    double width() const {
+        double total = 0;
+        for (double w : widths_) total += w + gap;
+        return total == 0 ? 0 : total + gap;
+    }
+
+    /// The room between the plot area and the legend.
+    double besideFrame = 0;
+
+    double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
+
+protected:
+    void draw(QCPPainter* painter) override {
+        // From the plot area as it is laid out now: the plot may be drawn at another size.
+        const QRect area = parentPlot()->axisRect()->rect();
+        double x = area.right() + 1 + besideFrame + gap;
+        for (std::size_t column = 0; column < widths_.size(); ++column) {
+            for (std::size_t row = 0; row < rows_; ++row) {
+                const std::size_t i = column * rows_ + row;
+                if (i >= entries_.size()) break;
+                drawAligned(painter, entries_[i], {x, area.top() + static_cast<double>(row) * rowHeight_},
+                            Qt::AlignLeft | Qt::AlignTop, 0);
+            }
+            x += widths_[column] + gap;
+        }
+    }
+
+private:
+    std::vector<PreparedText> entries_;
+    std::vector<double> widths_;
+    std::size_t rows_ = 0;
+    double rowHeight_ = 0;
+};
+
 /// Ticks as the model's axis chooses them: multiples of its major interval with its minor
 /// count, only its given locations, or (automatic) steps of its own choosing; labels through its
 /// formatter.
@@ -654,10 +712,15 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
         axes[0]->grid()->setVisible(false);
     }
     const auto& frame = *graph.plotAreaFrame;
+    LegendItem* legend = nullptr;
+    if (!graph.legendEntries.empty())
+        legend = new LegendItem(&plot, graph.legendEntries, graph.legendRows, GraphColor{0, 0, 0, 1});
+    const double legendWidth = legend ? legend->width() : 0;
     const QMargins margins(static_cast<int>(std::lround(graph.paddingLeft + frame.paddingLeft)),
                            static_cast<int>(std::lround(graph.paddingTop + frame.paddingTop)),
-                           static_cast<int>(std::lround(graph.paddingRight + frame.paddingRight)),
+                           static_cast<int>(std::lround(graph.paddingRight + frame.paddingRight + legendWidth)),
                            static_cast<int>(std::lround(graph.paddingBottom + frame.paddingBottom)));
+    if (legend) legend->besideFrame = graph.paddingRight + frame.paddingRight;
     rect->setAutoMargins(QCP::msNone);
     rect->setMargins(margins);
     const QSize area(std::max(1, plot.width() - margins.left() - margins.right()),

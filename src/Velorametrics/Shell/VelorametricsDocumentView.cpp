@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFileInfo>
 
 #include <utility>
 
@@ -115,13 +114,18 @@ void VelorametricsDocumentView::setDocumentController(DocumentController* contro
     }
 }
 
-void VelorametricsDocumentView::refreshTitle() {
-    if (!controller_) return;
+QString VelorametricsDocumentView::displayName() const {
     // A project never named is known by its file once it has one.
     QString title = baseTitle_;
-    if (const auto file = controller_->file(); file && (title.isEmpty() || title == QStringLiteral("Untitled")))
+    const auto file = controller_ ? controller_->file() : std::nullopt;
+    if (file && (title.isEmpty() || title == QStringLiteral("Untitled")))
         title = QString::fromStdString(file->stem().string());
-    setWindowTitle(title + modifiedMark);
+    return title;
+}
+
+void VelorametricsDocumentView::refreshTitle() {
+    if (!controller_) return;
+    setWindowTitle(displayName() + modifiedMark);
 }
 
 void VelorametricsDocumentView::replaceDocument(std::shared_ptr<VelorametricsDocument> document) {
@@ -141,10 +145,9 @@ void VelorametricsDocumentView::changeEvent(QEvent* event) {
 }
 
 VelorametricsDocumentView::SaveChangesAnswer VelorametricsDocumentView::askToSaveChanges() {
-    const auto& document = content_->documentModel()->document;
-    const auto file = controller_ ? controller_->file() : std::nullopt;
-    const QString name = file ? QFileInfo(QString::fromStdString(file->string())).fileName()
-                              : QString::fromStdString(document->project->projectName);
+    // The question names the document as its window title does.
+    QString name = displayName();
+    if (name.isEmpty()) name = QString::fromStdString(content_->documentModel()->document->project->projectName);
     const QString question = tr("Do you want to save the changes made to the document \u201c%1\u201d?").arg(name);
     // Asked at once: the close event waits for the answer.
     using Role = platform::ConfirmationButton::Role;

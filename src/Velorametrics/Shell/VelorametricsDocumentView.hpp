@@ -72,6 +72,8 @@ public:
     void setDocumentController(DocumentController* controller);
     /// Sets the title again from the content's (the project's name) and the document's file.
     void refreshTitle();
+    /// The document's name as the title shows it (without the modified mark).
+    QString displayName() const;
     DocumentController* documentController() const;
 
     /// Shows `document` in place of the window's document (reverting to the saved file): the old

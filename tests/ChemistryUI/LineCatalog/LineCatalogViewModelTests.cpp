@@ -128,7 +128,10 @@ TEST_F(LineCatalogViewModelTest, FilteredRowsByIonTypeThenShortNameOrIonName) {
                           Case{IonType::cation, "", {"Carbon", "H2O", "Sodium"}}, Case{IonType::anion, "", {""}},
                           Case{IonType::undefined, "h", {}}, Case{IonType::undefined, "H2", {"H2O"}},
                           Case{IonType::undefined, "O", {"", "H2O"}} /* the anion by its ion name "O⁻" */,
-                          Case{IonType::cation, "O", {"H2O"}}}) {
+                          Case{IonType::cation, "O", {"H2O"}},
+                          // A short name does not hide the formula: "Na" finds "Sodium", "C" the
+                          // carbon, and the anion "O⁻" beside water.
+                          Case{IonType::undefined, "Na", {"Sodium"}}, Case{IonType::cation, "C", {"Carbon"}}}) {
         model->ionType.send(c.ionType);
         model->filter.send(c.filter);
         EXPECT_EQ(names(model->filteredRows()), c.shown) << c.filter;
@@ -255,6 +258,9 @@ TEST_F(LineCatalogViewModelTest, NewCopyRenameAndDelete) {
     EXPECT_NE(model->lineCatalogID.value(), catalog->uuid());
     EXPECT_EQ(model->rows().size(), 4u);
     EXPECT_FALSE(model->isDefault()) << "a copy is never the default catalog";
+    EXPECT_NE(LineTypeLibrary::withUUID(model->lineCatalogID.value(), false, chemistry::CatalogSource::dataBase)->identifier(),
+              LineTypeLibrary::withUUID(catalog->uuid(), false, chemistry::CatalogSource::dataBase)->identifier())
+        << "a catalog of its own identifier";
     EXPECT_TRUE(LineTypeLibrary::withUUID(catalog->uuid(), false, chemistry::CatalogSource::dataBase)->isDefault())
         << "the pending change was saved first";
 

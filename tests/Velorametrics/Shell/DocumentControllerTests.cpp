@@ -605,7 +605,9 @@ TEST_F(DocumentControllerTest, QuestionOnClosingNamesTheDocument) {
     });
     EXPECT_FALSE(window->close());
     settle();
-    EXPECT_EQ(text, QString::fromUtf8("Do you want to save the changes made to the document \u201crings.vlr\u201d?|"
+    // The document as its title names it: the project's name, not its file's.
+    EXPECT_EQ(window->windowTitle(), "Changed[*]");
+    EXPECT_EQ(text, QString::fromUtf8("Do you want to save the changes made to the document \u201cChanged\u201d?|"
                                       "Your changes will be lost if you don't save them."));
 }
 

@@ -366,6 +366,30 @@ const std::string& updateSQL() {
     return sql;
 }
 
+/// Counts the row of a UUID (the last parameter) whose columns hold what the update would write,
+/// parameters as `bindShared` binds them. "build" and "updatedAt" say when the row was written,
+/// not what it holds; "chemicalFormula" follows from the molecule and its charge, which are
+/// compared, and reads differently after an insert and an update of one line type.
+const std::string& matchingRowSQL() {
+    static const std::string sql = [] {
+        std::string text = "SELECT count(*) FROM \"LineType\" WHERE \"uuid\" = ?" + std::to_string(sharedCount + 1);
+        for (int i = 0; i < sharedCount; ++i) {
+            const std::string_view column = sharedColumns[i];
+            if (column == "chemicalFormula" || column == "build" || column == "updatedAt") continue;
+            text += " AND \"" + std::string(column) + "\" IS ?" + std::to_string(i + 1);
+        }
+        return text + " AND \"clusterIon\" IS NULL";
+    }();
+    return sql;
+}
+
+bool rowMatches(Statement& s, const LineType& lineType) {
+    s.reset();
+    bindShared(s, 1, lineType, nameText(lineType));
+    s.bind(1 + sharedCount, lineType.uuid);
+    return s.scalarInt64() == std::int64_t{1};
+}
+
 std::optional<std::pair<std::string, std::string>> listPair(Connection& connection, const char* columns,
                                                             const platform::UUID& uuid) {
     return convertingErrors([&]() -> std::optional<std::pair<std::string, std::string>> {
@@ -484,10 +508,15 @@ void LineTypeTable::saveAll(const std::vector<LineType>& lineTypes, Connection& 
             Statement count(connection, "SELECT count(\"uuid\") FROM \"LineType\" WHERE \"uuid\" = ?");
             Statement insert(connection, insertSQL());
             Statement update(connection, updateSQL());
+            Statement matching(connection, matchingRowSQL());
             for (const auto& lineType : lineTypes) {
                 count.reset();
                 count.bind(1, lineType.uuid);
                 if (count.scalarInt64() == std::int64_t{1}) {
+                    // A row that already holds the line type keeps its stamp: a catalog save
+                    // rewrites only what changed, so that an update can tell the rows the user
+                    // changed from the ones it may bring up to date.
+                    if (rowMatches(matching, lineType)) continue;
                     update.reset();
                     bindShared(update, 1, lineType, nameText(lineType));
                     update.bind(1 + sharedCount, lineType.uuid);
@@ -499,6 +528,13 @@ void LineTypeTable::saveAll(const std::vector<LineType>& lineTypes, Connection& 
                 }
             }
         });
+    });
+}
+
+bool LineTypeTable::storedRowMatches(const LineType& lineType, Connection& connection) {
+    return convertingErrors([&] {
+        Statement s(connection, matchingRowSQL());
+        return rowMatches(s, lineType);
     });
 }
 

@@ -58,9 +58,12 @@ public:
     static void insert(const LineType& lineType, const Lists& lists, Connection& connection);
     /// New rows with the same lists through one prepared statement, all or none.
     static void insertAll(const std::vector<LineType>& lineTypes, const Lists& lists, Connection& connection);
-    /// Updates each stored line type and inserts the others with empty lists, through statements
-    /// prepared once, all or none.
+    /// Updates each stored line type whose row holds something else (`storedRowMatches`) and
+    /// inserts the others with empty lists, through statements prepared once, all or none.
     static void saveAll(const std::vector<LineType>& lineTypes, Connection& connection);
+    /// Whether the row of the line type's UUID holds exactly what `update` would write, apart
+    /// from when and by which build it was written.
+    static bool storedRowMatches(const LineType& lineType, Connection& connection);
     /// Rewrites the row of the line type's UUID (provenance lists, "id" and "createdOn" kept);
     /// true when exactly one row changed.
     static bool update(const LineType& lineType, Connection& connection);

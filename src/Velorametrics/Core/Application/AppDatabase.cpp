@@ -257,6 +257,18 @@ struct DownloadedDefaults {
     }
 };
 
+/// Whether the user's row already holds the source's item. A line type row is compared column
+/// by column: line type equality is chemical identity, under which a shipped fix of a name, a
+/// note or a cluster type would count as up to date and never arrive.
+template <typename Table, typename Item>
+bool holds(const std::optional<Item>& stored, const Item& item, Connection& target) {
+    if (!stored) return false;
+    if constexpr (requires { Table::storedRowMatches(item, target); })
+        return Table::storedRowMatches(item, target);
+    else
+        return *stored == item;
+}
+
 /// Inserts the item when the user's table lacks its UUID and overwrites the row when it differs,
 /// unless the user changed the row after the source's version was made.
 template <typename Table, typename Item>
@@ -265,7 +277,7 @@ RowSync syncRow(const Item& item, const char* table, const std::map<platform::UU
     const auto stored = Table::item(item.uuid, target);
     const auto found = stamps.find(item.uuid);
     const auto sourceStamp = found == stamps.end() ? std::nullopt : std::optional(found->second);
-    if (stored && *stored == item) return RowSync::upToDate;
+    if (holds<Table>(stored, item, target)) return RowSync::upToDate;
     if (stored && changedAfter(rowStamp(table, item.uuid, target), sourceStamp)) return RowSync::keptUsers;
     if (stored)
         Table::update(item, target);

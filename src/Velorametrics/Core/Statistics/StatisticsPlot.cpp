@@ -6,7 +6,7 @@ namespace velorametrics {
 
 void StatisticsPlot::setupGraph() {
     if (!view_ || std::find(plotViews.begin(), plotViews.end(), view_) == plotViews.end()) return;
-    auto graph = format(view_, {0, 0, 0, 0}, {50, 20, 20, 50});
+    auto graph = format(view_, {0, 0, 0, 0}, {plotAreaPaddingLeft_, 20, 20, 50});
     if (!graph) return;
     graph_ = graph;
     buildGraph(graph);

@@ -50,6 +50,8 @@ protected:
     virtual void buildGraph(const std::shared_ptr<dataplot::XYGraph>& graph) = 0;
 
     std::shared_ptr<dataplot::XYGraph> graph_;
+    /// Room left of the plot area for the y axis's labels and title.
+    double plotAreaPaddingLeft_ = 50;
 
 private:
     std::shared_ptr<dataplot::GraphHostingView> view_;

@@ -56,6 +56,9 @@ void CompositionSpeedDependencePlot::configureGraph(const std::shared_ptr<datapl
     }
     for (const auto& annotation : data->annotations)
         if (annotation) annotation->annotate(graph);
+    // Beside the plot area, so that it covers no band; 28 shipped species take two columns.
+    graph->legendEntries = data->legend;
+    graph->legendRows = 20;
 }
 
 std::uint64_t CompositionSpeedDependencePlot::recordCount(const Data* data,

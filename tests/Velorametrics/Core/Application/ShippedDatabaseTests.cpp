@@ -10,6 +10,7 @@
 #include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
 #include "Chemistry/Database/Compositions/CompositionTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/Targets/Target.hpp"
@@ -221,6 +222,100 @@ TEST(ShippedDatabase, AnEarlierBuildsDatabaseTakesTheNewDefaultTypesInAnUpdate) 
     EXPECT_TRUE(chemistry::LineTypeTable::item(mine.uuid, u)) << "the user's own type stays";
     for (const auto& old : earlier)
         EXPECT_TRUE(chemistry::LineTypeTable::item(old.uuid, u)) << old.formula() << ": projects may name it";
+}
+
+// A copy of the Default line catalog lists the Default's own line types. Saving it writes only
+// the rows whose content changed, so that a later update tells the one type the user edited from
+// the untouched ones, and brings a fix of an untouched one.
+TEST(ShippedDatabase, AfterACatalogCopyAnUpdateFixesUntouchedDefaultRowsAndKeepsTheEditedOne) {
+    testing::TemporaryApplication app;
+    AppInfo::setup(app.preferences);
+    std::filesystem::create_directories(app.userDatabase().parent_path());
+    std::filesystem::copy_file(VELO_GENERATED_REFERENCE_DATABASE, app.userDatabase());
+    const auto shipped = defaultCatalogItems(*shippedDatabase()->database());
+    ASSERT_GT(shipped.size(), 2u);
+    const auto& fixed = shipped[0];
+    const auto& edited = shipped[1];
+    const auto stampOf = [](referencedatabase::Connection& c, const platform::UUID& uuid) {
+        referencedatabase::Statement s(c, "SELECT \"updatedAt\" FROM \"LineType\" WHERE \"uuid\" = ?");
+        s.bindAll(uuid);
+        return s.step() ? s.text(0) : std::string("<none>");
+    };
+    const auto stampAll = [](referencedatabase::Connection& c, const std::string& date) {
+        referencedatabase::Statement s(c, "UPDATE \"LineType\" SET \"updatedAt\" = ?");
+        s.bindAll(date);
+        s.run();
+    };
+
+    // A download made in 2024 fixes the note of both types.
+    const auto download = app.folder.path / "download.sqlite";
+    std::filesystem::copy_file(VELO_GENERATED_REFERENCE_DATABASE, download);
+    {
+        auto source = std::make_shared<AppDatabase>();
+        source->connect(download);
+        auto& s = *source->database();
+        for (const auto* type : {&fixed, &edited}) {
+            auto changed = *chemistry::LineTypeTable::item(type->uuid, s);
+            changed.note = "fixed in the download";
+            ASSERT_TRUE(chemistry::LineTypeTable::update(changed, s));
+        }
+        stampAll(s, "2024-01-01T00:00:00.000");
+        source->disconnect();
+    }
+
+    auto database = std::make_shared<AppDatabase>();
+    database->connect();
+    {
+        // Installed long ago; then the user copies the Default catalog, saves the copy once more,
+        // and edits one of its types.
+        auto& c = *database->database();
+        stampAll(c, "2020-01-01T00:00:00.000");
+        auto original = std::make_shared<chemistry::LineTypeLibrary>();
+        original->load(chemistry::LineTypeLibrary::defaultLibraryUUID(), false, chemistry::CatalogSource::dataBase,
+                       database);
+        auto copied = std::make_shared<chemistry::LineTypeLibrary>();
+        copied->copy(*original);
+        copied->setName(copied->name() + " Copy");
+        copied->setUUID(platform::UUID::random());
+        copied->setIsDefault(false);
+        ASSERT_TRUE(copied->save(std::nullopt, false, database));
+        ASSERT_TRUE(copied->save(std::nullopt, false, database));
+        for (const auto& type : shipped)
+            EXPECT_EQ(stampOf(c, type.uuid), "2020-01-01T00:00:00.000") << type.formula() << ": unchanged, not rewritten";
+        auto items = copied->catalogItems();
+        const auto at = std::find_if(items.begin(), items.end(), [&](const LineType& t) { return t.uuid == edited.uuid; });
+        ASSERT_NE(at, items.end());
+        at->note = "the user's own note";
+        copied->setCatalogItems(items);
+        ASSERT_TRUE(copied->save(std::nullopt, false, database));
+        EXPECT_NE(stampOf(c, edited.uuid), "2020-01-01T00:00:00.000") << "the edited row is stamped";
+        EXPECT_EQ(stampOf(c, fixed.uuid), "2020-01-01T00:00:00.000");
+    }
+    database->disconnect();
+
+    const auto report = database->update(download);
+    database->connect();
+    auto& u = *database->database();
+    EXPECT_EQ(chemistry::LineTypeTable::item(fixed.uuid, u)->note, "fixed in the download");
+    EXPECT_EQ(chemistry::LineTypeTable::item(edited.uuid, u)->note, "the user's own note");
+    EXPECT_EQ(report.keptUserRows.size(), 1u);
+    for (const auto& kept : report.keptUserRows) EXPECT_NE(kept.find(edited.formula()), std::string::npos) << kept;
+    EXPECT_EQ(stampOf(u, fixed.uuid), "2024-01-01T00:00:00.000");
+}
+
+// Every shipped row reads back to a line type that writes the same row again, so that saving a
+// catalog of them changes none.
+TEST(ShippedDatabase, EveryDefaultLineTypeMatchesItsOwnRow) {
+    const auto database = shippedDatabase();
+    auto& c = *database->database();
+    for (const auto& uuid : chemistry::LineTypeTable::storedUUIDs(c)) {
+        const auto type = chemistry::LineTypeTable::item(uuid, c);
+        ASSERT_TRUE(type);
+        EXPECT_TRUE(chemistry::LineTypeTable::storedRowMatches(*type, c)) << type->formula();
+        auto changed = *type;
+        changed.shortName += "x";
+        EXPECT_FALSE(chemistry::LineTypeTable::storedRowMatches(changed, c)) << type->formula();
+    }
 }
 
 } // namespace

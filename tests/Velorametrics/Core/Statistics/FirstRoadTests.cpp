@@ -201,7 +201,8 @@ TEST_F(FirstRoad, FromTheSampleDataSetToEveryStatisticsWindowWithTheShippedCatal
     ASSERT_TRUE(sequences->plotAction.value().plotData);
     EXPECT_EQ(sequences->plotAction.value().plotData->plotData.size(), static_cast<std::size_t>(impacts));
 
-    // Composition Speed Dependence: every spectrum, all of its area, the clusters in their colours.
+    // Composition Speed Dependence: every spectrum, all of its area, the clusters in shades of
+    // their colours.
     const auto composition = CompositionSpeedDependenceViewModel::make(project, settings);
     settle();
     EXPECT_FALSE(composition->missingData());
@@ -218,7 +219,8 @@ TEST_F(FirstRoad, FromTheSampleDataSetToEveryStatisticsWindowWithTheShippedCatal
         if (shares->species[i].find("¹H₂¹⁶O") != std::string::npos &&
             std::find(colours.begin(), colours.end(), shares->fillColors[i]) == colours.end())
             colours.push_back(shares->fillColors[i]);
-    EXPECT_EQ(colours.size(), 2u) << "the two cluster families in colours of their own";
+    EXPECT_EQ(colours.size(), 10u) << "the two cluster families, each in five shades of a colour of its own";
+    EXPECT_EQ(shares->legend.size(), shares->species.size());
 }
 
 } // namespace

@@ -39,6 +39,10 @@ class SequencePlot : public StatisticsPlot {
 public:
     using PlotIdentifier = SequencePlotIdentifier;
 
+    // Areas in V·s are labelled as powers of ten ("1.2·10⁻⁹"): they and the title need more
+    // room than fractions in per cent.
+    SequencePlot() { plotAreaPaddingLeft_ = 75; }
+
     /// The record held, when it is this member's type.
     const Data* record() const { return std::any_cast<Data>(&plotData); }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "DataPlot/Model/GraphColor.hpp"
+#include "DataPlot/Model/TextLayer.hpp"
 #include "DataPlot/PlotAnnotation.hpp"
 #include "DataPlot/PlotMarker.hpp"
 #include "DataPlot/PlotRange.hpp"
@@ -45,6 +46,8 @@ struct CompositionSpeedDependencePlotData : HostedPlotData {
     std::vector<dataplot::PlotMarker> markers;
     /// The species labels.
     std::vector<std::shared_ptr<dataplot::PlotAnnotation>> annotations;
+    /// The legend beside the plot area, the lowest band first.
+    std::vector<dataplot::TextLayer> legend;
     /// Not drawn.
     std::vector<double> y;
     std::string xTitle;

@@ -87,6 +87,17 @@ std::optional<ClusterType> clusterTypeOf(const LineType& lineType) {
 }
 
 /// A named colour as a fill, or the theme's grey when it has no platform colour.
+/// A member of a cluster family in a shade of the family's colour: its own colour for one
+/// molecule of the cluster, then lighter and darker in turn, so that neighbouring bands of one
+/// family and their legend entries can be told apart.
+dataplot::GraphColor memberShade(dataplot::GraphColor color, std::int64_t length) {
+    static constexpr double shades[] = {0, 0.45, -0.35, 0.7, -0.55}; // towards white (+) or black (-)
+    constexpr std::int64_t count = std::size(shades);
+    const double t = shades[static_cast<std::size_t>(((length - 1) % count + count) % count)];
+    const auto mix = [t](double c) { return t >= 0 ? c + (1 - c) * t : c * (1 + t); };
+    return {mix(color.red), mix(color.green), mix(color.blue), color.alpha};
+}
+
 dataplot::GraphColor fillOf(const support::Color& color, dataplot::PlotTheme theme) {
     return dataplot::graphColor(color).value_or(dataplot::fillGraphColor(theme));
 }
@@ -345,7 +356,8 @@ std::optional<Model::Composition> Model::composition(std::stop_token stop) const
 }
 
 dataplot::GraphColor Model::fillColor(const LineType& lineType, dataplot::PlotTheme theme) {
-    if (const auto cluster = clusterTypeOf(lineType)) return dataplot::getGraphColor(cluster->color);
+    if (const auto cluster = clusterTypeOf(lineType))
+        return memberShade(dataplot::getGraphColor(cluster->color), lineType.clusterIon ? lineType.clusterIon->length : 1);
     const auto& uuid = lineType.uuid;
     if (uuid == composition::hydrogenLineType()) return fillOf(support::Color::blueVioletCrayola(1.0), theme);
     if (uuid == composition::celestialLineType()) return fillOf(support::Color::celestialBlue(1.0), theme);
@@ -399,14 +411,13 @@ std::vector<std::shared_ptr<dataplot::PlotAnnotation>> Model::speciesAnnotations
     return annotations;
 }
 
-std::vector<std::shared_ptr<dataplot::PlotAnnotation>> Model::legendAnnotations(
-    const std::vector<LineType>& lineTypes, const std::vector<dataplot::GraphColor>& fillColors,
-    dataplot::PlotTheme theme) {
-    std::vector<std::shared_ptr<dataplot::PlotAnnotation>> legend;
+std::vector<dataplot::TextLayer> Model::legendEntries(const std::vector<LineType>& lineTypes,
+                                                      const std::vector<dataplot::GraphColor>& fillColors,
+                                                      dataplot::PlotTheme theme) {
+    std::vector<dataplot::TextLayer> legend;
     const auto text = sequenceForegroundColor(theme).nsColor();
     const std::size_t count = std::min(lineTypes.size(), fillColors.size());
-    // The last species is the lowest band: the legend lists the bands top down, in columns of
-    // legendRows from the right, each as wide as the longest shipped cluster name with its square.
+    // The last species is the lowest band: the legend lists the bands top down.
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = count - 1 - k;
         platform::PlatformColor swatch;
@@ -416,10 +427,10 @@ std::vector<std::shared_ptr<dataplot::PlotAnnotation>> Model::legendAnnotations(
         swatch.alpha = fillColors[i].alpha;
         auto entry = support::plainAttributedString("\u25A0 ", 12.0, platform::FontWeight::regular, swatch);
         entry.append(support::plainAttributedString(lineTypes[i].name(), 12.0, platform::FontWeight::regular, text));
-        const double column = static_cast<double>(k / legendRows), row = static_cast<double>(k % legendRows);
-        legend.push_back(std::make_shared<dataplot::PlotAnnotation>(
-            std::vector<double>{0.98 - 0.2 * column, 0.96 - 0.045 * row}, dataplot::PlotAnnotation::Coordinates::normal,
-            text, 12.0f, std::nullopt, std::move(entry), dataplot::PlotAnnotation::Alignment::right));
+        dataplot::TextLayer layer;
+        layer.attributedText = std::move(entry);
+        layer.paddingLeft = layer.paddingTop = layer.paddingRight = layer.paddingBottom = 1;
+        legend.push_back(std::move(layer));
     }
     return legend;
 }
@@ -441,8 +452,7 @@ std::optional<CompositionSpeedDependencePlotData> Model::plotData(std::stop_toke
     data.boundColors = result->boundColors;
     data.xRange = speedRange;
     data.yRange = dataplot::PlotRange(0.0, 100.0);
-    const auto legend = legendAnnotations(result->species, result->fillColors, theme);
-    data.annotations.insert(data.annotations.end(), legend.begin(), legend.end());
+    data.legend = legendEntries(result->species, result->fillColors, theme);
     data.xTitle = "Speed (km/s)";
     data.yTitle = "Ion Fraction (%)";
     return data;

@@ -77,9 +77,9 @@ struct CompositionSpeedDependencePlotModel {
     static std::optional<Row> cumulativeIonFractions(const Spectrum& spectrum,
                                                      const std::vector<chemistry::LineType>& lineTypes,
                                                      std::stop_token stop = {});
-    /// The species' fill: its cluster type's colour, else the colour of a fixed line type, else
-    /// the theme's grey. Throws `undefinedClusterType` when the cluster type that colours the
-    /// oxygen ("WxO") or hydroxyl ("WxOH") line type cannot be read.
+    /// The species' fill: its cluster type's colour (shaded by the cluster's size), else the
+    /// colour of a fixed line type, else the theme's grey. Throws `undefinedClusterType` when the
+    /// cluster type that colours the oxygen ("WxO") or hydroxyl ("WxOH") line type cannot be read.
     static dataplot::GraphColor fillColor(const chemistry::LineType& lineType, dataplot::PlotTheme theme);
     /// 3.0 for a species of the default cluster type, else 1.0.
     static double bound(const chemistry::LineType& lineType);
@@ -92,13 +92,10 @@ struct CompositionSpeedDependencePlotModel {
     static std::vector<std::shared_ptr<dataplot::PlotAnnotation>> speciesAnnotations(
         const std::vector<Row>& rows, const std::vector<chemistry::LineType>& lineTypes, dataplot::PlotTheme theme,
         const dataplot::PlotRange& speedRange);
-    /// The legend: each species' name after a square of its fill colour, the lowest band first,
-    /// in columns at the plot's right edge.
-    static std::vector<std::shared_ptr<dataplot::PlotAnnotation>> legendAnnotations(
-        const std::vector<chemistry::LineType>& lineTypes, const std::vector<dataplot::GraphColor>& fillColors,
-        dataplot::PlotTheme theme);
-    /// Entries of one legend column.
-    static constexpr std::size_t legendRows = 20;
+    /// The legend: each species' name after a square of its fill colour, the lowest band first.
+    static std::vector<dataplot::TextLayer> legendEntries(const std::vector<chemistry::LineType>& lineTypes,
+                                                          const std::vector<dataplot::GraphColor>& fillColors,
+                                                          dataplot::PlotTheme theme);
     /// "speed,f0,f1,..." in the platform's number texts.
     static std::string csvRow(double speed, const std::vector<double>& fractions);
 };

@@ -144,6 +144,21 @@ TEST_F(CompositionSpeedDependence, FillsAndBoundaryLines) {
     };
     for (const auto& c : cases) EXPECT_EQ(Model::fillColor(c.type, c.theme), c.fill) << c.type.uuid.uuidString();
 
+    // The members of one family in shades of its colour: neighbours in size differ, the
+    // first five all differ, and the sixth is drawn as the first.
+    std::vector<dataplot::GraphColor> shades;
+    for (std::int64_t n = 1; n <= 6; ++n) {
+        auto member = localType(std::nullopt, alpha);
+        member.clusterIon->length = n;
+        shades.push_back(Model::fillColor(member, PlotTheme::white));
+    }
+    EXPECT_EQ(shades[0], (dataplot::GraphColor{0.1, 0.2, 0.3, 1.0}));
+    EXPECT_EQ(shades[5], shades[0]);
+    for (std::size_t i = 0; i < 5; ++i)
+        for (std::size_t j = i + 1; j < 5; ++j) EXPECT_NE(shades[i], shades[j]) << i << " " << j;
+    EXPECT_GT(shades[1].blue, shades[0].blue) << "lighter";
+    EXPECT_LT(shades[2].blue, shades[0].blue) << "darker";
+
     storeCluster("WxO", fixed::wxOClusterType(), platform::PlatformColor::sRGB(0.5, 0.25, 0.125, 1.0));
     EXPECT_EQ(Model::fillColor(localType(fixed::oxygenLineType()), PlotTheme::white),
               (dataplot::GraphColor{0.5, 0.25, 0.125, 1.0}));
@@ -226,16 +241,14 @@ TEST_F(CompositionSpeedDependence, PlotDataRowsAndLookups) {
     EXPECT_EQ(data->theme, PlotTheme::black);
     // No band label (species 0 never gets a left label); the legend, the lowest band first,
     // each name after a square of its fill colour.
-    ASSERT_EQ(data->annotations.size(), 2u);
+    EXPECT_TRUE(data->annotations.empty());
+    ASSERT_EQ(data->legend.size(), 2u);
     for (std::size_t k = 0; k < 2; ++k) {
-        const auto& entry = data->annotations[k];
-        ASSERT_TRUE(entry->attributedLabel());
-        const auto& runs = entry->attributedLabel()->runs();
+        ASSERT_TRUE(data->legend[k].attributedText);
+        const auto& runs = data->legend[k].attributedText->runs();
         ASSERT_EQ(runs.size(), 2u);
         EXPECT_EQ(runs[1].text, data->species[1 - k]);
         EXPECT_EQ(dataplot::getGraphColor(runs[0].color), data->fillColors[1 - k]);
-        EXPECT_EQ(entry->coordinates(), dataplot::PlotAnnotation::Coordinates::normal);
-        EXPECT_DOUBLE_EQ(entry->location().y, 0.96 - 0.045 * static_cast<double>(k));
     }
 
     EXPECT_EQ(data->value(0, 0, 1), 2.5) << "record 0 is the lowest speed";
