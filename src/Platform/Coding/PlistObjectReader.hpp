@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Platform/Coding/CodingContainers.hpp"
@@ -133,45 +134,42 @@ public:
         object = this->object(ref);
         return isNull(object);
     }
-    double real(Ref ref) {
+    /// The value at `ref` read by `read`; a missing or null one is a form not read here.
+    template <class Read> auto required(Ref ref, Read&& read) {
         Object o;
         if (isNullOrAbsent(ref, o)) unread();
-        return real(o);
+        return read(o);
+    }
+    /// The value at `ref` read by `read`; none when it is missing or null.
+    template <class Read>
+    auto ifPresent(Ref ref, Read&& read) -> std::optional<decltype(read(std::declval<const Object&>()))> {
+        Object o;
+        if (isNullOrAbsent(ref, o)) return std::nullopt;
+        return read(o);
+    }
+    double real(Ref ref) {
+        return required(ref, [this](const Object& o) { return real(o); });
     }
     std::optional<double> optionalReal(Ref ref) {
-        Object o;
-        if (isNullOrAbsent(ref, o)) return std::nullopt;
-        return real(o);
+        return ifPresent(ref, [this](const Object& o) { return real(o); });
     }
     std::int64_t integer(Ref ref) {
-        Object o;
-        if (isNullOrAbsent(ref, o)) unread();
-        return integer(o);
+        return required(ref, [this](const Object& o) { return integer(o); });
     }
     bool boolean(Ref ref) {
-        Object o;
-        if (isNullOrAbsent(ref, o)) unread();
-        return boolean(o);
+        return required(ref, [this](const Object& o) { return boolean(o); });
     }
     std::optional<bool> optionalBoolean(Ref ref) {
-        Object o;
-        if (isNullOrAbsent(ref, o)) return std::nullopt;
-        return boolean(o);
+        return ifPresent(ref, [this](const Object& o) { return boolean(o); });
     }
     std::string text(Ref ref) {
-        Object o;
-        if (isNullOrAbsent(ref, o)) unread();
-        return text(o);
+        return required(ref, [this](const Object& o) { return text(o); });
     }
     UUID uuid(Ref ref) {
-        Object o;
-        if (isNullOrAbsent(ref, o)) unread();
-        return uuid(o);
+        return required(ref, [this](const Object& o) { return uuid(o); });
     }
     std::optional<UUID> optionalUUID(Ref ref) {
-        Object o;
-        if (isNullOrAbsent(ref, o)) return std::nullopt;
-        return uuid(o);
+        return ifPresent(ref, [this](const Object& o) { return uuid(o); });
     }
     /// An array, `element(i, ref)` reading each element.
     template <class F> void elements(Ref ref, F&& element) {
