@@ -26,6 +26,7 @@
 #include <utility>
 
 #include "Chemistry/Catalogs/CatalogLists.hpp"
+#include "Chemistry/Catalogs/CatalogRecord.hpp"
 #include "Chemistry/Catalogs/TypeCatalog.hpp"
 #include "Chemistry/Catalogs/TypeCatalogError.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogCommandTexts.hpp"
@@ -149,6 +150,10 @@ public:
             std::shared_ptr<K> made = K::copying(source, true);
             made->setName(made->name() + texts_.copySuffix);
             made->renewUUID();
+            // Catalogs are also found by their identifier, and archived under it: a copy that
+            // kept it would answer for its source and overwrite the source's archive file.
+            if constexpr (requires { made->setIdentifier(chemistry::newCatalogIdentifier()); })
+                made->setIdentifier(chemistry::newCatalogIdentifier());
             // A copy of the default catalog is the user's own, not a second default.
             if constexpr (requires { made->setIsDefault(false); }) made->setIsDefault(false);
             return made;

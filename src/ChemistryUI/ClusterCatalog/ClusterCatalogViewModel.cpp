@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 
+#include "Chemistry/Catalogs/CatalogRecord.hpp"
 #include "Chemistry/Catalogs/CatalogSource.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
@@ -170,6 +171,8 @@ void ClusterCatalogViewModel::newCatalog() {
     auto made = std::make_shared<ClusterTypeLibrary>();
     made->setName("New Catalog");
     made->setUUID(platform::UUID::random());
+    // The copy is found and archived by an identifier of its own, not by its source's.
+    made->setIdentifier(chemistry::newCatalogIdentifier());
     made->setVersion(3.0f);
     made->setRevision(1);
     try {
@@ -192,6 +195,8 @@ void ClusterCatalogViewModel::copyCatalog() {
     made->copy(*clusterCatalog_);
     made->setName(clusterCatalog_->name() + " Copy");
     made->setUUID(platform::UUID::random());
+    // The copy is found and archived by an identifier of its own, not by its source's.
+    made->setIdentifier(chemistry::newCatalogIdentifier());
     made->setVersion(3.0f);
     made->setRevision(1);
     made->setIsDefault(false);

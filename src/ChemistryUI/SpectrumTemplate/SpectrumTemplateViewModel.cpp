@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Chemistry/Catalogs/CatalogRecord.hpp"
 #include "Chemistry/Catalogs/CatalogSource.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
@@ -380,6 +381,8 @@ void SpectrumTemplateViewModel::copyTemplate() {
     copy->copy(*spectrumTemplate);
     copy->setName(copy->name() + " Copy");
     copy->renewUUID();
+    // The copy is found and archived by an identifier of its own, not by its source's.
+    copy->setIdentifier(chemistry::newCatalogIdentifier());
     copy->setVersion(3.4f);
     copy->setRevision(1);
     try {

@@ -114,6 +114,11 @@ TYPED_TEST(CatalogSelectionModelTest, CopyStoresANewCatalogUnderTheCopysNameAndP
     ASSERT_NE(model->catalog(), nullptr);
     EXPECT_EQ(model->catalog()->name(), "Water Copy");
     EXPECT_NE(model->catalog()->uuid(), water->uuid());
+    if constexpr (requires { water->identifier(); }) {
+        EXPECT_FALSE(model->catalog()->identifier().empty());
+        EXPECT_NE(model->catalog()->identifier(), water->identifier())
+            << "a copy is not found, nor archived, under its source's identifier";
+    }
     EXPECT_EQ(model->catalogID.value(), model->catalog()->uuid());
     EXPECT_EQ(model->catalog()->version(), K::currentVersion);
     // Revision 1, then stamped by the kind's own write, as a new catalog of revision 1 is.

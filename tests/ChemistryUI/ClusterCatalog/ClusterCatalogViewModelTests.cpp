@@ -123,6 +123,7 @@ TEST_F(ClusterCatalogViewModelTest, NewAndCopySaveChangesFirstAndPickTheMadeCata
     m->copyCatalog();
     EXPECT_EQ(m->clusterCatalog()->name(), "Ions Copy");
     EXPECT_NE(m->clusterCatalog()->uuid(), ions->uuid());
+    EXPECT_NE(m->clusterCatalog()->identifier(), ions->identifier()) << "an identifier of its own";
     EXPECT_FALSE(m->clusterCatalog()->isDefault());
     EXPECT_EQ(m->rows.value().size(), 2u);
     EXPECT_EQ(m->clusterCatalogID.value(), m->clusterCatalog()->uuid());

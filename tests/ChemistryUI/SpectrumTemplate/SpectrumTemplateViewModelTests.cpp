@@ -299,6 +299,7 @@ TEST_F(SpectrumTemplateViewModelTest, NewAndCopyInArchiveModeShowWhatTheyMade) {
     model->copyTemplate();
     EXPECT_FALSE(model->presentAlert.value());
     EXPECT_EQ(model->spectrumTemplate->name(), "Archived Copy");
+    EXPECT_NE(model->spectrumTemplate->identifier(), archived->identifier()) << "an identifier of its own";
     EXPECT_EQ(model->templateID.value(), model->spectrumTemplate->uuid());
     EXPECT_EQ(model->rows.size(), 1u);
     EXPECT_TRUE(SpectrumTemplate::withUUID(model->templateID.value(), chemistry::CatalogSource::dataBase))
