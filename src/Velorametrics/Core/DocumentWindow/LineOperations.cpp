@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
@@ -461,7 +462,13 @@ void LineOperations::addLineType(const std::optional<chemistry::LineType>& lineT
             self.runAddLines(
                 "Add Line",
                 [lineType](Spectrum& spectrum, const Project& project) {
-                    return addLineTypeLines(spectrum, lineType, project, ReportingLevel::debug);
+                    auto added = addLineTypeLines(spectrum, lineType, project, ReportingLevel::debug);
+                    // A chosen type that adds nothing is said so: the sheet closed on the choice.
+                    if (added.empty() && lineType)
+                        throw std::runtime_error(
+                            "The spectrum has its line already: a type of average mass adds the line of its "
+                            "most abundant isotopologue.");
+                    return added;
                 },
                 "Failed to add " + (lineType ? lineType->formula() : std::string("?")) + " to spectrum",
                 std::move(finished));

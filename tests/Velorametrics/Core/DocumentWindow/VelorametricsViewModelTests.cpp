@@ -621,6 +621,13 @@ TEST_F(ViewModel, AddingIsotopologuesAndLineTypes) {
     model->lineOperations().addLineType(std::nullopt);
     settle();
     EXPECT_EQ(model->table().rows().size(), 2 + added) << "no type: nothing added";
+    EXPECT_FALSE(model->alert()) << "no type chosen: nothing to say";
+
+    model->lineOperations().addLineType(water);
+    settle();
+    ASSERT_TRUE(model->alert()) << "a chosen type that adds nothing is said so";
+    EXPECT_EQ(model->alert()->title, "Failed to add " + water.formula() + " to spectrum");
+    EXPECT_EQ(model->table().rows().size(), 2 + added);
 
     const auto request = model->lineOperations().presentLineTypeSelection();
     EXPECT_EQ(request.title, "Add Line");
