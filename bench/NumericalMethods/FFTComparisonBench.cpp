@@ -5,10 +5,11 @@
 // two, and against each, from side-by-side timings of all three, and how far our result lies from
 // FFTW's.
 //
-// Ours runs on FFTW's measured plans, as the program plans them, and reads and keeps its wisdom
-// and routes in the cache folder as the program does. FFTW's patient wisdom would serve our
-// measured plans as well, so the benchmark reads its own only once ours are made: run one row per
-// process (--benchmark_filter) for figures of ours as a user gets them.
+// Ours runs on FFTW's plans as the program plans them, and reads and keeps its wisdom and routes in
+// the cache folder as the program does. FFTW's patient wisdom would serve our plans as well, so the
+// benchmark reads its own only once ours are made, and forgets it again once FFTW's are made. Run
+// one row per process (--benchmark_filter) for figures of ours as a user gets them, planning
+// included: the label gives how long ours took to plan, from nothing where the cache folder is new.
 //
 // A transform is repeated on its own output, as FFT benchmarks do: the values grow without bound,
 // which does not change the time of a transform (they never become subnormal).
@@ -16,9 +17,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,7 +64,9 @@ struct FFTW<double> {
     static void release(double* p) { fftw_free(p); }
     static void importWisdom(const char* file) { fftw_import_wisdom_from_filename(file); }
     static void exportWisdom(const char* file) { fftw_export_wisdom_to_filename(file); }
+    static void forgetWisdom() { fftw_forget_wisdom(); }
     static constexpr const char* wisdomFileName = "fftw-wisdom-double-benchmark";
+    static constexpr const char* programWisdomFileName = "fftw-wisdom-double";
 };
 
 // FFTW's patient plans of the anchor take minutes at 2^20; the benchmark keeps what FFTW learnt
@@ -69,6 +74,11 @@ struct FFTW<double> {
 template <typename T>
 std::string benchmarkWisdomFile() {
     return (platform::cacheDirectory() / FFTW<T>::wisdomFileName).string();
+}
+
+template <typename T>
+std::string programWisdomFile() {
+    return (platform::cacheDirectory() / FFTW<T>::programWisdomFileName).string();
 }
 
 template <>
@@ -95,7 +105,9 @@ struct FFTW<float> {
     static void release(float* p) { fftwf_free(p); }
     static void importWisdom(const char* file) { fftwf_import_wisdom_from_filename(file); }
     static void exportWisdom(const char* file) { fftwf_export_wisdom_to_filename(file); }
+    static void forgetWisdom() { fftwf_forget_wisdom(); }
     static constexpr const char* wisdomFileName = "fftw-wisdom-float-benchmark";
+    static constexpr const char* programWisdomFileName = "fftw-wisdom-float";
 };
 
 template <typename T>
@@ -156,11 +168,17 @@ public:
         }
         // Ours first, which reads the wisdom kept in the cache folder, and then as it runs once
         // its plans are found; FFTW's planner must not run beside our background planning.
+        const auto planningBegan = std::chrono::steady_clock::now();
         runOurs(0);
         fftdetail::finishPlanning();
-        // The benchmark's patient wisdom only now (see above).
-        static const bool benchmarkWisdomRead = (FFTW<T>::importWisdom(benchmarkWisdomFile<T>().c_str()), true);
-        (void)benchmarkWisdomRead;
+        // the first case of the size in the process plans; the benchmark makes several
+        static std::map<std::pair<Kind, std::size_t>, double> planned;
+        planningSeconds_ =
+            planned.try_emplace({kind, n}, std::chrono::duration<double>(std::chrono::steady_clock::now() - planningBegan)
+                                                   .count())
+                .first->second;
+        // The benchmark's patient wisdom only now (see above), and only while FFTW's plans are made.
+        FFTW<T>::importWisdom(benchmarkWisdomFile<T>().c_str());
         const int size = static_cast<int>(n);
         if (kind == complexKind) {
             inPlacePlan_ = FFTW<T>::complexPlan(size, inPlace_[0], inPlace_[0]);
@@ -170,6 +188,11 @@ public:
             outOfPlacePlan_ = FFTW<T>::realPlan(size, in_[0], out_[0]);
         }
         FFTW<T>::exportWisdom(benchmarkWisdomFile<T>().c_str());
+        // Then FFTW holds the program's wisdom alone again, so that plans ours makes later in the
+        // process are the program's and the program's file, which ours writes after each plan,
+        // never takes in the patient ones.
+        FFTW<T>::forgetWisdom();
+        FFTW<T>::importWisdom(programWisdomFile<T>().c_str());
         for (int i = 0; i < 8; ++i)
             runOurs(0);
         reset();
@@ -254,12 +277,18 @@ public:
         return t;
     }
 
+    // How long the process's first transform of the size took to find its plans and route: the
+    // background's planning of a user's first forward transform of the size (next to nothing
+    // where the cache folder keeps them).
+    double planningSeconds() const { return planningSeconds_; }
+
 private:
     Kind kind_;
     std::size_t n_;
     std::vector<T> input_;
     std::array<SignalVector<T>, placements> ours_;
     std::array<T*, placements> inPlace_{}, in_{}, out_{}, control_{};
+    double planningSeconds_ = 0;
     typename FFTW<T>::Plan inPlacePlan_, outOfPlacePlan_;
 };
 
@@ -276,8 +305,9 @@ void BM_Ours(benchmark::State& state) {
     const auto t = c.times();
     for (auto _ : state)
         c.runOurs(0);
-    state.SetLabel(fmt::format("{}, results differ by {:.1e}; FFTW in place against itself on other arrays {:.2f}",
-                               ratioLabel(t[0], t[1], t[2]), difference, t[3] / t[1]));
+    state.SetLabel(fmt::format("{}, results differ by {:.1e}; FFTW in place against itself on other arrays {:.2f}; "
+                               "ours planned in {:.2f} s",
+                               ratioLabel(t[0], t[1], t[2]), difference, t[3] / t[1], c.planningSeconds()));
 }
 
 template <typename T>

@@ -316,15 +316,30 @@ public:
     }
 
 private:
-    // How thoroughly a plan is sought: FFTW measures its candidate plans, which takes from a tenth
-    // of a second to a few seconds per size and direction. Its patient search tries many more; its
-    // plans ran faster from 2^16 values on, but it took ten seconds to two minutes per plan there
-    // and far longer at 2^20, during which the transforms of that length wait on this file's own;
-    // cut short by a time limit, it gave plans slower than the measured ones. Where the wisdom
-    // cannot be kept, every run would measure again: FFTW then gives up measuring after two
-    // seconds and takes the plan it estimates best.
-    static std::pair<unsigned, double> planning(Kind, unsigned, bool kept) {
-        return {FFTW_MEASURE, kept ? FFTW_NO_TIMELIMIT : 2.0};
+    // How thoroughly a plan is sought. FFTW's measured search takes a tenth of a second to a few
+    // seconds per size and direction; its patient search took minutes per plan at 2^16 values and
+    // a quarter of an hour at 2^20, and cut short by a time limit it gave plans slower than the
+    // measured ones. The measured search never splits a large transform by a small radix, though,
+    // and the plans that do (8 · 8 · 2^14 at 2^20) ran a tenth to a half faster from 2^15 values
+    // on, in place nearly twice as fast from 2^19, in either precision. Those plans are sought by
+    // the measured search with the small radices of large transforms added: FFTW's patient bit with
+    // every other restriction of the measured search kept. It takes ten seconds to a minute per
+    // plan, once per machine: for the in-place complex plans at every length from 2^15 on, for the
+    // others (out of place, real, and the batches of the routes with passes of ours) up to 2^17,
+    // beyond which it took minutes out of place. Where the wisdom cannot be kept, every run would
+    // plan again: the measured search then gives up after two seconds and takes the plan it
+    // estimates best.
+    static std::pair<unsigned, double> planning(Kind kind, unsigned log2n, bool kept) {
+        if (!kept)
+            return {FFTW_MEASURE, 2.0};
+        constexpr unsigned measuredWithSmallRadices = FFTW_PATIENT | FFTW_BELIEVE_PCOST | FFTW_NO_DFT_R2HC |
+                                                      FFTW_NO_NONTHREADED | FFTW_NO_RANK_SPLITS |
+                                                      FFTW_NO_VRANK_SPLITS;
+        constexpr unsigned smallRadicesFrom = 15, smallRadicesElsewhereUpTo = 17;
+        const bool inPlaceComplex = kind == Kind::complexForward || kind == Kind::complexInverse;
+        const bool smallRadices =
+            log2n >= smallRadicesFrom && (inPlaceComplex || log2n <= smallRadicesElsewhereUpTo);
+        return {smallRadices ? measuredWithSmallRadices : FFTW_MEASURE, FFTW_NO_TIMELIMIT};
     }
 
     // Planning works on scratch arrays of the plan's alignment, never on the caller's data.
@@ -1005,7 +1020,7 @@ public:
 
 private:
     static std::string header() {
-        return fmt::format("velorametrics fft routes 1\n{} {} {}\n", fftw_version, fftwf_version, processor());
+        return fmt::format("velorametrics fft routes 3\n{} {} {}\n", fftw_version, fftwf_version, processor());
     }
 
     // The processor's model, for routes timed on another machine are no guide on this one.

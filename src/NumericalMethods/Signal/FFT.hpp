@@ -30,8 +30,8 @@ namespace numericalmethods {
 /// of their own, at a low priority, makes while the transforms are in use: the first transform of
 /// a length (per direction) starts the planning and runs at once on the transform of this file,
 /// which needs no planning, and so do the transforms of that length until the plans are made and
-/// the fastest way through them is timed (a fraction of a second for short transforms, seconds at
-/// 2^20 values). Then they switch to that way. The two agree to rounding, not bit for bit; from the
+/// the fastest way through them is timed (a fraction of a second for short transforms, a minute or
+/// two at 2^20 values). Then they switch to that way. The two agree to rounding, not bit for bit; from the
 /// switch on, transforms of that length, from any thread, give the same bits. FFTW's findings and
 /// the ways chosen are kept in the user's cache folder, so that a later run makes its plans from
 /// them at once and times nothing again.

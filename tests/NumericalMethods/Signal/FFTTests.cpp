@@ -424,7 +424,7 @@ TEST(FFTTests, MeasuredPlansAreKeptInTheCacheFolder) {
     EXPECT_EQ(kept.find("damaged"), std::string::npos);
     // beside it the routes the timings chose, one per direction
     const std::string routes = contents(folder / "fft-routes");
-    EXPECT_EQ(routes.rfind("velorametrics fft routes 1\n", 0), 0u) << routes;
+    EXPECT_EQ(routes.rfind("velorametrics fft routes 3\n", 0), 0u) << routes;
     EXPECT_NE(routes.find("\ndouble complex 12 forward wide "), std::string::npos) << routes;
     EXPECT_NE(routes.find("\ndouble complex 12 inverse wide "), std::string::npos) << routes;
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "a file left behind";
