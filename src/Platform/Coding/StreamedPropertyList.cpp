@@ -11,6 +11,7 @@
 #include <limits>
 #include <mutex>
 #include <new>
+#include <thread>
 
 #include "Platform/Coding/BinaryPropertyList.hpp"
 #include "Platform/Concurrency/ConcurrentPerform.hpp"
@@ -325,6 +326,77 @@ BinaryPlistObjects::Ref BinaryPlistObjects::node(const detail::Node& node) {
 
 namespace detail {
 
+/// Bytes mapped from the system, given back when let go.
+class MappedBytes {
+public:
+    MappedBytes() = default;
+    MappedBytes(char* bytes, std::size_t size, std::size_t mapped) : bytes_(bytes), size_(size), mapped_(mapped) {}
+    MappedBytes(MappedBytes&& other) noexcept { swap(other); }
+    MappedBytes& operator=(MappedBytes&& other) noexcept {
+        MappedBytes taken(std::move(other));
+        swap(taken);
+        return *this;
+    }
+    ~MappedBytes() {
+        if (bytes_) ::munmap(bytes_, mapped_);
+    }
+    std::string_view view() const { return {bytes_ ? bytes_ : "", size_}; }
+    bool empty() const noexcept { return bytes_ == nullptr; }
+    /// The memory, given up: its start and how much is mapped.
+    std::pair<char*, std::size_t> release() noexcept {
+        const std::pair<char*, std::size_t> memory{bytes_, mapped_};
+        bytes_ = nullptr;
+        size_ = mapped_ = 0;
+        return memory;
+    }
+    /// Hands the memory to `bytes` as its next part.
+    void moveTo(ChunkedBytes& bytes);
+
+private:
+    void swap(MappedBytes& other) noexcept {
+        std::swap(bytes_, other.bytes_);
+        std::swap(size_, other.size_);
+        std::swap(mapped_, other.mapped_);
+    }
+    char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mapped_ = 0;
+};
+
+/// The offsets of the list's objects by number, as the parts are finished (side by side, each
+/// its own objects), 32 bits each: the objects lie in the list in the order of their numbers,
+/// each part below 4 GiB, so that wider offsets follow from where the low bits fall back.
+class OffsetTable {
+public:
+    static constexpr std::size_t chunkEntries = std::size_t{1} << 20;
+    static constexpr std::size_t maximumChunks = (std::size_t{1} << 31) / chunkEntries;
+
+    OffsetTable() : chunks_(std::make_unique<std::uint32_t*[]>(maximumChunks)) {}
+    OffsetTable(const OffsetTable&) = delete;
+    OffsetTable& operator=(const OffsetTable&) = delete;
+    ~OffsetTable() {
+        for (std::size_t c = 0; c < made_; ++c)
+            if (chunks_[c]) ::munmap(chunks_[c], chunkEntries * 4);
+    }
+    /// Room for `count` objects. Only while no part is finished that needs the room.
+    void reserve(std::uint64_t count) {
+        while (made_ * chunkEntries < count) {
+            chunks_[made_] = reinterpret_cast<std::uint32_t*>(platform::mapBytes(chunkEntries * 4));
+            ++made_;
+        }
+    }
+    void set(std::uint32_t number, std::uint64_t offset) {
+        chunks_[number / chunkEntries][number % chunkEntries] = static_cast<std::uint32_t>(offset);
+    }
+    /// Gives the table of `count` objects with offsets of `width` bytes to `take`, in parts (the
+    /// `c`th of 2^20 offsets each), side by side; the table is empty then.
+    void write(std::uint64_t count, int width, const std::function<void(std::size_t c, MappedBytes&)>& take);
+
+private:
+    std::unique_ptr<std::uint32_t*[]> chunks_;
+    std::size_t made_ = 0;
+};
+
 /// Joins parts of objects into one list: numbers their objects in the list (a part's objects
 /// follow those of the parts before it, less its strings that an earlier part holds), then makes
 /// each part final in place: references of the list's size, the dropped strings cut out, the
@@ -332,6 +404,13 @@ namespace detail {
 class PlistPartsWriter {
 public:
     using Ref = BinaryPlistObjects::Ref;
+
+    PlistPartsWriter() = default;
+    PlistPartsWriter(const PlistPartsWriter&) = delete;
+    PlistPartsWriter& operator=(const PlistPartsWriter&) = delete;
+    ~PlistPartsWriter() {
+        for (const auto& [bytes, size] : kept_) ::munmap(bytes, size);
+    }
 
     /// What joining decided for a part.
     struct Joined {
@@ -366,7 +445,7 @@ public:
                 joined.dropped.emplace_back(string.ref, entry.number);
                 joined.droppedBytes += string.length;
             } else {
-                entry = {text, string.length, string.hash,
+                entry = {keep(text, string.length), string.hash,
                          joined.first + string.ref - static_cast<std::uint32_t>(joined.dropped.size())};
                 ++size_;
             }
@@ -393,7 +472,7 @@ public:
     /// written with references of `refSize` bytes (of other parts: `externals`), and its offset
     /// (`at` plus its place in the part) goes into `table` at its number.
     static void finish(BinaryPlistObjects& part, const Joined& joined, std::size_t skip, int refSize,
-                       const std::vector<std::uint32_t>& externals, std::uint64_t at, char* table, int offsetSize) {
+                       const std::vector<std::uint32_t>& externals, std::uint64_t at, OffsetTable& table) {
         std::vector<std::uint32_t> numbers(part.count_);
         std::size_t next = 0;
         for (Ref ref = 0; ref < part.count_; ++ref) {
@@ -442,7 +521,7 @@ public:
             read += head + body + 4 * references;
             const std::uint32_t own = numbers[ref];
             if (own < joined.first) continue; // a string stored before: cut out
-            put(table + static_cast<std::uint64_t>(own) * static_cast<std::uint64_t>(offsetSize), at + write, offsetSize);
+            table.set(own, at + write);
             if (references == 0) {
                 if (write != start) std::memmove(bytes + write, bytes + start, head + body);
                 write += head + body;
@@ -460,12 +539,27 @@ public:
         part.end_ = bytes + write;
     }
 
-    /// The part's memory, handed to the bytes of the list.
-    static void handOver(BinaryPlistObjects& part, ChunkedBytes& bytes) {
-        if (!part.begin_) return;
-        bytes.adopt(part.begin_, static_cast<std::size_t>(part.end_ - part.begin_),
-                    static_cast<std::size_t>(part.limit_ - part.begin_));
+    /// The part's memory (its bytes once finished); the part is empty afterwards.
+    static MappedBytes takeBytes(BinaryPlistObjects& part) {
+        MappedBytes bytes(part.begin_, static_cast<std::size_t>(part.end_ - part.begin_),
+                          static_cast<std::size_t>(part.limit_ - part.begin_));
         part.begin_ = part.end_ = part.limit_ = nullptr;
+        return bytes;
+    }
+
+    /// Lets go of what the part knows of its objects (once it is written).
+    static void clear(BinaryPlistObjects& part) {
+        std::vector<BinaryPlistObjects::StringEntry>().swap(part.strings_);
+        std::vector<std::uint32_t>().swap(part.table_);
+        std::vector<Ref>().swap(part.roots_);
+    }
+
+    /// Memory of a part written before for an empty part to write into.
+    static void lend(BinaryPlistObjects& part, MappedBytes memory) {
+        const auto [bytes, mapped] = memory.release();
+        if (part.begin_) ::munmap(part.begin_, static_cast<std::size_t>(part.limit_ - part.begin_));
+        part.begin_ = part.end_ = bytes;
+        part.limit_ = bytes + mapped;
     }
 
     static void adopt(ChunkedBytes& bytes, char* memory, std::size_t size, std::size_t mapped) {
@@ -489,25 +583,30 @@ public:
     static constexpr Ref external(std::size_t id) { return BinaryPlistObjects::external | static_cast<Ref>(id); }
 
 private:
+    /// A string kept (its object's bytes, their length in the 4 bytes before them).
     struct Entry {
         const char* text = nullptr;
-        std::uint32_t length = 0;
         std::uint32_t hash = 0;
         std::uint32_t number = 0;
     };
+    static std::uint32_t lengthOf(const Entry& entry) {
+        std::uint32_t length;
+        std::memcpy(&length, entry.text - 4, 4);
+        return length;
+    }
     /// The entry of an equal string, or the free one where it goes.
     Entry& slot(const char* text, std::uint32_t length, std::uint32_t hash) {
         for (std::size_t i = hash & mask_;; i = (i + 1) & mask_) {
             Entry& entry = entries_[i];
             if (!entry.text) return entry;
-            if (entry.hash == hash && entry.length == length && std::memcmp(entry.text, text, length) == 0) return entry;
+            if (entry.hash == hash && lengthOf(entry) == length && std::memcmp(entry.text, text, length) == 0) return entry;
         }
     }
-    /// Room for `count` strings at half the table's size at most.
+    /// Room for `count` strings, the table at most 70 % full.
     void reserve(std::size_t count) {
-        if (2 * count <= entries_.size()) return;
+        if (10 * count <= 7 * entries_.size()) return;
         std::size_t capacity = std::max<std::size_t>(4096, entries_.size());
-        while (capacity < 2 * count) capacity *= 2;
+        while (7 * capacity < 10 * count) capacity *= 2;
         std::vector<Entry> old(capacity);
         old.swap(entries_);
         mask_ = entries_.size() - 1;
@@ -520,36 +619,134 @@ private:
         entries_[i] = entry;
     }
 
+    /// A copy of a string's object that outlives its part.
+    const char* keep(const char* text, std::uint32_t length) {
+        const std::size_t room = std::size_t{4} + length;
+        if (keptFree_ < room) {
+            const std::size_t size = std::max<std::size_t>(keptChunk, room);
+            kept_.emplace_back(platform::mapBytes(size), size);
+            keptCursor_ = kept_.back().first;
+            keptFree_ = kept_.back().second;
+        }
+        std::memcpy(keptCursor_, &length, 4);
+        char* copy = keptCursor_ + 4;
+        std::memcpy(copy, text, length);
+        keptCursor_ += room;
+        keptFree_ -= room;
+        return copy;
+    }
+    static constexpr std::size_t keptChunk = std::size_t{4} << 20;
+
     std::vector<Entry> entries_;
     std::size_t mask_ = 0;
     std::size_t size_ = 0;
     std::uint64_t count_ = 0;
+    std::vector<std::pair<char*, std::size_t>> kept_;
+    char* keptCursor_ = nullptr;
+    std::size_t keptFree_ = 0;
 };
+
+void MappedBytes::moveTo(ChunkedBytes& bytes) {
+    const std::size_t size = size_;
+    const auto [memory, mapped] = release();
+    if (memory) PlistPartsWriter::adopt(bytes, memory, size, mapped);
+}
+
+void OffsetTable::write(std::uint64_t count, int width, const std::function<void(std::size_t, MappedBytes&)>& take) {
+    const auto put = [](char* to, std::uint64_t value, int bytes) {
+        for (int i = bytes - 1; i >= 0; --i) *to++ = static_cast<char>(value >> (8 * i));
+    };
+    const std::size_t chunks = static_cast<std::size_t>((count + chunkEntries - 1) / chunkEntries);
+    const auto entriesIn = [&](std::size_t c) {
+        return static_cast<std::size_t>(std::min<std::uint64_t>(chunkEntries, count - c * chunkEntries));
+    };
+    if (width == 8) {
+        // Twice as wide as the entries, each chunk into memory of its own; where the low bits
+        // fall back, the high ones grow.
+        std::uint64_t high = 0;
+        std::uint32_t previous = 0;
+        for (std::size_t c = 0; c < chunks; ++c) {
+            const std::size_t n = entriesIn(c);
+            MappedBytes bytes(platform::mapBytes(n * 8), n * 8, n * 8);
+            char* const out = const_cast<char*>(bytes.view().data());
+            for (std::size_t i = 0; i < n; ++i) {
+                const std::uint32_t low = chunks_[c][i];
+                if (low < previous) high += std::uint64_t{1} << 32;
+                previous = low;
+                put(out + 8 * i, high | low, 8);
+            }
+            take(c, bytes);
+        }
+        return;
+    }
+    // In place, side by side: entry i is read before its bytes or later ones are written.
+    concurrentPerform(chunks, [&](std::size_t c) {
+        const std::size_t n = entriesIn(c);
+        std::uint32_t* const entries = chunks_[c];
+        char* const out = reinterpret_cast<char*>(entries);
+        for (std::size_t i = 0; i < n; ++i) put(out + i * static_cast<std::size_t>(width), entries[i], width);
+        chunks_[c] = nullptr;
+        MappedBytes bytes(out, n * static_cast<std::size_t>(width), chunkEntries * 4);
+        take(c, bytes);
+    });
+}
 
 } // namespace detail
 
 namespace {
 
+using detail::MappedBytes;
 using detail::Node;
 using Writer = detail::PlistPartsWriter;
 using Ref = BinaryPlistObjects::Ref;
+using Element = std::function<Ref(std::size_t, BinaryPlistObjects&)>;
+/// Takes a finished part of the list at its position: the `order`th part (any thread, any order).
+/// What it leaves of the bytes is used again for later parts.
+using Emit = std::function<void(std::size_t order, std::uint64_t position, MappedBytes& bytes)>;
+
+/// The memory of parts written, for later parts: its pages are in place already, and memory let
+/// go while other threads write into theirs would hold them all up.
+class SpareMemory {
+public:
+    explicit SpareMemory(std::size_t kept) : kept_(kept) {}
+    void put(MappedBytes bytes) {
+        if (bytes.empty()) return;
+        const std::lock_guard lock(mutex_);
+        if (spare_.size() < kept_) spare_.push_back(std::move(bytes));
+    }
+    void lendTo(BinaryPlistObjects& part) {
+        MappedBytes bytes;
+        {
+            const std::lock_guard lock(mutex_);
+            if (spare_.empty()) return;
+            bytes = std::move(spare_.back());
+            spare_.pop_back();
+        }
+        Writer::lend(part, std::move(bytes));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<MappedBytes> spare_;
+    std::size_t kept_;
+};
 
 /// A batch of elements, encoded by whichever thread takes it first.
 struct Batch {
     std::size_t first = 0, last = 0;
     BinaryPlistObjects objects;
     Writer::Joined joined;
+    std::uint64_t at = 0; // its position in the list, once placed
     std::exception_ptr error;
+    std::atomic<bool> taken{false};
     bool done = false; // under the batches' mutex
 };
 
-} // namespace
-
-ChunkedBytes streamedBinaryPlist(const Node& root, const std::string& key, std::size_t count,
-                                 const std::function<Ref(std::size_t, BinaryPlistObjects&)>& element) {
-    // The top dictionary and what comes before the array (the head), the elements in batches,
-    // the values after the array (the tail): parts in the order of the list. The head refers to
-    // the elements and the values of the tail by their place among the head's externals.
+/// Writes the list in parts as they are finished, and gives its size. The head (the top
+/// dictionary and what comes before the array) refers to the elements and the values after the
+/// array (the tail) by their place among its externals: it is finished last, at the start.
+std::uint64_t streamParts(const Node& root, const std::string& key, std::size_t count, const Element& element,
+                          const Emit& emit) {
     const auto* top = std::get_if<Node::Object>(&root.value);
     const bool deferring = top && top->contains(key) && std::holds_alternative<Node::Array>(top->at(key).value);
     if (!deferring) count = 0;
@@ -591,117 +788,221 @@ ChunkedBytes streamedBinaryPlist(const Node& root, const std::string& key, std::
         batches[b]->first = b * batchSize;
         batches[b]->last = std::min(count, (b + 1) * batchSize);
     }
+
+    // The other threads encode batches and finish those joined and placed, in order. Encoding
+    // runs at most `lead` batches ahead of the placing, so that only so many parts are in memory
+    // at once.
+    const std::size_t lead = std::max<std::size_t>(8, 2 * std::thread::hardware_concurrency());
     std::mutex mutex;
-    std::condition_variable batchDone;
-    std::atomic<std::size_t> nextBatch{0};
-    std::atomic<bool> stop{false};
-    // Encodes the next batch not taken yet; false when none is left.
-    const auto encodeNext = [&]() -> bool {
-        const std::size_t b = nextBatch.fetch_add(1);
-        if (b >= batchCount || stop.load()) return false;
-        Batch& batch = *batches[b];
-        try {
-            for (std::size_t e = batch.first; e < batch.last; ++e) Writer::addRoot(batch.objects, element(e, batch.objects));
-        } catch (...) {
-            batch.error = std::current_exception();
+    std::condition_variable batchDone; // the joining thread waits for a batch
+    std::condition_variable work;      // an idle thread waits for work
+    std::size_t idle = 0;              // threads waiting for work, under the mutex
+    std::atomic<std::size_t> nextEncoding{0}, placedBatches{0}, nextFinishing{0};
+    std::atomic<bool> joined{false}, stop{false};
+    std::exception_ptr failure; // of finishing or emitting, under the mutex
+    const auto fail = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            if (!failure) failure = std::current_exception();
+            stop = true;
+        }
+        work.notify_all();
+        batchDone.notify_all();
+    };
+    SpareMemory spare(lead + std::thread::hardware_concurrency());
+    const auto encode = [&](Batch& batch) {
+        if (batch.taken.exchange(true)) return;
+        if (!stop.load()) {
+            try {
+                spare.lendTo(batch.objects);
+                for (std::size_t e = batch.first; e < batch.last; ++e)
+                    Writer::addRoot(batch.objects, element(e, batch.objects));
+            } catch (...) {
+                batch.error = std::current_exception();
+            }
         }
         {
             const std::lock_guard lock(mutex);
             batch.done = true;
         }
-        batchDone.notify_all();
-        return true;
+        batchDone.notify_one();
     };
 
     Writer writer;
+    detail::OffsetTable table;
     const Writer::Joined headJoined = writer.join(*head);
+    table.reserve(writer.count());
     std::vector<std::uint32_t> externals(count + tailValues.size());
     BinaryPlistObjects tail;
+    Writer::Joined tailJoined;
+    // The width of references follows from the number of objects: known once it passes 65,535
+    // (4 bytes: fewer than 2^31 objects are written), else at the end.
+    int refSize = 0;
+    std::uint64_t placed = 0; // the end of the parts placed so far
+    const auto place = [&](BinaryPlistObjects& part, const Writer::Joined& joined) {
+        const std::uint64_t at = placed;
+        placed += Writer::finalSize(part, joined, refSize);
+        return at;
+    };
+    const auto finish = [&](BinaryPlistObjects& part, const Writer::Joined& joined, std::size_t skip, std::uint64_t at,
+                            std::size_t order) {
+        Writer::finish(part, joined, skip, refSize, externals, at, table);
+        auto bytes = Writer::takeBytes(part);
+        emit(order, at, bytes);
+        spare.put(std::move(bytes));
+    };
+    // Finishes the next batch placed and not taken yet; false when there is none.
+    const auto finishNext = [&]() -> bool {
+        std::size_t b = nextFinishing.load();
+        do {
+            if (b >= placedBatches.load() || stop.load()) return false;
+        } while (!nextFinishing.compare_exchange_weak(b, b + 1));
+        Batch& batch = *batches[b];
+        try {
+            finish(batch.objects, batch.joined, 0, batch.at, b + 1);
+            // Only its place in the list is needed of it any more.
+            Writer::clear(batch.objects);
+            batch.joined = {};
+        } catch (...) {
+            fail();
+        }
+        return true;
+    };
+    // Encodes the next batch not taken yet, within the lead; false when there is none.
+    const auto encodeNext = [&]() -> bool {
+        std::size_t b = nextEncoding.load();
+        do {
+            if (b >= batchCount || b >= placedBatches.load() + lead || stop.load()) return false;
+        } while (!nextEncoding.compare_exchange_weak(b, b + 1));
+        encode(*batches[b]);
+        return true;
+    };
+    // Wakes the idle threads: there is more to do.
+    const auto more = [&] {
+        {
+            const std::lock_guard lock(mutex);
+            if (idle == 0) return;
+        }
+        work.notify_all();
+    };
 
-    // The joining thread waits for the batches in order, encoding one itself while the next is
-    // not taken (so that it never waits for work nobody does); the others encode.
-    const std::size_t helpers = batchCount > 1 ? std::min<std::size_t>(batchCount - 1, 64) : 0;
+    const std::size_t helpers = batchCount > 1 ? std::min<std::size_t>(batchCount, 64) : 0;
     concurrentPerform(helpers + 1, [&](std::size_t task) {
         if (task > 0) {
-            while (encodeNext()) {
+            for (;;) {
+                if (finishNext() || encodeNext()) continue;
+                std::unique_lock lock(mutex);
+                if (stop.load() || (joined.load() && nextFinishing.load() >= placedBatches.load())) return;
+                ++idle;
+                work.wait(lock, [&] {
+                    return stop.load() || joined.load() || nextFinishing.load() < placedBatches.load() ||
+                           (nextEncoding.load() < batchCount && nextEncoding.load() < placedBatches.load() + lead);
+                });
+                --idle;
             }
-            return;
         }
+        // The joining thread: the batches in order, each encoded here when nobody has taken it
+        // (so that it never waits for work nobody does).
         try {
             for (std::size_t b = 0; b < batchCount; ++b) {
                 Batch& batch = *batches[b];
-                for (;;) {
-                    {
-                        std::unique_lock lock(mutex);
-                        if (batch.done) break;
-                        if (nextBatch.load() > b) {
-                            batchDone.wait(lock, [&] { return batch.done; });
-                            break;
-                        }
-                    }
-                    encodeNext();
+                encode(batch);
+                {
+                    std::unique_lock lock(mutex);
+                    batchDone.wait(lock, [&] { return batch.done; });
+                    if (failure) std::rethrow_exception(failure);
                 }
                 if (batch.error) std::rethrow_exception(batch.error);
                 // Later batches are about as large as the first.
                 if (b == 0) writer.expect(Writer::stringCount(batch.objects) * batchCount * 9 / 8 + 1024);
                 batch.joined = writer.join(batch.objects);
+                table.reserve(writer.count());
                 const auto& roots = Writer::roots(batch.objects);
                 for (std::size_t e = 0; e < roots.size(); ++e) externals[batch.first + e] = batch.joined.number(roots[e]);
+                if (refSize == 0 && writer.count() > 0xFFFF) {
+                    refSize = 4;
+                    placed = Writer::finalSize(*head, headJoined, refSize);
+                }
+                if (refSize != 0) {
+                    for (std::size_t p = placedBatches.load(); p <= b; ++p)
+                        batches[p]->at = place(batches[p]->objects, batches[p]->joined);
+                    placedBatches = b + 1;
+                    more();
+                }
             }
+            for (const Node* value : tailValues) Writer::addRoot(tail, tail.node(*value));
+            tailJoined = writer.join(tail);
+            table.reserve(writer.count());
+            const auto& tailRoots = Writer::roots(tail);
+            for (std::size_t j = 0; j < tailRoots.size(); ++j) externals[count + j] = tailJoined.number(tailRoots[j]);
+            if (refSize == 0) {
+                refSize = bytesFor(writer.count());
+                placed = Writer::finalSize(*head, headJoined, refSize);
+            }
+            for (std::size_t p = placedBatches.load(); p < batchCount; ++p)
+                batches[p]->at = place(batches[p]->objects, batches[p]->joined);
+            placedBatches = batchCount;
         } catch (...) {
-            stop = true;
+            {
+                const std::lock_guard lock(mutex);
+                stop = true;
+                joined = true;
+            }
+            work.notify_all();
             throw;
         }
+        {
+            const std::lock_guard lock(mutex);
+            joined = true;
+        }
+        work.notify_all();
     });
-
-    for (const Node* value : tailValues) Writer::addRoot(tail, tail.node(*value));
-    const Writer::Joined tailJoined = writer.join(tail);
-    const auto& tailRoots = Writer::roots(tail);
-    for (std::size_t j = 0; j < tailRoots.size(); ++j) externals[count + j] = tailJoined.number(tailRoots[j]);
-
-    // The parts in order, with where each begins in the list.
-    struct Placed {
-        BinaryPlistObjects* objects;
-        const Writer::Joined* joined;
-        std::size_t skip;
-        std::uint64_t at;
-    };
+    // What no other thread took, and the tail and the head (whose externals are all known now).
+    while (finishNext()) {
+    }
+    if (failure) std::rethrow_exception(failure);
+    const std::uint64_t tailAt = place(tail, tailJoined);
+    finish(tail, tailJoined, 0, tailAt, batchCount + 1);
+    finish(*head, headJoined, 8, 0, 0);
     const std::uint64_t objectCount = writer.count();
-    const int refSize = bytesFor(objectCount);
-    std::vector<Placed> parts;
-    parts.push_back({head.get(), &headJoined, 8, 0});
-    for (auto& batch : batches) parts.push_back({&batch->objects, &batch->joined, 0, 0});
-    parts.push_back({&tail, &tailJoined, 0, 0});
-    std::uint64_t offset = 0;
-    for (auto& part : parts) {
-        part.at = offset;
-        offset += Writer::finalSize(*part.objects, *part.joined, refSize);
-    }
-    const std::uint64_t tableOffset = offset;
+
+    // The offset table and the trailer close the list.
+    const std::uint64_t tableOffset = placed;
     const int offsetSize = bytesFor(tableOffset);
-    const std::size_t tableSize = static_cast<std::size_t>(objectCount) * static_cast<std::size_t>(offsetSize) + 32;
-    const std::size_t tableMapped = std::max<std::size_t>(tableSize, 1);
-    char* table = mapBytes(tableMapped);
-    ChunkedBytes bytes;
-    try {
-        concurrentPerform(parts.size(), [&](std::size_t p) {
-            const auto& part = parts[p];
-            Writer::finish(*part.objects, *part.joined, part.skip, refSize, externals, part.at, table, offsetSize);
-        });
-    } catch (...) {
-        ::munmap(table, tableMapped);
-        throw;
-    }
-    char* trailer = table + tableSize - 32;
-    std::memset(trailer, 0, 32);
-    trailer[6] = static_cast<char>(offsetSize);
-    trailer[7] = static_cast<char>(refSize);
+    table.write(objectCount, offsetSize, [&](std::size_t c, MappedBytes& part) {
+        emit(batchCount + 2 + c, tableOffset + c * detail::OffsetTable::chunkEntries * static_cast<std::uint64_t>(offsetSize),
+             part);
+    });
+    const std::uint64_t at = tableOffset + objectCount * static_cast<std::uint64_t>(offsetSize);
+    const std::size_t order = batchCount + 2 + static_cast<std::size_t>((objectCount + detail::OffsetTable::chunkEntries - 1) /
+                                                                        detail::OffsetTable::chunkEntries);
+    constexpr std::size_t trailerSize = 32;
+    MappedBytes trailer(mapBytes(trailerSize), trailerSize, trailerSize);
+    char* bytes = const_cast<char*>(trailer.view().data());
+    std::memset(bytes, 0, trailerSize);
+    bytes[6] = static_cast<char>(offsetSize);
+    bytes[7] = static_cast<char>(refSize);
     for (int i = 0; i < 8; ++i) {
-        trailer[8 + i] = static_cast<char>(objectCount >> (8 * (7 - i)));
-        trailer[24 + i] = static_cast<char>(tableOffset >> (8 * (7 - i)));
+        bytes[8 + i] = static_cast<char>(objectCount >> (8 * (7 - i)));
+        bytes[24 + i] = static_cast<char>(tableOffset >> (8 * (7 - i)));
     }
-    for (auto& part : parts) Writer::handOver(*part.objects, bytes);
-    Writer::adopt(bytes, table, tableSize, tableMapped);
+    emit(order, at, trailer);
+    return at + trailerSize;
+}
+
+} // namespace
+
+ChunkedBytes streamedBinaryPlist(const Node& root, const std::string& key, std::size_t count, const Element& element) {
+    // The parts kept in the order of the list, without a copy.
+    std::mutex mutex;
+    std::vector<MappedBytes> parts;
+    streamParts(root, key, count, element, [&](std::size_t order, std::uint64_t, MappedBytes& bytes) {
+        const std::lock_guard lock(mutex);
+        if (parts.size() <= order) parts.resize(order + 1);
+        parts[order] = std::move(bytes);
+    });
+    ChunkedBytes bytes;
+    for (auto& part : parts) part.moveTo(bytes);
     return bytes;
 }
 
@@ -711,6 +1012,13 @@ ChunkedBytes streamedBinaryPlist(const Node& root, const std::string& key, std::
         Node node;
         element(i, node);
         return objects.node(node);
+    });
+}
+
+std::uint64_t streamBinaryPlist(const Node& root, const std::string& key, std::size_t count, const Element& element,
+                                BinaryPlistOutput& output) {
+    return streamParts(root, key, count, element, [&](std::size_t, std::uint64_t position, MappedBytes& bytes) {
+        output.write(position, bytes.view());
     });
 }
 

@@ -4,9 +4,11 @@
 // dictionary's array under one key (the spectra of a project) is encoded in batches of elements,
 // side by side, each batch straight into the objects of its own part of the list (numbered within
 // the part, equal strings once), while one thread joins the parts in order: it numbers their
-// objects in the whole list, stores a string met in an earlier part once, and lets the reference
-// size follow from the count. The parts are then made final side by side, in place. The bytes are
-// those of `binaryPlistOfNode` for the whole tree, bit for bit.
+// objects in the whole list and stores a string met in an earlier part once. As soon as the
+// reference size follows from the count (past 65,535 objects, else at the end), each part joined
+// is made final in place, side by side with the encoding, and goes to its destination: so only a
+// few parts are in memory at once when the list goes to a file. The bytes are those of
+// `binaryPlistOfNode` for the whole tree, bit for bit.
 //
 //     auto bytes = platform::streamedBinaryPlist(root, "spectra", spectra.size(),
 //                                                [&](std::size_t i, platform::BinaryPlistObjects& objects) {
@@ -213,6 +215,21 @@ private:
 /// `element` throws (the error of the first failing element).
 ChunkedBytes streamedBinaryPlist(const detail::Node& root, const std::string& key, std::size_t count,
                                  const std::function<BinaryPlistObjects::Ref(std::size_t, BinaryPlistObjects&)>& element);
+
+/// Where a list goes part by part as its parts are finished.
+class BinaryPlistOutput {
+public:
+    virtual ~BinaryPlistOutput() = default;
+    /// The list's bytes from `position` on (counted from its first byte). Called on any thread,
+    /// side by side for bytes apart, in no set order, each byte once; may throw, which ends the
+    /// list with that error.
+    virtual void write(std::uint64_t position, std::string_view bytes) = 0;
+};
+
+/// The list of `streamedBinaryPlist`, given to `output` part by part; its size in bytes.
+std::uint64_t streamBinaryPlist(const detail::Node& root, const std::string& key, std::size_t count,
+                                const std::function<BinaryPlistObjects::Ref(std::size_t, BinaryPlistObjects&)>& element,
+                                BinaryPlistOutput& output);
 
 /// The same with each element made as a tree of the coders by `element(i, node)`.
 ChunkedBytes streamedBinaryPlist(const detail::Node& root, const std::string& key, std::size_t count,

@@ -1,5 +1,6 @@
 #include "Platform/Foundation/Files.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -56,46 +57,96 @@ void writeFileAtomically(const std::filesystem::path& path, const void* bytes, s
 }
 
 void writeFileAtomically(const std::filesystem::path& path, const std::vector<std::string_view>& parts) {
+    AtomicFile file(path);
+    std::uint64_t position = 0;
+    for (const auto part : parts) {
+        file.write(position, part);
+        position += part.size();
+    }
+    file.commit();
+}
+
+AtomicFile::AtomicFile(const std::filesystem::path& path) : path_(path) {
     std::random_device device;
-    const auto temporary =
-        path.parent_path() / fmt::format(".{}.{:08x}.tmp", path.filename().string(), device());
-    const auto fail = [&](int error) {
-        throw FileError(fmt::format("The file \"{}\" could not be written: {}", path.string(), systemMessage(error)),
-                        systemMessage(error));
-    };
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) fail(errno);
-    int failure = 0;
+    temporary_ = path.parent_path() / fmt::format(".{}.{:08x}.tmp", path.filename().string(), device());
+    fd_ = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd_ < 0) fail(errno);
     // A file that is replaced keeps who may read and write it.
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        ::fchmod(fd, existing.st_mode & 07777) != 0)
-        failure = errno;
-    for (const auto part : parts) {
-        const char* cursor = part.data();
-        std::size_t left = part.size();
-        while (left > 0 && failure == 0) {
-            const ssize_t written = ::write(fd, cursor, left);
-            if (written < 0) {
-                if (errno == EINTR) continue;
-                failure = errno;
-                break;
-            }
-            // No progress and no error: the device takes no more.
-            if (written == 0) failure = ENOSPC;
-            cursor += written;
-            left -= static_cast<std::size_t>(written);
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && ::fchmod(fd_, existing.st_mode & 07777) != 0) {
+        const int error = errno;
+        ::close(fd_);
+        ::unlink(temporary_.c_str());
+        fail(error);
+    }
+}
+
+AtomicFile::~AtomicFile() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_ && !temporary_.empty()) ::unlink(temporary_.c_str());
+}
+
+void AtomicFile::fail(int error) const {
+    throw FileError(fmt::format("The file \"{}\" could not be written: {}", path_.string(), systemMessage(error)),
+                    systemMessage(error));
+}
+
+void AtomicFile::write(std::uint64_t position, std::string_view bytes) {
+    if (committed_) throw FileError(fmt::format("The file \"{}\" has already been written.", path_.string()));
+    const char* cursor = bytes.data();
+    std::size_t left = bytes.size();
+    std::uint64_t at = position;
+    while (left > 0) {
+        const ssize_t written = ::pwrite(fd_, cursor, left, static_cast<off_t>(at));
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
         }
+        // No progress and no error: the device takes no more.
+        if (written == 0) fail(ENOSPC);
+        cursor += written;
+        at += static_cast<std::uint64_t>(written);
+        left -= static_cast<std::size_t>(written);
     }
-    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
-    if (::close(fd) != 0 && failure == 0) failure = errno;
-    if (failure == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) failure = errno;
-    if (failure != 0) {
-        ::unlink(temporary.c_str());
-        fail(failure);
+    // The whole pages written start for the disk now (those at the ends may be written again by
+    // a neighbour); a failure shows when the file is flushed.
+    constexpr std::uint64_t page = 4096;
+    const std::uint64_t first = (position + page - 1) / page * page, last = at / page * page;
+    if (last > first)
+        ::sync_file_range(fd_, static_cast<off_t>(first), static_cast<off_t>(last - first), SYNC_FILE_RANGE_WRITE);
+}
+
+void AtomicFile::move(std::uint64_t from, std::uint64_t size, std::uint64_t to) {
+    if (from == to || size == 0) return;
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(size, std::uint64_t{8} << 20)));
+    // Forwards when the bytes move towards the start, backwards otherwise: nothing is overwritten
+    // before it is read.
+    const bool forwards = to < from;
+    for (std::uint64_t done = 0; done < size;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - done));
+        const std::uint64_t offset = forwards ? done : size - done - n;
+        for (std::size_t got = 0; got < n;) {
+            const ssize_t read = ::pread(fd_, buffer.data() + got, n - got, static_cast<off_t>(from + offset + got));
+            if (read < 0 && errno == EINTR) continue;
+            if (read < 0) fail(errno);
+            if (read == 0) fail(EIO); // shorter than written
+            got += static_cast<std::size_t>(read);
+        }
+        write(to + offset, {buffer.data(), n});
+        done += n;
     }
+}
+
+void AtomicFile::commit() {
+    if (committed_) throw FileError(fmt::format("The file \"{}\" has already been written.", path_.string()));
+    if (::fsync(fd_) != 0) fail(errno);
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) fail(errno);
+    if (::rename(temporary_.c_str(), path_.c_str()) != 0) fail(errno);
+    committed_ = true;
     // The new name is on disk only once its folder is (best effort: some file systems refuse).
-    const auto folder = path.parent_path().empty() ? std::filesystem::path(".") : path.parent_path();
+    const auto folder = path_.parent_path().empty() ? std::filesystem::path(".") : path_.parent_path();
     if (const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
         ::fsync(dir);
         ::close(dir);

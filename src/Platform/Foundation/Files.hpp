@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,6 +35,40 @@ std::optional<std::vector<std::string>> directoryEntryNames(const std::filesyste
 
 /// Reads a whole file; throws FileError.
 Data readWholeFile(const std::filesystem::path& path);
+
+/// A file that takes the place of another at once when it is complete: its bytes go to a
+/// temporary file beside the target, which `commit` flushes to disk and renames over the target,
+/// so a reader sees either the old or the new content. The new file keeps the permissions of the
+/// one it replaces. Until it is committed, the target stays as it was; a file let go without a
+/// commit (after an error) leaves no temporary file behind. Throws FileError (with the system's
+/// reason).
+///
+///     platform::AtomicFile file(path);
+///     file.write(0, header);
+///     file.commit();
+class AtomicFile {
+public:
+    explicit AtomicFile(const std::filesystem::path& path);
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+    ~AtomicFile();
+
+    /// Writes `bytes` at `position`. Several threads may write at once where their bytes do not
+    /// overlap. What is written starts on its way to the disk at once, so that the commit finds
+    /// little left to flush.
+    void write(std::uint64_t position, std::string_view bytes);
+    /// Moves `size` bytes written at `from` to `to` (the two may overlap).
+    void move(std::uint64_t from, std::uint64_t size, std::uint64_t to);
+    /// Flushes the file to disk and puts it in the target's place. Once.
+    void commit();
+
+private:
+    [[noreturn]] void fail(int error) const;
+    std::filesystem::path path_;
+    std::filesystem::path temporary_;
+    int fd_ = -1;
+    bool committed_ = false;
+};
 
 /// Writes bytes atomically: a temporary file beside the target, flushed to disk, then renamed
 /// over the target, so a reader sees either the old or the new content. A file that is replaced

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <string>
 
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Coding/StreamedPropertyList.hpp"
+#include "Platform/Foundation/Files.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "ThreadExecutor.hpp"
 
@@ -66,6 +69,19 @@ Trees trees(std::size_t count, const std::function<std::size_t(std::size_t)>& wi
     return trees;
 }
 
+/// The bytes given to an output, put together.
+struct Collected final : BinaryPlistOutput {
+    std::mutex mutex;
+    std::string bytes;
+    std::uint64_t written = 0;
+    void write(std::uint64_t position, std::string_view part) override {
+        const std::lock_guard lock(mutex);
+        if (bytes.size() < position + part.size()) bytes.resize(position + part.size());
+        bytes.replace(position, part.size(), part);
+        written += part.size();
+    }
+};
+
 // The element counts and widths put the number of objects below and above 256 and 65,536, and
 // the first element (from which the reference size is guessed) is small where the others are
 // large, so that the list is written once or twice.
@@ -85,11 +101,39 @@ TEST(StreamedPropertyList, GivesTheBytesOfTheWholeTree) {
     };
     for (const auto& c : cases) {
         const auto [whole, placeholders] = trees(c.count, c.width);
+        const auto expected = detail::binaryPlistOfNode(whole);
         const auto streamed = streamedBinaryPlist(placeholders, "list", c.count,
                                                   [&](std::size_t i, Node& node) { node = element(i, c.width(i)); });
-        EXPECT_EQ(streamed.data(), detail::binaryPlistOfNode(whole)) << c.count << " elements";
+        EXPECT_EQ(streamed.data(), expected) << c.count << " elements";
         EXPECT_EQ(streamed.size(), streamed.data().size());
+
+        // The same given part by part to where it goes.
+        Collected output;
+        const auto size = streamBinaryPlist(placeholders, "list", c.count,
+                                            [&](std::size_t i, BinaryPlistObjects& objects) {
+                                                return objects.node(element(i, c.width(i)));
+                                            },
+                                            output);
+        EXPECT_EQ(size, expected.size());
+        EXPECT_EQ(output.bytes, std::string(expected.begin(), expected.end())) << c.count << " elements, in parts";
+        EXPECT_EQ(output.written, expected.size()) << "each byte once";
     }
+    installExecutors(previous);
+}
+
+TEST(StreamedPropertyList, AnOutputThatFailsEndsTheList) {
+    const auto previous = installExecutors({nullptr, std::make_shared<testsupport::ThreadExecutor>(4)});
+    const auto [whole, placeholders] = trees(400, [](std::size_t) { return 300; });
+    struct Failing final : BinaryPlistOutput {
+        std::atomic<int> parts{0};
+        void write(std::uint64_t, std::string_view) override {
+            if (++parts == 5) throw FileError("full");
+        }
+    } output;
+    EXPECT_THROW(streamBinaryPlist(placeholders, "list", 400,
+                                   [&](std::size_t i, BinaryPlistObjects& objects) { return objects.node(element(i, 300)); },
+                                   output),
+                 FileError);
     installExecutors(previous);
 }
 

@@ -223,17 +223,31 @@ void VelorametricsDocument::EncodedFile::forEachPart(const std::function<void(st
     part(viewOf(suffix));
 }
 
-VelorametricsDocument::EncodedFile VelorametricsDocument::encodedFile(const Project& snapshot) {
-    // The project without its spectra, which are encoded and written a batch at a time.
+namespace {
+
+/// The project without its spectra, which are encoded and written a batch at a time.
+platform::detail::Node projectWithoutSpectra(const Project& snapshot) {
     platform::detail::Node root;
     platform::detail::EncodingContext context{platform::detail::Format::propertyList, {}};
     context.userInfo[Project::spectraLeftOutKey] = true;
     platform::detail::encodeInto(root, nullptr, context, snapshot);
+    return root;
+}
+
+platform::BinaryPlistObjects::Ref encodeSpectrum(const std::vector<std::shared_ptr<const Spectrum>>& spectra, std::size_t i,
+                                                 platform::BinaryPlistObjects& objects) {
+    return spectra[i] ? spectra[i]->encode(objects) : objects.null();
+}
+
+} // namespace
+
+VelorametricsDocument::EncodedFile VelorametricsDocument::encodedFile(const Project& snapshot) {
+    const auto root = projectWithoutSpectra(snapshot);
     const auto spectra = snapshot.spectra();
     EncodedFile file;
     file.project = platform::streamedBinaryPlist(root, "spectra", spectra.size(),
                                                  [&](std::size_t i, platform::BinaryPlistObjects& objects) {
-                                                     return spectra[i] ? spectra[i]->encode(objects) : objects.null();
+                                                     return encodeSpectrum(spectra, i, objects);
                                                  });
     std::tie(file.prefix, file.suffix) = platform::KeyedArchiver::dataArchiveFrame(file.project.size());
     return file;
@@ -253,11 +267,18 @@ platform::Data VelorametricsDocument::fileData(const Project& snapshot) {
 
 namespace {
 
-void writeEncoded(const VelorametricsDocument::EncodedFile& file, const std::filesystem::path& path) {
-    std::vector<std::string_view> parts;
-    file.forEachPart([&](std::string_view part) { parts.push_back(part); });
-    platform::writeFileAtomically(path, parts);
-}
+/// The project's list written into the file as its parts are finished, after the room of the
+/// archive's start: its length is not known before the end, only (nearly always) how many bytes
+/// it takes to write.
+class ListInFile final : public platform::BinaryPlistOutput {
+public:
+    ListInFile(platform::AtomicFile& file, std::uint64_t start) : file_(file), start_(start) {}
+    void write(std::uint64_t position, std::string_view bytes) override { file_.write(start_ + position, bytes); }
+
+private:
+    platform::AtomicFile& file_;
+    std::uint64_t start_;
+};
 
 } // namespace
 
@@ -270,7 +291,23 @@ void VelorametricsDocument::write(const Project& snapshot, const std::filesystem
     struct Release {
         ~Release() { releaseFreedMemory(); }
     } release;
-    writeEncoded(encodedFile(snapshot), path);
+    const auto root = projectWithoutSpectra(snapshot);
+    const auto spectra = snapshot.spectra();
+    platform::AtomicFile file(path);
+    // The start of the archive for a list of 64 KiB to 4 GiB; when the list's length takes
+    // fewer or more bytes, the list moves to where it belongs.
+    const std::uint64_t guessed = platform::KeyedArchiver::dataArchiveFrame(std::size_t{1} << 16).first.size();
+    ListInFile list(file, guessed);
+    const std::uint64_t length = platform::streamBinaryPlist(
+        root, "spectra", spectra.size(),
+        [&](std::size_t i, platform::BinaryPlistObjects& objects) { return encodeSpectrum(spectra, i, objects); }, list);
+    const auto [prefix, suffix] = platform::KeyedArchiver::dataArchiveFrame(static_cast<std::size_t>(length));
+    // (Moved towards the start, the list leaves none of its old bytes past the end: the archive's
+    // end is longer than any change of the start.)
+    file.move(guessed, length, prefix.size());
+    file.write(0, viewOf(prefix));
+    file.write(prefix.size() + length, viewOf(suffix));
+    file.commit();
 }
 
 void VelorametricsDocument::releaseFreedMemory() {

@@ -10,6 +10,7 @@
 #include "Platform/Coding/PlistObjectReader.hpp"
 #include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Concurrency/Executor.hpp"
+#include "TemporaryFolder.hpp"
 #include "ThreadExecutor.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
@@ -291,6 +292,43 @@ TEST(ProjectGolden, ChangedBytesReadStraightGiveTheResultOrErrorOfTheGenericCode
         }
     }
     EXPECT_GT(compared, bytes.size());
+}
+
+// A file written as its spectra are encoded has the bytes of the file made in memory: below
+// and above 65,536 objects (where the list goes to the file before its length is known) and
+// over a file that was there; a spectrum that cannot be written leaves that file as it was.
+TEST(ProjectGolden, AFileWrittenWhileItsSpectraEncodeHasTheBytesOfTheFileInMemory) {
+    const auto previous = platform::installExecutors({nullptr, std::make_shared<testsupport::ThreadExecutor>(4)});
+    const testsupport::TemporaryFolder folder;
+    const auto path = folder.path / "project.vlr";
+    const auto project = [](int count, int lines) {
+        auto p = goldenProject();
+        std::vector<std::shared_ptr<Spectrum>> spectra;
+        for (int s = 0; s < count; ++s) {
+            std::vector<Line> list;
+            for (int l = 0; l < lines; ++l) list.push_back(gaussianLine(10.0 + l, 1.0 + s));
+            spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(), std::move(list),
+                                                         "Impact " + std::to_string(s), 4.71e-7, std::nullopt));
+        }
+        p->setSpectra(spectra);
+        return p;
+    };
+    for (const auto& [count, lines] : {std::pair{0, 0}, {3, 2}, {400, 12}}) {
+        const auto snapshot = project(count, lines);
+        VelorametricsDocument::write(*snapshot, path);
+        const auto written = platform::readWholeFile(path);
+        EXPECT_TRUE(written == VelorametricsDocument::fileData(*snapshot)) << count << " spectra";
+    }
+
+    const auto before = platform::readWholeFile(path);
+    auto broken = project(400, 12);
+    auto spectra = writable(broken->spectra());
+    spectra[350] = std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{}, "\xff", 4.71e-7, std::nullopt);
+    broken->setSpectra(spectra);
+    EXPECT_THROW(VelorametricsDocument::write(*broken, path), platform::EncodingError);
+    EXPECT_TRUE(platform::readWholeFile(path) == before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path), {}), 1);
+    platform::installExecutors(previous);
 }
 
 } // namespace
