@@ -77,16 +77,19 @@ void isotopologuePatternConcurrently(benchmark::State& state) { isotopologues<Wo
 void isotopologueCompactPattern(benchmark::State& state) { isotopologues<Work::pattern>(state); }
 void isotopologueCompactPatternReused(benchmark::State& state) { isotopologues<Work::reusedPattern>(state); }
 
-// Copying the returned list of a reference molecule at 10^-6: what its molecule objects alone
-// cost (a share of the list's atom source each, freeing), the floor under isotopologuePattern.
-void isotopologueListCopy(benchmark::State& state) {
+// Reading every molecule of the returned list at 10^-range(1) (0 for no minimum): what a caller
+// that walks the whole list pays on top of making it, each molecule made as it is read.
+void isotopologueListRead(benchmark::State& state) {
     loadTable();
     const char* markup = cases[static_cast<std::size_t>(state.range(0))];
-    const auto molecules = *Isotopologue(Molecule::fromDescriptiveString(markup, 0.0)).getMolecules(false, 1e-6, false);
+    const auto molecules =
+        *Isotopologue(Molecule::fromDescriptiveString(markup, 0.0)).getMolecules(false, minimum(state.range(1)), false);
     for (auto _ : state) {
-        auto copy = molecules;
-        benchmark::DoNotOptimize(copy);
+        double total = 0;
+        for (const auto& molecule : molecules) total += molecule.abundance;
+        benchmark::DoNotOptimize(total);
     }
+    state.counters["isotopologues"] = static_cast<double>(molecules.size());
     state.SetLabel(markup);
 }
 
@@ -219,7 +222,7 @@ BENCHMARK(isotopologuePatternConcurrently)->ArgsProduct({{0, 1, 2, 3}, {6}})->Ar
 BENCHMARK(isotopologueCompactPattern)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->Args({1, 0})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(isotopologueCompactPatternReused)->ArgsProduct({{0, 1, 2, 3}, {6}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(isotopologueListCopy)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(isotopologueListRead)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(atomLifetime);
 BENCHMARK(atomCopy);
 BENCHMARK(moleculeAbundance)->Unit(benchmark::kMicrosecond);
