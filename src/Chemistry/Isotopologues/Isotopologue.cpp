@@ -381,6 +381,31 @@ double power(double a, std::int64_t c) {
     return entry.value;
 }
 
+/// The shared multinomial coefficient of up to four non-zero counts, remembered per thread: the
+/// same splits come back with every formula, and the shared cache's look-up (hashing the counts
+/// under its lock) costs many times this one. More counts go to the shared cache directly.
+double sharedMultinomial(const std::vector<std::int64_t>& parts) {
+    constexpr std::size_t width = 4;
+    struct Entry {
+        std::array<std::int64_t, width> counts{};
+        std::size_t size = 0; // no entry has no counts
+        double value = 0;
+    };
+    const auto shared = [&] { return multinomial().multinomial(parts, numericalmethods::Multinomial::Method::recursive); };
+    if (parts.size() > width) return shared();
+    constexpr std::size_t entries = 1024;
+    thread_local std::array<Entry, entries> cache;
+    std::uint64_t hash = parts.size();
+    for (const auto c : parts) hash = (hash ^ static_cast<std::uint64_t>(c)) * 0x9E3779B97F4A7C15u;
+    auto& entry = cache[(hash >> 40) % entries];
+    if (entry.size == parts.size() && std::equal(parts.begin(), parts.end(), entry.counts.begin())) return entry.value;
+    const double value = shared();
+    entry.size = parts.size();
+    std::copy(parts.begin(), parts.end(), entry.counts.begin());
+    entry.value = value;
+    return value;
+}
+
 /// The probability of one composition: the multinomial coefficient times every aᵢ^cᵢ.
 double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vector<std::int64_t>& counts,
                             std::vector<std::int64_t>& parts, BinomialRow& binomial) {
@@ -390,8 +415,7 @@ double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vec
     std::optional<double> coefficient;
     if (parts.size() == 1) coefficient = 1.0;
     if (parts.size() == 2) coefficient = binomial(parts[0], parts[1]);
-    double p = coefficient ? *coefficient
-                           : multinomial().multinomial(parts, numericalmethods::Multinomial::Method::recursive);
+    double p = coefficient ? *coefficient : sharedMultinomial(parts);
     for (std::size_t i = 0; i < counts.size(); ++i)
         if (counts[i] > 0) p *= power(isotopes[i].abundance, counts[i]);
     return p;
@@ -867,15 +891,24 @@ MoleculeList moleculesOf(IsotopologuePattern& pattern, double minimumAbundance, 
     if (verbose) PatternAtoms(pattern, {}, {}, {}, minimumAbundance).logCompositions(pattern);
     const std::size_t count = pattern.size();
     if (count == 0) return {};
-    // ids only for the compositions of the first part that some molecule holds
+    // An id for each composition of the first part that some molecule holds. Drawing one costs
+    // about as much as a dozen steps of the walk over the molecules that finds those; where the
+    // first part has few compositions beside the molecules, each gets one without the walk.
     const std::size_t m = pattern.parts.size();
-    std::vector<platform::UUID> ids(pattern.parts.front().size(), platform::UUID(platform::UUID::Bytes{}));
-    std::vector<bool> drawn(ids.size(), false);
-    for (std::size_t q = 0; q < count; ++q)
-        if (const auto c = pattern.compositions[q * m]; !drawn[c]) {
-            ids[c] = platform::UUID::random();
-            drawn[c] = true;
-        }
+    const std::size_t compositions = pattern.parts.front().size();
+    std::vector<platform::UUID> ids;
+    if (16 * compositions <= count) {
+        ids.reserve(compositions);
+        for (std::size_t c = 0; c < compositions; ++c) ids.push_back(platform::UUID::random());
+    } else {
+        ids.assign(compositions, platform::UUID(platform::UUID::Bytes{}));
+        std::vector<std::uint8_t> drawn(compositions, 0);
+        for (std::size_t q = 0; q < count; ++q)
+            if (const auto c = pattern.compositions[q * m]; !drawn[c]) {
+                ids[c] = platform::UUID::random();
+                drawn[c] = 1;
+            }
+    }
     return MoleculeList(new PatternAtoms(pattern, std::move(pattern.compositions), std::move(pattern.abundance),
                                          std::move(ids), minimumAbundance));
 }
