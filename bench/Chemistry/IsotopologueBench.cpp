@@ -182,31 +182,41 @@ std::string agreement(const IsotopologuePattern& pattern, const IsoSpec::FixedEn
 }
 
 // Ours beside IsoSpec linked in this program, at 10^-range(2) (no minimum for 0): the compact
-// pattern (arg 1 = 0) or the molecule list (arg 1 = 1) against IsoSpec's envelope with
-// configurations, timed side by side.
+// pattern (arg 1 = 0), the molecule list (arg 1 = 1), or the molecule list with every molecule
+// read (arg 1 = 2) against IsoSpec's envelope with configurations (with every probability read
+// for 2), timed side by side.
 void againstIsoSpec(benchmark::State& state) {
     loadTable();
     const char* markup = cases[static_cast<std::size_t>(state.range(0))];
-    const bool molecules = state.range(1) == 1;
+    const auto work = state.range(1);
     const double min = minimum(state.range(2));
     const Isotopologue isotopologue(Molecule::fromDescriptiveString(markup, 0.0));
     const auto pattern = isotopologue.getPattern(false, min);
     const IsoSpecInput input(*pattern);
     const std::string agreed = agreement(*pattern, isoSpecEnvelope(input, min));
 
-    const std::function<void()> ours = molecules ? std::function<void()>([&] {
-        benchmark::DoNotOptimize(isotopologue.getMolecules(false, min, false));
-    })
-                                                 : std::function<void()>([&] {
-                                                       benchmark::DoNotOptimize(isotopologue.getPattern(false, min));
-                                                   });
+    std::function<void()> ours = [&] { benchmark::DoNotOptimize(isotopologue.getPattern(false, min)); };
+    if (work == 1) ours = [&] { benchmark::DoNotOptimize(isotopologue.getMolecules(false, min, false)); };
+    if (work == 2)
+        ours = [&] {
+            const auto molecules = isotopologue.getMolecules(false, min, false);
+            double total = 0;
+            for (const auto& molecule : *molecules) total += molecule.abundance;
+            benchmark::DoNotOptimize(total);
+        };
     const std::function<void()> theirs = [&] {
         auto envelope = isoSpecEnvelope(input, min);
+        if (work == 2) {
+            double total = 0;
+            for (std::size_t i = 0; i < envelope.confs_no(); ++i) total += envelope.prob(i);
+            benchmark::DoNotOptimize(total);
+        }
         benchmark::DoNotOptimize(envelope.probs());
     };
     const auto t = bench::sideBySide<2>({ours, theirs});
     for (auto _ : state) ours();
-    state.SetLabel(fmt::format("{} {}: {}; {}", markup, molecules ? "molecules" : "pattern",
+    constexpr std::array<const char*, 3> names{"pattern", "molecules", "molecules read"};
+    state.SetLabel(fmt::format("{} {}: {}; {}", markup, names[static_cast<std::size_t>(work)],
                                bench::ratioLabel("IsoSpec", t[0], t[1]), agreed));
 }
 
@@ -227,5 +237,5 @@ BENCHMARK(atomLifetime);
 BENCHMARK(atomCopy);
 BENCHMARK(moleculeAbundance)->Unit(benchmark::kMicrosecond);
 // The four at 10^-6, and every configuration of (H₂O)₂₀H⁺.
-BENCHMARK(againstIsoSpec)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {6}})->Args({0, 0, 0})->Args({0, 1, 0})
+BENCHMARK(againstIsoSpec)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}, {6}})->Args({0, 0, 0})->Args({0, 1, 0})->Args({0, 2, 0})
     ->ArgNames({"molecule", "list", "minimumExponent"})->Unit(benchmark::kMicrosecond);
