@@ -40,8 +40,14 @@ platform::UUID reconciledLineTypeID(const platform::UUID& id, std::string_view m
                                     LineTypeResolution& resolution) {
     if (resolution.storedType(id)) return id;
 
-    const auto database = chemistry::LineType::appDatabase();
-    if (!database || !database->database()) throw LineError::failedReferenceDbAccess();
+    const auto connectedDatabase = [] {
+        const auto database = chemistry::LineType::appDatabase();
+        if (!database || !database->database()) throw LineError::failedReferenceDbAccess();
+        return database;
+    };
+    // The database an opening has listed is taken as connected for the opening: its look-ups
+    // answer from what was listed (each unidentified line would ask for the connection again).
+    if (!resolution.hasListedDatabase()) connectedDatabase();
     if (const auto compatible = resolution.compatibleType(id)) return *compatible;
 
     const chemistry::LineType* carried = nullptr;
@@ -68,6 +74,7 @@ platform::UUID reconciledLineTypeID(const platform::UUID& id, std::string_view m
 
     // Spectra are migrated side by side: the first to meet a carried type stores it or finds its
     // replacement, the others then find it stored or replaced.
+    const auto database = connectedDatabase();
     const auto adding = resolution.addingCarriedTypes();
     if (resolution.storedType(id)) return id;
     if (const auto replaced = resolution.resolvedBefore(id)) return *replaced;

@@ -109,6 +109,11 @@ std::optional<platform::UUID> LineTypeResolution::resolvedBefore(const platform:
     return std::nullopt;
 }
 
+bool LineTypeResolution::hasListedDatabase() {
+    std::shared_lock lock(mutex_);
+    return indexAvailable_;
+}
+
 bool LineTypeResolution::noteResolved(const platform::UUID& id, const platform::UUID& resolved) {
     std::unique_lock lock(mutex_);
     return resolved_.try_emplace(id, resolved).second;

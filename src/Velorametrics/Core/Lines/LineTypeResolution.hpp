@@ -53,6 +53,8 @@ public:
     /// The identifier the compatibility records give for `id` (`CompatibilityTable::compatibleType`).
     /// Throws the database's error.
     std::optional<platform::UUID> compatibleType(const platform::UUID& id);
+    /// True once the identifiers of the database's types have been listed (the first look-up).
+    bool hasListedDatabase();
     /// The type has been added to the database under its identifier (a carried type).
     void noteStored(const chemistry::LineType& type);
 
