@@ -77,16 +77,19 @@ void isotopologuePatternConcurrently(benchmark::State& state) { isotopologues<Wo
 void isotopologueCompactPattern(benchmark::State& state) { isotopologues<Work::pattern>(state); }
 void isotopologueCompactPatternReused(benchmark::State& state) { isotopologues<Work::reusedPattern>(state); }
 
-// Copying the returned list of a reference molecule at 10^-6: what its molecule objects alone
-// cost (a share of the list's atom source each, freeing), the floor under isotopologuePattern.
-void isotopologueListCopy(benchmark::State& state) {
+// Reading every molecule of the returned list at 10^-range(1) (0 for no minimum): what a caller
+// that walks the whole list pays on top of making it, each molecule made as it is read.
+void isotopologueListRead(benchmark::State& state) {
     loadTable();
     const char* markup = cases[static_cast<std::size_t>(state.range(0))];
-    const auto molecules = *Isotopologue(Molecule::fromDescriptiveString(markup, 0.0)).getMolecules(false, 1e-6, false);
+    const auto molecules =
+        *Isotopologue(Molecule::fromDescriptiveString(markup, 0.0)).getMolecules(false, minimum(state.range(1)), false);
     for (auto _ : state) {
-        auto copy = molecules;
-        benchmark::DoNotOptimize(copy);
+        double total = 0;
+        for (const auto& molecule : molecules) total += molecule.abundance;
+        benchmark::DoNotOptimize(total);
     }
+    state.counters["isotopologues"] = static_cast<double>(molecules.size());
     state.SetLabel(markup);
 }
 
@@ -179,31 +182,41 @@ std::string agreement(const IsotopologuePattern& pattern, const IsoSpec::FixedEn
 }
 
 // Ours beside IsoSpec linked in this program, at 10^-range(2) (no minimum for 0): the compact
-// pattern (arg 1 = 0) or the molecule list (arg 1 = 1) against IsoSpec's envelope with
-// configurations, timed side by side.
+// pattern (arg 1 = 0), the molecule list (arg 1 = 1), or the molecule list with every molecule
+// read (arg 1 = 2) against IsoSpec's envelope with configurations (with every probability read
+// for 2), timed side by side.
 void againstIsoSpec(benchmark::State& state) {
     loadTable();
     const char* markup = cases[static_cast<std::size_t>(state.range(0))];
-    const bool molecules = state.range(1) == 1;
+    const auto work = state.range(1);
     const double min = minimum(state.range(2));
     const Isotopologue isotopologue(Molecule::fromDescriptiveString(markup, 0.0));
     const auto pattern = isotopologue.getPattern(false, min);
     const IsoSpecInput input(*pattern);
     const std::string agreed = agreement(*pattern, isoSpecEnvelope(input, min));
 
-    const std::function<void()> ours = molecules ? std::function<void()>([&] {
-        benchmark::DoNotOptimize(isotopologue.getMolecules(false, min, false));
-    })
-                                                 : std::function<void()>([&] {
-                                                       benchmark::DoNotOptimize(isotopologue.getPattern(false, min));
-                                                   });
+    std::function<void()> ours = [&] { benchmark::DoNotOptimize(isotopologue.getPattern(false, min)); };
+    if (work == 1) ours = [&] { benchmark::DoNotOptimize(isotopologue.getMolecules(false, min, false)); };
+    if (work == 2)
+        ours = [&] {
+            const auto molecules = isotopologue.getMolecules(false, min, false);
+            double total = 0;
+            for (const auto& molecule : *molecules) total += molecule.abundance;
+            benchmark::DoNotOptimize(total);
+        };
     const std::function<void()> theirs = [&] {
         auto envelope = isoSpecEnvelope(input, min);
+        if (work == 2) {
+            double total = 0;
+            for (std::size_t i = 0; i < envelope.confs_no(); ++i) total += envelope.prob(i);
+            benchmark::DoNotOptimize(total);
+        }
         benchmark::DoNotOptimize(envelope.probs());
     };
     const auto t = bench::sideBySide<2>({ours, theirs});
     for (auto _ : state) ours();
-    state.SetLabel(fmt::format("{} {}: {}; {}", markup, molecules ? "molecules" : "pattern",
+    constexpr std::array<const char*, 3> names{"pattern", "molecules", "molecules read"};
+    state.SetLabel(fmt::format("{} {}: {}; {}", markup, names[static_cast<std::size_t>(work)],
                                bench::ratioLabel("IsoSpec", t[0], t[1]), agreed));
 }
 
@@ -219,10 +232,10 @@ BENCHMARK(isotopologuePatternConcurrently)->ArgsProduct({{0, 1, 2, 3}, {6}})->Ar
 BENCHMARK(isotopologueCompactPattern)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->Args({1, 0})
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(isotopologueCompactPatternReused)->ArgsProduct({{0, 1, 2, 3}, {6}})->Unit(benchmark::kMicrosecond);
-BENCHMARK(isotopologueListCopy)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(isotopologueListRead)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->Unit(benchmark::kMicrosecond);
 BENCHMARK(atomLifetime);
 BENCHMARK(atomCopy);
 BENCHMARK(moleculeAbundance)->Unit(benchmark::kMicrosecond);
 // The four at 10^-6, and every configuration of (H₂O)₂₀H⁺.
-BENCHMARK(againstIsoSpec)->ArgsProduct({{0, 1, 2, 3}, {0, 1}, {6}})->Args({0, 0, 0})->Args({0, 1, 0})
+BENCHMARK(againstIsoSpec)->ArgsProduct({{0, 1, 2, 3}, {0, 1, 2}, {6}})->Args({0, 0, 0})->Args({0, 1, 0})->Args({0, 2, 0})
     ->ArgNames({"molecule", "list", "minimumExponent"})->Unit(benchmark::kMicrosecond);

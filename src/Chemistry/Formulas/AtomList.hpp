@@ -29,6 +29,9 @@ public:
     public:
         /// A source of `count` lists, each handed out once: it starts with `count` references.
         explicit Source(std::size_t count) noexcept : count_(count), references_(count) {}
+        /// A source of `count` lists starting with `references` references, for holders that
+        /// hand out its lists later.
+        Source(std::size_t count, std::size_t references) noexcept : count_(count), references_(references) {}
         virtual ~Source();
         Source(const Source&) = delete;
         Source& operator=(const Source&) = delete;
@@ -41,17 +44,18 @@ public:
             return makeAtoms(index);
         }
 
+        /// One more reference, for a list about to be made of it or a holder of the source.
+        void retain() const noexcept { references_.fetch_add(1, std::memory_order_relaxed); }
+        /// Lets go of one reference: freed with the last, on whichever thread lets that go.
+        void release() const noexcept {
+            if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
+        }
+
     protected:
         /// Appends the atoms of list `index` to `atoms`; called once per list, one call at a time.
         virtual void make(std::size_t index, Atoms& atoms) const = 0;
 
     private:
-        friend class AtomList;
-        void retain() const noexcept { references_.fetch_add(1, std::memory_order_relaxed); }
-        // Freed with its last list, on whichever thread lets that go.
-        void release() const noexcept {
-            if (references_.fetch_sub(1, std::memory_order_acq_rel) == 1) delete this;
-        }
         const Atoms& makeAtoms(std::size_t index) const;
 
         std::size_t count_;

@@ -381,6 +381,31 @@ double power(double a, std::int64_t c) {
     return entry.value;
 }
 
+/// The shared multinomial coefficient of up to four non-zero counts, remembered per thread: the
+/// same splits come back with every formula, and the shared cache's look-up (hashing the counts
+/// under its lock) costs many times this one. More counts go to the shared cache directly.
+double sharedMultinomial(const std::vector<std::int64_t>& parts) {
+    constexpr std::size_t width = 4;
+    struct Entry {
+        std::array<std::int64_t, width> counts{};
+        std::size_t size = 0; // no entry has no counts
+        double value = 0;
+    };
+    const auto shared = [&] { return multinomial().multinomial(parts, numericalmethods::Multinomial::Method::recursive); };
+    if (parts.size() > width) return shared();
+    constexpr std::size_t entries = 1024;
+    thread_local std::array<Entry, entries> cache;
+    std::uint64_t hash = parts.size();
+    for (const auto c : parts) hash = (hash ^ static_cast<std::uint64_t>(c)) * 0x9E3779B97F4A7C15u;
+    auto& entry = cache[(hash >> 40) % entries];
+    if (entry.size == parts.size() && std::equal(parts.begin(), parts.end(), entry.counts.begin())) return entry.value;
+    const double value = shared();
+    entry.size = parts.size();
+    std::copy(parts.begin(), parts.end(), entry.counts.begin());
+    entry.value = value;
+    return value;
+}
+
 /// The probability of one composition: the multinomial coefficient times every aᵢ^cᵢ.
 double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vector<std::int64_t>& counts,
                             std::vector<std::int64_t>& parts, BinomialRow& binomial) {
@@ -390,8 +415,7 @@ double compositionAbundance(const std::vector<Isotope>& isotopes, const std::vec
     std::optional<double> coefficient;
     if (parts.size() == 1) coefficient = 1.0;
     if (parts.size() == 2) coefficient = binomial(parts[0], parts[1]);
-    double p = coefficient ? *coefficient
-                           : multinomial().multinomial(parts, numericalmethods::Multinomial::Method::recursive);
+    double p = coefficient ? *coefficient : sharedMultinomial(parts);
     for (std::size_t i = 0; i < counts.size(); ++i)
         if (counts[i] > 0) p *= power(isotopes[i].abundance, counts[i]);
     return p;
@@ -581,13 +605,9 @@ struct SearchLists {
 class Search {
 public:
     /// Without `masses` the isotopologues' masses are left out (the molecule lists weigh their
-    /// molecules themselves). With `exchange`, the pattern's abundances change places with the
-    /// search's room instead of being copied: for a pattern that lives as long as that room (the
-    /// thread's own), which then keeps the room of the pattern's earlier abundances.
-    Search(IsotopologuePattern& pattern, SearchLists& lists, double minimumAbundance, bool masses = true,
-           bool exchange = false)
-        : pattern_(pattern), parts_(pattern.parts), lists_(lists), minimum_(minimumAbundance), masses_(masses),
-          exchange_(exchange) {}
+    /// molecules themselves).
+    Search(IsotopologuePattern& pattern, SearchLists& lists, double minimumAbundance, bool masses = true)
+        : pattern_(pattern), parts_(pattern.parts), lists_(lists), minimum_(minimumAbundance), masses_(masses) {}
 
     void run() {
         const std::size_t m = parts_.size();
@@ -620,12 +640,7 @@ public:
         records_ = 0;
         visit(m - 1, 0.0);
         pattern_.compositions.assign(lists_.compositions.data(), lists_.compositions.data() + records_ * m);
-        if (exchange_) {
-            pattern_.abundance.swap(lists_.abundance);
-            pattern_.abundance.resize(records_);
-        } else {
-            pattern_.abundance.assign(lists_.abundance.data(), lists_.abundance.data() + records_);
-        }
+        pattern_.abundance.assign(lists_.abundance.data(), lists_.abundance.data() + records_);
         if (masses_) pattern_.mass.assign(lists_.mass.data(), lists_.mass.data() + records_);
         lists_.releaseRecords();
     }
@@ -724,7 +739,6 @@ private:
     SearchLists& lists_;
     double minimum_;
     bool masses_;
-    bool exchange_;
     bool prune_ = false;
     bool falling_ = true;     // no factor above 1
     std::size_t records_ = 0; // kept so far
@@ -732,18 +746,14 @@ private:
 };
 
 /// The pattern of an atom list into `pattern`, whose room is reused; without `masses`, the
-/// isotopologues' masses are left out. `exchange` as for `Search`.
+/// isotopologues' masses are left out.
 void fill(const Atoms& atoms, bool ignoreAtoms, double minimumAbundance, IsotopologuePattern& pattern,
-          bool masses = true, bool exchange = false) {
+          bool masses = true) {
     pattern.compositions.clear();
     pattern.abundance.clear();
     pattern.mass.clear();
-    // room for a usual pattern, so that its lists are not copied as they grow
-    constexpr std::size_t usualRecords = 64;
+    // (the records are found in the search's room and copied in at their final size)
     pattern.parts.reserve(atoms.size());
-    pattern.compositions.reserve(usualRecords * atoms.size());
-    pattern.abundance.reserve(usualRecords);
-    pattern.mass.reserve(usualRecords);
     auto& lists = SearchLists::ofThread();
     std::size_t used = 0;
     for (const auto& slot : slots(atoms)) {
@@ -761,26 +771,29 @@ void fill(const Atoms& atoms, bool ignoreAtoms, double minimumAbundance, Isotopo
     }
     SlotLists::ofThread().clear();
     pattern.parts.resize(used);
-    Search(pattern, lists, minimumAbundance, masses, exchange).run();
+    Search(pattern, lists, minimumAbundance, masses).run();
 }
 
-/// The atoms of the isotopologues of a pattern, made when a molecule is first read: each
+/// The molecules of a pattern and their atoms, made when a molecule is first read: each
 /// composition's atoms once, shared by every molecule built on that composition. Molecules that
 /// are only weighed never make any. Keeps what the atoms are made from in flat lists.
-class PatternAtoms final : public AtomList::Source {
+class PatternAtoms final : public MoleculeList::Source {
 public:
-    /// The atoms of `pattern`, whose compositions per isotopologue are handed over in
-    /// `compositions` (the pattern's own, or none where no molecule reads its atoms).
-    PatternAtoms(const IsotopologuePattern& pattern, std::vector<std::uint32_t> compositions, double minimumAbundance,
-                 std::size_t references)
-        : Source(references), minimum_(minimumAbundance), compositions_(std::move(compositions)) {
+    /// The molecules of `pattern`, whose compositions and abundances per isotopologue are handed
+    /// over (the pattern's own, or none where no molecule is read), with the ids of the first
+    /// part's compositions.
+    PatternAtoms(const IsotopologuePattern& pattern, std::vector<std::uint32_t> compositions,
+                 std::vector<double> abundance, std::vector<platform::UUID> ids, double minimumAbundance)
+        : Source(std::move(compositions), pattern.parts.size(), std::move(abundance), std::move(ids),
+                 pattern.parts.empty() ? 1 : pattern.parts.front().multiplicity),
+          minimum_(minimumAbundance) {
         // every part's counts in two 32-bit halves, one block for all
         std::size_t counts = 0;
         for (const auto& part : pattern.parts) counts += part.counts.size();
         counts_.reserve(2 * counts);
-        parts_.reserve(pattern.parts.size());
+        partAtoms_.reserve(pattern.parts.size());
         for (const auto& part : pattern.parts) {
-            parts_.push_back({part.element, part.atom, part.width, counts_.size(), part.size(), part.isSplit()});
+            partAtoms_.push_back({part.element, part.atom, part.width, counts_.size(), part.size(), part.isSplit()});
             for (const auto c : part.counts) {
                 const auto bits = static_cast<std::uint64_t>(c);
                 counts_.push_back(static_cast<std::uint32_t>(bits));
@@ -791,7 +804,7 @@ public:
 
     void make(std::size_t isotopologue, Atoms& atoms) const override {
         std::lock_guard lock(mutex_);
-        const std::size_t m = parts_.size();
+        const std::size_t m = partAtoms_.size();
         const auto* choice = &compositions_[isotopologue * m];
         std::size_t size = 0;
         for (std::size_t j = 0; j < m; ++j) size += atomsOf(j, choice[j]).size();
@@ -805,8 +818,8 @@ public:
     /// One debug line per composition kept of every split element.
     void logCompositions(const IsotopologuePattern& pattern) const {
         std::lock_guard lock(mutex_);
-        for (std::size_t j = 0; j < parts_.size(); ++j) {
-            if (!parts_[j].split) continue;
+        for (std::size_t j = 0; j < partAtoms_.size(); ++j) {
+            if (!partAtoms_[j].split) continue;
             const auto& part = pattern.parts[j];
             for (std::size_t c = 0; c < part.size(); ++c)
                 logger().debug("added {} abundance: {:f} mass: {:f}", formulaText(atomsOf(j, c)), part.abundance[c],
@@ -827,12 +840,12 @@ private:
     // Called with the mutex held.
     const Atoms& atomsOf(std::size_t j, std::size_t composition) const {
         if (made_.empty()) {
-            made_.resize(parts_.size());
-            for (std::size_t k = 0; k < parts_.size(); ++k) made_[k].resize(parts_[k].compositions);
+            made_.resize(partAtoms_.size());
+            for (std::size_t k = 0; k < partAtoms_.size(); ++k) made_[k].resize(partAtoms_[k].compositions);
         }
         auto& list = made_[j][composition];
         if (!list.empty()) return list;
-        const auto& part = parts_[j];
+        const auto& part = partAtoms_[j];
         if (!part.split) {
             list.push_back(part.atom);
             return list;
@@ -851,8 +864,7 @@ private:
     }
 
     double minimum_;
-    std::vector<PartAtoms> parts_;
-    std::vector<std::uint32_t> compositions_; // per isotopologue, one per part
+    std::vector<PartAtoms> partAtoms_;
     std::vector<std::uint32_t> counts_;
     mutable std::mutex mutex_;
     mutable std::vector<std::vector<Atoms>> made_; // per part, per composition
@@ -872,30 +884,33 @@ void releaseThreadPattern() {
     if (pattern.abundance.capacity() > keptRecords) pattern = IsotopologuePattern();
 }
 
-/// The molecule list of a filled pattern: isotopologue q refers to its atoms in a shared
-/// `PatternAtoms`, which takes over the pattern's compositions. It carries the id and count of
-/// its first part's composition, as the copies of that composition's molecule would.
-std::vector<Molecule> moleculesOf(IsotopologuePattern& pattern, double minimumAbundance, bool verbose) {
-    if (verbose) PatternAtoms(pattern, {}, minimumAbundance, 1).logCompositions(pattern);
+/// The molecule list of a filled pattern, which takes over the pattern's compositions and
+/// abundances. Molecules grown from one composition of the first part carry one id, as the
+/// copies of that composition's molecule would, and the count of the first part.
+MoleculeList moleculesOf(IsotopologuePattern& pattern, double minimumAbundance, bool verbose) {
+    if (verbose) PatternAtoms(pattern, {}, {}, {}, minimumAbundance).logCompositions(pattern);
     const std::size_t count = pattern.size();
-    std::vector<Molecule> result;
-    if (count == 0) return result;
-    result.reserve(count);
-    // The ids of the first part's compositions (on the stack for a usual element), drawn before
-    // the source is made: nothing may throw while its references are handed out.
-    const auto& first = pattern.parts.front();
-    constexpr std::size_t usualCompositions = 16;
-    std::array<std::optional<platform::UUID>, usualCompositions> few;
-    std::vector<std::optional<platform::UUID>> many(first.size() > usualCompositions ? first.size() : 0);
-    auto* ids = many.empty() ? few.data() : many.data();
+    if (count == 0) return {};
+    // An id for each composition of the first part that some molecule holds. Drawing one costs
+    // about as much as a dozen steps of the walk over the molecules that finds those; where the
+    // first part has few compositions beside the molecules, each gets one without the walk.
     const std::size_t m = pattern.parts.size();
-    for (std::size_t q = 0; q < count; ++q)
-        if (auto& id = ids[pattern.compositions[q * m]]; !id) id.emplace();
-    const std::uint32_t* compositions = pattern.compositions.data(); // the same storage once handed over
-    const auto* atoms = new PatternAtoms(pattern, std::move(pattern.compositions), minimumAbundance, count);
-    for (std::size_t q = 0; q < count; ++q)
-        result.emplace_back(*ids[compositions[q * m]], atoms, q, pattern.abundance[q], first.multiplicity);
-    return result;
+    const std::size_t compositions = pattern.parts.front().size();
+    std::vector<platform::UUID> ids;
+    if (16 * compositions <= count) {
+        ids.reserve(compositions);
+        for (std::size_t c = 0; c < compositions; ++c) ids.push_back(platform::UUID::random());
+    } else {
+        ids.assign(compositions, platform::UUID(platform::UUID::Bytes{}));
+        std::vector<std::uint8_t> drawn(compositions, 0);
+        for (std::size_t q = 0; q < count; ++q)
+            if (const auto c = pattern.compositions[q * m]; !drawn[c]) {
+                ids[c] = platform::UUID::random();
+                drawn[c] = 1;
+            }
+    }
+    return MoleculeList(new PatternAtoms(pattern, std::move(pattern.compositions), std::move(pattern.abundance),
+                                         std::move(ids), minimumAbundance));
 }
 
 } // namespace
@@ -937,7 +952,7 @@ std::optional<std::vector<Molecule>> Isotopologue::isotopologues(const AtomPoint
     SearchLists lists;
     if (!split(Token::of(atom), minimumAbundance, pattern.parts[0], lists.ranking(0))) return std::nullopt;
     Search(pattern, lists, minimumAbundance).run();
-    return moleculesOf(pattern, minimumAbundance, verbose);
+    return moleculesOf(pattern, minimumAbundance, verbose).vector();
 }
 
 std::vector<Molecule> Isotopologue::combine(const std::vector<Molecule>& newList,
@@ -1066,19 +1081,18 @@ bool Isotopologue::getPattern(bool ignoreAtoms, double minimumAbundance, Isotopo
     return true;
 }
 
-std::optional<std::vector<Molecule>> Isotopologue::getMolecules(bool ignoreAtoms, double minimumAbundance,
-                                                                bool verbose) const {
+std::optional<MoleculeList> Isotopologue::getMolecules(bool ignoreAtoms, double minimumAbundance, bool verbose) const {
     if (!brother) return std::nullopt;
     auto& pattern = threadPattern();
     struct Release {
         ~Release() { releaseThreadPattern(); }
     } release;
-    fill(*brother, ignoreAtoms, minimumAbundance, pattern, false, true);
+    fill(*brother, ignoreAtoms, minimumAbundance, pattern, false);
     return moleculesOf(pattern, minimumAbundance, verbose);
 }
 
-std::optional<std::vector<Molecule>> Isotopologue::getMoleculesConcurrently(bool ignoreAtoms, double minimumAbundance,
-                                                                            bool verbose) const {
+std::optional<MoleculeList> Isotopologue::getMoleculesConcurrently(bool ignoreAtoms, double minimumAbundance,
+                                                                   bool verbose) const {
     // Measured with the pool: an element's search takes microseconds, less than waking a
     // worker, and molecules made on several threads contend for the reference counts of the
     // atoms they share, so either split runs slower than this thread alone.

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <compare>
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <utility>
@@ -84,6 +87,123 @@ struct IsotopologuePattern {
     void clear();
 };
 
+/// The isotopologue molecules of an atom list, in the order of the enumeration. The list keeps
+/// what the enumeration found in flat arrays (per molecule, its choice of composition of every
+/// element and its abundance) and makes a `Molecule` each time one is read: every read of an
+/// index gives the same id, abundance, count and atom objects (made on the first read of any
+/// molecule of the list), as a stored list would. Most molecules of a list are never read, or
+/// read once; a caller that reads them often keeps the molecules it reads, or takes `vector()`.
+/// Copies share the arrays; const reads are safe from several threads at once.
+class MoleculeList {
+public:
+    /// The arrays the molecules are made of; makes their atoms.
+    class Source : public AtomList::Source {
+    public:
+        /// `compositions` holds `parts` entries per molecule; `ids` the id of the molecules of each
+        /// composition of the first part. Starts with one reference, the list's.
+        Source(std::vector<std::uint32_t> compositions, std::size_t parts, std::vector<double> abundance,
+               std::vector<platform::UUID> ids, std::int64_t multiplicity)
+            : AtomList::Source(abundance.size(), 1), compositions_(std::move(compositions)), parts_(parts),
+              abundance_(std::move(abundance)), ids_(std::move(ids)), multiplicity_(multiplicity) {}
+
+        std::size_t size() const noexcept { return abundance_.size(); }
+        /// Molecule `index`, holding a reference of its own.
+        Molecule molecule(std::size_t index) const noexcept {
+            retain();
+            return Molecule(ids_[compositions_[index * parts_]], this, index, abundance_[index], multiplicity_);
+        }
+
+    protected:
+        std::vector<std::uint32_t> compositions_; // per molecule, one per part
+        std::size_t parts_;
+        std::vector<double> abundance_; // per molecule
+        std::vector<platform::UUID> ids_;
+        std::int64_t multiplicity_;
+    };
+
+    /// Reads the molecules in order, each made as it is read.
+    class const_iterator {
+    public:
+        using iterator_concept = std::random_access_iterator_tag;
+        using iterator_category = std::input_iterator_tag; // its molecules are values, not references
+        using value_type = Molecule;
+        using difference_type = std::ptrdiff_t;
+        using reference = Molecule;
+        using pointer = void;
+
+        const_iterator() noexcept = default;
+        const_iterator(const Source* source, std::size_t index) noexcept : source_(source), index_(index) {}
+
+        Molecule operator*() const noexcept { return source_->molecule(index_); }
+        Molecule operator[](difference_type n) const noexcept { return *(*this + n); }
+        const_iterator& operator++() noexcept { ++index_; return *this; }
+        const_iterator operator++(int) noexcept { auto old = *this; ++index_; return old; }
+        const_iterator& operator--() noexcept { --index_; return *this; }
+        const_iterator operator--(int) noexcept { auto old = *this; --index_; return old; }
+        const_iterator& operator+=(difference_type n) noexcept {
+            index_ = static_cast<std::size_t>(static_cast<difference_type>(index_) + n);
+            return *this;
+        }
+        const_iterator& operator-=(difference_type n) noexcept { return *this += -n; }
+        friend const_iterator operator+(const_iterator i, difference_type n) noexcept { return i += n; }
+        friend const_iterator operator+(difference_type n, const_iterator i) noexcept { return i += n; }
+        friend const_iterator operator-(const_iterator i, difference_type n) noexcept { return i -= n; }
+        friend difference_type operator-(const const_iterator& a, const const_iterator& b) noexcept {
+            return static_cast<difference_type>(a.index_) - static_cast<difference_type>(b.index_);
+        }
+        friend bool operator==(const const_iterator& a, const const_iterator& b) noexcept { return a.index_ == b.index_; }
+        friend std::strong_ordering operator<=>(const const_iterator& a, const const_iterator& b) noexcept {
+            return a.index_ <=> b.index_;
+        }
+
+    private:
+        const Source* source_ = nullptr;
+        std::size_t index_ = 0;
+    };
+    using iterator = const_iterator;
+    using value_type = Molecule;
+    using size_type = std::size_t;
+
+    MoleculeList() noexcept = default;
+    /// The molecules of `source`, taking over its reference.
+    explicit MoleculeList(const Source* source) noexcept : source_(source) {}
+    MoleculeList(const MoleculeList& other) noexcept : source_(other.source_) {
+        if (source_) source_->retain();
+    }
+    MoleculeList(MoleculeList&& other) noexcept : source_(std::exchange(other.source_, nullptr)) {}
+    MoleculeList& operator=(const MoleculeList& other) noexcept {
+        MoleculeList copy(other);
+        std::swap(source_, copy.source_);
+        return *this;
+    }
+    MoleculeList& operator=(MoleculeList&& other) noexcept {
+        std::swap(source_, other.source_);
+        return *this;
+    }
+    ~MoleculeList() {
+        if (source_) source_->release();
+    }
+
+    std::size_t size() const noexcept { return source_ ? source_->size() : 0; }
+    bool empty() const noexcept { return size() == 0; }
+    /// Molecule `index`, which must lie below `size()`.
+    Molecule operator[](std::size_t index) const noexcept { return source_->molecule(index); }
+    Molecule front() const noexcept { return (*this)[0]; }
+    Molecule back() const noexcept { return (*this)[size() - 1]; }
+    const_iterator begin() const noexcept { return {source_, 0}; }
+    const_iterator end() const noexcept { return {source_, size()}; }
+    /// Every molecule, made at once.
+    std::vector<Molecule> vector() const {
+        std::vector<Molecule> molecules;
+        molecules.reserve(size());
+        for (std::size_t i = 0; i < size(); ++i) molecules.push_back((*this)[i]);
+        return molecules;
+    }
+
+private:
+    const Source* source_ = nullptr;
+};
+
 /// The isotopologues of an atom list, enumerated down to a minimum abundance. The abundance of
 /// an isotopologue is, per element, the multinomial probability of its isotopic split; the
 /// elements' abundances multiply.
@@ -133,11 +253,11 @@ struct Isotopologue {
     bool getPattern(bool ignoreAtoms, double minimumAbundance, IsotopologuePattern& pattern) const;
 
     /// The isotopologue molecules of `brother`; none when it is none.
-    std::optional<std::vector<Molecule>> getMolecules(bool ignoreAtoms, double minimumAbundance, bool verbose) const;
+    std::optional<MoleculeList> getMolecules(bool ignoreAtoms, double minimumAbundance, bool verbose) const;
     /// The same list, in the same order, for callers that may run work concurrently; it is
     /// computed on the calling thread, which is faster here than sharing it with workers.
-    std::optional<std::vector<Molecule>> getMoleculesConcurrently(bool ignoreAtoms, double minimumAbundance,
-                                                                  bool verbose) const;
+    std::optional<MoleculeList> getMoleculesConcurrently(bool ignoreAtoms, double minimumAbundance,
+                                                         bool verbose) const;
 
     /// One line type per isotopologue molecule; with a parent, its names, source, charge and ion
     /// type are copied in after the masses were computed.
@@ -154,12 +274,12 @@ struct Isotopologue {
 
 private:
     template <IsotopologueLineType LineType>
-    static std::optional<std::vector<LineType>> lineTypes(std::optional<std::vector<Molecule>> molecules,
+    static std::optional<std::vector<LineType>> lineTypes(const std::optional<MoleculeList>& molecules,
                                                           const LineType* parent) {
         if (!molecules) return std::nullopt;
         std::vector<LineType> result;
         result.reserve(molecules->size());
-        for (auto& molecule : *molecules) {
+        for (Molecule molecule : *molecules) {
             LineType lineType;
             const bool noAtoms = molecule.atoms.empty();
             lineType.molecule = std::move(molecule);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,7 +27,7 @@ const std::vector<Pattern> patterns{
 #include "fixtures/chemistry/IsotopologuePatterns.inc"
 };
 
-std::vector<std::pair<double, double>> peaks(const std::vector<Molecule>& molecules) {
+std::vector<std::pair<double, double>> peaks(const MoleculeList& molecules) {
     std::vector<std::pair<double, double>> result;
     for (const auto& molecule : molecules) result.emplace_back(molecule.mass(), molecule.abundance);
     std::sort(result.begin(), result.end());
@@ -226,7 +227,9 @@ std::vector<Molecule> formerMolecules(const char* markup, double minimumAbundanc
     return accumulated;
 }
 
-void expectSameList(const std::vector<Molecule>& found, const std::vector<Molecule>& expected) {
+// A list of the enumeration or one made from molecules.
+template <typename Found, typename Expected>
+void expectSameList(const Found& found, const Expected& expected) {
     ASSERT_EQ(found.size(), expected.size());
     for (std::size_t i = 0; i < found.size(); ++i) {
         SCOPED_TRACE(i);
@@ -319,11 +322,11 @@ TEST(IsotopologueSearch, ThreadsAndLaterSearchesShareNoState) {
                                                             {"(H!L2!NO)!L20!NH", 0.0},
                                                             {"C!L60!N", 1e-6},
                                                             {"Fe!L30!NS!L20!NCl!L10!NBr!L8!NSn!L4!N", 1e-4}};
-    std::vector<std::vector<Molecule>> alone;
+    std::vector<MoleculeList> alone;
     for (const auto& [markup, minimum] : cases)
         alone.push_back(*Isotopologue(read(markup)).getMolecules(false, minimum, false));
 
-    std::vector<std::vector<std::vector<Molecule>>> found(4);
+    std::vector<std::vector<MoleculeList>> found(4);
     {
         std::vector<std::jthread> threads;
         for (std::size_t t = 0; t < found.size(); ++t)
@@ -457,6 +460,41 @@ TEST_F(IsotopologueTest, MoleculesMakeTheirAtomsOnceOnFirstRead) {
     EXPECT_EQ(edited.formula(), molecules[2].formula() + "Na");
     const auto reread = *Isotopologue(read("C!L20!NH!L30!NO!L3!N")).getMolecules(false, 1e-5, false);
     EXPECT_EQ(molecules[2].formula(), reread[2].formula());
+}
+
+static_assert(std::random_access_iterator<MoleculeList::const_iterator>);
+
+// A list makes its molecules as they are read: every read of an index gives the same molecule,
+// and a molecule read (or all of them, taken at once) keeps its atoms after the list is gone.
+TEST_F(IsotopologueTest, MoleculesReadOffAListOutliveIt) {
+    std::optional<MoleculeList> list = *Isotopologue(read("C!L20!NH!L30!NO!L3!N")).getMolecules(false, 1e-5, false);
+    ASSERT_GT(list->size(), 8u);
+    const auto all = list->vector();
+    ASSERT_EQ(all.size(), list->size());
+    std::size_t q = 0;
+    for (const auto& molecule : *list) {
+        SCOPED_TRACE(q);
+        const auto again = (*list)[q];
+        EXPECT_EQ(molecule.id(), again.id());
+        EXPECT_EQ(molecule.abundance, all[q].abundance);
+        EXPECT_EQ(molecule.multiplicity, all[q].multiplicity);
+        EXPECT_EQ(Atoms(molecule.atoms), Atoms(all[q].atoms)); // the same objects
+        ++q;
+    }
+    EXPECT_EQ(q, list->size());
+    EXPECT_EQ((list->end() - list->begin()), static_cast<std::ptrdiff_t>(list->size()));
+    EXPECT_EQ(list->begin()[3].id(), (*list)[3].id());
+
+    const auto kept = list->back();
+    const auto formula = list->back().formula();
+    std::weak_ptr<Atom> atom = kept.atoms.front();
+    list.reset();
+    EXPECT_EQ(kept.formula(), formula);
+    EXPECT_EQ(all.back().formula(), formula);
+    EXPECT_FALSE(atom.expired());
+
+    EXPECT_TRUE(MoleculeList().empty());
+    EXPECT_EQ(MoleculeList().begin(), MoleculeList().end());
 }
 
 namespace {
