@@ -1,11 +1,12 @@
 // Opening and saving a project document of 500, 1,000 and 5,000 spectra with 100 lines each: wall
 // time and the CPU time of every thread of the process (decoding and refreshing run side by side).
-// As in a project of imported impacts, every line names a line type of its own that the
-// reference database does not hold; opening looks them up in a copy of the database the program
-// ships.
+// Opening looks the lines' types up in a copy of the database the program ships. The lines of a
+// campaign's project are identified with the database's types; those of impacts just imported
+// are unidentified, each with a type identifier of its own that the database does not hold.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Concurrency/Executor.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Primitives/Executors/PoolExecutor.hpp"
@@ -25,15 +27,41 @@ namespace {
 
 using namespace velorametrics;
 
-std::shared_ptr<Project> largeProject(std::int64_t spectrumCount) {
+/// The lines' types: identified with the types of the reference database (the program's, or
+/// none), else unidentified.
+enum class LineTypes { identified, unidentified };
+
+/// Types of the program's reference database, in the order of their masses (none without one).
+std::vector<chemistry::LineType> storedLineTypes() {
+    const auto database = chemistry::LineType::appDatabase();
+    if (!database) return {};
+    auto types = database->fetch([](referencedatabase::Connection& c) {
+        return chemistry::LineTypeTable::query(chemistry::LineTypeTable::storedUUIDs(c), c);
+    });
+    std::sort(types.begin(), types.end(), [](const auto& a, const auto& b) { return a.mass() < b.mass(); });
+    return types;
+}
+
+std::shared_ptr<Project> largeProject(std::int64_t spectrumCount, LineTypes lineTypes = LineTypes::identified) {
     auto project = Project::makeNew();
+    const auto types = lineTypes == LineTypes::identified ? storedLineTypes() : std::vector<chemistry::LineType>{};
     std::vector<std::shared_ptr<Spectrum>> spectra;
     for (std::int64_t s = 0; s < spectrumCount; ++s) {
         std::vector<Line> lines;
         for (int l = 0; l < 100; ++l) {
             Line line;
-            line.lineTypeUUID = platform::UUID::random();
             line.massAtPeak = 1.0 + l * 1.7;
+            if (types.empty()) {
+                line.lineTypeUUID = platform::UUID::random();
+                // As the import gives an unidentified line.
+                if (lineTypes == LineTypes::unidentified) line.molecule.clear();
+            } else {
+                const auto& type = types[static_cast<std::size_t>(l) % types.size()];
+                line.lineTypeUUID = type.uuid;
+                line.molecule = type.shortName.empty() ? type.orderedFormula() : type.shortName;
+                line.abundance = type.abundance;
+                line.massAtPeak = type.mass();
+            }
             line.area = 1.0 + (l % 7);
             line.shapeParameter = {4.71e-7 * std::sqrt(line.massAtPeak), 2e-9, 1e5 * line.area};
             line.deltaMass = 0.01;
@@ -69,9 +97,9 @@ struct ShippedDatabase {
 
 /// A project's file on disk (in the page cache after the first read, as a file just saved).
 struct ProjectFile {
-    explicit ProjectFile(std::int64_t spectrumCount)
+    explicit ProjectFile(std::int64_t spectrumCount, LineTypes lineTypes = LineTypes::identified)
         : path(std::filesystem::temp_directory_path() / ("velo-bench-" + platform::UUID().uuidString() + ".vlr")) {
-        platform::writeFileAtomically(path, VelorametricsDocument::fileData(*largeProject(spectrumCount)));
+        platform::writeFileAtomically(path, VelorametricsDocument::fileData(*largeProject(spectrumCount, lineTypes)));
     }
     ~ProjectFile() {
         std::error_code ignored;
@@ -130,6 +158,15 @@ void BM_OpenProject(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(VelorametricsDocument::read(file.path));
 }
 BENCHMARK(BM_OpenProject)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// The same with every line unidentified, as just imported: 500,000 identifiers the database lacks.
+void BM_OpenProjectOfUnidentifiedLines(benchmark::State& state) {
+    PoolExecutors pool;
+    ShippedDatabase database;
+    const ProjectFile file(state.range(0), LineTypes::unidentified);
+    for (auto _ : state) benchmark::DoNotOptimize(VelorametricsDocument::read(file.path));
+}
+BENCHMARK(BM_OpenProjectOfUnidentifiedLines)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // What opening a file waits for before its window shows: the same without the migration and
 // refresh of the spectra, which fill in afterwards. The document (and with it the file's bytes)

@@ -32,16 +32,23 @@ void Line::resolveLineType(const std::optional<std::vector<chemistry::LineType>>
 
 void Line::resolveLineType(const std::optional<std::vector<chemistry::LineType>>& usedLineTypes,
                            LineTypeResolution& resolution) {
-    if (!lineTypeUUID) return;
-    const platform::UUID id = *lineTypeUUID;
-    if (resolution.storedType(id)) return;
+    if (lineTypeUUID) lineTypeUUID = reconciledLineTypeID(*lineTypeUUID, molecule, usedLineTypes, resolution);
+}
 
-    const auto database = chemistry::LineType::appDatabase();
-    if (!database || !database->database()) throw LineError::failedReferenceDbAccess();
-    if (const auto compatible = resolution.compatibleType(id)) {
-        lineTypeUUID = compatible;
-        return;
-    }
+platform::UUID reconciledLineTypeID(const platform::UUID& id, std::string_view molecule,
+                                    const std::optional<std::vector<chemistry::LineType>>& usedLineTypes,
+                                    LineTypeResolution& resolution) {
+    if (resolution.storedType(id)) return id;
+
+    const auto connectedDatabase = [] {
+        const auto database = chemistry::LineType::appDatabase();
+        if (!database || !database->database()) throw LineError::failedReferenceDbAccess();
+        return database;
+    };
+    // The database an opening has listed is taken as connected for the opening: its look-ups
+    // answer from what was listed (each unidentified line would ask for the connection again).
+    if (!resolution.hasListedDatabase()) connectedDatabase();
+    if (const auto compatible = resolution.compatibleType(id)) return *compatible;
 
     const chemistry::LineType* carried = nullptr;
     if (usedLineTypes)
@@ -53,18 +60,24 @@ void Line::resolveLineType(const std::optional<std::vector<chemistry::LineType>>
     // A carried record that could not have been written completely is not stored.
     if (!carried || !isStorable(*carried)) {
         // An unidentified line (no molecule: the import gives such lines ids of their own) is
-        // normal data; an identified line whose type is lost is an error worth seeing.
-        if (molecule.empty())
-            logger().debug("unknown line type id {} <- {}", id.uuidString(), molecule);
-        else
-            logger().error("unknown line type id {} <- {}", id.uuidString(), molecule);
-        return;
+        // normal data; an identified line whose type is lost is an error worth seeing. Either is
+        // told once, however many lines name the type.
+        const auto level = molecule.empty() ? platform::Logger::Level::debug : platform::Logger::Level::error;
+        if (logger().isEnabled(level) && resolution.firstReport(id)) {
+            if (molecule.empty())
+                logger().debug("unknown line type id {} <- {}", id.uuidString(), molecule);
+            else
+                logger().error("unknown line type id {} <- {}", id.uuidString(), molecule);
+        }
+        return id;
     }
 
-    // Spectra are migrated side by side: the first to meet a carried type stores it, the others
-    // then find it stored.
+    // Spectra are migrated side by side: the first to meet a carried type stores it or finds its
+    // replacement, the others then find it stored or replaced.
+    const auto database = connectedDatabase();
     const auto adding = resolution.addingCarriedTypes();
-    if (resolution.storedType(id)) return;
+    if (resolution.storedType(id)) return id;
+    if (const auto replaced = resolution.resolvedBefore(id)) return *replaced;
     std::optional<std::vector<chemistry::LineType>> found;
     try {
         found = chemistry::lineTypes(*database, carried->molecule, carried->ionType, carried->degreeOfIonisation);
@@ -73,10 +86,10 @@ void Line::resolveLineType(const std::optional<std::vector<chemistry::LineType>>
     }
     if (found && !found->empty()) {
         const auto& replacement = found->front();
-        lineTypeUUID = replacement.uuid;
+        resolution.noteResolved(id, replacement.uuid);
         logger().notice("replaced type id {} for {} with id {} {}", id.uuidString(), carried->ionName(),
                         replacement.uuid.uuidString(), replacement.ionName());
-        return;
+        return replacement.uuid;
     }
     try {
         chemistry::insertLineType(*database, *carried);
@@ -85,6 +98,7 @@ void Line::resolveLineType(const std::optional<std::vector<chemistry::LineType>>
     }
     resolution.noteStored(*carried);
     logger().notice("added type {} to reference database", carried->ionName());
+    return id;
 }
 
 std::optional<chemistry::LineType> Line::referenceDatabaseType(const chemistry::LineType& lineType) {

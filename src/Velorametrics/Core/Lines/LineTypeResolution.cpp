@@ -78,6 +78,52 @@ std::shared_ptr<const chemistry::LineType> LineTypeResolution::storedType(const 
     return types_.try_emplace(id, std::move(shared)).first->second;
 }
 
+std::vector<const chemistry::LineType*> LineTypeResolution::storedTypes(const std::vector<platform::UUID>& ids,
+                                                                        std::vector<std::exception_ptr>* errors) {
+    std::vector<const chemistry::LineType*> types(ids.size(), nullptr);
+    if (errors) errors->assign(ids.size(), nullptr);
+    std::vector<std::size_t> unread;
+    {
+        std::shared_lock lock(mutex_);
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            if (const auto found = types_.find(ids[i]); found != types_.end())
+                types[i] = found->second.get();
+            else if (!indexAvailable_ || storedIDs_.contains(ids[i]))
+                unread.push_back(i);
+        }
+    }
+    for (const std::size_t i : unread) {
+        try {
+            types[i] = storedType(ids[i]).get();
+        } catch (...) {
+            if (!errors) throw;
+            (*errors)[i] = std::current_exception();
+        }
+    }
+    return types;
+}
+
+std::optional<platform::UUID> LineTypeResolution::resolvedBefore(const platform::UUID& id) {
+    std::shared_lock lock(mutex_);
+    if (const auto found = resolved_.find(id); found != resolved_.end()) return found->second;
+    return std::nullopt;
+}
+
+bool LineTypeResolution::hasListedDatabase() {
+    std::shared_lock lock(mutex_);
+    return indexAvailable_;
+}
+
+bool LineTypeResolution::noteResolved(const platform::UUID& id, const platform::UUID& resolved) {
+    std::unique_lock lock(mutex_);
+    return resolved_.try_emplace(id, resolved).second;
+}
+
+bool LineTypeResolution::firstReport(const platform::UUID& id) {
+    std::unique_lock lock(mutex_);
+    return reported_.insert(id).second;
+}
+
 std::optional<platform::UUID> LineTypeResolution::compatibleType(const platform::UUID& id) {
     {
         std::shared_lock lock(mutex_);
@@ -100,7 +146,8 @@ void LineTypeResolution::noteStored(const chemistry::LineType& type) {
     std::unique_lock lock(mutex_);
     // Read back as stored when next asked for.
     storedIDs_.insert(type.uuid);
-    types_.erase(type.uuid);
+    // A type read already stays: it may be in use.
+    if (const auto found = types_.find(type.uuid); found != types_.end() && !found->second) types_.erase(found);
 }
 
 } // namespace velorametrics

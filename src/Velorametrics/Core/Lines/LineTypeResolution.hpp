@@ -12,14 +12,19 @@
 //     line.resolveLineType(usedLineTypes, resolution);
 //     spectrum.refreshLineTypes(resolution);
 //
+// A line type the database lacks is reconciled once per opening: what it became is remembered
+// (`noteResolved`), and it is reported once (`firstReport`), however many lines name it.
+//
 // Without a reference database every identifier is unknown, as a look-up of each would find.
 // When a read fails, nothing is remembered and each look-up asks the database itself (and fails
 // as it does). Threads: any, side by side; a carried type is added to the database by one
 // thread at a time (`addingCarriedTypes`).
 
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <string_view>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -39,11 +44,26 @@ public:
     /// The stored line type of the identifier (`LineType::fromReferenceDatabase`); none when the
     /// database lacks it. Throws the database's error.
     std::shared_ptr<const chemistry::LineType> storedType(const platform::UUID& id);
+    /// `storedType` of each identifier, those read before or known to be missing under one lock
+    /// (the types of all of a spectrum's lines); each type lives as long as this resolution (no
+    /// count of its owners is shared by the threads). With `errors`, an identifier whose look-up
+    /// throws gets its error there, at its place, and no type; without, the first error is thrown.
+    std::vector<const chemistry::LineType*> storedTypes(const std::vector<platform::UUID>& ids,
+                                                        std::vector<std::exception_ptr>* errors = nullptr);
     /// The identifier the compatibility records give for `id` (`CompatibilityTable::compatibleType`).
     /// Throws the database's error.
     std::optional<platform::UUID> compatibleType(const platform::UUID& id);
+    /// True once the identifiers of the database's types have been listed (the first look-up).
+    bool hasListedDatabase();
     /// The type has been added to the database under its identifier (a carried type).
     void noteStored(const chemistry::LineType& type);
+
+    /// The identifier an unknown `id` was reconciled to before (itself when it was kept).
+    std::optional<platform::UUID> resolvedBefore(const platform::UUID& id);
+    /// Remembers what `id` was reconciled to; false when another thread did so first.
+    bool noteResolved(const platform::UUID& id, const platform::UUID& resolved);
+    /// True the first time only: the miss of `id` is to be reported.
+    bool firstReport(const platform::UUID& id);
 
     /// Held while a carried type is looked for and added, so that two spectra with the same
     /// carried type do not both add it.
@@ -61,8 +81,19 @@ private:
     std::unordered_set<platform::UUID> storedIDs_;
     /// The identifiers that have compatibility records.
     std::unordered_set<platform::UUID> compatibleIDs_;
+    /// Never replaced once read (a type added is one that was missing), so that `storedTypes`
+    /// may hand out plain pointers.
     std::unordered_map<platform::UUID, std::shared_ptr<const chemistry::LineType>> types_;
     std::unordered_map<platform::UUID, std::optional<platform::UUID>> compatibles_;
+    std::unordered_map<platform::UUID, platform::UUID> resolved_;
+    std::unordered_set<platform::UUID> reported_;
 };
+
+/// The line type identifier a line of `molecule` naming `id` has once reconciled
+/// (`Line::resolveLineType`): every line naming one identifier is reconciled alike. Throws as
+/// `Line::resolveLineType` does.
+platform::UUID reconciledLineTypeID(const platform::UUID& id, std::string_view molecule,
+                                    const std::optional<std::vector<chemistry::LineType>>& usedLineTypes,
+                                    LineTypeResolution& resolution);
 
 } // namespace velorametrics

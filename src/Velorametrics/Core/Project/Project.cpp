@@ -100,6 +100,12 @@ std::vector<std::shared_ptr<const Spectrum>> Project::spectra() const {
     return {spectra.begin(), spectra.end()};
 }
 void Project::setSpectra(std::vector<std::shared_ptr<Spectrum>> spectra) { spectra_.setWrappedValue(std::move(spectra)); }
+void Project::appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra) {
+    spectra_.withLock([&](std::vector<std::shared_ptr<Spectrum>>& list) {
+        list.insert(list.end(), spectra.begin(), spectra.end());
+        return 0;
+    });
+}
 platform::PassthroughSubject<ProjectStatus> Project::statusSubject() const { return statusSubject_.wrappedValue(); }
 void Project::send(const Status& status) const { statusSubject().send(status); }
 

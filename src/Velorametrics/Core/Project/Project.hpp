@@ -7,6 +7,7 @@
 #include <stop_token>
 #include <string>
 #include <utility>
+#include <span>
 #include <vector>
 
 #include "Chemistry/LineShapes/LineShapeModel.hpp"
@@ -115,6 +116,8 @@ public:
     /// is built (decoding, migration, import).
     std::vector<std::shared_ptr<const Spectrum>> spectra() const;
     void setSpectra(std::vector<std::shared_ptr<Spectrum>> spectra);
+    /// Adds `spectra` at the end of the list (without copying the list).
+    void appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra);
     /// The channel of the change notices.
     platform::PassthroughSubject<Status> statusSubject() const;
     /// Sends a notice on the status subject (synchronously, on the calling thread).

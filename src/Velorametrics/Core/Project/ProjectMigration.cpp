@@ -1,6 +1,9 @@
 #include "Velorametrics/Core/Project/Project.hpp"
 
+#include <algorithm>
 #include <array>
+#include <limits>
+#include <numeric>
 #include <cmath>
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
@@ -23,16 +26,6 @@ const Spectrometer* settingsOf(const Project& project, Instrument instrument) {
     return project.spectrometer(instrument).get();
 }
 
-/// Changes one line (found by id, skipped when it has gone) of a spectrum in one locked step.
-void changeLine(Spectrum& spectrum, const platform::UUID& lineID, const std::function<void(Line&)>& change) {
-    spectrum.modifyLines([&](std::vector<Line>& lines) {
-        for (auto& line : lines)
-            if (line.id == lineID) {
-                change(line);
-                return;
-            }
-    });
-}
 } // namespace
 
 void Project::migrateIfNeeded() {
@@ -50,43 +43,104 @@ void Project::migrateSpectrum(Spectrum& spectrum) const {
 }
 
 void Project::migrateSpectrum(Spectrum& spectrum, LineTypeResolution& resolution) const {
-    // Reconcile every line's type; database work happens outside the spectrum's lock, the result
-    // is written to the line found again by its id.
-    for (const auto& line : spectrum.lines()) {
-        Line resolved = line;
-        std::exception_ptr failure;
+    // Every line naming one type is reconciled alike: each type is reconciled once, in the order
+    // of the first line naming it, and the lines are changed in one write. The database is asked
+    // outside the spectrum's lock.
+    struct Named {
+        platform::UUID id;
+        std::size_t first = 0; // the first line naming it
+    };
+    const auto named = spectrum.readLines([](const std::vector<Line>& lines) {
+        std::vector<std::pair<platform::UUID, std::size_t>> ids;
+        ids.reserve(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].lineTypeUUID) ids.emplace_back(*lines[i].lineTypeUUID, i);
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  ids.end());
+        std::vector<Named> named;
+        named.reserve(ids.size());
+        for (const auto& [id, first] : ids) named.push_back({id, first});
+        return named;
+    });
+    std::vector<std::size_t> order(named.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return named[a].first < named[b].first; });
+
+    std::vector<platform::UUID> ids;
+    ids.reserve(named.size());
+    for (const auto& type : named) ids.push_back(type.id);
+    std::vector<std::exception_ptr> errors;
+    auto types = resolution.storedTypes(ids, &errors);
+
+    // The molecules of the first lines of the types the database lacks, for the log.
+    std::vector<std::size_t> missing;
+    for (const std::size_t k : order)
+        if (!types[k]) missing.push_back(k);
+    const auto molecules = spectrum.readLines([&](const std::vector<Line>& lines) {
+        std::vector<std::string> molecules;
+        molecules.reserve(missing.size());
+        for (const std::size_t k : missing)
+            molecules.push_back(named[k].first < lines.size() ? lines[named[k].first].molecule : std::string());
+        return molecules;
+    });
+
+    // What each type becomes (by its place in `named`); a failure stops the reconciliation at
+    // the line that meets it, the lines before it keep their changes.
+    std::vector<platform::UUID> resolved = ids;
+    std::exception_ptr failure;
+    std::size_t failedLine = std::numeric_limits<std::size_t>::max();
+    for (std::size_t m = 0; m < missing.size(); ++m) {
+        const std::size_t k = missing[m];
         try {
-            resolved.resolveLineType(usedLineTypes, resolution);
+            if (errors[k]) std::rethrow_exception(errors[k]);
+            resolved[k] = reconciledLineTypeID(ids[k], molecules[m], usedLineTypes, resolution);
         } catch (...) {
             failure = std::current_exception();
+            failedLine = named[k].first;
+            break;
         }
-        if (resolved.lineTypeUUID != line.lineTypeUUID)
-            changeLine(spectrum, line.id, [&](Line& target) { target.lineTypeUUID = resolved.lineTypeUUID; });
-        if (failure) std::rethrow_exception(failure);
     }
 
     // Only a build text that is a whole number selects the repairs of early builds.
-    const auto build = parseBuildNumber(projectBuild);
-    if (!build) return;
-    if (*build == 1 || *build == 2) {
-        for (const auto& line : spectrum.lines()) {
-            std::shared_ptr<const chemistry::LineType> type;
-            try {
-                if (line.lineTypeUUID) type = resolution.storedType(*line.lineTypeUUID);
-            } catch (const std::exception&) {
+    const auto build = failure ? std::nullopt : parseBuildNumber(projectBuild);
+    const bool repairTypeValues = build && (*build == 1 || *build == 2);
+    const bool repairRetention = build && *build >= 1 && *build <= 9;
+    if (repairTypeValues) {
+        // The types of the lines as reconciled: those that changed, or were added, are read again.
+        std::vector<std::size_t> reread;
+        std::vector<platform::UUID> rereadIDs;
+        for (std::size_t k = 0; k < named.size(); ++k)
+            if (!types[k] || resolved[k] != ids[k]) {
+                reread.push_back(k);
+                rereadIDs.push_back(resolved[k]);
             }
-            if (!type) continue;
-            changeLine(spectrum, line.id, [&](Line& target) {
-                target.abundance = type->abundance;
-                target.massAtPeak = type->mass();
-            });
-        }
+        std::vector<std::exception_ptr> ignored; // a failing look-up counts as not found
+        const auto rereadTypes = resolution.storedTypes(rereadIDs, &ignored);
+        for (std::size_t r = 0; r < reread.size(); ++r) types[reread[r]] = rereadTypes[r];
     }
-    if (*build >= 1 && *build <= 9) {
+
+    const bool anyChange = resolved != ids;
+    if (anyChange || repairTypeValues || repairRetention) {
         spectrum.modifyLines([&](std::vector<Line>& lines) {
-            for (auto& line : lines) line.ionRetentionTime = ionRetentionTime;
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                auto& line = lines[i];
+                if (line.lineTypeUUID) {
+                    const auto at = std::lower_bound(ids.begin(), ids.end(), *line.lineTypeUUID);
+                    if (at != ids.end() && *at == *line.lineTypeUUID) {
+                        const auto k = static_cast<std::size_t>(at - ids.begin());
+                        if (i < failedLine) line.lineTypeUUID = resolved[k];
+                        if (repairTypeValues && types[k]) {
+                            line.abundance = types[k]->abundance;
+                            line.massAtPeak = types[k]->mass();
+                        }
+                    }
+                }
+                if (repairRetention) line.ionRetentionTime = ionRetentionTime;
+            }
         });
     }
+    if (failure) std::rethrow_exception(failure);
 }
 
 void Project::migrate(const Project& p) {

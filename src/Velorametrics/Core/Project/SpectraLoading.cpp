@@ -139,11 +139,9 @@ void SpectraLoading::addRefreshed() {
 
 void SpectraLoading::add(std::size_t end) {
     if (end > added_) {
-        auto spectra = project_->writableSpectra();
-        spectra.insert(spectra.end(), spectra_.begin() + static_cast<std::ptrdiff_t>(added_),
-                       spectra_.begin() + static_cast<std::ptrdiff_t>(end));
         project_->send(ProjectStatus::Kind::spectraWillChange);
-        project_->setSpectra(std::move(spectra));
+        // Only the run joins: the main thread's share does not grow with the project.
+        project_->appendSpectra(std::span(spectra_).subspan(added_, end - added_));
         added_ = end;
         project_->send(ProjectStatus::Kind::spectraDidChange);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
@@ -35,10 +36,11 @@ SpectraRefresh SpectraRefresh::take(const Project& project, bool update, bool as
 }
 
 std::exception_ptr SpectraRefresh::run(const std::stop_token& stop) {
-    for (auto& entry : entries_) {
+    // Each work is a snapshot of its own: they are updated side by side.
+    platform::concurrentPerform(entries_.size(), [&](std::size_t i) {
         platform::checkCancellation(stop);
-        if (entry.update) entry.work->update();
-    }
+        if (entries_[i].update) entries_[i].work->update();
+    });
     for (auto& entry : entries_) {
         if (!assignClusterIons_) break;
         platform::checkCancellation(stop);

@@ -116,7 +116,13 @@ void Spectrum::update() {
     updateTotalArea();
     modifyLines([](std::vector<Line>& lines) {
         updateMassGroups(lines);
-        std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.mass() < b.mass(); });
+        // Lines read from a file are in order already: they are not moved (only where every mass
+        // is below the next, none of them NaN, is the sort sure to leave them as they are).
+        const bool ordered = std::adjacent_find(lines.begin(), lines.end(), [](const Line& a, const Line& b) {
+                                 return !(a.mass() <= b.mass());
+                             }) == lines.end();
+        if (!ordered)
+            std::stable_sort(lines.begin(), lines.end(), [](const Line& a, const Line& b) { return a.mass() < b.mass(); });
         updateMergedWith(lines);
     });
     updatedRevision_.store(revision(), std::memory_order_release);
@@ -167,24 +173,26 @@ void Spectrum::refreshLineTypes() {
 }
 
 void Spectrum::refreshLineTypes(LineTypeResolution& resolution) {
-    // Look the types up outside the lock, then apply them to the lines as they are now.
-    std::unordered_map<platform::UUID, std::shared_ptr<const chemistry::LineType>> types;
-    for (const auto& line : lines())
-        if (line.lineTypeUUID && !types.contains(*line.lineTypeUUID)) {
-            std::shared_ptr<const chemistry::LineType> type;
-            try {
-                type = resolution.storedType(*line.lineTypeUUID);
-            } catch (const std::exception&) {
-            }
-            types.emplace(*line.lineTypeUUID, std::move(type));
-        }
+    // Look the types up outside the lock (each once, all together), then apply them to the lines
+    // as they are now.
+    auto ids = readLines([](const std::vector<Line>& lines) {
+        std::vector<platform::UUID> ids;
+        ids.reserve(lines.size());
+        for (const auto& line : lines)
+            if (line.lineTypeUUID) ids.push_back(*line.lineTypeUUID);
+        return ids;
+    });
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    std::vector<std::exception_ptr> ignored; // a type that cannot be read counts as none
+    const auto types = resolution.storedTypes(ids, &ignored);
     modifyLines([&](std::vector<Line>& lines) {
         for (auto& line : lines) {
             const chemistry::LineType* type = nullptr;
             if (line.lineTypeUUID) {
-                const auto it = types.find(*line.lineTypeUUID);
-                if (it == types.end()) continue; // identified meanwhile: its next refresh sees it
-                type = it->second.get();
+                const auto it = std::lower_bound(ids.begin(), ids.end(), *line.lineTypeUUID);
+                if (it == ids.end() || *it != *line.lineTypeUUID) continue; // identified meanwhile: its next refresh sees it
+                type = types[static_cast<std::size_t>(it - ids.begin())];
             }
             line.abundance = type ? type->abundance : 1.0;
             line.typeMass = type ? std::optional<double>(type->mass()) : std::nullopt;

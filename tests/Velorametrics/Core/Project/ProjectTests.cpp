@@ -375,8 +375,9 @@ TEST_F(ProjectWithDatabase, ReconcilingLineTypes) {
 }
 
 // Opening reads each identifier once for all spectra (several runs of them, side by side): the
-// lines come out as reconciling them one by one gives, and a carried type that many spectra
-// name is added once, not by two spectra at the same time.
+// lines come out as reconciling them one by one gives, a carried type that many spectra name is
+// added once, not by two spectra at the same time, and a lost type is told once, however many
+// lines name it.
 TEST_F(ProjectWithDatabase, OpeningReconcilesAndRefreshesEveryLineOfManySpectra) {
     const auto water = chemistry::LineType::water();
     chemistry::insertLineType(*reference_.database, water);
@@ -389,37 +390,50 @@ TEST_F(ProjectWithDatabase, OpeningReconcilesAndRefreshesEveryLineOfManySpectra)
     std::vector<std::shared_ptr<Spectrum>> spectra;
     // Per spectrum, the ids of its lines of each kind (the spectrum orders its lines itself).
     struct Kinds {
-        platform::UUID known, compatible, carried, unknown, unknownType;
+        platform::UUID known, compatible, carried, unknown, unknownType, lost, compatibleAgain;
     };
     std::vector<Kinds> kinds;
+    const auto lostType = platform::UUID::random();
     for (int s = 0; s < 60; ++s) {
         std::vector<Line> lines;
-        for (int l = 0; l < 4; ++l) lines.push_back(gaussianLine(10.0 + 3 * l, 1));
+        for (int l = 0; l < 6; ++l) lines.push_back(gaussianLine(10.0 + 3 * l, 1));
         lines[0].lineTypeUUID = water.uuid;
         lines[1].lineTypeUUID = superseded;
         lines[2].lineTypeUUID = carbon.uuid;
         lines[3].lineTypeUUID = platform::UUID::random();
         lines[3].molecule.clear();
+        lines[4].lineTypeUUID = lostType;
+        lines[4].molecule = "H2O";
+        lines[5].lineTypeUUID = superseded;
         for (auto& line : lines) line.id = platform::UUID::random();
-        kinds.push_back({lines[0].id, lines[1].id, lines[2].id, lines[3].id, *lines[3].lineTypeUUID});
+        kinds.push_back({lines[0].id, lines[1].id, lines[2].id, lines[3].id, *lines[3].lineTypeUUID, lines[4].id,
+                         lines[5].id});
         spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(), std::move(lines), "S", 4.71e-7, std::nullopt));
     }
     project->setSpectra(spectra);
     const auto bytes = VelorametricsDocument::fileData(*project);
 
+    testsupport::LogCapture log(std::string(applicationIdentifier), "Line", spdlog::level::debug);
     const auto previous = platform::installExecutors({platform::installedMainQueue(), std::make_shared<testsupport::ThreadExecutor>(4)});
     const auto document = VelorametricsDocument::read(bytes);
     platform::installExecutors(previous);
+    std::map<std::string, int> entries;
+    for (const auto& entry : log.take()) ++entries[entry.substr(0, entry.find(' '))];
+    EXPECT_EQ(entries["info|added"], 1);
+    EXPECT_EQ(entries["debug|unknown"], 60); // one unidentified line of a type of its own per spectrum
+    EXPECT_EQ(entries["error|unknown"], 1);
     const auto read = document->project->spectra();
     ASSERT_EQ(read.size(), 60u);
     for (std::size_t s = 0; s < read.size(); ++s) {
         const auto lines = read[s]->lines();
-        ASSERT_EQ(lines.size(), 4u);
+        ASSERT_EQ(lines.size(), 6u);
         const auto line = [&](const platform::UUID& id) {
             return *std::find_if(lines.begin(), lines.end(), [&](const Line& l) { return l.id == id; });
         };
         EXPECT_EQ(line(kinds[s].known).lineTypeUUID, water.uuid);
         EXPECT_EQ(line(kinds[s].compatible).lineTypeUUID, water.uuid);
+        EXPECT_EQ(line(kinds[s].compatibleAgain).lineTypeUUID, water.uuid);
+        EXPECT_EQ(line(kinds[s].lost).lineTypeUUID, lostType);
         EXPECT_EQ(line(kinds[s].carried).lineTypeUUID, carbon.uuid);
         EXPECT_EQ(line(kinds[s].unknown).lineTypeUUID, kinds[s].unknownType);
         // Refreshed from the stored types, the one added while opening among them.
