@@ -46,30 +46,26 @@ void Project::migrateSpectrum(Spectrum& spectrum, LineTypeResolution& resolution
     // Every line naming one type is reconciled alike: each type is reconciled once, in the order
     // of the first line naming it, and the lines are changed in one write. The database is asked
     // outside the spectrum's lock.
-    struct Named {
-        platform::UUID id;
-        std::size_t first = 0; // the first line naming it
-    };
-    const auto named = spectrum.readLines([](const std::vector<Line>& lines) {
-        std::vector<std::pair<platform::UUID, std::size_t>> ids;
-        ids.reserve(lines.size());
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i].lineTypeUUID) ids.emplace_back(*lines[i].lineTypeUUID, i);
-        std::sort(ids.begin(), ids.end());
-        ids.erase(std::unique(ids.begin(), ids.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
-                  ids.end());
-        std::vector<Named> named;
-        named.reserve(ids.size());
-        for (const auto& [id, first] : ids) named.push_back({id, first});
-        return named;
-    });
-    std::vector<std::size_t> order(named.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return named[a].first < named[b].first; });
 
+    // The distinct types, sorted, each with the first line naming it.
     std::vector<platform::UUID> ids;
-    ids.reserve(named.size());
-    for (const auto& type : named) ids.push_back(type.id);
+    std::vector<std::size_t> firstLine;
+    spectrum.readLines([&](const std::vector<Line>& lines) {
+        std::vector<std::pair<platform::UUID, std::size_t>> named;
+        named.reserve(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].lineTypeUUID) named.emplace_back(*lines[i].lineTypeUUID, i);
+        std::sort(named.begin(), named.end());
+        for (const auto& [id, first] : named)
+            if (ids.empty() || ids.back() != id) {
+                ids.push_back(id);
+                firstLine.push_back(first);
+            }
+    });
+    std::vector<std::size_t> order(ids.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return firstLine[a] < firstLine[b]; });
+
     std::vector<std::exception_ptr> errors;
     auto types = resolution.storedTypes(ids, &errors);
 
@@ -81,11 +77,11 @@ void Project::migrateSpectrum(Spectrum& spectrum, LineTypeResolution& resolution
         std::vector<std::string> molecules;
         molecules.reserve(missing.size());
         for (const std::size_t k : missing)
-            molecules.push_back(named[k].first < lines.size() ? lines[named[k].first].molecule : std::string());
+            molecules.push_back(firstLine[k] < lines.size() ? lines[firstLine[k]].molecule : std::string());
         return molecules;
     });
 
-    // What each type becomes (by its place in `named`); a failure stops the reconciliation at
+    // What each type becomes (by its place in `ids`); a failure stops the reconciliation at
     // the line that meets it, the lines before it keep their changes.
     std::vector<platform::UUID> resolved = ids;
     std::exception_ptr failure;
@@ -97,7 +93,7 @@ void Project::migrateSpectrum(Spectrum& spectrum, LineTypeResolution& resolution
             resolved[k] = reconciledLineTypeID(ids[k], molecules[m], usedLineTypes, resolution);
         } catch (...) {
             failure = std::current_exception();
-            failedLine = named[k].first;
+            failedLine = firstLine[k];
             break;
         }
     }
@@ -110,7 +106,7 @@ void Project::migrateSpectrum(Spectrum& spectrum, LineTypeResolution& resolution
         // The types of the lines as reconciled: those that changed, or were added, are read again.
         std::vector<std::size_t> reread;
         std::vector<platform::UUID> rereadIDs;
-        for (std::size_t k = 0; k < named.size(); ++k)
+        for (std::size_t k = 0; k < ids.size(); ++k)
             if (!types[k] || resolved[k] != ids[k]) {
                 reread.push_back(k);
                 rereadIDs.push_back(resolved[k]);
