@@ -271,8 +271,7 @@ public:
     /// For records read straight from the bytes (PlistObjectReader): the list's layout and
     /// budget, the reference of element `i` of the array left unread and the collections above it.
     PlistObjectReader::Layout layout() const {
-        return {shared_->bytes, shared_->offsetSize, shared_->refSize, shared_->count, shared_->tableOffset,
-                &shared_->budget};
+        return {*shared_, &shared_->budget};
     }
     std::uint64_t deferredReference(std::size_t i) const { return deferred_.at(i); }
     const std::vector<std::uint64_t>& deferredParents() const noexcept { return deferredPath_; }
@@ -301,12 +300,7 @@ public:
 
 private:
     // What every reader of one property list shares; readers of parts of it run side by side.
-    struct Shared {
-        std::string_view bytes;
-        std::size_t offsetSize = 0;
-        std::size_t refSize = 0;
-        std::uint64_t count = 0;
-        std::size_t tableOffset = 0;
+    struct Shared : PlistObjectReader::Trailer {
         std::atomic<std::uint64_t> budget{0}; // objects left to read
     };
 

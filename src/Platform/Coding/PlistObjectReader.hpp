@@ -52,13 +52,16 @@ public:
         unicodeString = 0x6, uidKind = 0x8, array = 0xA, set = 0xC, dictionary = 0xD
     };
 
-    /// What the list's layout is (from its trailer) and the budget of objects it shares.
-    struct Layout {
+    /// The list's bytes and what its trailer says of their layout.
+    struct Trailer {
         std::string_view bytes;
         std::size_t offsetSize = 0;
         std::size_t refSize = 0;
         std::uint64_t count = 0;
         std::size_t tableOffset = 0;
+    };
+    /// The list's layout and the budget of objects it shares.
+    struct Layout : Trailer {
         std::atomic<std::uint64_t>* budget = nullptr;
     };
 
