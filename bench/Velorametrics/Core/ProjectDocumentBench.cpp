@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Foundation/Files.hpp"
+#include "Platform/Foundation/Memory.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
@@ -108,6 +110,9 @@ struct ProjectFile {
     std::filesystem::path path;
 };
 
+// The allocator set as the program sets it when it starts, for every benchmark.
+[[maybe_unused]] const bool allocatorSet = (platform::returnFreedMemoryPromptly(), true);
+
 /// The worker pool of all cores for the duration of a benchmark, as in the program.
 struct PoolExecutors {
     PoolExecutors() : previous(platform::installExecutors({nullptr, primitives::PoolExecutor::shared()})) {}
@@ -140,6 +145,31 @@ void BM_SaveProject(benchmark::State& state) {
     std::filesystem::remove(path);
 }
 BENCHMARK(BM_SaveProject)->Arg(500)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// Ten saves as the window makes them: the snapshot
+// taken on this thread, encoded and written on a thread of its own. The process's memory before,
+// after the first save and after the tenth, which a user's day of saves should not raise.
+void BM_SaveProjectTenTimes(benchmark::State& state) {
+    PoolExecutors pool;
+    VelorametricsDocument document(largeProject(state.range(0)));
+    const auto path = std::filesystem::temp_directory_path() / ("velo-bench-" + platform::UUID().uuidString() + ".vlr");
+    const double before = statusMegabytes("VmRSS");
+    double afterFirst = 0;
+    for (auto _ : state)
+        for (int save = 0; save < 10; ++save) {
+            auto snapshot = document.saveSnapshot();
+            std::thread([&snapshot, &path] {
+                VelorametricsDocument::write(*snapshot.project, path);
+                snapshot.project.reset();
+            }).join();
+            if (save == 0) afterFirst = statusMegabytes("VmRSS");
+        }
+    state.counters["MB before"] = before;
+    state.counters["MB after 1"] = afterFirst;
+    state.counters["MB after 10"] = statusMegabytes("VmRSS");
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_SaveProjectTenTimes)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the window waits for when it saves: the snapshot, taken on the main thread (the encoding
 // and the write run on a thread of their own meanwhile).

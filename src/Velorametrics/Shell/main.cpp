@@ -17,6 +17,7 @@
 #include "Initialization/Initialization.hpp"
 #include "PlatformQt/QtMainQueue.hpp"
 #include "Platform/Foundation/LocalizedString.hpp"
+#include "Platform/Foundation/Memory.hpp"
 #include "Platform/Foundation/Paths.hpp"
 #include "Platform/Foundation/TextDecoding.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
@@ -162,6 +163,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    platform::returnFreedMemoryPromptly();
     initialization::initialize();
     QApplication application(argc, argv);
     // A program that runs already gets the files and the intent: one program serves the user's
