@@ -293,8 +293,13 @@ TEST_F(SequenceWindowsTest, EachWindowSaysWhatItLacksOpensInsideTheScreenAndClos
     Line unnamed;
     unnamed.typeMass = unnamed.massAtPeak = 40.0;
     unnamed.area = 3.0;
-    auto unidentified = std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{unnamed}, "S3",
-                                                   4.71e-7, customunits::measurement::kilometersPerSecond(4.5));
+    // As the import gives a line: a line type identifier of its own, which no database holds.
+    Line imported;
+    imported.lineTypeUUID = platform::UUID::random();
+    imported.typeMass = imported.massAtPeak = 23.0;
+    imported.area = 2.0;
+    auto unidentified = std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{unnamed, imported},
+                                                   "S3", 4.71e-7, customunits::measurement::kilometersPerSecond(4.5));
     const struct {
         StatisticsViewer viewer;
         std::vector<std::shared_ptr<Spectrum>> spectra;

@@ -137,14 +137,12 @@ void CompositionSpeedDependenceViewModel::showCSVFailure(platform::Alert failure
 
 std::optional<std::string> CompositionSpeedDependenceViewModel::missingData() const {
     if (auto speeds = missingImpactSpeeds(project.get())) return speeds;
-    // The species are the line types of the lines: unidentified lines make no composition.
-    for (const auto& spectrum : project->spectra()) {
-        if (!spectrum || !spectrum->isSelected || !spectrum->impactSpeed) continue;
-        const bool identified = spectrum->readLines([](const std::vector<Line>& lines) {
-            return std::any_of(lines.begin(), lines.end(),
-                               [](const Line& line) { return !line.isIgnored && line.lineTypeUUID.has_value(); });
-        });
-        if (identified) return std::nullopt;
+    // The species are the stored line types of the lines, as the plot finds them: lines as
+    // imported name types of their own, which no database holds, and make no composition.
+    try {
+        if (!makePlotModel(dataplot::PlotTheme::black).speciesLineTypes().empty()) return std::nullopt;
+    } catch (const CompositionSpeedDependencError&) {
+        return std::nullopt; // the plot's alert tells what failed
     }
     return "No identified lines in the selected spectra with an impact speed: identify their lines (line editor, "
            "Specie) to see the ion fractions of their species over the impact speed";
