@@ -18,11 +18,14 @@
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Memory.hpp"
 #include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Primitives/Executors/PoolExecutor.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Project/SpectraRefresh.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
 namespace {
@@ -214,6 +217,35 @@ void BM_OpenProjectUntilItsWindowShows(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenProjectUntilItsWindowShows)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// What the selection of a spectrum runs before the spectrum's rows show, as the document
+// window's load does: snapshots of every spectrum (main thread), the cluster-ion assignment of
+// each (worker) and the spectra that changed taken back as one edit (main thread). The project's
+// lines are identified with the shipped database's types, or unidentified as imported
+// (identified:0).
+void BM_ClusterIonsOfEverySpectrum(benchmark::State& state) {
+    const auto main = std::make_shared<platform::TestExecutor>();
+    const auto previous = platform::installExecutors({main, primitives::PoolExecutor::shared()});
+    {
+        ShippedDatabase database;
+        const auto project =
+            largeProject(state.range(0), state.range(1) ? LineTypes::identified : LineTypes::unidentified);
+        ProjectEditHistory history(project);
+        for (auto _ : state) {
+            auto refresh = SpectraRefresh::take(*project, false);
+            benchmark::DoNotOptimize(refresh.run({}));
+            benchmark::DoNotOptimize(refresh.apply(history));
+        }
+    }
+    platform::installExecutors(previous);
+}
+BENCHMARK(BM_ClusterIonsOfEverySpectrum)
+    ->ArgNames({"spectra", "identified"})
+    ->Args({5000, 1})
+    ->Args({5000, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 void BM_DecodeProjectOnly(benchmark::State& state) {
     PoolExecutors pool;

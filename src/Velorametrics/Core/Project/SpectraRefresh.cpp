@@ -1,12 +1,14 @@
 #include "Velorametrics/Core/Project/SpectraRefresh.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Spectra/ClusterIonLookups.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
@@ -15,8 +17,14 @@ namespace {
 
 /// The spectrum holds other lines or computed values than the work computed.
 bool differs(const Spectrum& target, const Spectrum& work) {
-    return target.largestLineAmplitude != work.largestLineAmplitude || target.area != work.area ||
-           target.totalArea != work.totalArea || target.lines() != work.lines();
+    if (target.largestLineAmplitude != work.largestLineAmplitude || target.area != work.area ||
+        target.totalArea != work.totalArea)
+        return true;
+    // Until the work writes its lines they are the spectrum's own: compared without copying either
+    // (the work is this refresh's alone, so taking both locks waits for nobody).
+    return target.readLines([&work](const std::vector<Line>& lines) {
+        return work.readLines([&lines](const std::vector<Line>& computed) { return &lines != &computed && lines != computed; });
+    });
 }
 
 } // namespace
@@ -41,11 +49,13 @@ std::exception_ptr SpectraRefresh::run(const std::stop_token& stop) {
         platform::checkCancellation(stop);
         if (entries_[i].update) entries_[i].work->update();
     });
+    // The assignments read each line type once for all the spectra (see ClusterIonLookups).
+    ClusterIonLookups lookups;
     for (auto& entry : entries_) {
         if (!assignClusterIons_) break;
         platform::checkCancellation(stop);
         try {
-            entry.work->assignClusterIons();
+            entry.work->assignClusterIons(lookups);
         } catch (...) {
             return std::current_exception();
         }
@@ -62,11 +72,14 @@ std::shared_ptr<const Spectrum> SpectraRefresh::computed(const platform::UUID& i
 
 std::vector<std::shared_ptr<const Spectrum>> SpectraRefresh::apply(ProjectEditHistory& history) const {
     platform::assertMainThread();
-    const auto present = history.project()->spectra();
+    const auto spectra = history.project()->spectra();
+    std::unordered_set<const Spectrum*> present;
+    present.reserve(spectra.size());
+    for (const auto& spectrum : spectra) present.insert(spectrum.get());
     std::vector<const Entry*> changed;
     std::vector<std::shared_ptr<const Spectrum>> targets;
     for (const auto& entry : entries_) {
-        const bool listed = std::find(present.begin(), present.end(), entry.target) != present.end();
+        const bool listed = present.contains(entry.target.get());
         // Work on a spectrum that has moved on would undo what happened since: it is dropped.
         if (!listed || entry.target->revision() != entry.revision) continue;
         if (!differs(*entry.target, *entry.work)) continue;

@@ -6,6 +6,7 @@
 #include "Velorametrics/Core/Lines/StoredLineType.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Model/ProjectError.hpp"
+#include "Velorametrics/Core/Spectra/ClusterIonLookups.hpp"
 
 namespace velorametrics {
 
@@ -58,12 +59,13 @@ void Spectrum::updateShapeParameters(const Project& project) {
 
 void Project::assignClusterIons(const std::stop_token& stop) {
     const std::size_t count = writableSpectra().size();
+    ClusterIonLookups lookups;
     for (std::size_t i = 0; i < count; ++i) {
         if (stop.stop_requested()) return;
         // The list may have changed meanwhile: a spectrum that is gone is skipped.
         const auto current = writableSpectra();
         if (i >= current.size()) return;
-        current[i]->assignClusterIons();
+        current[i]->assignClusterIons(lookups);
     }
 }
 

@@ -25,6 +25,7 @@ class PlistObjectReader;
 
 namespace velorametrics {
 
+class ClusterIonLookups;
 class LineTypeResolution;
 
 
@@ -136,6 +137,9 @@ public:
     /// changed line types to the reference database. Throws ProjectError (referenceDatabaseError)
     /// at the first failed write; what was assigned before stays.
     void assignClusterIons();
+    /// The same with the look-ups of a run over many spectra: each line type is read once for all
+    /// of them, and what an assignment writes is what the later ones read.
+    void assignClusterIons(ClusterIonLookups& lookups);
     /// The share of the spectrum's area held by the lines of a cluster type; none when they hold
     /// nothing or the spectrum's area is 0.
     std::optional<double> clusterFraction(const platform::UUID& clusterTypeUUID) const;

@@ -1,7 +1,9 @@
 #include "Velorametrics/Core/Lines/StoredLineType.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
-#include <map>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -9,6 +11,7 @@
 #include "Velorametrics/Core/Lines/LineArray.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Model/ProjectError.hpp"
+#include "Velorametrics/Core/Spectra/ClusterIonLookups.hpp"
 
 namespace velorametrics {
 
@@ -20,30 +23,38 @@ const platform::Logger& clusterLogger() {
 } // namespace
 
 void Spectrum::assignClusterIons() {
-    // Look the line types up once, outside the lock; lines are found again by id when written.
-    const auto snapshot = lines();
-    std::map<platform::UUID, std::optional<chemistry::LineType>> types;
-    for (const auto& line : snapshot)
-        if (line.lineTypeUUID && !types.contains(*line.lineTypeUUID))
-            types.emplace(*line.lineTypeUUID, storedLineType(line.lineTypeUUID));
+    ClusterIonLookups lookups;
+    assignClusterIons(lookups);
+}
+
+void Spectrum::assignClusterIons(ClusterIonLookups& lookups) {
+    // The lines as they are now, shared rather than copied; lines are found again by id when
+    // written.
+    const auto snapshot = sharedLines();
+    const auto& lines = *snapshot;
+
+    // The molecules in the order of their first line, each with the positions of its lines.
+    std::vector<std::vector<std::size_t>> groups;
+    {
+        std::unordered_map<std::string_view, std::size_t> groupOf;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const auto [found, added] = groupOf.try_emplace(lines[i].molecule, groups.size());
+            if (added) groups.emplace_back();
+            groups[found->second].push_back(i);
+        }
+    }
     const auto typeOf = [&](const Line& line) -> const chemistry::LineType* {
-        if (!line.lineTypeUUID) return nullptr;
-        const auto it = types.find(*line.lineTypeUUID);
-        return it != types.end() && it->second ? &*it->second : nullptr;
+        return line.lineTypeUUID ? lookups.find(*line.lineTypeUUID) : nullptr;
     };
 
-    std::vector<std::string> molecules;
-    for (const auto& line : snapshot)
-        if (std::find(molecules.begin(), molecules.end(), line.molecule) == molecules.end())
-            molecules.push_back(line.molecule);
-
-    for (const auto& molecule : molecules) {
+    for (const auto& positions : groups) {
+        // The types as the molecules before this one have left them.
         std::vector<const Line*> group;
         std::vector<const chemistry::LineType*> groupTypes;
-        for (const auto& line : snapshot)
-            if (line.molecule == molecule && typeOf(line)) {
-                group.push_back(&line);
-                groupTypes.push_back(typeOf(line));
+        for (const std::size_t i : positions)
+            if (const auto* type = typeOf(lines[i])) {
+                group.push_back(&lines[i]);
+                groupTypes.push_back(type);
             }
         if (group.empty()) continue;
         const auto* main = *elementWithLargest(groupTypes, [](const chemistry::LineType* t) { return t->abundance; });
@@ -77,7 +88,7 @@ void Spectrum::assignClusterIons() {
                 throw ProjectError(ProjectError::ErrorType::referenceDatabaseError,
                                    "Failed to update " + type->formula() + " definition in reference database.",
                                    std::string("Project.update(index:lineType:clusterIon:)"));
-            types[changed.uuid] = changed;
+            lookups.written(changed);
         }
     }
     chemistry::LineType::clearReferenceTypes();

@@ -158,6 +158,56 @@ TEST_F(ClusterAssignment, IsotopologuesShareTheMainTypesClusterIon) {
     EXPECT_FALSE(spectrum->clusterFraction(clusterType)); // no share of an empty spectrum
 }
 
+// The spectra of a run read the line types as the spectra before them have written them: the
+// second spectrum's main type got its cluster ion from the first, and passes it on. Lines as
+// imported, with identifiers that no database holds, change nothing.
+TEST_F(ClusterAssignment, LaterSpectraOfARunReadWhatEarlierOnesWrote) {
+    platform::TestExecutor::Installation executor = platform::TestExecutor::install();
+    const platform::UUID clusterType = platform::UUID::random();
+    auto main = chemistry::LineType::water();
+    main.clusterIon = chemistry::ClusterIon(std::nullopt, clusterType, 3);
+    // ¹H₂¹⁸O, the main type of the second spectrum's molecule, and the rarer ¹H²H¹⁶O
+    const auto heavy =
+        chemistry::LineType::fromDescriptiveString("!U1!NH!L2!N!U18!NO", std::nullopt, customunits::IonType::cation);
+    const auto minor =
+        chemistry::LineType::fromDescriptiveString("!U1!NH!U2!NH!U16!NO", std::nullopt, customunits::IonType::cation);
+    ASSERT_GT(heavy.abundance, minor.abundance);
+    for (const auto& type : {main, heavy, minor}) chemistry::insertLineType(*reference_.database, type);
+    Line imported = gaussianLine(40, 1, 1.0);
+    imported.lineTypeUUID = platform::UUID::random();
+    const auto spectra = [&] {
+        return std::vector<std::shared_ptr<Spectrum>>{
+            std::make_shared<Spectrum>(platform::UUID::random(),
+                                       std::vector<Line>{lineOf(main, "A", 6.0), lineOf(heavy, "A", 1.0), imported},
+                                       "S1", 4.71e-7, std::nullopt),
+            std::make_shared<Spectrum>(platform::UUID::random(),
+                                       std::vector<Line>{imported, lineOf(minor, "B", 1.0), lineOf(heavy, "B", 2.0)},
+                                       "S2", 4.71e-7, std::nullopt)};
+    };
+    const auto clusterIonOf = [](const chemistry::LineType& type) {
+        chemistry::LineType::clearReferenceTypes();
+        const auto stored = chemistry::LineType::fromReferenceDatabase(type.uuid);
+        return stored ? stored->clusterIon : std::nullopt;
+    };
+    const auto project = Project::makeNew();
+    for (const bool refresh : {false, true}) {
+        SCOPED_TRACE(refresh ? "refresh" : "project");
+        for (const auto& type : {heavy, minor}) chemistry::saveLineType(*reference_.database, type);
+        ASSERT_FALSE(clusterIonOf(minor));
+        const auto fresh = spectra();
+        project->setSpectra(fresh);
+        if (refresh) {
+            auto work = SpectraRefresh::take(*project, false);
+            EXPECT_FALSE(work.run({}));
+            EXPECT_EQ(work.computed(fresh[1]->id())->lines()[0], fresh[1]->lines()[0]) << "the imported line";
+        } else {
+            project->assignClusterIons();
+        }
+        EXPECT_EQ(clusterIonOf(heavy), main.clusterIon);
+        EXPECT_EQ(clusterIonOf(minor), main.clusterIon);
+    }
+}
+
 TEST_F(ClusterAssignment, TheRefreshWorksOnSnapshotsAndAppliesOneEditToTheSpectraStillAsItFoundThem) {
     platform::TestExecutor::Installation executor = platform::TestExecutor::install();
     const platform::UUID clusterType = platform::UUID::random();

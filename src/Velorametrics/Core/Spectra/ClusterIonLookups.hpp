@@ -1,0 +1,35 @@
+#pragma once
+
+// The line types that the cluster-ion assignments of a run over a project's spectra read, each
+// identifier looked up once for the whole run. The database's identifiers are listed once, so
+// that the identifiers of unidentified lines (the import gives each line one of its own, which no
+// database holds) cost no query; a type that an assignment changes is kept as it was written, so
+// that the spectra after it read it as the database now holds it. A spectrum's selection runs the
+// assignment of every spectrum of the project: read line by line from the database, that took
+// 9 to 24 s at 5,000 spectra.
+//
+// One thread at a time: the assignments of a run go one spectrum after another.
+
+#include <unordered_map>
+
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "Platform/Foundation/UUID.hpp"
+#include "Velorametrics/Core/Lines/LineTypeResolution.hpp"
+
+namespace velorametrics {
+
+class ClusterIonLookups {
+public:
+    /// The stored line type of the identifier, as the run has left it; none when the database
+    /// lacks it or cannot be read (as `storedLineType`). Valid as long as the lookups.
+    const chemistry::LineType* find(const platform::UUID& id);
+    /// The type as an assignment has written it to the database.
+    void written(const chemistry::LineType& type);
+
+private:
+    LineTypeResolution resolution_;
+    /// The stored types read so far, as the run has left them.
+    std::unordered_map<platform::UUID, chemistry::LineType> types_;
+};
+
+} // namespace velorametrics
