@@ -1,6 +1,7 @@
 #include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependencePlotModel.hpp"
 
 #include <algorithm>
+#include <map>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -193,25 +194,30 @@ std::vector<platform::UUID> firstAppearances(const std::vector<SpectrumReading>&
     return uuids;
 }
 
+/// The species line type of the identifier: a type the reference data holds, looked up only when
+/// `cached` (the types read already) or `stored` (the identifiers of the stored types, read once)
+/// holds it; none otherwise. Throws `undefinedLineType` when a read fails.
+std::optional<LineType> speciesType(const platform::UUID& uuid, const std::map<platform::UUID, LineType>& cached,
+                                    LineTypeResolution& stored) {
+    try {
+        if (cached.contains(uuid) || stored.storedType(uuid)) return LineType::referenceType(uuid);
+    } catch (const std::exception& error) {
+        logger().error("line type {} could not be read: {}", uuid.uuidString(), error.what());
+        throw CompositionSpeedDependencError::undefinedLineType();
+    }
+    return std::nullopt;
+}
+
 /// The line types of the identifiers, each once in order of first appearance, by ascending mass.
 std::vector<LineType> speciesOf(const std::vector<SpectrumReading>& readings) {
     const auto uuids = firstAppearances(readings);
     // Most identifiers of a campaign's unidentified lines are in no database: the identifiers of
-    // the stored types are read once, and only those the database holds (or the read types
-    // already hold) are looked up, with what such a look-up caches.
+    // the stored types are read once, and only those the database holds are looked up.
     const auto cached = LineType::referenceTypes();
     LineTypeResolution stored;
     std::vector<LineType> species;
-    for (const auto& uuid : uuids) {
-        std::optional<LineType> type;
-        try {
-            if (cached.contains(uuid) || stored.storedType(uuid)) type = LineType::referenceType(uuid);
-        } catch (const std::exception& error) {
-            logger().error("line type {} could not be read: {}", uuid.uuidString(), error.what());
-            throw CompositionSpeedDependencError::undefinedLineType();
-        }
-        if (type) species.push_back(std::move(*type));
-    }
+    for (const auto& uuid : uuids)
+        if (auto type = speciesType(uuid, cached, stored)) species.push_back(std::move(*type));
     std::stable_sort(species.begin(), species.end(),
                      [](const LineType& a, const LineType& b) { return a.mass() < b.mass(); });
     return species;
@@ -303,6 +309,21 @@ std::vector<LineType> Model::speciesLineTypes() const {
     std::vector<SpectrumReading> readings;
     for (const auto& entry : studied(spectra)) readings.push_back(readSpectrum(*entry.spectrum, entry.index, entry.speed));
     return speciesOf(readings);
+}
+
+bool Model::hasSpecies(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+    // The first line of a stored type answers: no list of the species is made.
+    const auto cached = LineType::referenceTypes();
+    LineTypeResolution stored;
+    for (const auto& entry : studied(spectra)) {
+        const bool found = entry.spectrum->readLines([&](const std::vector<Line>& lines) {
+            return std::any_of(lines.begin(), lines.end(), [&](const Line& line) {
+                return !line.isIgnored && line.lineTypeUUID && speciesType(*line.lineTypeUUID, cached, stored);
+            });
+        });
+        if (found) return true;
+    }
+    return false;
 }
 
 std::optional<Model::Row> Model::cumulativeIonFractions(const Spectrum& spectrum, const std::vector<LineType>& lineTypes,

@@ -71,6 +71,9 @@ struct CompositionSpeedDependencePlotModel {
     /// each once, by ascending mass. A line type that is not stored is left out; a failed read
     /// throws `undefinedLineType`.
     std::vector<chemistry::LineType> speciesLineTypes() const;
+    /// Whether the selected ones of `spectra` with a speed have species at all, as
+    /// `speciesLineTypes` finds them; read in place, up to the first. Throws as it does.
+    static bool hasSpecies(const std::vector<std::shared_ptr<const Spectrum>>& spectra);
     /// The spectrum's row, or none without speed. Each species counts its first line in the
     /// spectrum, ignored or not. Throws `inconsistentData` with the speed when the total is not
     /// 100 % within 0.0001 (or not a number at all); CancellationError when stopped.

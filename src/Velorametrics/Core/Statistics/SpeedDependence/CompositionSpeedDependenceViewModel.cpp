@@ -140,7 +140,7 @@ std::optional<std::string> CompositionSpeedDependenceViewModel::missingData() co
     // The species are the stored line types of the lines, as the plot finds them: lines as
     // imported name types of their own, which no database holds, and make no composition.
     try {
-        if (!makePlotModel(dataplot::PlotTheme::black).speciesLineTypes().empty()) return std::nullopt;
+        if (CompositionSpeedDependencePlotModel::hasSpecies(project->spectra())) return std::nullopt;
     } catch (const CompositionSpeedDependencError&) {
         return std::nullopt; // the plot's alert tells what failed
     }
