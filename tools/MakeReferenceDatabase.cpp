@@ -16,6 +16,7 @@
 #include <exception>
 #include <filesystem>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -30,6 +31,8 @@
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
+#include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
+#include "Chemistry/LineTypes/DefaultAtomTypes.hpp"
 #include "Initialization/Initialization.hpp"
 #include "Instruments/Tables/InstrumentTablesSetUp.hpp"
 #include "Platform/Digest/SHA256.hpp"
@@ -101,6 +104,20 @@ void assignLastingIdentities(std::vector<chemistry::LineType>& items,
     }
 }
 
+/// Makes the decisions that the line type maintenance would otherwise store when it is first
+/// opened (the default types of the elements, the main-isotopologue flags), so that opening it
+/// on the shipped database writes nothing. Every other shipped type carries its flag from the
+/// default library.
+void storeProgramDecisions(std::vector<chemistry::LineType>& items) {
+    for (const auto index : chemistry::defaultAtomTypesToMark(items, nullptr)) items[index].isDefault = true;
+    for (auto& item : items) {
+        // A type of average mass is no isotopologue, so none is the main one.
+        if (!item.isMainIsotopologue && chemistry::hasAverageMass(item)) item.isMainIsotopologue = false;
+        if (!item.isMainIsotopologue)
+            throw std::runtime_error(item.formula() + " says not whether it is its main isotopologue");
+    }
+}
+
 void fill(const std::shared_ptr<OutputDatabase>& database) {
     chemistry::setUpReferenceDatabase(database);
     instruments::setUpReferenceDatabase(database);
@@ -116,6 +133,7 @@ void fill(const std::shared_ptr<OutputDatabase>& database) {
     const auto lines = chemistry::LineTypeLibrary::withDefault(true);
     auto items = lines->catalogItems();
     assignLastingIdentities(items, builtIns);
+    storeProgramDecisions(items);
     lines->setCatalogItems(items);
     lines->setUUID(chemistry::LineTypeLibrary::defaultLibraryUUID());
     lines->setIsDefault(true);

@@ -7,6 +7,7 @@
 
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Isotopologues/Isotopologue.hpp"
+#include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
 
 namespace chemistryui {
 
@@ -95,7 +96,7 @@ std::vector<chemistry::LineType> databaseIsotopologues(const chemistry::LineType
     if (auto cached = IsotopologueCache::entry(lineType.uuid)) return std::move(*cached);
 
     const EnumerationLimit limit;
-    const auto isotopologues = isotopologueLineTypes(lineType, minimumAbundance);
+    const auto isotopologues = chemistryui::isotopologueLineTypes(lineType, minimumAbundance);
     std::vector<chemistry::LineType> found;
     if (isotopologues) {
         for (const auto& isotopologue : *isotopologues) {
@@ -116,6 +117,9 @@ std::vector<chemistry::LineType> databaseIsotopologues(const chemistry::LineType
 bool checkMainIsotopologue(const chemistry::LineType& lineType, bool refreshingCache,
                            const referencedatabase::ReferenceDatabase& database, double minimumAbundance) {
     if (refreshingCache) IsotopologueCache::remove(lineType.uuid);
+    // A type of average mass (K, H₂O) is all of its isotopologues at once, none of them: its
+    // abundance of one would make it the main one beside ³⁹K.
+    if (chemistry::hasAverageMass(lineType)) return false;
     const double abundance = lineType.abundance;
     if (abundance > 0.5) return true;
     if (abundance < minimumAbundance) return false;

@@ -50,7 +50,8 @@ std::optional<std::vector<chemistry::LineType>> isotopologueLineTypes(const chem
 std::vector<chemistry::LineType> databaseIsotopologues(const chemistry::LineType& lineType, double minimumAbundance,
                                                        const referencedatabase::ReferenceDatabase& database);
 
-/// Whether the line type is the main isotopologue of its molecule: its own abundance above 0.5
+/// Whether the line type is the main isotopologue of its molecule: never for a type of average
+/// mass (no isotope given: it is no isotopologue); else its own abundance above 0.5
 /// always, below the minimum never, otherwise when no stored isotopologue is more abundant (an
 /// equal abundance counts as main; no stored isotopologue, too). With `refreshingCache` the
 /// lookup reads the database afresh. Blocking; throws what the lookup throws.

@@ -13,6 +13,7 @@
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/LineTypes/DefaultAtomTypes.hpp"
 #include "ChemistryUI/Maintenance/WriteBatch.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -284,30 +285,24 @@ void LineTypeMaintenanceViewModel::load(Completion completion) {
     }
     // Single atoms of count one are the default types of their elements: one type per atom, ion
     // type and degree of ionisation (a second one is a duplicate, to be merged into the first),
-    // and none that was merged away already.
+    // and none that was merged away already. Only a type the program ships (one a default line
+    // catalog lists) is marked: a type the user made stays theirs to merge or delete.
     const auto superseded = supersededTypes(*appDatabase);
-    std::set<std::tuple<std::string, customunits::IonType, std::int64_t>> taken;
-    const auto key = [](const chemistry::LineType& type) {
-        return std::tuple(type.formula(), type.ionType, static_cast<std::int64_t>(type.degreeOfIonisation));
-    };
-    for (const auto& type : *stored)
-        if (type.isDefault && type.isSingleAtom()) taken.insert(key(type));
-    for (const auto& type : *stored) {
-        if (!type.isSingleAtom() || type.isDefault || superseded.contains(type.uuid)) continue;
-        if (!taken.insert(key(type)).second) continue;
-        chemistry::Atoms atoms;
+    const auto shipped = [this, &superseded](const chemistry::LineType& type) {
+        if (superseded.contains(type.uuid)) return false;
         try {
-            atoms = type.molecule.condensedAtoms();
+            return chemistry::isInDefaultLineTypeLibrary(*appDatabase, type.uuid);
         } catch (const std::exception&) {
-            continue; // a malformed group is no single atom
+            return false;
         }
-        if (atoms.empty() || atoms.front()->multiplicity() != 1) continue;
-        auto marked = type;
+    };
+    for (const auto index : chemistry::defaultAtomTypesToMark(*stored, shipped)) {
+        auto marked = (*stored)[index];
         marked.isDefault = true;
         try {
             chemistry::saveLineType(*appDatabase, marked);
         } catch (const std::exception&) {
-            log().error("Failed to update {} in reference database", type.formula());
+            log().error("Failed to update {} in reference database", marked.formula());
         }
     }
     platform::mainQueue()->execute([self = shared_from_this(), completion = std::move(completion)] {

@@ -144,7 +144,7 @@ TEST_F(LineTypeMaintenanceActionsTest, ClusterActionsCreateAnIonOnlyWhenAssignin
 }
 
 TEST_F(LineTypeMaintenanceActionsTest, RowActionsActOnlyOnASelectedShownRow) {
-    auto odd = type("Na");
+    auto odd = type("!U23!NNa");
     odd.setMass(99);
     store(odd);
     odd.massRange.clear(); // in the row only
@@ -161,7 +161,7 @@ TEST_F(LineTypeMaintenanceActionsTest, RowActionsActOnlyOnASelectedShownRow) {
 
     select(rows);
     model->recomputeMass(odd);
-    const double m = type("Na").molecule.mass();
+    const double m = type("!U23!NNa").molecule.mass();
     EXPECT_EQ(stored(odd.uuid)->mass(), m);
     EXPECT_EQ(rows[0]->lineType().massRange, (std::vector<double>{m - 0.5, m, m + 0.5}));
     EXPECT_EQ(processing, (std::vector<bool>{false, true, false}));
@@ -317,18 +317,25 @@ TEST_F(LineTypeMaintenanceActionsTest, DeleteAsksFirstNamingTheCatalogsThatHoldT
     EXPECT_EQ(model->deleteQuestion.value()->message, "No line catalog holds it. This cannot be undone.");
 }
 
-TEST_F(LineTypeMaintenanceActionsTest, LoadingMarksSingleAtomsAsDefaultAndLoadsDespiteAClusterTypeFailure) {
+TEST_F(LineTypeMaintenanceActionsTest, LoadingMarksShippedSingleAtomsAsDefaultAndLoadsDespiteAClusterTypeFailure) {
     const auto sodium = store(type("Na"));
     const auto pair = store(type("Na!L2!N"));
     const auto water = store(type("H!L2!NO"));
+    ship({sodium, pair, water});
+    // Made by the user: Ca²⁺ is a single atom of count one that no default type holds, but no
+    // shipped type either.
+    auto calcium = type("Ca");
+    calcium.degreeOfIonisation = 2;
+    store(calcium);
     model->load();
     EXPECT_TRUE(model->isProcessing.value());
     executor->runUntilIdle();
     EXPECT_FALSE(model->isProcessing.value());
-    EXPECT_EQ(model->rows.value().size(), 3u);
+    EXPECT_EQ(model->rows.value().size(), 4u);
     EXPECT_TRUE(stored(sodium.uuid)->isDefault);
     EXPECT_FALSE(stored(pair.uuid)->isDefault);
     EXPECT_FALSE(stored(water.uuid)->isDefault);
+    EXPECT_FALSE(stored(calcium.uuid)->isDefault) << "the user's own type stays theirs to merge or delete";
     EXPECT_TRUE(findRow(model->rows.value(), sodium.uuid)->lineType().isDefault);
 
     // Cluster types that cannot be read: the alert, and the rows load all the same.
@@ -337,7 +344,7 @@ TEST_F(LineTypeMaintenanceActionsTest, LoadingMarksSingleAtomsAsDefaultAndLoadsD
     again->load();
     executor->runUntilIdle();
     EXPECT_EQ(again->alert.value()->title, "Failed to load cluster types!");
-    EXPECT_EQ(again->rows.value().size(), 3u);
+    EXPECT_EQ(again->rows.value().size(), 4u);
     EXPECT_FALSE(again->isProcessing.value());
 }
 

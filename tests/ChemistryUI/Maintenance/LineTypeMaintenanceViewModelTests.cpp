@@ -269,6 +269,8 @@ TEST_F(LineTypeMaintenanceViewModelTest, AfterLoadingDecidesUndecidedTypesAndSto
     auto trace = type("!U2!NH");
     trace.molecule.abundance = trace.abundance = 0.0000115; // below the minimum: never main
     store(trace);
+    auto average = store(type("K")); // all isotopologues at once, abundance 1: no isotopologue
+    auto averageWater = store(type("H!L2!NO"));
     int announced = 0;
     const auto token = model->objectWillChange.sink([&](auto) { ++announced; });
     model->loadRows();
@@ -280,6 +282,9 @@ TEST_F(LineTypeMaintenanceViewModelTest, AfterLoadingDecidesUndecidedTypesAndSto
     EXPECT_EQ(state(common), LineTypeTableRow::MainIsotope::yes);
     EXPECT_EQ(state(rare), LineTypeTableRow::MainIsotope::no);
     EXPECT_EQ(state(trace), LineTypeTableRow::MainIsotope::no);
+    EXPECT_EQ(state(average), LineTypeTableRow::MainIsotope::no);
+    EXPECT_EQ(stored(average.uuid)->isMainIsotopologue, false);
+    EXPECT_EQ(stored(averageWater.uuid)->isMainIsotopologue, false);
     EXPECT_EQ(stored(common.uuid)->isMainIsotopologue, true);
     EXPECT_EQ(stored(rare.uuid)->isMainIsotopologue, false);
     EXPECT_EQ(committed(trace.uuid)->isMainIsotopologue, false);

@@ -272,6 +272,7 @@ TEST_F(LineTypeMergeTest, ATwinOfAnElementCanBeMergedAndStaysMergedAfterReopenin
     // Two stored ³⁹K (as an earlier "+ Isotopologues" made them) and one merged away before.
     const auto first = store(type("!U39!NK")), second = store(type("!U39!NK")), gone = store(type("!U39!NK"));
     chemistry::setCompatible(*database.database, gone.uuid, first.uuid);
+    ship({first, second, gone});
     const auto opened = [this] {
         auto made = makeModel();
         made->load();

@@ -13,6 +13,7 @@
 
 #include "../CatalogDatabaseFixture.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceViewModel.hpp"
@@ -40,6 +41,16 @@ protected:
     const chemistry::LineType& store(const chemistry::LineType& lineType) const {
         chemistry::saveLineType(*database.database, lineType);
         return lineType;
+    }
+    /// A default line catalog listing the types, as the shipped database has one.
+    void ship(const std::vector<chemistry::LineType>& types) const {
+        chemistry::LineTypeLibraryRecord catalog;
+        catalog.uuid = platform::UUID::random();
+        catalog.name = "Default";
+        catalog.identifier = "Default";
+        catalog.isDefault = true;
+        catalog.catalogItems = types;
+        chemistry::saveLineTypeLibrary(*database.database, catalog);
     }
     std::optional<chemistry::LineType> stored(const platform::UUID& uuid) const {
         return chemistry::lineType(*database.database, uuid);

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <map>
+#include <set>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "Chemistry/Database/Compositions/CompositionTypeLibraryTable.hpp"
 #include "Chemistry/Database/Compositions/CompositionTypeTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Database/Targets/TargetTable.hpp"
@@ -26,6 +29,7 @@
 #include "ReferenceDatabase/DatabaseDate.hpp"
 #include "ReferenceDatabase/Savepoint.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
+#include "Velorametrics/Core/Application/InstalledContent.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Model/ProjectError.hpp"
 
@@ -202,15 +206,6 @@ void takeStamp(const char* table, const platform::UUID& uuid, const RowStamp& st
     statement.run();
 }
 
-/// Whether the user's row was written after the source's version of it was made: then it holds
-/// the user's change, not an older download.
-bool changedAfter(const std::optional<RowStamp>& user, const std::optional<RowStamp>& source) {
-    if (!user || !source) return false;
-    const auto userDate = referencedatabase::databaseDate(user->updatedAt);
-    const auto sourceDate = referencedatabase::databaseDate(source->updatedAt);
-    return userDate && sourceDate && *userDate > *sourceDate;
-}
-
 /// What bringing one row of a newer reference database into the user's database did.
 enum class RowSync { inserted, upToDate, overwritten, keptUsers };
 
@@ -223,6 +218,8 @@ struct DownloadedDefaults {
     /// The ions and clusters of the default cluster types, by UUID.
     std::map<platform::UUID, chemistry::LineType> referencedLineTypes;
     std::map<platform::UUID, RowStamp> lineTypeStamps, clusterTypeStamps;
+    /// The digests of the content of the rows (InstalledContent).
+    std::map<platform::UUID, std::string> lineTypeDigests, clusterTypeDigests;
 
     static DownloadedDefaults read(Connection& source) {
         using namespace chemistry;
@@ -238,6 +235,8 @@ struct DownloadedDefaults {
             for (const auto& clusterType : catalog.catalogItems) {
                 if (const auto stamp = rowStamp("ClusterType", clusterType.uuid, source))
                     defaults.clusterTypeStamps[clusterType.uuid] = *stamp;
+                if (auto digest = InstalledContent::digest(InstalledContent::clusterTypes, clusterType.uuid, source))
+                    defaults.clusterTypeDigests[clusterType.uuid] = std::move(*digest);
                 for (const auto& uuid : {clusterType.ionUUID, clusterType.clusterUUID}) {
                     if (defaults.referencedLineTypes.contains(uuid)) continue;
                     if (auto lineType = LineTypeTable::item(uuid, source)) {
@@ -254,6 +253,8 @@ struct DownloadedDefaults {
     void stampLineType(const platform::UUID& uuid, Connection& source) {
         if (lineTypeStamps.contains(uuid)) return;
         if (const auto stamp = rowStamp("LineType", uuid, source)) lineTypeStamps[uuid] = *stamp;
+        if (auto digest = InstalledContent::digest(InstalledContent::lineTypes, uuid, source))
+            lineTypeDigests[uuid] = std::move(*digest);
     }
 };
 
@@ -269,21 +270,45 @@ bool holds(const std::optional<Item>& stored, const Item& item, Connection& targ
         return *stored == item;
 }
 
+const std::map<platform::UUID, std::string>& builtInDigests();
+
+/// Whether the user's row is the program's to bring up to date: it holds what the program
+/// recorded when it last wrote the row, or, without a record (a database of an earlier build), it
+/// holds what the source holds, or what the program makes of a built-in type, but for the
+/// program's own decisions and the stamps. Otherwise the user changed it.
+bool programsRow(std::string_view table, const platform::UUID& uuid, const std::optional<std::string>& sourceDigest,
+                 Connection& target) {
+    const auto content = InstalledContent::digest(table, uuid, target);
+    if (!content) return true;
+    if (sourceDigest && content == sourceDigest) return true;
+    if (const auto record = InstalledContent::recorded(table, uuid, target)) return record == content;
+    if (table != InstalledContent::lineTypes) return false;
+    const auto builtIn = builtInDigests().find(uuid);
+    return builtIn != builtInDigests().end() && builtIn->second == content;
+}
+
 /// Inserts the item when the user's table lacks its UUID and overwrites the row when it differs,
-/// unless the user changed the row after the source's version was made.
+/// unless the user changed the row since the program wrote it. A row the update writes or finds
+/// up to date is recorded as the program's.
 template <typename Table, typename Item>
-RowSync syncRow(const Item& item, const char* table, const std::map<platform::UUID, RowStamp>& stamps,
-                Connection& target) {
+RowSync syncRow(const Item& item, std::string_view table, const std::map<platform::UUID, RowStamp>& stamps,
+                const std::map<platform::UUID, std::string>& digests, Connection& target) {
     const auto stored = Table::item(item.uuid, target);
     const auto found = stamps.find(item.uuid);
     const auto sourceStamp = found == stamps.end() ? std::nullopt : std::optional(found->second);
-    if (holds<Table>(stored, item, target)) return RowSync::upToDate;
-    if (stored && changedAfter(rowStamp(table, item.uuid, target), sourceStamp)) return RowSync::keptUsers;
+    const auto digest = digests.find(item.uuid);
+    const auto sourceDigest = digest == digests.end() ? std::nullopt : std::optional(digest->second);
+    if (holds<Table>(stored, item, target)) {
+        InstalledContent::recordStored(table, item.uuid, target);
+        return RowSync::upToDate;
+    }
+    if (stored && !programsRow(table, item.uuid, sourceDigest, target)) return RowSync::keptUsers;
     if (stored)
         Table::update(item, target);
     else
         Table::insert(item, target);
-    if (sourceStamp) takeStamp(table, item.uuid, *sourceStamp, target);
+    if (sourceStamp) takeStamp(std::string(table).c_str(), item.uuid, *sourceStamp, target);
+    InstalledContent::recordStored(table, item.uuid, target);
     return stored ? RowSync::overwritten : RowSync::inserted;
 }
 
@@ -296,7 +321,7 @@ void mergeCompatibilities(const DownloadedDefaults& source, Connection& target) 
 }
 
 void keep(AppDatabase::UpdateReport& report, const std::string& what) {
-    logger().notice("kept {} in user dabase: changed there after the downloaded version was made", what);
+    logger().notice("kept {} in user dabase: changed there since the program installed it", what);
     report.keptUserRows.push_back(what);
 }
 
@@ -309,7 +334,8 @@ void syncReferencedLineType(const platform::UUID& uuid, std::set<platform::UUID>
     const auto lineType = source.referencedLineTypes.find(uuid);
     if (lineType == source.referencedLineTypes.end()) return;
     const auto& type = lineType->second;
-    switch (syncRow<LineTypeTable>(type, "LineType", source.lineTypeStamps, target)) {
+    switch (syncRow<LineTypeTable>(type, InstalledContent::lineTypes, source.lineTypeStamps, source.lineTypeDigests,
+                                   target)) {
     case RowSync::inserted: logger().debug("add {} to user dabase", type.formula()); break;
     case RowSync::overwritten: logger().debug("update {} in user dabase", type.formula()); break;
     case RowSync::keptUsers: keep(report, "line type " + type.formula()); break;
@@ -328,6 +354,7 @@ struct LineCatalogKind {
     static constexpr const char* itemTable = "LineType";
     static const auto& catalogs(const DownloadedDefaults& source) { return source.lineCatalogs; }
     static const auto& stamps(const DownloadedDefaults& source) { return source.lineTypeStamps; }
+    static const auto& digests(const DownloadedDefaults& source) { return source.lineTypeDigests; }
     static std::optional<std::int64_t> revision(const platform::UUID& uuid, Connection& c) {
         return CatalogTable::storedRevision(uuid, c);
     }
@@ -369,6 +396,7 @@ struct ClusterCatalogKind {
     static constexpr const char* itemTable = "ClusterType";
     static const auto& catalogs(const DownloadedDefaults& source) { return source.clusterCatalogs; }
     static const auto& stamps(const DownloadedDefaults& source) { return source.clusterTypeStamps; }
+    static const auto& digests(const DownloadedDefaults& source) { return source.clusterTypeDigests; }
     static std::optional<std::int64_t> revision(const platform::UUID& uuid, Connection& c) {
         return CatalogTable::revision(uuid, c);
     }
@@ -421,7 +449,8 @@ void verifyDefaultCatalogs(const DownloadedDefaults& source, Connection& target,
         for (const auto& item : catalog.catalogItems) {
             if (items.contains(item.uuid)) continue;
             Kind::syncReferences(item, referenced, source, target, report);
-            const auto sync = syncRow<typename Kind::ItemTable>(item, Kind::itemTable, Kind::stamps(source), target);
+            const auto sync = syncRow<typename Kind::ItemTable>(item, Kind::itemTable, Kind::stamps(source),
+                                                                Kind::digests(source), target);
             Kind::logItem(sync, item, catalog, report);
             items.insert(item.uuid);
         }
@@ -438,6 +467,66 @@ void verifyDefaultCatalogs(const DownloadedDefaults& source, Connection& target,
     }
 }
 
+/// A line type as a species: formula, ion type and charge.
+using Species = std::tuple<std::string, customunits::IonType, std::int64_t>;
+Species speciesOf(const chemistry::LineType& type) {
+    return {type.formula(), type.ionType, static_cast<std::int64_t>(type.degreeOfIonisation)};
+}
+
+/// Earlier builds shipped their default line types under other identifiers, so that an update
+/// put the new ones beside them: each species twice. A row of a species the source ships under
+/// another identifier, which the program never recorded as its own, is such a row when it holds
+/// what its successor holds (the user never changed it): it is merged into the successor, so
+/// that catalogs and template types list the successor, a compatibility record leads whoever
+/// names the old identifier to it, and the old row goes. One the user changed stays, but no
+/// longer as the default type of its element: the successor is, and the user may merge the two.
+void mergeEarlierDefaults(const DownloadedDefaults& source, Connection& target, AppDatabase::UpdateReport& report) {
+    using chemistry::CompatibilityTable;
+    using chemistry::LineTypeTable;
+    std::map<Species, platform::UUID> successors;
+    std::set<platform::UUID> shipped;
+    for (const auto& catalog : source.lineCatalogs)
+        for (const auto& item : catalog.catalogItems) {
+            successors.emplace(speciesOf(item), item.uuid);
+            shipped.insert(item.uuid);
+        }
+    for (const auto& [uuid, type] : source.referencedLineTypes) shipped.insert(uuid);
+    std::set<platform::UUID> superseded;
+    for (const auto& record : CompatibilityTable::allRecords(target))
+        if (!record.empty()) superseded.insert(record.front());
+
+    std::map<platform::UUID, std::string> successorDigests;
+    for (const auto& type : LineTypeTable::allItems(target)) {
+        if (shipped.contains(type.uuid) || superseded.contains(type.uuid)) continue;
+        const auto successor = successors.find(speciesOf(type));
+        if (successor == successors.end()) continue;
+        if (InstalledContent::recorded(InstalledContent::lineTypes, type.uuid, target)) continue;
+        const auto& successorID = successor->second;
+        if (!successorDigests.contains(successorID)) {
+            const auto digest = InstalledContent::digest(InstalledContent::lineTypes, successorID, target);
+            if (!digest) continue;
+            successorDigests.emplace(successorID, *digest);
+        }
+        const auto content = InstalledContent::digest(InstalledContent::lineTypes, type.uuid, target);
+        if (content == successorDigests.at(successorID)) {
+            for (const auto& earlier : CompatibilityTable::compatibles(type.uuid, target).value_or(
+                     std::vector<platform::UUID>{}))
+                CompatibilityTable::update(earlier, successorID, target);
+            CompatibilityTable::insert(type.uuid, successorID, target);
+            chemistry::replaceLineTypesInLibraries({type.uuid}, successorID, target);
+            chemistry::replaceLineTypesInTemplateTypes({type.uuid}, successorID, target);
+            logger().notice("merged line type {} {} of an earlier build into {} in user dabase", type.formula(),
+                            type.uuid.uuidString(), successorID.uuidString());
+            report.mergedEarlierRows.push_back("line type " + type.formula());
+        } else if (type.isDefault) {
+            referencedatabase::Statement plain(target, "UPDATE \"LineType\" SET \"isDefault\" = 0 WHERE \"uuid\" = ?");
+            plain.bindAll(type.uuid);
+            plain.run();
+            keep(report, "line type " + type.formula() + " of an earlier build");
+        }
+    }
+}
+
 /// A database of nothing but the program's own layout, to read that layout from.
 class LayoutDatabase final : public referencedatabase::ReferenceDatabase {
 public:
@@ -449,6 +538,27 @@ public:
 private:
     referencedatabase::ConnectionPointer connection_;
 };
+
+/// The digests of the built-in line types as the program makes them: earlier builds stored them
+/// so, and kept no record of it.
+const std::map<platform::UUID, std::string>& builtInDigests() {
+    static const std::map<platform::UUID, std::string> digests = [] {
+        using chemistry::LineType;
+        LayoutDatabase scratch;
+        chemistry::prepareReferenceDatabase(scratch);
+        auto& c = *scratch.database();
+        std::map<platform::UUID, std::string> result;
+        for (const auto& type : {LineType::hydrogen(), LineType::hydrogenAnion(), LineType::water(),
+                                 LineType::hydroxide(), LineType::carbon(), LineType::oxygen(), LineType::sodium(),
+                                 LineType::potassium(), LineType::rhodium()}) {
+            chemistry::LineTypeTable::insert(type, c);
+            if (auto digest = InstalledContent::digest(InstalledContent::lineTypes, type.uuid, c))
+                result.emplace(type.uuid, std::move(*digest));
+        }
+        return result;
+    }();
+    return digests;
+}
 
 ReferenceDatabaseError refusal(const fs::path& source, const std::string& reason) {
     return ReferenceDatabaseError::unknown("The reference database " + source.filename().string() +
@@ -576,6 +686,15 @@ void AppDatabase::createDefaultDatabase(const fs::path& source, const referenced
     try {
         // The copy comes from the connection that was checked, page by page.
         referencedatabase::backupDatabase(*checked, *folder / "reference.sqlite");
+        // Everything in it is as the program installed it: the record of that tells the user's
+        // later changes from rows an update may bring up to date.
+        const auto installed = referencedatabase::openConnection(*folder / "reference.sqlite", false, false);
+        const ConnectionLock lock(*installed);
+        referencedatabase::convertingErrors([&] {
+            Savepoint transaction(*installed);
+            InstalledContent::recordAll(*installed);
+            transaction.release();
+        });
     } catch (const std::exception&) {
         copyFailed(std::current_exception());
     }
@@ -651,6 +770,8 @@ const referencedatabase::ExpectedSchema& AppDatabase::referenceSchema() {
                                                 "ClusterTypeLibrary"};
         referencedatabase::ExpectedSchema result;
         auto& c = *layout->database();
+        // A user's database holds the record of what the program installed, and so may its copy.
+        InstalledContent::createTable(c);
         referencedatabase::Statement tables(c, "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT "
                                                "LIKE 'sqlite\\_%' ESCAPE '\\'");
         while (tables.step()) {
@@ -703,7 +824,9 @@ AppDatabase::UpdateReport AppDatabase::update(const fs::path& sourcePath, const 
         referencedatabase::execute(c, "BEGIN IMMEDIATE");
         try {
             mergeCompatibilities(defaults, c);
+            InstalledContent::createTable(c);
             verifyDefaultCatalogs<LineCatalogKind>(defaults, c, report);
+            mergeEarlierDefaults(defaults, c, report);
             verifyDefaultCatalogs<ClusterCatalogKind>(defaults, c, report);
             referencedatabase::execute(c, "COMMIT");
         } catch (...) {

@@ -78,19 +78,25 @@ public:
 
     /// What an update did beyond bringing the default rows in.
     struct UpdateReport {
-        /// The line and cluster types of the default catalogs that the user changed after the
-        /// downloaded version of them was made: their rows are kept as the user left them.
+        /// The line and cluster types of the default catalogs that the user changed since the
+        /// program installed them: their rows are kept as the user left them.
         std::vector<std::string> keptUserRows;
+        /// The line types an earlier build shipped under other identifiers, merged into the ones
+        /// the source ships for them.
+        std::vector<std::string> mergedEarlierRows;
     };
 
     /// Merges the compatibility records and the default line and cluster catalogs of the newer
     /// reference database `source` into the user's database. The source is read whole first,
     /// through an untrusted connection within `limits` and after its schema was checked; then
     /// everything is written in one transaction on a connection of the update's own, so that the
-    /// shared connection stays free for the windows meanwhile. A row the user changed after the
-    /// source's version of it was made is kept; rows the update writes carry the source's
-    /// "updatedAt" and "build". A failure (ReferenceDatabaseError, with the reason of a refused
-    /// source) changes nothing. Without a user database nothing happens.
+    /// shared connection stays free for the windows meanwhile. Whether the user changed a row is
+    /// told by its content against the record of what the program installed (InstalledContent),
+    /// never by dates: a changed row is kept and named in the report and the log. Rows the update
+    /// writes carry the source's "updatedAt" and "build" and are recorded as installed. The
+    /// default line types an earlier build shipped under other identifiers are merged into the
+    /// source's ones where the user left them unchanged. A failure (ReferenceDatabaseError, with
+    /// the reason of a refused source) changes nothing. Without a user database nothing happens.
     UpdateReport update(const std::filesystem::path& source, const referencedatabase::UntrustedLimits& limits = {});
 
     /// The tables a reference database from outside must hold with their columns (those the

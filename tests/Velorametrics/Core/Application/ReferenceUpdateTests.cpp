@@ -5,6 +5,7 @@
 #include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
+#include "Velorametrics/Core/Application/InstalledContent.hpp"
 
 #include <future>
 
@@ -71,8 +72,10 @@ protected:
         newer.catalogItems = {coAnion};
         LineTypeLibraryTable::insert(newer, u);
         CompatibilityTable::insert(u1, platform::UUID::random(), u);
-        // The user's rows came with a download long ago and were not changed since.
+        // The user's rows came with a download long ago and were not changed since: the program
+        // recorded them as it wrote them.
         stamp(u, "LineType", "2020-01-01T00:00:00.000");
+        InstalledContent::recordAll(u);
     }
 
     static void stamp(Connection& c, const char* table, const std::string& updatedAt) {
@@ -186,18 +189,27 @@ TEST_F(ReferenceUpdate, NothingHappensWithoutAUsersDatabaseOrWithAnUnreadableSou
     EXPECT_FALSE(std::filesystem::exists(app.userDatabase()));
 }
 
-TEST_F(ReferenceUpdate, TheUsersChangeOfADefaultRowIsKeptAndANewerDefaultReplacesAnOldOne) {
+// Whose a row is follows from its content against what the program installed, whatever the dates
+// say: the user's edit from before the download was made is kept, a row the program wrote after
+// it is brought up to date.
+TEST_F(ReferenceUpdate, TheUsersChangeOfADefaultRowIsKeptAndAnUntouchedOneIsBroughtUpToDate) {
     auto& s = *sourceDatabase->database();
     auto& u = *user()->database();
-    // The source was made at the start of 2024. The user changed water (a cluster ion of the
-    // cluster types) afterwards, the anion of CO before.
     stamp(s, "LineType", "2024-01-01T00:00:00.000");
     stamp(s, "ClusterType", "2024-01-01T00:00:00.000");
+    // The user changed water (a cluster ion of the cluster types) in 2023.
     auto water = *userLineType(source.water);
     water.ionType = customunits::IonType::anion;
     LineTypeTable::update(water, u);
     stamp(u, "ClusterType", "2023-06-01T00:00:00.000");
     referencedatabase::execute(u, "UPDATE \"LineType\" SET \"updatedAt\" = '2023-06-01T00:00:00.000' WHERE uuid = '" +
+                                      source.water.uuid.uuidString() + "'");
+    // The program rewrote the anion of CO in 2025 with its own decisions: still the program's row.
+    auto decided = *userLineType(co);
+    decided.isDefault = true;
+    decided.isMainIsotopologue = true;
+    LineTypeTable::update(decided, u);
+    referencedatabase::execute(u, "UPDATE \"LineType\" SET \"updatedAt\" = '2025-06-01T00:00:00.000' WHERE uuid = '" +
                                       co.uuid.uuidString() + "'");
     sourceDatabase.reset();
 
@@ -211,6 +223,28 @@ TEST_F(ReferenceUpdate, TheUsersChangeOfADefaultRowIsKeptAndANewerDefaultReplace
     const auto again = database->update(source.path);
     EXPECT_EQ(again.keptUserRows, report.keptUserRows);
     EXPECT_EQ(updatedAt(u, "LineType", co.uuid), "2024-01-01T00:00:00.000");
+    EXPECT_EQ(userLineType(source.water)->ionType, customunits::IonType::anion);
+}
+
+// A database of a build that kept no record: a row that holds what the download holds, but for
+// the program's own decisions and stamps, is the program's; any other difference is the user's.
+TEST_F(ReferenceUpdate, WithoutARecordOnlyTheProgramsDecisionsAreTakenForItsOwn) {
+    auto& u = *user()->database();
+    referencedatabase::execute(u, "DROP TABLE \"InstalledContent\"");
+    auto decided = *userLineType(n2);
+    decided.isDefault = true;
+    decided.isMainIsotopologue = false;
+    LineTypeTable::update(decided, u);
+    sourceDatabase.reset();
+
+    const auto report = database->update(source.path);
+    EXPECT_EQ(userLineType(co)->ionType, customunits::IonType::anion) << "unknown whose: kept";
+    EXPECT_EQ(report.keptUserRows, (std::vector<std::string>{"line type CO of A", "line type CO"}))
+        << "an item of a line catalog, and the cluster of a cluster type";
+    EXPECT_FALSE(userLineType(n2)->isDefault) << "the source's decisions replace the program's";
+    EXPECT_EQ(userLineType(n2)->isMainIsotopologue, std::nullopt);
+    EXPECT_TRUE(InstalledContent::holdsRecorded(InstalledContent::lineTypes, n2.uuid, u)) << "recorded from now on";
+    EXPECT_FALSE(InstalledContent::recorded(InstalledContent::lineTypes, co.uuid, u));
 }
 
 TEST_F(ReferenceUpdate, AHostileSourceIsRefusedWithItsReasonAndChangesNothing) {

@@ -5,6 +5,8 @@
 #include <set>
 
 #include "AppFixtures.hpp"
+#include "EarlierBuildDatabase.hpp"
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
 #include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
@@ -20,6 +22,7 @@ namespace velorametrics {
 namespace {
 
 using chemistry::LineType;
+using Species = std::tuple<std::string, customunits::IonType, std::int64_t>;
 
 std::int64_t count(referencedatabase::Connection& c, const std::string& sql) {
     referencedatabase::Statement statement(c, sql);
@@ -113,7 +116,7 @@ TEST(ShippedDatabase, ShipsTheIsotopesOfDustElementsWithTheirMainIsotopeMarked) 
     // Water's isotopologues, the main one marked, under the built-in water type's fixed UUID.
     std::map<std::string, bool> water;
     for (const auto& item : items)
-        if (item.isMainIsotopologue && item.formula().find("H") != std::string::npos &&
+        if (item.isMainIsotopologue && !chemistry::hasAverageMass(item) && item.formula().find("H") != std::string::npos &&
             item.formula().find("O") != std::string::npos && item.molecule.atoms.size() >= 2 && !item.clusterIon &&
             item.mass() < 21)
             water[item.formula()] = *item.isMainIsotopologue;
@@ -175,42 +178,36 @@ TEST(ShippedDatabase, TheDefaultLineTypesKeepTheirIdentityFromBuildToBuild) {
 }
 
 // A user's database installed by an earlier build, whose Default line catalog had only the types
-// of average mass, gets the new ones with an update from the shipped database, and keeps its own.
+// of average mass under identities of their own, gets the new types in an update: each earlier
+// type the user left as it was is merged into its successor, so that no species is there twice,
+// and documents naming it find the successor through its compatibility record; the type the user
+// changed stays once, no longer default, and so does the user's own type.
 TEST(ShippedDatabase, AnEarlierBuildsDatabaseTakesTheNewDefaultTypesInAnUpdate) {
     testing::TemporaryApplication app;
     AppInfo::setup(app.preferences);
     std::filesystem::create_directories(app.userDatabase().parent_path());
-    std::filesystem::copy_file(VELO_GENERATED_REFERENCE_DATABASE, app.userDatabase());
+    const auto earlier = testing::writeEarlierBuildsDatabase(VELO_GENERATED_REFERENCE_DATABASE, app.userDatabase());
     const auto shipped = defaultCatalogItems(*shippedDatabase()->database());
     auto database = std::make_shared<AppDatabase>();
     database->connect();
     auto& c = *database->database();
-
-    // The earlier build: average types under other UUIDs in a Default catalog of revision 1, and
-    // nothing isotope-specific.
-    auto catalog = *chemistry::LineTypeLibraryTable::item(chemistry::LineTypeLibrary::defaultLibraryUUID(), c);
-    std::vector<LineType> earlier;
-    for (const auto& item : shipped) {
-        referencedatabase::Statement remove(c, "DELETE FROM \"LineType\" WHERE \"uuid\" = ?");
-        remove.bindAll(item.uuid);
-        remove.run();
-        if (!chemistry::hasAverageMass(item) || item.clusterIon) continue;
-        auto old = item;
-        old.uuid = platform::UUID::random();
-        earlier.push_back(old);
-    }
-    catalog.catalogItems = earlier;
-    ASSERT_TRUE(chemistry::LineTypeLibraryTable::update(catalog, c));
-    {
-        referencedatabase::Statement revision(c, "UPDATE \"LineTypeLibrary\" SET \"revision\" = 1 WHERE \"uuid\" = ?");
-        revision.bindAll(catalog.uuid);
-        revision.run();
-    }
+    const auto earlierOf = [&](const std::string& formula) {
+        return *std::find_if(earlier.begin(), earlier.end(), [&](const LineType& t) { return t.formula() == formula; });
+    };
+    auto calcium = earlierOf("Ca");
+    calcium.iuapacName = "calcium(1+)";
+    ASSERT_TRUE(chemistry::LineTypeTable::update(calcium, c));
     auto mine = LineType::fromDescriptiveString("Ti!L2!NO", std::nullopt, customunits::IonType::cation);
     chemistry::LineTypeTable::insert(mine, c);
+    // The user's own catalog lists the earlier carbon and calcium.
+    chemistry::LineTypeLibraryRecord own;
+    own.uuid = platform::UUID::random();
+    own.name = own.identifier = "Mine";
+    own.catalogItems = {earlierOf("C"), calcium, mine};
+    chemistry::LineTypeLibraryTable::insert(own, c);
     database->disconnect();
 
-    database->update(VELO_GENERATED_REFERENCE_DATABASE);
+    const auto report = database->update(VELO_GENERATED_REFERENCE_DATABASE);
     database->connect();
     auto& u = *database->database();
     const auto updated = defaultCatalogItems(u);
@@ -220,8 +217,44 @@ TEST(ShippedDatabase, AnEarlierBuildsDatabaseTakesTheNewDefaultTypesInAnUpdate) 
         EXPECT_TRUE(chemistry::LineTypeTable::item(shipped[i].uuid, u)) << shipped[i].formula();
     }
     EXPECT_TRUE(chemistry::LineTypeTable::item(mine.uuid, u)) << "the user's own type stays";
-    for (const auto& old : earlier)
-        EXPECT_TRUE(chemistry::LineTypeTable::item(old.uuid, u)) << old.formula() << ": projects may name it";
+    const auto successor = [&](const LineType& old) {
+        return *std::find_if(shipped.begin(), shipped.end(), [&](const LineType& t) {
+            return t.formula() == old.formula() && t.ionType == old.ionType;
+        });
+    };
+    for (const auto& old : earlier) {
+        SCOPED_TRACE(old.formula() + (old.ionType == customunits::IonType::anion ? "-" : "+"));
+        if (old.uuid == calcium.uuid) continue;
+        EXPECT_FALSE(chemistry::LineTypeTable::item(old.uuid, u)) << "merged into its successor";
+        EXPECT_EQ(chemistry::CompatibilityTable::compatibleType(old.uuid, u), successor(old).uuid)
+            << "documents naming it find the successor";
+    }
+    const auto kept = chemistry::LineTypeTable::item(calcium.uuid, u);
+    ASSERT_TRUE(kept) << "the type the user changed stays";
+    EXPECT_EQ(kept->iuapacName, "calcium(1+)");
+    EXPECT_FALSE(kept->isDefault) << "the successor is the element's default type; the two can be merged";
+    EXPECT_FALSE(chemistry::CompatibilityTable::compatibleType(calcium.uuid, u));
+    EXPECT_EQ(report.mergedEarlierRows.size(), earlier.size() - 1);
+    EXPECT_EQ(report.keptUserRows, std::vector<std::string>{"line type Ca of an earlier build"})
+        << "the built-in types stored as the program makes them are the program's";
+
+    // No species twice but the changed calcium, and the user's catalog names the successor.
+    std::map<Species, int> species;
+    for (const auto& type : chemistry::LineTypeTable::allItems(u)) ++species[{type.formula(), type.ionType, type.degreeOfIonisation}];
+    for (const auto& [key, count] : species)
+        EXPECT_EQ(count, std::get<0>(key) == "Ca" && std::get<1>(key) == customunits::IonType::cation ? 2 : 1)
+            << std::get<0>(key);
+    const auto ownAfter = chemistry::LineTypeLibraryTable::item(own.uuid, u);
+    ASSERT_TRUE(ownAfter);
+    std::set<platform::UUID> listed;
+    for (const auto& item : ownAfter->catalogItems) listed.insert(item.uuid);
+    EXPECT_EQ(listed, (std::set{calcium.uuid, mine.uuid, successor(earlierOf("C")).uuid}));
+
+    // Again: nothing left to merge.
+    database->disconnect();
+    const auto again = database->update(VELO_GENERATED_REFERENCE_DATABASE);
+    EXPECT_TRUE(again.mergedEarlierRows.empty());
+    EXPECT_EQ(again.keptUserRows, std::vector<std::string>{});
 }
 
 // A copy of the Default line catalog lists the Default's own line types. Saving it writes only
@@ -231,7 +264,7 @@ TEST(ShippedDatabase, AfterACatalogCopyAnUpdateFixesUntouchedDefaultRowsAndKeeps
     testing::TemporaryApplication app;
     AppInfo::setup(app.preferences);
     std::filesystem::create_directories(app.userDatabase().parent_path());
-    std::filesystem::copy_file(VELO_GENERATED_REFERENCE_DATABASE, app.userDatabase());
+    std::make_shared<AppDatabase>()->createDefaultDatabase(VELO_GENERATED_REFERENCE_DATABASE);
     const auto shipped = defaultCatalogItems(*shippedDatabase()->database());
     ASSERT_GT(shipped.size(), 2u);
     const auto& fixed = shipped[0];
