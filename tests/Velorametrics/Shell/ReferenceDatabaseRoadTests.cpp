@@ -134,6 +134,8 @@ TEST_F(ReferenceDatabaseRoad, OnAFreshHomeOpeningTheLineDatabaseWritesNothingAnd
     std::make_shared<AppDatabase>()->createDefaultDatabase(VELO_GENERATED_REFERENCE_DATABASE);
     auto database = start();
     const auto installed = rows(*database->database());
+    EXPECT_GT(AppDatabase::readDownloadedDatabase(app.userDatabase()), installed.size())
+        << "with its record of what was installed, a copy of it is a sound download";
 
     auto model = openMaintenance(database);
     EXPECT_EQ(rows(*database->database()), installed) << "opening the window writes nothing";
@@ -220,11 +222,12 @@ TEST_F(ReferenceDatabaseRoad, AnEarlierBuildsDatabaseListsEachSpeciesOnceAfterTh
               row(*model, "C")->lineType().uuid);
 
     // The two calcium types can be merged: the earlier one is no default type.
-    const auto successor = std::find_if(model->rows.value().begin(), model->rows.value().end(), [&](const auto& r) {
+    const auto shownRows = model->rows.value();
+    const auto successor = std::find_if(shownRows.begin(), shownRows.end(), [&](const auto& r) {
         return r->lineType().formula() == "Ca" && r->lineType().uuid != calcium.uuid &&
                r->lineType().ionType == customunits::IonType::cation;
     });
-    ASSERT_NE(successor, model->rows.value().end());
+    ASSERT_NE(successor, shownRows.end());
     const auto target = (*successor)->lineType();
     model->selectedRowIDs.send(LineTypeMaintenanceViewModel::Selection({target.uuid, calcium.uuid}));
     const auto merged = model->mergeTypes(target);

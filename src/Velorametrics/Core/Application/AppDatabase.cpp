@@ -207,7 +207,9 @@ void takeStamp(const char* table, const platform::UUID& uuid, const RowStamp& st
 }
 
 /// What bringing one row of a newer reference database into the user's database did.
-enum class RowSync { inserted, upToDate, overwritten, keptUsers };
+/// A kept row either changed since the program recorded it, or differs from the source in a
+/// database of a build that kept no record (`keptUnrecorded`).
+enum class RowSync { inserted, upToDate, overwritten, keptUsers, keptUnrecorded };
 
 /// The rows of a newer reference database that an update brings in, read whole before the
 /// user's database is touched.
@@ -272,19 +274,21 @@ bool holds(const std::optional<Item>& stored, const Item& item, Connection& targ
 
 const std::map<platform::UUID, std::string>& builtInDigests();
 
-/// Whether the user's row is the program's to bring up to date: it holds what the program
-/// recorded when it last wrote the row, or, without a record (a database of an earlier build), it
-/// holds what the source holds, or what the program makes of a built-in type, but for the
-/// program's own decisions and the stamps. Otherwise the user changed it.
-bool programsRow(std::string_view table, const platform::UUID& uuid, const std::optional<std::string>& sourceDigest,
-                 Connection& target) {
+/// Whether the user's row is the program's to bring up to date (none) or to be kept: it is the
+/// program's when it holds what the program recorded when it last wrote the row, or, without a
+/// record (a database of an earlier build), what the source holds or what the program makes of a
+/// built-in type, but for the program's own decisions and the stamps.
+std::optional<RowSync> keptRow(std::string_view table, const platform::UUID& uuid,
+                               const std::optional<std::string>& sourceDigest, Connection& target) {
     const auto content = InstalledContent::digest(table, uuid, target);
-    if (!content) return true;
-    if (sourceDigest && content == sourceDigest) return true;
-    if (const auto record = InstalledContent::recorded(table, uuid, target)) return record == content;
-    if (table != InstalledContent::lineTypes) return false;
-    const auto builtIn = builtInDigests().find(uuid);
-    return builtIn != builtInDigests().end() && builtIn->second == content;
+    if (!content || (sourceDigest && content == sourceDigest)) return std::nullopt;
+    if (const auto record = InstalledContent::recorded(table, uuid, target))
+        return record == content ? std::nullopt : std::optional(RowSync::keptUsers);
+    if (table == InstalledContent::lineTypes) {
+        const auto builtIn = builtInDigests().find(uuid);
+        if (builtIn != builtInDigests().end() && builtIn->second == content) return std::nullopt;
+    }
+    return RowSync::keptUnrecorded;
 }
 
 /// Inserts the item when the user's table lacks its UUID and overwrites the row when it differs,
@@ -302,7 +306,8 @@ RowSync syncRow(const Item& item, std::string_view table, const std::map<platfor
         InstalledContent::recordStored(table, item.uuid, target);
         return RowSync::upToDate;
     }
-    if (stored && !programsRow(table, item.uuid, sourceDigest, target)) return RowSync::keptUsers;
+    if (stored)
+        if (const auto kept = keptRow(table, item.uuid, sourceDigest, target)) return *kept;
     if (stored)
         Table::update(item, target);
     else
@@ -320,8 +325,13 @@ void mergeCompatibilities(const DownloadedDefaults& source, Connection& target) 
     }
 }
 
-void keep(AppDatabase::UpdateReport& report, const std::string& what) {
-    logger().notice("kept {} in user dabase: changed there since the program installed it", what);
+void keep(AppDatabase::UpdateReport& report, const std::string& what, RowSync why = RowSync::keptUsers) {
+    if (why == RowSync::keptUnrecorded)
+        logger().notice("kept {} in user dabase: it differs from the download, and no record says the program "
+                        "installed it as it is",
+                        what);
+    else
+        logger().notice("kept {} in user dabase: changed there since the program installed it", what);
     report.keptUserRows.push_back(what);
 }
 
@@ -334,11 +344,13 @@ void syncReferencedLineType(const platform::UUID& uuid, std::set<platform::UUID>
     const auto lineType = source.referencedLineTypes.find(uuid);
     if (lineType == source.referencedLineTypes.end()) return;
     const auto& type = lineType->second;
-    switch (syncRow<LineTypeTable>(type, InstalledContent::lineTypes, source.lineTypeStamps, source.lineTypeDigests,
-                                   target)) {
+    const auto sync =
+        syncRow<LineTypeTable>(type, InstalledContent::lineTypes, source.lineTypeStamps, source.lineTypeDigests, target);
+    switch (sync) {
     case RowSync::inserted: logger().debug("add {} to user dabase", type.formula()); break;
     case RowSync::overwritten: logger().debug("update {} in user dabase", type.formula()); break;
-    case RowSync::keptUsers: keep(report, "line type " + type.formula()); break;
+    case RowSync::keptUsers:
+    case RowSync::keptUnrecorded: keep(report, "line type " + type.formula(), sync); break;
     case RowSync::upToDate: break;
     }
     processed.insert(uuid);
@@ -375,7 +387,8 @@ struct LineCatalogKind {
             logger().debug("{} of {} is up to date in user dabase", type.formula(), catalog.name);
             break;
         case RowSync::overwritten: logger().debug("update {} of {} in user dabase", type.formula(), catalog.name); break;
-        case RowSync::keptUsers: keep(report, "line type " + type.formula() + " of " + catalog.name); break;
+        case RowSync::keptUsers:
+        case RowSync::keptUnrecorded: keep(report, "line type " + type.formula() + " of " + catalog.name, sync); break;
         }
     }
     template <typename Catalog> static void logInsert(const Catalog& catalog) {
@@ -422,7 +435,8 @@ struct ClusterCatalogKind {
         case RowSync::overwritten:
             logger().debug("update cluster type {} of {} in user dabase", type.name, catalog.name);
             break;
-        case RowSync::keptUsers: keep(report, "cluster type " + type.name + " of " + catalog.name); break;
+        case RowSync::keptUsers:
+        case RowSync::keptUnrecorded: keep(report, "cluster type " + type.name + " of " + catalog.name, sync); break;
         }
     }
     template <typename Catalog> static void logInsert(const Catalog& catalog) {
@@ -522,7 +536,10 @@ void mergeEarlierDefaults(const DownloadedDefaults& source, Connection& target, 
             referencedatabase::Statement plain(target, "UPDATE \"LineType\" SET \"isDefault\" = 0 WHERE \"uuid\" = ?");
             plain.bindAll(type.uuid);
             plain.run();
-            keep(report, "line type " + type.formula() + " of an earlier build");
+            logger().notice("kept line type {} {} of an earlier build in user dabase: it differs from {}, the "
+                            "default type of its element now",
+                            type.formula(), type.uuid.uuidString(), successorID.uuidString());
+            report.keptUserRows.push_back("line type " + type.formula() + " of an earlier build");
         }
     }
 }
@@ -686,8 +703,13 @@ void AppDatabase::createDefaultDatabase(const fs::path& source, const referenced
     try {
         // The copy comes from the connection that was checked, page by page.
         referencedatabase::backupDatabase(*checked, *folder / "reference.sqlite");
-        // Everything in it is as the program installed it: the record of that tells the user's
-        // later changes from rows an update may bring up to date.
+    } catch (const std::exception&) {
+        copyFailed(std::current_exception());
+    }
+    // Everything in it is as the program installed it: the record of that tells the user's later
+    // changes from rows an update may bring up to date. Without it an update compares the rows
+    // with the download alone, so a failure here leaves a sound installation.
+    try {
         const auto installed = referencedatabase::openConnection(*folder / "reference.sqlite", false, false);
         const ConnectionLock lock(*installed);
         referencedatabase::convertingErrors([&] {
@@ -695,8 +717,8 @@ void AppDatabase::createDefaultDatabase(const fs::path& source, const referenced
             InstalledContent::recordAll(*installed);
             transaction.release();
         });
-    } catch (const std::exception&) {
-        copyFailed(std::current_exception());
+    } catch (const std::exception& error) {
+        logger().error("Failed to record what was installed in the reference database: {}", error.what());
     }
 }
 

@@ -247,6 +247,31 @@ TEST_F(ReferenceUpdate, WithoutARecordOnlyTheProgramsDecisionsAreTakenForItsOwn)
     EXPECT_FALSE(InstalledContent::recorded(InstalledContent::lineTypes, co.uuid, u));
 }
 
+// A database of version 26, migrated: its line type columns stand in another order than the
+// download's, and water differs from the download's only in the program's decision. It is the
+// program's row, not the user's.
+TEST_F(ReferenceUpdate, AMigratedDatabaseWithoutARecordComparesItsRowsColumnByName) {
+    database.reset();
+    std::filesystem::remove(app.userDatabase());
+    testing::ReferenceFile earlier{app.userDatabase(), 26};
+    database = std::make_shared<AppDatabase>();
+    database->connect();
+    ASSERT_EQ(database->migrate(), AppDatabase::MigrationOutcome::migrated);
+    database->setUpReferenceDatabase();
+    // The download holds water as the migration rewrote it (its schema had no SMILES to keep).
+    auto migrated = *userLineType(source.water);
+    migrated.isMainIsotopologue = source.water.isMainIsotopologue;
+    LineTypeTable::update(migrated, *sourceDatabase->database());
+    auto decided = migrated;
+    decided.isMainIsotopologue = false;
+    LineTypeTable::update(decided, *user()->database());
+    sourceDatabase.reset();
+
+    const auto report = database->update(source.path);
+    EXPECT_EQ(report.keptUserRows, std::vector<std::string>{});
+    EXPECT_EQ(userLineType(source.water)->isMainIsotopologue, source.water.isMainIsotopologue);
+}
+
 TEST_F(ReferenceUpdate, AHostileSourceIsRefusedWithItsReasonAndChangesNothing) {
     const struct {
         const char* name;
