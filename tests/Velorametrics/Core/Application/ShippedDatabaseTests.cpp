@@ -257,6 +257,37 @@ TEST(ShippedDatabase, AnEarlierBuildsDatabaseTakesTheNewDefaultTypesInAnUpdate) 
     EXPECT_EQ(again.keptUserRows, std::vector<std::string>{});
 }
 
+// The same database after an update by a build that kept no record: the new types beside the
+// earlier ones, 333 line types with 114 species twice. The next update merges them.
+TEST(ShippedDatabase, TheDatabaseAnEarlierUpdateLeftWithEachSpeciesTwiceHasEachOnceAfterTheNext) {
+    testing::TemporaryApplication app;
+    AppInfo::setup(app.preferences);
+    std::filesystem::create_directories(app.userDatabase().parent_path());
+    const auto earlier = testing::writeEarlierBuildsDatabase(VELO_GENERATED_REFERENCE_DATABASE, app.userDatabase());
+    const auto shipped = defaultCatalogItems(*shippedDatabase()->database());
+    auto database = std::make_shared<AppDatabase>();
+    database->connect();
+    {
+        auto& c = *database->database();
+        chemistry::LineTypeTable::saveAll(shipped, c);
+        auto catalog = *chemistry::LineTypeLibraryTable::item(chemistry::LineTypeLibrary::defaultLibraryUUID(), c);
+        catalog.catalogItems = shipped;
+        ASSERT_TRUE(chemistry::LineTypeLibraryTable::update(catalog, c));
+        EXPECT_EQ(count(c, "SELECT count(*) FROM \"LineType\""), 333);
+    }
+    database->disconnect();
+
+    const auto report = database->update(VELO_GENERATED_REFERENCE_DATABASE);
+    EXPECT_EQ(report.mergedEarlierRows.size(), earlier.size());
+    EXPECT_EQ(report.keptUserRows, std::vector<std::string>{});
+    database->connect();
+    auto& u = *database->database();
+    EXPECT_EQ(count(u, "SELECT count(*) FROM \"LineType\""), static_cast<std::int64_t>(shipped.size()));
+    std::set<Species> species;
+    for (const auto& type : chemistry::LineTypeTable::allItems(u))
+        EXPECT_TRUE(species.emplace(type.formula(), type.ionType, type.degreeOfIonisation).second) << type.formula();
+}
+
 // A copy of the Default line catalog lists the Default's own line types. Saving it writes only
 // the rows whose content changed, so that a later update tells the one type the user edited from
 // the untouched ones, and brings a fix of an untouched one.
