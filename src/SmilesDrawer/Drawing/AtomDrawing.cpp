@@ -31,10 +31,11 @@ bool DrawerModel::isLabelled(const Vertex& v) const {
     const bool terminal =
         (!terminalCarbons && carbon && !atom.hasAttachedPseudoElements) ? false : v.isTerminal();
     // A carbon with an isotope, a charge, hidden deuterium or another valence than 4 (a radical,
-    // a carbene) shows them: "13C", "C-", "C²H₃", "CH".
+    // a carbene) shows them: "13C", "C-", "C²H₃", "CH". The hydrogen atoms added for a
+    // stereocentre's bracket count among its bonds already.
     const auto valence = [&] {
         return atom.bondCount + atom.aromaticBondSymbols + (atom.isPartOfAromaticRing ? 1 : 0) +
-               atom.bracket->hcount.value_or(0);
+               atom.impliedHydrogens();
     };
     const bool marked = (atom.bracket && (atom.bracket->isotope || atom.bracket->charge.value_or(0) != 0 ||
                                           valence() != 4)) ||
@@ -82,7 +83,20 @@ std::optional<Label> DrawerModel::shownLabel(const Vertex& v) const {
     if (atomVisualization != DrawerOptions::AtomVisualization::default_ || !v.value->isDrawn ||
         !(isLabelled(v) || lone))
         return std::nullopt;
-    return Label(v, terminalCarbons, v.labelDirection(graph->vertices, false));
+    Label label(v, terminalCarbons, v.labelDirection(graph->vertices, false));
+    std::vector<Vector2> bonds;
+    for (const auto id : bondedNeighbours(v))
+        if (const Vertex& n = vertex(id); n.value->isDrawn) {
+            const Vector2 d = *n.position - *v.position;
+            if (d.length() > 0) bonds.push_back(d.normalized());
+        }
+    // An ion on its own reads left to right, "NH₄⁺", whichever side the other parts lie.
+    if (bonds.empty()) {
+        label.direction = Vertex::Direction::right;
+        label.standsAlone = true;
+    }
+    label.placeChargeClearOf(bonds);
+    return label;
 }
 
 std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextMeasurer& measurer) const {
@@ -99,7 +113,8 @@ std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextM
     const double half = CanvasWrapper::hydrogenWidth(measurer) / 2;
     const double height = options.fontSizeLarge;
     const double first = lineWidth(lines.front(), measurer);
-    double left = label.direction == Vertex::Direction::left ? p - first + symbol / 2 : p - symbol / 2;
+    double left = label.direction == Vertex::Direction::left ? p - first + symbol / 2
+                                                             : p - symbol / 2 - label.leadingWidth(measurer);
     double right = left + first;
     double top = q - height / 2 - half;
     double bottom = q + height / 2 + half;
@@ -114,6 +129,15 @@ std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextM
     right = std::max(right, p + disc);
     top = std::min(top, q - disc);
     bottom = std::max(bottom, q + disc);
+    if (label.chargeDirection)
+        if (const auto run = label.chargeRun(measurer, canvasWrapper.theme)) {
+            const Vector2 centre = canvasWrapper.apartChargeCentre(*v.position, label, measurer);
+            const double half = std::max(measurer.width(run->text, LabelFont::small), options.fontSizeSmall) / 2 + 1;
+            left = std::min(left, centre.x - half);
+            right = std::max(right, centre.x + half);
+            top = std::min(top, centre.y - half);
+            bottom = std::max(bottom, centre.y + half);
+        }
     return DrawingRect{left, top, right - left, bottom - top};
 }
 

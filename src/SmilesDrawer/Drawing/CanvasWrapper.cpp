@@ -147,6 +147,15 @@ void CanvasWrapper::drawLabel(double x, double y, const Label& label, Canvas& ca
     const TextSize symbol = canvas.measure({label.elementText(LabelFont::large, theme)});
     canvas.clearDisc(c, std::max(symbol.width, options.fontSizeLarge) / 1.5);
 
+    if (label.chargeDirection)
+        if (auto run = label.chargeRun(canvas, theme)) {
+            // Set apart from the symbol, the charge clears the bond ends around it as well.
+            run->baselineOffset = 0;
+            const TextSize size = canvas.measure({*run});
+            const Vector2 centre = apartChargeCentre({x, y}, label, canvas) + offset;
+            canvas.clearDisc(centre, std::max(size.width, size.height) / 2 + 1);
+            canvas.drawText({*run}, {centre.x - size.width / 2, centre.y + size.height / 2});
+        }
     const auto lines = label.labelText(canvas, theme);
     if (lines.empty()) return;
     const double halfHydrogenWidth = hydrogenWidth(canvas) / 2;
@@ -162,7 +171,7 @@ void CanvasWrapper::drawLabel(double x, double y, const Label& label, Canvas& ca
         break;
     }
     case Vertex::Direction::right:
-        canvas.drawText(lines[0], {c.x - symbol.width / 2, c.y + symbol.height / 2});
+        canvas.drawText(lines[0], {c.x - symbol.width / 2 - label.leadingWidth(canvas), c.y + symbol.height / 2});
         break;
     case Vertex::Direction::left: {
         const TextSize first = canvas.measure(lines[0]);
@@ -170,6 +179,19 @@ void CanvasWrapper::drawLabel(double x, double y, const Label& label, Canvas& ca
         break;
     }
     }
+}
+
+Vector2 CanvasWrapper::apartChargeCentre(const Vector2& atom, const Label& label, const TextMeasurer& measurer) const {
+    const Vector2 d = label.chargeDirection.value_or(Vector2(1, 0));
+    const double symbol = measurer.width(label.elementText(LabelFont::large, theme).text, LabelFont::large);
+    const auto run = label.chargeRun(measurer, theme);
+    const double mark = run ? measurer.width(run->text, LabelFont::small) : 0;
+    const auto sign = [](double v) { return v > 1e-9 ? 1.0 : (v < -1e-9 ? -1.0 : 0.0); };
+    // Beside the symbol as a superscript would be; above or below it clear of its glyphs.
+    const double x = sign(d.x) * (symbol / 2 + mark / 2 + 0.5);
+    const double y = d.x == 0 ? sign(d.y) * (options.fontSizeLarge / 2 + options.fontSizeSmall / 2 + 1)
+                              : sign(d.y) * options.fontSizeLarge / 2;
+    return atom + Vector2(x, y);
 }
 
 void CanvasWrapper::drawDebugFrame(Canvas& canvas) const {

@@ -131,6 +131,9 @@ public:
 
     /// Hides the hydrogen atoms that the labels of their atoms show.
     void hideHydrogens();
+    /// Whether the isotope-labelled hydrogen tells its stereocentre's neighbours apart, so that
+    /// it is drawn as an atom of its own.
+    bool carriesConfiguration(const Vertex& hydrogen, const Vertex& carrier) const;
     /// The neighbours joined by a bond, not by the dot.
     std::vector<std::int64_t> bondedNeighbours(const Vertex& vertex) const;
     void placeAtoms();
@@ -200,8 +203,12 @@ public:
     /// `pivot` along `axis`.
     void reflectAtoms(const std::vector<bool>& atoms, const Vector2& pivot, const Vector2& axis);
     std::vector<ConfiguredDoubleBond> configuredDoubleBonds() const;
+    /// Per bond of `stereoDoubleBonds`, whether the drawing shows it as written.
+    std::vector<bool> doubleBondsAsWritten() const;
     /// How many of `stereoDoubleBonds` the drawing shows as written.
     std::int64_t doubleBondsDrawnAsWritten() const;
+    /// Whether every bond drawn as written in `before` (from doubleBondsAsWritten()) still is.
+    bool keepsDoubleBondsAsWritten(const std::vector<bool>& before) const;
     std::vector<ConfiguredDoubleBond> stereoDoubleBonds;
     void wedgeStereoCentre(Vertex& centre);
     /// The neighbours of an atom in the order its SMILES text names them.

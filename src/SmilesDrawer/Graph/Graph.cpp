@@ -58,6 +58,7 @@ void Graph::addNode(const Node& node, std::optional<std::int64_t> parentVertexId
     if (atom->bracket && atom->bracket->chirality) {
         atom->isStereoCenter = true;
         const std::int64_t hydrogens = atom->bracket->hcount.value_or(0);
+        atom->addedHydrogens = std::max<std::int64_t>(0, hydrogens);
         for (std::int64_t i = 0; i < hydrogens; ++i) {
             const Node hydrogen(atom->index, Element::H, std::nullopt, Bond::single, nullptr, {}, Bond::noBond, {});
             addNode(hydrogen, id, true);

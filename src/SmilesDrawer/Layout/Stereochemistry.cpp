@@ -233,15 +233,29 @@ std::vector<DrawerModel::ConfiguredDoubleBond> DrawerModel::configuredDoubleBond
     return bonds;
 }
 
-std::int64_t DrawerModel::doubleBondsDrawnAsWritten() const {
-    std::int64_t count = 0;
+std::vector<bool> DrawerModel::doubleBondsAsWritten() const {
+    std::vector<bool> drawn;
+    drawn.reserve(stereoDoubleBonds.size());
     for (const auto& bond : stereoDoubleBonds) {
         const Vector2 &pa = *vertex(bond.a).position, &pb = *vertex(bond.b).position;
         const int left = sideOf(*vertex(bond.left).position, pa, pb);
         const int right = sideOf(*vertex(bond.right).position, pa, pb);
-        count += left != 0 && right != 0 && (left == right) == bond.cis;
+        drawn.push_back(left != 0 && right != 0 && (left == right) == bond.cis);
     }
-    return count;
+    return drawn;
+}
+
+std::int64_t DrawerModel::doubleBondsDrawnAsWritten() const {
+    const auto drawn = doubleBondsAsWritten();
+    return std::count(drawn.begin(), drawn.end(), true);
+}
+
+bool DrawerModel::keepsDoubleBondsAsWritten(const std::vector<bool>& before) const {
+    // A count alone would take a move that mends one bond and turns its conjugated neighbour.
+    const auto now = doubleBondsAsWritten();
+    for (std::size_t i = 0; i < before.size() && i < now.size(); ++i)
+        if (before[i] && !now[i]) return false;
+    return true;
 }
 
 void DrawerModel::orientDoubleBonds() {
@@ -289,7 +303,8 @@ void DrawerModel::flipRingDoubleBond(const ConfiguredDoubleBond& bond) {
     // it and puts the two ring neighbours on either side of the double bond. The end that leaves
     // fewer clashes is taken; an end with a third ring bond has no such reflection.
     constexpr std::size_t smallestFlexibleRing = 8;
-    const auto before = doubleBondsDrawnAsWritten();
+    const auto before = doubleBondsAsWritten();
+    const auto wasRight = std::count(before.begin(), before.end(), true);
     const auto reflectionOf = [&](std::int64_t end, std::int64_t other) -> std::optional<std::pair<std::vector<bool>, Vector2>> {
         const Atom& atom = *vertex(end).value;
         if (atom.rings.empty()) return std::nullopt;
@@ -317,10 +332,10 @@ void DrawerModel::flipRingDoubleBond(const ConfiguredDoubleBond& bond) {
         const Vector2 axis = (*vertex(other).position - pivot).normalized();
         const auto reflect = [&] { reflectAtoms(reflection->first, pivot, axis); };
         reflect();
-        const auto drawn = doubleBondsDrawnAsWritten();
+        const bool mends = doubleBondsDrawnAsWritten() > wasRight && keepsDoubleBondsAsWritten(before);
         const auto clashes = clashScore().count;
         reflect();
-        if (drawn > before && (!best || clashes < fewestClashes)) {
+        if (mends && (!best || clashes < fewestClashes)) {
             best = {end, other};
             fewestClashes = clashes;
         }
