@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
+#include "SmilesDrawer/Labels/LabelFontMetrics.hpp"
 
 namespace smilesdrawer {
 
@@ -83,23 +84,35 @@ std::optional<Label> DrawerModel::shownLabel(const Vertex& v) const {
     if (atomVisualization != DrawerOptions::AtomVisualization::default_ || !v.value->isDrawn ||
         !(isLabelled(v) || lone))
         return std::nullopt;
-    Label label(v, terminalCarbons, v.labelDirection(graph->vertices, false));
+    const auto side = v.value->labelSide;
+    Label label(v, terminalCarbons,
+                side ? static_cast<Vertex::Direction>(*side) : v.labelDirection(graph->vertices, false));
     std::vector<Vector2> bonds;
     for (const auto id : bondedNeighbours(v))
         if (const Vertex& n = vertex(id); n.value->isDrawn) {
             const Vector2 d = *n.position - *v.position;
             if (d.length() > 0) bonds.push_back(d.normalized());
         }
-    // An ion on its own reads left to right, "NH₄⁺", whichever side the other parts lie.
+    // A molecule or ion of one label reads as its formula whichever side the other parts lie:
+    // "NH₄⁺", "CH₄", but hydrogen first before oxygen, sulfur and the halogens, "H₂O", "HCl".
     if (bonds.empty()) {
-        label.direction = Vertex::Direction::right;
+        const auto e = label.element;
+        const bool hydrogensFirst = e == Element::O || e == Element::S || e == Element::Se || e == Element::Te ||
+                                    e == Element::F || e == Element::Cl || e == Element::Br || e == Element::I;
+        label.direction = hydrogensFirst && label.hydrogens > 0 && label.pseudoElements.empty()
+                              ? Vertex::Direction::left
+                              : Vertex::Direction::right;
         label.standsAlone = true;
     }
-    label.placeChargeClearOf(bonds);
+    if (const auto place = v.value->chargePlace; place && label.chargeFollowsSymbol())
+        label.chargeDirection = *place == 0 ? std::nullopt : std::optional(Label::chargePlaces[*place - 1]);
+    else
+        label.placeChargeClearOf(bonds, LabelFontMetrics(options), options.fontSizeLarge, options.fontSizeSmall,
+                                 options.bondLength);
     return label;
 }
 
-std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextMeasurer& measurer) const {
+std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextMeasurer& measurer, bool withDisc) const {
     const auto shown = shownLabel(v);
     if (!shown) return std::nullopt;
     const Label& label = *shown;
@@ -124,7 +137,7 @@ std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextM
         if (label.direction == Vertex::Direction::up) top -= shift;
         else bottom += shift;
     }
-    const double disc = std::max(symbol, options.fontSizeLarge) / 1.5;
+    const double disc = withDisc ? std::max(symbol, options.fontSizeLarge) / 1.5 : 0;
     left = std::min(left, p - disc);
     right = std::max(right, p + disc);
     top = std::min(top, q - disc);
@@ -132,11 +145,13 @@ std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextM
     if (label.chargeDirection)
         if (const auto run = label.chargeRun(measurer, canvasWrapper.theme)) {
             const Vector2 centre = canvasWrapper.apartChargeCentre(*v.position, label, measurer);
-            const double half = std::max(measurer.width(run->text, LabelFont::small), options.fontSizeSmall) / 2 + 1;
-            left = std::min(left, centre.x - half);
-            right = std::max(right, centre.x + half);
-            top = std::min(top, centre.y - half);
-            bottom = std::max(bottom, centre.y + half);
+            // The sign's glyphs: its advance wide, about a third of the small size either way.
+            const double halfWidth = measurer.width(run->text, LabelFont::small) / 2;
+            const double halfHeight = options.fontSizeSmall / 3;
+            left = std::min(left, centre.x - halfWidth);
+            right = std::max(right, centre.x + halfWidth);
+            top = std::min(top, centre.y - halfHeight);
+            bottom = std::max(bottom, centre.y + halfHeight);
         }
     return DrawingRect{left, top, right - left, bottom - top};
 }

@@ -182,16 +182,7 @@ void CanvasWrapper::drawLabel(double x, double y, const Label& label, Canvas& ca
 }
 
 Vector2 CanvasWrapper::apartChargeCentre(const Vector2& atom, const Label& label, const TextMeasurer& measurer) const {
-    const Vector2 d = label.chargeDirection.value_or(Vector2(1, 0));
-    const double symbol = measurer.width(label.elementText(LabelFont::large, theme).text, LabelFont::large);
-    const auto run = label.chargeRun(measurer, theme);
-    const double mark = run ? measurer.width(run->text, LabelFont::small) : 0;
-    const auto sign = [](double v) { return v > 1e-9 ? 1.0 : (v < -1e-9 ? -1.0 : 0.0); };
-    // Beside the symbol as a superscript would be; above or below it clear of its glyphs.
-    const double x = sign(d.x) * (symbol / 2 + mark / 2 + 0.5);
-    const double y = d.x == 0 ? sign(d.y) * (options.fontSizeLarge / 2 + options.fontSizeSmall / 2 + 1)
-                              : sign(d.y) * options.fontSizeLarge / 2;
-    return atom + Vector2(x, y);
+    return atom + label.chargeOffset(measurer, options.fontSizeLarge, options.fontSizeSmall, label.chargeDirection);
 }
 
 void CanvasWrapper::drawDebugFrame(Canvas& canvas) const {

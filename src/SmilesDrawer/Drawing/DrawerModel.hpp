@@ -175,9 +175,13 @@ public:
     std::vector<bool> sideOfBonds(std::int64_t from, std::initializer_list<std::int64_t> across) const;
     std::vector<std::int64_t> pathBonds(std::int64_t from, std::int64_t to) const;
     void moveSide(const std::vector<bool>& side, const std::function<void(Vector2&)>& move);
-    /// Turns each part of the drawing onto the 30° grid, and sets parts joined by the dot side by
-    /// side.
+    /// Turns each part of the drawing onto the 30° grid, keeps its labels apart, and sets parts
+    /// joined by the dot side by side.
     void orientDrawing();
+    /// Labels of the part that run into each other, measured as painted: writes their hydrogens
+    /// and groups on other sides, and where that is not enough turns a side chain between them
+    /// about a single bond (never at a stereocentre, never against a double bond's geometry).
+    void separateLabels(const std::vector<std::int64_t>& part);
     void orientPart(const std::vector<std::int64_t>& part);
     /// The vertex ids of each part joined to the others only by the dot, in text order.
     std::vector<std::vector<std::int64_t>> fragments() const;
@@ -232,9 +236,10 @@ public:
     /// The label drawn for the atom (in the default atom visualisation); none for an atom drawn
     /// without one.
     std::optional<Label> shownLabel(const Vertex& vertex) const;
-    /// The box a drawn label covers, all its lines and the cleared disc behind its symbol;
-    /// none for an atom drawn without a label.
-    std::optional<DrawingRect> labelBounds(const Vertex& vertex, const TextMeasurer& measurer) const;
+    /// The box a drawn label covers, all its lines and (`withDisc`) the cleared disc behind its
+    /// symbol; none for an atom drawn without a label.
+    std::optional<DrawingRect> labelBounds(const Vertex& vertex, const TextMeasurer& measurer,
+                                           bool withDisc = true) const;
 
     /// Tells observers (the view) that the model is about to change.
     void announceChange() { objectWillChange.send(this); }

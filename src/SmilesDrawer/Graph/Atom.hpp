@@ -84,6 +84,12 @@ public:
     std::int64_t hiddenHydrogens = 0;
     std::map<std::int64_t, std::int64_t> hiddenIsotopicHydrogens;
     std::any classType;
+    /// The side the layout chose for the label's hydrogens and groups where the side away from
+    /// the neighbours ran it into another label or a bond; none: that side.
+    std::optional<std::uint8_t> labelSide;
+    /// Where the layout set the label's charge when the place clear of the bonds ran into another
+    /// label: 0 in the text, k the (k − 1)th of Label::chargePlaces; none: the place clear of bonds.
+    std::optional<std::uint8_t> chargePlace;
 
     /// The hydrogens the atom carries without atoms of their own: the bracket's count less the
     /// hydrogen atoms added for it, or for an

@@ -94,34 +94,53 @@ bool Label::chargeFollowsSymbol() const {
     return false;
 }
 
-void Label::placeChargeClearOf(const std::vector<Vector2>& bondDirections) {
+Vector2 Label::chargeOffset(const TextMeasurer& measurer, double fontSizeLarge, double fontSizeSmall,
+                            const std::optional<Vector2>& place) const {
+    const double symbol = measurer.width(drawnSymbol(element), LabelFont::large);
+    const double mark = measurer.width(chargeText(charge), LabelFont::small);
+    if (!place) {
+        // Where the text sets it: after the symbol, raised by half an "H" above a baseline half a
+        // capital below the atom, the sign's middle a third of the small size above that.
+        const double hydrogen = measurer.width("H", LabelFont::large);
+        return {symbol / 2 + mark / 2, fontSizeLarge / 2 - hydrogen / 2 - fontSizeSmall / 3};
+    }
+    const auto sign = [](double v) { return v > 1e-9 ? 1.0 : (v < -1e-9 ? -1.0 : 0.0); };
+    // Beside the symbol as a superscript would be; above or below it clear of its glyphs.
+    const double x = sign(place->x) * (symbol / 2 + mark / 2 + 0.5);
+    const double y = place->x == 0 ? sign(place->y) * (fontSizeLarge / 2 + fontSizeSmall / 2 + 1)
+                                   : sign(place->y) * (fontSizeLarge / 2 + fontSizeSmall / 4);
+    return {x, y};
+}
+
+void Label::placeChargeClearOf(const std::vector<Vector2>& bondDirections, const TextMeasurer& measurer,
+                               double fontSizeLarge, double fontSizeSmall, double bondLength) {
     if (!chargeFollowsSymbol() || bondDirections.empty()) return;
-    // Written after the symbol, the charge sits up and to the right of the atom.
-    const auto nearestBond = [&](const Vector2& d) {
-        double nearest = 4;
-        for (const auto& b : bondDirections) nearest = std::min(nearest, std::acos(std::clamp(b.x * d.x + b.y * d.y, -1.0, 1.0)));
+    // How near the sign's middle comes to a bond (a ray from the atom of a bond's length).
+    const auto nearestBond = [&](const Vector2& c) {
+        double nearest = 1e9;
+        for (const auto& d : bondDirections) {
+            const double t = std::clamp(c.x * d.x + c.y * d.y, 0.0, bondLength);
+            nearest = std::min(nearest, (c - d * t).length());
+        }
         return nearest;
     };
-    const double diagonal = std::sqrt(0.5);
-    const Vector2 written(diagonal, -diagonal);
-    constexpr double clearance = 0.75; // about 43°
-    if (nearestBond(written) >= clearance) return;
-    // The corners first, then the sides; the first of equally free places wins.
-    const Vector2 places[] = {written,
-                              {-diagonal, -diagonal},
-                              {diagonal, diagonal},
-                              {-diagonal, diagonal},
-                              {0, -1},
-                              {1, 0},
-                              {0, 1},
-                              {-1, 0}};
-    Vector2 best = written;
+    const double clearance = std::max(measurer.width(chargeText(charge), LabelFont::small) / 2, fontSizeSmall / 3) + 1;
+    if (nearestBond(chargeOffset(measurer, fontSizeLarge, fontSizeSmall, std::nullopt)) >= clearance) return;
+    // The corners first, then above, below and beside; the first clear place wins, else the
+    // freest.
+    std::optional<Vector2> best;
     double freest = -1;
-    for (const auto& place : places)
-        if (const double free = nearestBond(place); free > freest + 1e-9) {
+    for (const auto& place : chargePlaces) {
+        const double free = nearestBond(chargeOffset(measurer, fontSizeLarge, fontSizeSmall, place));
+        if (free >= clearance) {
+            best = place;
+            break;
+        }
+        if (free > freest + 1e-9) {
             freest = free;
             best = place;
         }
+    }
     chargeDirection = best;
 }
 

@@ -82,9 +82,19 @@ struct Label {
     /// Whether the charge is written right after the symbol (no hydrogens or groups between),
     /// where a bond leaving the atom up and to the right would strike through it.
     bool chargeFollowsSymbol() const;
-    /// Moves the charge off the text to the side of the atom freest of the given bond
-    /// directions (unit vectors from the atom, y down), when a bond runs where it is written.
-    void placeChargeClearOf(const std::vector<Vector2>& bondDirections);
+    /// The places a charge can stand apart from the symbol, in order of preference: the
+    /// corners, then above, below and beside.
+    static constexpr double diagonal = 0.70710678118654752;
+    static inline const Vector2 chargePlaces[8] = {{diagonal, -diagonal}, {-diagonal, -diagonal}, {diagonal, diagonal},
+                                                   {-diagonal, diagonal}, {0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+    /// Where the middle of the charge stands from the atom: at `place` (a corner or side, as
+    /// chargeDirection), or without one where the text sets it after the symbol.
+    Vector2 chargeOffset(const TextMeasurer& measurer, double fontSizeLarge, double fontSizeSmall,
+                         const std::optional<Vector2>& place) const;
+    /// Moves the charge off the text to a corner or side of the symbol clear of the atom's bonds
+    /// (unit directions from the atom, y down), when one runs through it where it is written.
+    void placeChargeClearOf(const std::vector<Vector2>& bondDirections, const TextMeasurer& measurer,
+                            double fontSizeLarge, double fontSizeSmall, double bondLength);
 
 private:
     bool leadsFormula(const PseudoElement& group) const;

@@ -284,7 +284,10 @@ void DrawerModel::placeFragmentsSideBySide(const std::vector<std::vector<std::in
 
 void DrawerModel::orientDrawing() {
     const auto parts = fragments();
-    for (const auto& part : parts) orientPart(part);
+    for (const auto& part : parts) {
+        orientPart(part);
+        separateLabels(part);
+    }
     if (parts.size() > 1) placeFragmentsSideBySide(parts);
 }
 

@@ -176,7 +176,8 @@ namespace {
 constexpr double bend = std::numbers::pi / 3;
 
 /// +1 or −1 for the side of the line a–b on which p lies, 0 when it lies on the line or within
-/// about 9° of it, where a reader sees no side.
+/// about 9° of it as seen from a, where a reader sees no side. A neighbour of b is measured from b
+/// (−sideOf(p, b, a)): seen from a, a neighbour of b at a shallow angle looks like on the line.
 int sideOf(const Vector2& p, const Vector2& a, const Vector2& b) {
     const double length = (b - a).length() * (p - a).length();
     if (!(length > 0)) return 0;
@@ -239,7 +240,7 @@ std::vector<bool> DrawerModel::doubleBondsAsWritten() const {
     for (const auto& bond : stereoDoubleBonds) {
         const Vector2 &pa = *vertex(bond.a).position, &pb = *vertex(bond.b).position;
         const int left = sideOf(*vertex(bond.left).position, pa, pb);
-        const int right = sideOf(*vertex(bond.right).position, pa, pb);
+        const int right = -sideOf(*vertex(bond.right).position, pb, pa);
         drawn.push_back(left != 0 && right != 0 && (left == right) == bond.cis);
     }
     return drawn;
@@ -265,18 +266,23 @@ void DrawerModel::orientDoubleBonds() {
     stereoDoubleBonds = configuredDoubleBonds();
     for (const auto& bond : stereoDoubleBonds) {
         const auto a = bond.a, b = bond.b;
+        // The side of a neighbour of either end, measured at the end it is bonded to.
+        const auto sideAt = [&](std::int64_t neighbour) {
+            return neighbour == bond.right ? -sideOf(*vertex(neighbour).position, *vertex(b).position, *vertex(a).position)
+                                           : sideOf(*vertex(neighbour).position, *vertex(a).position, *vertex(b).position);
+        };
         const auto bendOff = [&](std::int64_t atom, std::int64_t neighbour, int wanted) {
             const auto side = sideOfBond(neighbour, atom);
             if (side.empty()) return;
             const Vector2 pivot = *vertex(atom).position;
             for (const double angle : {bend, -bend}) {
                 moveSide(side, [&](Vector2& p) { p.rotateAround(pivot, angle); });
-                if (sideOf(*vertex(neighbour).position, *vertex(a).position, *vertex(b).position) == wanted) return;
+                if (sideAt(neighbour) == wanted) return;
                 moveSide(side, [&](Vector2& p) { p.rotateAround(pivot, -angle); });
             }
         };
         const auto sideLeft = [&] { return sideOf(*vertex(bond.left).position, *vertex(a).position, *vertex(b).position); };
-        const auto sideRight = [&] { return sideOf(*vertex(bond.right).position, *vertex(a).position, *vertex(b).position); };
+        const auto sideRight = [&] { return -sideOf(*vertex(bond.right).position, *vertex(b).position, *vertex(a).position); };
         if (bond.inRing) {
             const int left = sideLeft(), right = sideRight();
             if (left == 0 || right == 0 || (left == right) != bond.cis) flipRingDoubleBond(bond);

@@ -20,13 +20,15 @@ std::unique_ptr<DrawerModel> viewed(const std::string& text) {
     return model;
 }
 
-/// A label written left to right whatever its side: raised marks (isotopes, charges) as "^x",
+/// A label written left to right whatever its side (a charge set apart last): raised marks (isotopes, charges) as "^x",
 /// lowered counts as "_x": "NH_4^+", "SO_4^2-", "O^2H_2".
 std::string reading(const Label& shown) {
     Label label = shown;
     label.direction = Vertex::Direction::right;
     std::string text;
-    const auto lines = label.labelText(testing::RecordingCanvas(), Theme::dark);
+    auto lines = label.labelText(testing::RecordingCanvas(), Theme::dark);
+    // A charge set apart from the text reads after it.
+    if (label.chargeDirection) lines.front().push_back(*label.chargeRun(testing::RecordingCanvas(), Theme::dark));
     for (const auto& run : lines.front()) {
         if (run.baselineOffset < 0) text += "^";
         if (run.baselineOffset > 0) text += "_";

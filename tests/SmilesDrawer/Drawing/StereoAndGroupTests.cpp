@@ -113,6 +113,11 @@ TEST(StereochemistryTests, DoubleBondsTakeTheGeometryOfTheirSlashes) {
         {"C1CCCC/C=C/C=C/CCCC1", 7, 8, 6, 9, false},
         {"C1CCCC/C=C/C=C\\CCCC1", 7, 8, 6, 9, true},
         {"O=C1CCCCCCC/C=C/CCCCCCO1", 9, 10, 8, 11, false},
+        // A conjugated ring polyene: mending its trans bond must not turn the cis neighbour.
+        {"C1CCCCCCCCCC/C=C/C=C\\C=C/C=C\\CCCC1", 11, 12, 10, 13, false},
+        {"C1CCCCCCCCCC/C=C/C=C\\C=C/C=C\\CCCC1", 13, 14, 12, 15, true},
+        {"C1CCCCCCCCCC/C=C/C=C\\C=C/C=C\\CCCC1", 15, 16, 14, 17, true},
+        {"C1CCCCCCCCCC/C=C/C=C\\C=C/C=C\\CCCC1", 17, 18, 16, 19, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
