@@ -126,7 +126,7 @@ std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextM
     const double half = CanvasWrapper::hydrogenWidth(measurer) / 2;
     const double height = options.fontSizeLarge;
     const double first = lineWidth(lines.front(), measurer);
-    double left = label.direction == Vertex::Direction::left ? p - first + symbol / 2
+    double left = label.direction == Vertex::Direction::left ? p - first + symbol / 2 + label.trailingWidth(measurer)
                                                              : p - symbol / 2 - label.leadingWidth(measurer);
     double right = left + first;
     double top = q - height / 2 - half;

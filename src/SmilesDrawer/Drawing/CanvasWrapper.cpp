@@ -175,7 +175,9 @@ void CanvasWrapper::drawLabel(double x, double y, const Label& label, Canvas& ca
         break;
     case Vertex::Direction::left: {
         const TextSize first = canvas.measure(lines[0]);
-        canvas.drawText(lines[0], {c.x - first.width + symbol.width / 2, c.y + first.height / 2});
+        // The symbol on the atom, what follows it (a charge) beyond.
+        canvas.drawText(lines[0], {c.x - first.width + symbol.width / 2 + label.trailingWidth(canvas),
+                                   c.y + first.height / 2});
         break;
     }
     }

@@ -77,6 +77,12 @@ double Label::leadingWidth(const TextMeasurer& measurer) const {
     return width;
 }
 
+double Label::trailingWidth(const TextMeasurer& measurer) const {
+    // Only a label to the left sets anything after its symbol: the atom's own charge.
+    if (direction != Vertex::Direction::left || charge == 0 || chargeDirection || chargeAfterGroups) return 0;
+    return measurer.width(chargeText(charge), LabelFont::small);
+}
+
 std::optional<TextRun> Label::chargeRun(const TextMeasurer& measurer, Theme theme) const {
     if (charge == 0) return std::nullopt;
     return TextRun{chargeText(charge), LabelFont::small, -measurer.width("H", LabelFont::large) / 2,
@@ -107,8 +113,9 @@ Vector2 Label::chargeOffset(const TextMeasurer& measurer, double fontSizeLarge, 
     const auto sign = [](double v) { return v > 1e-9 ? 1.0 : (v < -1e-9 ? -1.0 : 0.0); };
     // Beside the symbol as a superscript would be; above or below it clear of its glyphs.
     const double x = sign(place->x) * (symbol / 2 + mark / 2 + 0.5);
+    const bool far = place->length() > 1.5;
     const double y = place->x == 0 ? sign(place->y) * (fontSizeLarge / 2 + fontSizeSmall / 2 + 1)
-                                   : sign(place->y) * (fontSizeLarge / 2 + fontSizeSmall / 4);
+                                   : sign(place->y) * (fontSizeLarge / 2 + fontSizeSmall * (far ? 1.0 : 0.25));
     return {x, y};
 }
 

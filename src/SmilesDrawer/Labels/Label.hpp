@@ -65,7 +65,7 @@ struct Label {
     bool chargeAfterGroups = false;
     /// No drawn bond leaves the atom: read left to right as a formula, its alkyl groups lead.
     bool standsAlone = false;
-    /// The unit direction from the atom in which the charge stands on its own, clear of the
+    /// The place (one of chargePlaces) in which the charge stands on its own, clear of the
     /// atom's bonds; none while it is written in the text after the symbol.
     std::optional<Vector2> chargeDirection;
 
@@ -77,16 +77,22 @@ struct Label {
     /// The width of the first line before the isotope and symbol: the groups that lead a
     /// formula; 0 for any other label.
     double leadingWidth(const TextMeasurer& measurer) const;
+    /// The width of the first line after the symbol of a label to the left: its charge; 0 for
+    /// any other label.
+    double trailingWidth(const TextMeasurer& measurer) const;
     /// The charge's run ("+", "2-"), in the mark font; none for a neutral label.
     std::optional<TextRun> chargeRun(const TextMeasurer& measurer, Theme theme) const;
     /// Whether the charge is written right after the symbol (no hydrogens or groups between),
     /// where a bond leaving the atom up and to the right would strike through it.
     bool chargeFollowsSymbol() const;
     /// The places a charge can stand apart from the symbol, in order of preference: the
-    /// corners, then above, below and beside.
+    /// corners, then above, below and beside, then the corners a little farther out (given as
+    /// twice the corner's direction), clear of the labels of neighbours one bond away.
     static constexpr double diagonal = 0.70710678118654752;
-    static inline const Vector2 chargePlaces[8] = {{diagonal, -diagonal}, {-diagonal, -diagonal}, {diagonal, diagonal},
-                                                   {-diagonal, diagonal}, {0, -1}, {0, 1}, {1, 0}, {-1, 0}};
+    static inline const Vector2 chargePlaces[12] = {
+        {diagonal, -diagonal}, {-diagonal, -diagonal}, {diagonal, diagonal}, {-diagonal, diagonal},
+        {0, -1}, {0, 1}, {1, 0}, {-1, 0},
+        {2 * diagonal, -2 * diagonal}, {-2 * diagonal, -2 * diagonal}, {2 * diagonal, 2 * diagonal}, {-2 * diagonal, 2 * diagonal}};
     /// Where the middle of the charge stands from the atom: at `place` (a corner or side, as
     /// chargeDirection), or without one where the text sets it after the symbol.
     Vector2 chargeOffset(const TextMeasurer& measurer, double fontSizeLarge, double fontSizeSmall,
