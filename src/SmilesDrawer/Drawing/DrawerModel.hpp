@@ -249,6 +249,9 @@ private:
     Vertex& vertex(std::int64_t id) const { return *graph->vertices[static_cast<std::size_t>(id)]; }
     std::shared_ptr<Ring> ringWithId(std::int64_t id) const;
     bool isLabelled(const Vertex& vertex) const;
+    void collectLevelsAlongPath(std::int64_t vertexId, std::int64_t fromId, std::vector<bool>& visited,
+                                std::vector<std::vector<std::int64_t>>& levels, std::int64_t maxDepth,
+                                std::int64_t depth, std::int64_t parentAtomicNumber) const;
 };
 
 /// The layout passes after parsing, in their fixed order and with the options' switches.

@@ -82,8 +82,14 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     };
     std::vector<double> discs(graph->vertices.size(), 0.0);
     for (const auto id : labelled) discs[static_cast<std::size_t>(id)] = discOf(id);
-    const auto crossingsOf = [&](std::size_t i) {
-        std::int64_t count = 0;
+    // The bonds as drawn between the discs, with their bounding boxes; renewed when atoms move.
+    struct Segment {
+        Vector2 p, q;
+        DrawingRect extent;
+    };
+    std::vector<Segment> segments;
+    const auto refreshSegments = [&] {
+        segments.clear();
         for (const auto& [s, t] : bonds) {
             Vector2 p = *vertex(s).position, q = *vertex(t).position;
             const double length = p.distance(q);
@@ -92,7 +98,17 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             const Vector2 u = (q - p) / length;
             p += u * ds;
             q -= u * dt;
-            count += segmentMeetsBox(p, q, boxes[i]);
+            segments.push_back({p, q, {std::min(p.x, q.x), std::min(p.y, q.y), std::abs(q.x - p.x), std::abs(q.y - p.y)}});
+        }
+    };
+    const auto crossingsOf = [&](std::size_t i) {
+        std::int64_t count = 0;
+        const DrawingRect& box = boxes[i];
+        for (const auto& segment : segments) {
+            const auto& e = segment.extent;
+            if (e.x > box.x + box.width || box.x > e.x + e.width || e.y > box.y + box.height || box.y > e.y + e.height)
+                continue;
+            count += segmentMeetsBox(segment.p, segment.q, box);
         }
         return count;
     };
@@ -104,6 +120,22 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         }
         return total;
     };
+    // What changes with the labels i and j alone: their overlaps and crossings (a pair of the
+    // two counted once); the rest of the score stays.
+    const auto localScore = [&](std::size_t i, std::size_t j) {
+        LabelScore local;
+        for (std::size_t k = 0; k < labelled.size(); ++k) {
+            if (k != i) local.overlaps += meet(boxes[i], boxes[k]);
+            if (k != j && k != i && j != i) local.overlaps += meet(boxes[j], boxes[k]);
+        }
+        local.crossings = crossingsOf(i) + (j != i ? crossingsOf(j) : 0);
+        return local;
+    };
+    const auto shifted = [](LabelScore total, const LabelScore& from, const LabelScore& to) {
+        total.overlaps += to.overlaps - from.overlaps;
+        total.crossings += to.crossings - from.crossings;
+        return total;
+    };
     const auto overlapping = [&] {
         std::vector<std::pair<std::size_t, std::size_t>> pairs;
         for (std::size_t i = 0; i < labelled.size(); ++i)
@@ -113,6 +145,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     };
 
     measureAll();
+    refreshSegments();
     LabelScore current = score();
     if (current.overlaps == 0) return;
 
@@ -122,16 +155,17 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     const auto trySides = [&](std::size_t i, std::size_t j) {
         Atom& a = *vertex(labelled[i]).value;
         Atom& b = *vertex(labelled[j]).value;
-        const auto keptA = a.labelSide, keptB = b.labelSide;
-        std::optional<std::uint8_t> bestA = keptA, bestB = keptB;
+        std::optional<std::uint8_t> bestA = a.labelSide, bestB = b.labelSide;
+        const LabelScore base = localScore(i, j);
+        LabelScore best = base;
         for (const auto sa : sides)
             for (const auto sb : sides) {
                 a.labelSide = static_cast<std::uint8_t>(sa);
                 b.labelSide = static_cast<std::uint8_t>(sb);
                 measure(i);
                 measure(j);
-                if (const auto s = score(); s < current) {
-                    current = s;
+                if (const auto s = localScore(i, j); s < best) {
+                    best = s;
                     bestA = a.labelSide;
                     bestB = b.labelSide;
                 }
@@ -140,21 +174,25 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         b.labelSide = bestB;
         measure(i);
         measure(j);
+        current = shifted(current, base, best);
         // A charge that stands apart may stand at another corner, or in the text.
         for (const std::size_t k : {i, j}) {
             Atom& atom = *vertex(labelled[k]).value;
             if (!atom.bracket || atom.bracket->charge.value_or(0) == 0) continue;
             auto bestPlace = atom.chargePlace;
+            const LabelScore before = localScore(k, k);
+            LabelScore fewest = before;
             for (std::uint8_t place = 0; place <= std::size(Label::chargePlaces); ++place) {
                 atom.chargePlace = place;
                 measure(k);
-                if (const auto s = score(); s < current) {
-                    current = s;
+                if (const auto s = localScore(k, k); s < fewest) {
+                    fewest = s;
                     bestPlace = place;
                 }
             }
             atom.chargePlace = bestPlace;
             measure(k);
+            current = shifted(current, before, fewest);
         }
     };
     for (int round = 0; round < maximumRounds && current.overlaps > 0; ++round) {
@@ -201,6 +239,11 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             }
             bool chiral = false;
             for (std::size_t k = 0; k < side.size(); ++k) chiral = chiral || (side[k] && graph->vertices[k]->value->isStereoCenter);
+            // Only the labels that move, and the pivot's, whose side follows its neighbours.
+            const auto measureMoved = [&] {
+                for (std::size_t i = 0; i < labelled.size(); ++i)
+                    if (side[static_cast<std::size_t>(labelled[i])] || labelled[i] == pivot) measure(i);
+            };
             for (const double angle : {pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2, 2 * pi / 3, -2 * pi / 3, 0.0}) {
                 if (angle == 0 && chiral) continue;
                 std::vector<std::pair<std::size_t, Vector2>> saved;
@@ -214,7 +257,8 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                     if (angle != 0) q.rotateAround(p, angle);
                     else q.mirrorAcross(p, axis);
                 });
-                measureAll();
+                measureMoved();
+                refreshSegments();
                 const auto s = score();
                 if (s < bestScore && clashScore().count <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
                     bestScore = s;
@@ -222,6 +266,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 }
                 for (const auto& [k, q] : saved) *graph->vertices[k]->position = q;
                 for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
+                measureMoved();
             }
         }
         if (!best) break;
@@ -233,10 +278,10 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             else q.mirrorAcross(p, axis);
         });
         measureAll();
+        refreshSegments();
         current = score();
         for (const auto& [i, j] : overlapping()) trySides(i, j);
     }
-    measureAll();
 }
 
 } // namespace smilesdrawer

@@ -37,7 +37,16 @@ bool priorityRanksHigher(const NeighbourPriority& a, const NeighbourPriority& b)
 void DrawerModel::collectPriorityLevels(std::int64_t vertexId, std::int64_t fromId, std::vector<bool> visited,
                                         std::vector<std::vector<std::int64_t>>& levels, std::int64_t maxDepth,
                                         std::int64_t depth, std::int64_t parentAtomicNumber) const {
+    collectLevelsAlongPath(vertexId, fromId, visited, levels, maxDepth, depth, parentAtomicNumber);
+}
+
+void DrawerModel::collectLevelsAlongPath(std::int64_t vertexId, std::int64_t fromId, std::vector<bool>& visited,
+                                         std::vector<std::vector<std::int64_t>>& levels, std::int64_t maxDepth,
+                                         std::int64_t depth, std::int64_t parentAtomicNumber) const {
+    // The marks are those of the path from the centre: set on the way in, taken back on the way
+    // out, which is what a copy per call would see, without the copies.
     const Vertex& v = vertex(vertexId);
+    const bool wasVisited = visited[static_cast<std::size_t>(vertexId)];
     visited[static_cast<std::size_t>(vertexId)] = true;
     const std::int64_t number = atomicNumber(v.value->effectiveElement());
     const auto level = static_cast<std::size_t>(depth);
@@ -47,7 +56,7 @@ void DrawerModel::collectPriorityLevels(std::int64_t vertexId, std::int64_t from
                              parentAtomicNumber * 1000 + number);
     for (const auto u : v.neighbours)
         if (!visited[static_cast<std::size_t>(u)] && depth < maxDepth - 1)
-            collectPriorityLevels(u, vertexId, visited, levels, maxDepth, depth + 1, number);
+            collectLevelsAlongPath(u, vertexId, visited, levels, maxDepth, depth + 1, number);
     if (depth < maxDepth - 1) {
         std::int64_t bonds = 0;
         for (const auto u : v.neighbours)
@@ -60,6 +69,7 @@ void DrawerModel::collectPriorityLevels(std::int64_t vertexId, std::int64_t from
             levels[level + 1].insert(levels[level + 1].end(), static_cast<std::size_t>(hydrogens), number * 1000 + 1);
         }
     }
+    visited[static_cast<std::size_t>(vertexId)] = wasVisited;
 }
 
 std::vector<std::int64_t> DrawerModel::neighboursInTextOrder(const Vertex& centre) const {

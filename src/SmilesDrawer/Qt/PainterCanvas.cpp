@@ -21,8 +21,11 @@ QPointF qPoint(const Vector2& p) { return {p.x, p.y}; }
 /// The face the layout measures labels in (LabelFontMetrics); the system's sans-serif face where
 /// it is missing.
 QFont labelFont(double pointSize) {
-    QFont font(QString::fromUtf8(LabelFontMetrics::family.data(), static_cast<qsizetype>(LabelFontMetrics::family.size())));
-    if (!QFontDatabase::hasFamily(font.family())) font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    static const QString family =
+        QString::fromUtf8(LabelFontMetrics::family.data(), static_cast<qsizetype>(LabelFontMetrics::family.size()));
+    // Asked once: the font database is slow to search, and fonts do not come and go while drawing.
+    static const bool installed = QFontDatabase::hasFamily(family);
+    QFont font = installed ? QFont(family) : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSizeF(pointSize);
     font.setWeight(QFont::Medium);
     return font;
