@@ -4,19 +4,25 @@
 Collects the SMILES texts of the rdkit-data files (NCI, ChEMBL and PubChem samples), has the
 drawer's test executable write its drawings (SmilesLayoutDump), and compares molecule by
 molecule with RDKit: acceptance, ring counts against RDKit's smallest set of smallest rings,
-the labels read back from the runs the drawing writes (element, hydrogen count, isotope and
-charge of every shown atom and of every group condensed into a label, against the text as RDKit
-reads it; a carbon drawn without a label must be a plain carbon whose bonds leave its hydrogens),
-the stereocentres and double bonds read back from the drawn coordinates and wedges, and the
+the labels read back from the runs the drawing writes as a chemist reads them (the formula and
+charge of every shown atom with the groups condensed into its label, against the text as RDKit
+reads it less the hydrogens drawn as atoms of their own, so that each hydrogen is drawn once; a
+carbon drawn without a label must be a plain carbon whose bonds leave its hydrogens, and a carbon
+stereocentre has no label of its own), the label boxes as the painter sets them (none overlaps
+another, and the parts of a salt stand apart), the stereocentres and double bonds read back from the drawn coordinates and wedges, and the
 share of drawings with clashes (atoms closer than 0.3 bond lengths, or bonds that cross), beside
 RDKit's own depictions of the same molecules.
 
-    compare_smiles_drawings.py <SmilesDrawerTests> [--limit N | --corpus FILE] [--check] [--problems N]
+    compare_smiles_drawings.py <SmilesDrawerTests> [--limit N | --corpus FILE] [--hydrogens] [--check] [--problems N]
+
+With --hydrogens the drawings show every hydrogen atom (the view's switch), else they hide them
+as the view does by default.
 
 With --check it exits non-zero when the drawer refuses a text RDKit reads, finds other rings
 than the smallest set (or that and the envelope of each bridged system), draws a stereocentre or a
 double bond against the text (those inside rings are also counted apart), shows a label other than
-the text's, or has more drawings with clashes than RDKit's own depictions.
+the text's, paints labels over each other (outside coordination compounds and drawings with clashes, both
+counted apart) or parts of a salt into each other, or has more drawings with clashes than RDKit's own depictions.
 """
 
 import csv
@@ -232,189 +238,174 @@ def charge_of(text):
     return magnitude if text[-1] == "+" else -magnitude
 
 
-class Reader:
-    """Reads the atom and the condensed groups back from the runs of a drawn label."""
-
-    def __init__(self, tokens):
-        self.tokens = tokens
-        self.i = 0
-
-    def peek(self, offset=0):
-        k = self.i + offset
-        return self.tokens[k] if 0 <= k < len(self.tokens) else (None, None)
-
-    def take(self, kind, test=lambda text: True):
-        text, k = self.peek()
-        if k == kind and test(text):
-            self.i += 1
-            return text
-        return None
-
-    def done(self):
-        return self.i >= len(self.tokens)
-
-
 def is_number(text):
     return text is not None and text.isdigit()
 
 
-def read_label(label):
-    """{element, isotope, charge, h, iso_h: {mass: n}, groups: [(element, h, isotope, charge, count)]}
-    from a label as drawn, or None when its runs make no label."""
-    lines = [[(run[0], run[1]) for run in line] for line in label["lines"]]
-    direction = label["direction"]
-    atom = dict(element=None, isotope=0, charge=0, h=0, iso_h={}, groups=[])
-
-    def hydrogens_forward(r):
-        while True:
-            if r.peek()[1] == "p" and r.peek()[0] == "H":
-                r.take("p")
-                n = r.take("c", is_number)
-                atom["h"] += int(n) if n else 1
-            elif r.peek()[1] == "m" and is_number(r.peek()[0]) and r.peek(1) == ("H", "p"):
-                mass = int(r.take("m"))
-                r.take("p")
-                n = r.take("c", is_number)
-                atom["iso_h"][mass] = atom["iso_h"].get(mass, 0) + (int(n) if n else 1)
+def read_formula(label):
+    """What a label shows, read as a chemist reads it whatever its side: ({(element, isotope): n},
+    charge), or None when its runs make no formula. Plain runs are symbols and parentheses, a
+    lowered count multiplies the symbol or group before it, a raised number is the isotope of the
+    symbol after it, a raised sign a charge of the whole label."""
+    runs = [(run[0], run[1]) for line in label["lines"] for run in line]
+    charge = 0
+    stack = [{}]
+    last = None  # the unit a count would multiply
+    isotope = 0
+    for text, kind in runs:
+        if kind == "m":
+            if charge_of(text) is not None:
+                charge += charge_of(text)
+            elif is_number(text):
+                isotope = int(text)
             else:
-                return
-
-    def own_forward(r):
-        iso = r.take("m", is_number)
-        atom["isotope"] = int(iso) if iso else 0
-        atom["element"] = r.take("p")
-        if atom["element"] == "H" and r.peek()[1] == "c" and is_number(r.peek()[0]):
-            atom["h"] += int(r.take("c")) - 1
-        charge = r.take("m", lambda t: charge_of(t) is not None)
-        atom["charge"] = charge_of(charge) if charge else 0
-
-    def group_forward(r):
-        paren = r.take("p", lambda t: t == "(") is not None
-        iso = r.take("m", is_number)
-        element = r.take("p", lambda t: t not in "()")
-        if element is None:
-            return False
-        h = 0
-        if r.take("p", lambda t: t == "H"):
-            n = r.take("c", is_number)
-            h = int(n) if n else 1
-        if paren and r.take("p", lambda t: t == ")") is None:
-            return False
-        n = r.take("c", is_number)
-        charge = r.take("m", lambda t: charge_of(t) is not None)
-        count = int(n) if n else 1
-        atom["groups"].append((element, h, int(iso) if iso else 0, charge_of(charge) if charge else 0, count))
-        return True
-
-    if direction in ("right", "up", "down"):
-        r = Reader(lines[0])
-        own_forward(r)
-        if direction == "right":
-            hydrogens_forward(r)
-        while not r.done():
-            if not group_forward(r):
                 return None
-        for line in lines[1:]:
-            r = Reader(line)
-            hydrogens_forward(r)
-            if not r.done():
+            continue
+        if kind == "c":
+            if not is_number(text) or last is None:
                 return None
-        return atom if atom["element"] else None
-
-    # Left: the groups mirrored, the hydrogens, the atom; read from the end.
-    r = Reader(list(reversed(lines[0])))
-    charge = r.take("m", lambda t: charge_of(t) is not None)
-    atom["charge"] = charge_of(charge) if charge else 0
-    if r.peek()[1] == "c" and r.peek(1) == ("H", "p") and r.peek(2)[1] != "c":
-        atom["h"] += int(r.take("c")) - 1
-    atom["element"] = r.take("p")
-    iso = r.take("m", is_number)
-    atom["isotope"] = int(iso) if iso else 0
-    while True:
-        if (r.peek()[1] == "c" and r.peek(1) == ("H", "p")) or r.peek() == ("H", "p"):
-            n = r.take("c", is_number)
-            r.take("p")
-            mass = r.take("m", is_number)
-            count = int(n) if n else 1
-            if mass:
-                atom["iso_h"][int(mass)] = atom["iso_h"].get(int(mass), 0) + count
-            else:
-                atom["h"] += count
+            for key, n in last.items():
+                stack[-1][key] = stack[-1].get(key, 0) + n * (int(text) - 1)
+            last = None
+            continue
+        if text == "(":
+            stack.append({})
+            last = None
+        elif text == ")":
+            if len(stack) < 2:
+                return None
+            group = stack.pop()
+            for key, n in group.items():
+                stack[-1][key] = stack[-1].get(key, 0) + n
+            last = group
+        elif text == "*" or (text[:1].isupper() and (len(text) == 1 or text[1:].islower()) and len(text) <= 2):
+            key = (text, isotope)
+            stack[-1][key] = stack[-1].get(key, 0) + 1
+            last = {key: 1}
+            isotope = 0
         else:
-            break
-    while not r.done():
-        n = r.take("c", is_number)
-        paren = r.take("p", lambda t: t == ")") is not None
-        element = r.take("p", lambda t: t not in "()")
-        if element is None:
             return None
-        iso = r.take("m", is_number)
-        h = 0
-        if r.peek() == ("H", "p") or (r.peek()[1] == "c" and r.peek(1) == ("H", "p")):
-            hn = r.take("c", is_number)
-            r.take("p")
-            h = int(hn) if hn else 1
-        if paren and r.take("p", lambda t: t == "(") is None:
-            return None
-        charge = r.take("m", lambda t: charge_of(t) is not None)
-        atom["groups"].append((element, h, int(iso) if iso else 0, charge_of(charge) if charge else 0,
-                               int(n) if n else 1))
-    return atom if atom["element"] else None
+    if len(stack) != 1:
+        return None
+    return {k: n for k, n in stack[0].items() if n}, charge
 
 
 def label_problems(mol, layout, ours_of):
-    """The atoms whose drawing shows another element, hydrogen count, isotope or charge than the
-    text gives them: (atom index, what the text says, what the drawing says)."""
+    """The atoms whose drawing shows another formula or charge than the text gives them and the
+    hydrogens drawn as atoms leave to their labels, and the stereocentres labelled for no reason:
+    (atom index, what the text says, what the drawing says)."""
     atoms = layout["atoms"]
     problems = []
     hidden = lambda k: not atoms[k][2]
+    drawn_hydrogens = {}
+    for b in layout["bonds"]:
+        if b[2] == "No Bond":
+            continue
+        for h, other in ((b[0], b[1]), (b[1], b[0])):
+            if atoms[h][0] == "H" and atoms[h][1] and atoms[h][2]:
+                drawn_hydrogens[other] = drawn_hydrogens.get(other, 0) + 1
 
-    def truth(atom):
-        # The hydrogens of the text's atom: its own and its hydrogen atoms that the drawing hides.
-        hidden_h = [n for n in atom.GetNeighbors() if n.GetAtomicNum() == 1 and hidden(ours_of[n.GetIdx()])]
-        iso_h = {}
-        for n in hidden_h:
-            if n.GetIsotope():
-                iso_h[n.GetIsotope()] = iso_h.get(n.GetIsotope(), 0) + 1
-        plain = atom.GetTotalNumHs(includeNeighbors=False) + sum(1 for n in hidden_h if not n.GetIsotope())
-        return (atom.GetSymbol(), plain, atom.GetIsotope(), atom.GetFormalCharge(), tuple(sorted(iso_h.items())))
+    def own(atom):
+        """The atom with the hydrogens its label must show: its own, less those the graph drew as
+        atoms beside it, and its hydrogen atoms of the text that the drawing hides."""
+        formula = {}
+        def add(key, n=1):
+            formula[key] = formula.get(key, 0) + n
+        add((atom.GetSymbol(), atom.GetIsotope()))
+        k = ours_of[atom.GetIdx()]
+        plain = atom.GetTotalNumHs(includeNeighbors=False) - drawn_hydrogens.get(k, 0)
+        for n in atom.GetNeighbors():
+            if n.GetAtomicNum() == 1 and hidden(ours_of[n.GetIdx()]):
+                if n.GetIsotope():
+                    add(("H", n.GetIsotope()))
+                else:
+                    plain += 1
+        if plain:
+            add(("H", 0), plain)
+        return formula, atom.GetFormalCharge()
 
     for atom in mol.GetAtoms():
         k = ours_of[atom.GetIdx()]
         if hidden(k):
             continue
         label = atoms[k][5] if len(atoms[k]) > 5 else None
-        want = truth(atom)
+        formula, charge = own(atom)
         if label is None:
             # A skeleton carbon: carbon, no charge or isotope, its hydrogens what its bonds leave.
-            if not (want[0] == "C" and want[2] == 0 and want[3] == 0 and not want[4]
+            if not (formula.get(("C", 0)) == 1 and charge == 0 and all(key in (("C", 0), ("H", 0)) for key in formula)
                     and atom.GetTotalValence() == 4 and atom.GetNumRadicalElectrons() == 0):
-                problems.append((atom.GetIdx(), want, "no label"))
+                problems.append((atom.GetIdx(), (formula, charge), "no label"))
             continue
-        read = read_label(label)
+        # The condensed neighbours: hidden atoms other than hydrogen, with their hydrogens.
+        for n in atom.GetNeighbors():
+            if n.GetAtomicNum() != 1 and hidden(ours_of[n.GetIdx()]):
+                group, group_charge = own(n)
+                for key, count in group.items():
+                    formula[key] = formula.get(key, 0) + count
+                charge += group_charge
+        read = read_formula(label)
         if read is None:
-            problems.append((atom.GetIdx(), want, f"unreadable {label}"))
+            problems.append((atom.GetIdx(), (formula, charge), f"unreadable {label}"))
             continue
-        got = (read["element"], read["h"], read["isotope"], read["charge"], tuple(sorted(read["iso_h"].items())))
-        if got != want:
-            problems.append((atom.GetIdx(), want, got))
-        # The condensed neighbours: hidden atoms other than hydrogen, read from the groups.
-        condensed = sorted(truth(n)[:4] for n in atom.GetNeighbors()
-                           if n.GetAtomicNum() != 1 and hidden(ours_of[n.GetIdx()]))
-        shown = []
-        for element, h, isotope, charge, count in read["groups"]:
-            if charge % count:
-                problems.append((atom.GetIdx(), condensed, f"group charge {charge} over {count}"))
-            shown += [(element, h, isotope, charge // count)] * count
-        if sorted(shown) != condensed:
-            problems.append((atom.GetIdx(), condensed, sorted(shown)))
+        if read != (formula, charge):
+            problems.append((atom.GetIdx(), (formula, charge), read))
+        # A carbon stereocentre reads as any carbon: no label of its own unless it is charged,
+        # an isotope, or the end of a triple bond.
+        if (atom.GetSymbol() == "C" and atom.GetChiralTag() != Chem.ChiralType.CHI_UNSPECIFIED and charge == 0
+                and not atom.GetIsotope() and not any(key[0] != "C" and key != ("H", 0) for key in formula)
+                and atom.GetDegree() > 1 and not any(b.GetBondType() == Chem.BondType.TRIPLE for b in atom.GetBonds())):
+            problems.append((atom.GetIdx(), "a carbon stereocentre", f"labelled {read}"))
     # No atom other than a hydrogen may vanish without a label that shows it.
     for atom in mol.GetAtoms():
         k = ours_of[atom.GetIdx()]
         if hidden(k) and atom.GetAtomicNum() != 1:
             if not any(not hidden(ours_of[n.GetIdx()]) and atoms[ours_of[n.GetIdx()]][5] for n in atom.GetNeighbors()):
-                problems.append((atom.GetIdx(), truth(atom), "vanished"))
+                problems.append((atom.GetIdx(), own(atom), "vanished"))
     return problems
+
+
+NON_METALS = {"H", "B", "C", "N", "O", "F", "Si", "P", "S", "Cl", "As", "Se", "Br", "Te", "I", "*"}
+
+
+def coordination_compound(mol):
+    """Whether a metal is bonded to four or more atoms: its ligands' labels crowd round it one
+    bond length away, closer than their glyphs allow (counted apart, not held against the drawer)."""
+    return any(a.GetSymbol() not in NON_METALS and a.GetDegree() >= 4 for a in mol.GetAtoms())
+
+
+def painted_problems(layout):
+    """Painted label boxes that overlap, and parts of a salt whose atoms and labels touch."""
+    atoms = layout["atoms"]
+    boxes = [(k, a[6]["box"]) for k, a in enumerate(atoms) if len(a) > 6 and a[6] and None not in a[6]["box"]]
+
+    def meet(a, b, margin=0.0):
+        return (a[0] < b[0] + b[2] + margin and b[0] < a[0] + a[2] + margin
+                and a[1] < b[1] + b[3] + margin and b[1] < a[1] + a[3] + margin)
+
+    overlaps = [(i, j) for x, (i, a) in enumerate(boxes) for (j, b) in boxes[x + 1:] if meet(a, b)]
+    # The parts: atoms joined by bonds but the dot.
+    part = list(range(len(atoms)))
+
+    def root(i):
+        while part[i] != i:
+            part[i] = part[part[i]]
+            i = part[i]
+        return i
+
+    for b in layout["bonds"]:
+        if b[2] != "No Bond":
+            part[root(b[0])] = root(b[1])
+    extents = {}
+    for k, a in enumerate(atoms):
+        if not a[2] or a[3] is None or a[4] is None:
+            continue
+        pieces = [(a[3], a[4], 0, 0)] + ([tuple(a[6]["box"])] if len(a) > 6 and a[6] else [])
+        for x, y, w, h in pieces:
+            e = extents.setdefault(root(k), [x, y, x + w, y + h])
+            e[0], e[1], e[2], e[3] = min(e[0], x), min(e[1], y), max(e[2], x + w), max(e[3], y + h)
+    rects = [(r, (e[0], e[1], e[2] - e[0], e[3] - e[1])) for r, e in extents.items()]
+    touching = [(r, q) for x, (r, a) in enumerate(rects) for (q, b) in rects[x + 1:] if meet(a, b, 1.0)]
+    return overlaps, touching
 
 
 def rdkit_depiction(mol):
@@ -449,6 +440,8 @@ def main():
         with open(corpus_file, "w") as f:
             f.write("\n".join(texts) + "\n")
         env = dict(os.environ, VELO_SMILES_CORPUS=corpus_file, VELO_SMILES_LAYOUTS=layouts_file, QT_QPA_PLATFORM="offscreen")
+        if "--hydrogens" in args:
+            env["VELO_SMILES_HYDROGENS"] = "1"
         subprocess.run([executable, "--gtest_filter=SmilesLayoutDump.*"], env=env, check=True, stdout=subprocess.DEVNULL)
         with open(layouts_file) as f:
             layouts = [json.loads(line) for line in f]
@@ -457,7 +450,9 @@ def main():
                    ring_other=0, centres=0, centres_ok=0, centre_molecules=0, centre_molecules_ok=0, rdkit_centres_ok=0,
                    double_bonds=0, double_bonds_ok=0, label_atoms=0, label_atoms_wrong=0, label_molecules_wrong=0,
                    no_position=0, ring_double_bonds_missed=0, our_clashes=0, rdkit_clashes=0, compared=0,
-                   bridged_compared=0, bridged_our_clashes=0, bridged_rdkit_clashes=0, our_time=0.0)
+                   bridged_compared=0, bridged_our_clashes=0, bridged_rdkit_clashes=0, label_overlap_molecules=0,
+                   label_overlap_coordination=0, label_overlap_in_clashes=0,
+                   salt_texts=0, salts_touching=0, our_time=0.0)
     problems = []
     clash_list = []
     for smiles, layout in zip(texts, layouts):
@@ -510,6 +505,14 @@ def main():
             figures["label_atoms_wrong"] += len(wrong)
             problems.append(("label", smiles, "; ".join(f"atom {i}: text {w}, drawn {g}" for i, w, g in wrong[:3])))
 
+        # The labels as painted: no two boxes overlap, and the parts of a salt stand apart.
+        overlapping, touching = painted_problems(layout)
+        if "." in smiles:
+            figures["salt_texts"] += 1
+            if touching:
+                figures["salts_touching"] += 1
+                problems.append(("parts touch", smiles, f"{len(touching)} pairs"))
+
         sssr = heavy_mol.GetRingInfo().NumRings()
         rings = len(layout["rings"])
         if rings == sssr:
@@ -559,6 +562,16 @@ def main():
         relabel = {k: i for i, k in enumerate(drawn)}
         figures["compared"] += 1
         clash = clashes([coords[k] for k in drawn], [(relabel[a], relabel[b]) for a, b in our_bonds], 30.0)
+        # Overlapping labels count against the drawer where its atoms stand clear; in a drawing with
+        # a clash they follow from it, and round a coordination centre from its bond lengths.
+        if overlapping and coordination_compound(heavy_mol):
+            figures["label_overlap_coordination"] += 1
+        elif overlapping and clash:
+            figures["label_overlap_in_clashes"] += 1
+        elif overlapping:
+            figures["label_overlap_molecules"] += 1
+            texts_of = lambda k: layout["atoms"][k][6]["text"]
+            problems.append(("labels overlap", smiles, "; ".join(f"{texts_of(i)} and {texts_of(j)}" for i, j in overlapping[:3])))
         bridged = bridged_systems(heavy_mol) > 0
         figures["bridged_compared"] += bridged
         if clash:
@@ -586,7 +599,8 @@ def main():
         failed = (figures["we_refuse"] or figures["ring_other"] or figures["centres_ok"] != figures["centres"]
                   or figures["double_bonds_ok"] != figures["double_bonds"]
                   or figures["our_clashes"] > figures["rdkit_clashes"]
-                  or figures["label_molecules_wrong"] or figures["no_position"])
+                  or figures["label_molecules_wrong"] or figures["no_position"]
+                  or figures["label_overlap_molecules"] or figures["salts_touching"])
         return 1 if failed else 0
     return 0
 

@@ -16,6 +16,8 @@ packages=(
   qt6-base-dev libqt6network6
   # the program's own SVG icons (fallbacks of the icon theme)
   libqt6svg6
+  # the face the structure drawer sets and measures its atom labels in
+  fonts-dejavu-core
   # colour management
   liblcms2-dev
   # logging and text

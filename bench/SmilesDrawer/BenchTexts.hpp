@@ -18,6 +18,27 @@ inline const std::map<std::string, std::string>& molecules() {
     return all;
 }
 
+/// Mid-sized macrocycles and cages that once took tens of times RDKit's time to lay out.
+inline const std::map<std::string, std::string>& outliers() {
+    static const std::map<std::string, std::string> all{
+        // β-cyclodextrin, 77 heavy atoms: seven glucose rings in a bridged system.
+        {"beta-cyclodextrin",
+         "OC[C@H]1O[C@H]2O[C@H]3[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]3[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]3"
+         "[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]3[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]3[C@H](O)[C@@H](O)[C@H]"
+         "(O[C@@H]3CO)O[C@H]3[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]1[C@H](O)[C@H]2O"},
+        // A [4+4] Schiff-base macrocycle of furan-2,5-dicarbaldehyde and propane-1,3-diamine, 48 atoms.
+        {"furan-schiff-base-macrocycle", "C1=NCCCN=Cc2ccc(o2)C=NCCCN=Cc2ccc(o2)C=NCCCN=Cc2ccc(o2)C=NCCCN=Cc2ccc1o2"},
+        // Cages of rdkit-data's NCI set: a triptycene-like and an anthraquinone-fused one, and a
+        // diterpenoid of bridged rings with many labels.
+        {"triptycene-cage", "C1[CH]2[CH](CC3=CC=CC=C13)C4C5=C(C=CC=C5)C2C6=C4C=CC=C6"},
+        {"anthraquinone-cage", "O=C1C2=C(C=CC=C2)C(=O)C3=C1C4C5=C(C=CC=C5)C3C6=C4C=CC=C6"},
+        {"diterpenoid-cage", "C=C1C(=O)[C@@]23C(=O)[C@@H](O)[C@@H]4C(C)(C)[C@@H]5OC[C@]4(C(=O)/C5=C\\O)[C@@H]2CC[C@@H]1[C@H]3O"},
+        // A perfluorinated oxacycle: sixteen fluorine labels round a ring of nine.
+        {"perfluoro-oxacyclononane", "FC1(F)OC(F)(F)C(F)(F)C(F)(F)C(F)(F)C(F)(F)C(F)(F)C1(F)F"},
+    };
+    return all;
+}
+
 /// A zigzag chain of fused benzene rings (a phenacene) written in about `length` characters: each
 /// ring closes before the next opens, so two ring numbers serve any length.
 inline std::string phenacene(std::size_t length) {

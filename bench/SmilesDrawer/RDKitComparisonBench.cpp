@@ -2,7 +2,8 @@
 // Debian's rdkit-data (NCI, ChEMBL samples), each text read and laid out by both; RDKit reads
 // with SmilesToMol and lays out with Compute2DCoords. Only texts that both read are timed. The
 // counters give the median time per text of each and their ratio, over the whole corpus and by
-// molecule size (LayoutBySize, with glycosides and a peptide for the sizes the corpus lacks).
+// molecule size (LayoutBySize, with glycosides and a peptide for the sizes the corpus lacks), and
+// text by text for the macrocycles and cages that once were far slower than RDKit (Outliers).
 
 #include <benchmark/benchmark.h>
 
@@ -181,7 +182,36 @@ void layoutBySize(benchmark::State& state) {
     state.counters["rdkit_longest_ms"] = 1e3 * theirsLongest;
 }
 
+void outlier(benchmark::State& state, const std::string& text) {
+    // Ours and RDKit's on the one text, in turn, each the median of many runs.
+    RDLog::LogStateSetter quiet;
+    constexpr int runs = 25;
+    const auto timed = [&](void (*run)(const std::string&)) {
+        std::vector<double> seconds;
+        for (int k = 0; k < runs; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            run(text);
+            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+        return median(seconds);
+    };
+    double ours = 0, theirs = 0;
+    for (auto _ : state) {
+        ours = timed(drawer);
+        theirs = timed(rdkit);
+    }
+    const auto mol = rdkitLaidOut(text);
+    state.counters["atoms"] = mol ? static_cast<double>(mol->getNumAtoms()) : 0;
+    state.counters["ours_median_us"] = 1e6 * ours;
+    state.counters["rdkit_median_us"] = 1e6 * theirs;
+    state.counters["ours_over_rdkit"] = theirs > 0 ? ours / theirs : 0;
+}
+
 const bool registered = [] {
+    for (const auto& [name, text] : smilesdrawer::bench::outliers())
+        benchmark::RegisterBenchmark(("Outliers/RDKitAndSmilesDrawer/" + name).c_str(), outlier, text)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     for (const auto& [low, high] : std::vector<std::pair<int, int>>{{1, 20}, {20, 40}, {40, 80}, {80, 160}, {160, 400}})
         benchmark::RegisterBenchmark("LayoutBySize/RDKitAndSmilesDrawer", layoutBySize)
             ->Args({low, high})

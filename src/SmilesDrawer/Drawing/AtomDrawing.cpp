@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
+#include "SmilesDrawer/Labels/LabelFontMetrics.hpp"
 
 namespace smilesdrawer {
 
@@ -31,10 +32,11 @@ bool DrawerModel::isLabelled(const Vertex& v) const {
     const bool terminal =
         (!terminalCarbons && carbon && !atom.hasAttachedPseudoElements) ? false : v.isTerminal();
     // A carbon with an isotope, a charge, hidden deuterium or another valence than 4 (a radical,
-    // a carbene) shows them: "13C", "C-", "C²H₃", "CH".
+    // a carbene) shows them: "13C", "C-", "C²H₃", "CH". The hydrogen atoms added for a
+    // stereocentre's bracket count among its bonds already.
     const auto valence = [&] {
         return atom.bondCount + atom.aromaticBondSymbols + (atom.isPartOfAromaticRing ? 1 : 0) +
-               atom.bracket->hcount.value_or(0);
+               atom.impliedHydrogens();
     };
     const bool marked = (atom.bracket && (atom.bracket->isotope || atom.bracket->charge.value_or(0) != 0 ||
                                           valence() != 4)) ||
@@ -82,10 +84,35 @@ std::optional<Label> DrawerModel::shownLabel(const Vertex& v) const {
     if (atomVisualization != DrawerOptions::AtomVisualization::default_ || !v.value->isDrawn ||
         !(isLabelled(v) || lone))
         return std::nullopt;
-    return Label(v, terminalCarbons, v.labelDirection(graph->vertices, false));
+    const auto side = v.value->labelSide;
+    Label label(v, terminalCarbons,
+                side ? static_cast<Vertex::Direction>(*side) : v.labelDirection(graph->vertices, false));
+    std::vector<Vector2> bonds;
+    for (const auto id : bondedNeighbours(v))
+        if (const Vertex& n = vertex(id); n.value->isDrawn) {
+            const Vector2 d = *n.position - *v.position;
+            if (d.length() > 0) bonds.push_back(d.normalized());
+        }
+    // A molecule or ion of one label reads as its formula whichever side the other parts lie:
+    // "NH₄⁺", "CH₄", but hydrogen first before oxygen, sulfur and the halogens, "H₂O", "HCl".
+    if (bonds.empty()) {
+        const auto e = label.element;
+        const bool hydrogensFirst = e == Element::O || e == Element::S || e == Element::Se || e == Element::Te ||
+                                    e == Element::F || e == Element::Cl || e == Element::Br || e == Element::I;
+        label.direction = hydrogensFirst && label.hydrogens > 0 && label.pseudoElements.empty()
+                              ? Vertex::Direction::left
+                              : Vertex::Direction::right;
+        label.standsAlone = true;
+    }
+    if (const auto place = v.value->chargePlace; place && label.chargeFollowsSymbol())
+        label.chargeDirection = *place == 0 ? std::nullopt : std::optional(Label::chargePlaces[*place - 1]);
+    else
+        label.placeChargeClearOf(bonds, LabelFontMetrics(options), options.fontSizeLarge, options.fontSizeSmall,
+                                 options.bondLength);
+    return label;
 }
 
-std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextMeasurer& measurer) const {
+std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextMeasurer& measurer, bool withDisc) const {
     const auto shown = shownLabel(v);
     if (!shown) return std::nullopt;
     const Label& label = *shown;
@@ -99,7 +126,8 @@ std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextM
     const double half = CanvasWrapper::hydrogenWidth(measurer) / 2;
     const double height = options.fontSizeLarge;
     const double first = lineWidth(lines.front(), measurer);
-    double left = label.direction == Vertex::Direction::left ? p - first + symbol / 2 : p - symbol / 2;
+    double left = label.direction == Vertex::Direction::left ? p - first + symbol / 2 + label.trailingWidth(measurer)
+                                                             : p - symbol / 2 - label.leadingWidth(measurer);
     double right = left + first;
     double top = q - height / 2 - half;
     double bottom = q + height / 2 + half;
@@ -109,11 +137,22 @@ std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextM
         if (label.direction == Vertex::Direction::up) top -= shift;
         else bottom += shift;
     }
-    const double disc = std::max(symbol, options.fontSizeLarge) / 1.5;
+    const double disc = withDisc ? std::max(symbol, options.fontSizeLarge) / 1.5 : 0;
     left = std::min(left, p - disc);
     right = std::max(right, p + disc);
     top = std::min(top, q - disc);
     bottom = std::max(bottom, q + disc);
+    if (label.chargeDirection)
+        if (const auto run = label.chargeRun(measurer, canvasWrapper.theme)) {
+            const Vector2 centre = canvasWrapper.apartChargeCentre(*v.position, label, measurer);
+            // The sign's glyphs: its advance wide, about a third of the small size either way.
+            const double halfWidth = measurer.width(run->text, LabelFont::small) / 2;
+            const double halfHeight = options.fontSizeSmall / 3;
+            left = std::min(left, centre.x - halfWidth);
+            right = std::max(right, centre.x + halfWidth);
+            top = std::min(top, centre.y - halfHeight);
+            bottom = std::max(bottom, centre.y + halfHeight);
+        }
     return DrawingRect{left, top, right - left, bottom - top};
 }
 

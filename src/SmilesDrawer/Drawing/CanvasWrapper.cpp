@@ -147,6 +147,15 @@ void CanvasWrapper::drawLabel(double x, double y, const Label& label, Canvas& ca
     const TextSize symbol = canvas.measure({label.elementText(LabelFont::large, theme)});
     canvas.clearDisc(c, std::max(symbol.width, options.fontSizeLarge) / 1.5);
 
+    if (label.chargeDirection)
+        if (auto run = label.chargeRun(canvas, theme)) {
+            // Set apart from the symbol, the charge clears the bond ends around it as well.
+            run->baselineOffset = 0;
+            const TextSize size = canvas.measure({*run});
+            const Vector2 centre = apartChargeCentre({x, y}, label, canvas) + offset;
+            canvas.clearDisc(centre, std::max(size.width, size.height) / 2 + 1);
+            canvas.drawText({*run}, {centre.x - size.width / 2, centre.y + size.height / 2});
+        }
     const auto lines = label.labelText(canvas, theme);
     if (lines.empty()) return;
     const double halfHydrogenWidth = hydrogenWidth(canvas) / 2;
@@ -162,14 +171,20 @@ void CanvasWrapper::drawLabel(double x, double y, const Label& label, Canvas& ca
         break;
     }
     case Vertex::Direction::right:
-        canvas.drawText(lines[0], {c.x - symbol.width / 2, c.y + symbol.height / 2});
+        canvas.drawText(lines[0], {c.x - symbol.width / 2 - label.leadingWidth(canvas), c.y + symbol.height / 2});
         break;
     case Vertex::Direction::left: {
         const TextSize first = canvas.measure(lines[0]);
-        canvas.drawText(lines[0], {c.x - first.width + symbol.width / 2, c.y + first.height / 2});
+        // The symbol on the atom, what follows it (a charge) beyond.
+        canvas.drawText(lines[0], {c.x - first.width + symbol.width / 2 + label.trailingWidth(canvas),
+                                   c.y + first.height / 2});
         break;
     }
     }
+}
+
+Vector2 CanvasWrapper::apartChargeCentre(const Vector2& atom, const Label& label, const TextMeasurer& measurer) const {
+    return atom + label.chargeOffset(measurer, options.fontSizeLarge, options.fontSizeSmall, label.chargeDirection);
 }
 
 void CanvasWrapper::drawDebugFrame(Canvas& canvas) const {

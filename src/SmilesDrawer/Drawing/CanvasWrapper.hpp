@@ -56,6 +56,9 @@ struct CanvasWrapper {
     void drawPoint(double x, double y, Element element, Canvas& canvas) const;
     void drawAromaticityRing(const Ring& ring, Canvas& canvas) const;
     void drawLabel(double x, double y, const Label& label, Canvas& canvas) const;
+    /// The centre (model units, without `offset`) of a charge that stands apart from the symbol
+    /// of the label at `atom`: at the symbol's corner or side in the label's charge direction.
+    Vector2 apartChargeCentre(const Vector2& atom, const Label& label, const TextMeasurer& measurer) const;
     void drawDebugFrame(Canvas& canvas) const;
     void drawDebugText(const std::string& text, double x, double y, Canvas& canvas) const;
 };

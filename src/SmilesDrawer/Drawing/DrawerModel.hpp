@@ -131,6 +131,9 @@ public:
 
     /// Hides the hydrogen atoms that the labels of their atoms show.
     void hideHydrogens();
+    /// Whether the isotope-labelled hydrogen tells its stereocentre's neighbours apart, so that
+    /// it is drawn as an atom of its own.
+    bool carriesConfiguration(const Vertex& hydrogen, const Vertex& carrier) const;
     /// The neighbours joined by a bond, not by the dot.
     std::vector<std::int64_t> bondedNeighbours(const Vertex& vertex) const;
     void placeAtoms();
@@ -172,9 +175,13 @@ public:
     std::vector<bool> sideOfBonds(std::int64_t from, std::initializer_list<std::int64_t> across) const;
     std::vector<std::int64_t> pathBonds(std::int64_t from, std::int64_t to) const;
     void moveSide(const std::vector<bool>& side, const std::function<void(Vector2&)>& move);
-    /// Turns each part of the drawing onto the 30° grid, and sets parts joined by the dot side by
-    /// side.
+    /// Turns each part of the drawing onto the 30° grid, keeps its labels apart, and sets parts
+    /// joined by the dot side by side.
     void orientDrawing();
+    /// Labels of the part that run into each other, measured as painted: writes their hydrogens
+    /// and groups on other sides, and where that is not enough turns a side chain between them
+    /// about a single bond (never at a stereocentre, never against a double bond's geometry).
+    void separateLabels(const std::vector<std::int64_t>& part);
     void orientPart(const std::vector<std::int64_t>& part);
     /// The vertex ids of each part joined to the others only by the dot, in text order.
     std::vector<std::vector<std::int64_t>> fragments() const;
@@ -200,8 +207,12 @@ public:
     /// `pivot` along `axis`.
     void reflectAtoms(const std::vector<bool>& atoms, const Vector2& pivot, const Vector2& axis);
     std::vector<ConfiguredDoubleBond> configuredDoubleBonds() const;
+    /// Per bond of `stereoDoubleBonds`, whether the drawing shows it as written.
+    std::vector<bool> doubleBondsAsWritten() const;
     /// How many of `stereoDoubleBonds` the drawing shows as written.
     std::int64_t doubleBondsDrawnAsWritten() const;
+    /// Whether every bond drawn as written in `before` (from doubleBondsAsWritten()) still is.
+    bool keepsDoubleBondsAsWritten(const std::vector<bool>& before) const;
     std::vector<ConfiguredDoubleBond> stereoDoubleBonds;
     void wedgeStereoCentre(Vertex& centre);
     /// The neighbours of an atom in the order its SMILES text names them.
@@ -225,9 +236,10 @@ public:
     /// The label drawn for the atom (in the default atom visualisation); none for an atom drawn
     /// without one.
     std::optional<Label> shownLabel(const Vertex& vertex) const;
-    /// The box a drawn label covers, all its lines and the cleared disc behind its symbol;
-    /// none for an atom drawn without a label.
-    std::optional<DrawingRect> labelBounds(const Vertex& vertex, const TextMeasurer& measurer) const;
+    /// The box a drawn label covers, all its lines and (`withDisc`) the cleared disc behind its
+    /// symbol; none for an atom drawn without a label.
+    std::optional<DrawingRect> labelBounds(const Vertex& vertex, const TextMeasurer& measurer,
+                                           bool withDisc = true) const;
 
     /// Tells observers (the view) that the model is about to change.
     void announceChange() { objectWillChange.send(this); }
@@ -237,6 +249,9 @@ private:
     Vertex& vertex(std::int64_t id) const { return *graph->vertices[static_cast<std::size_t>(id)]; }
     std::shared_ptr<Ring> ringWithId(std::int64_t id) const;
     bool isLabelled(const Vertex& vertex) const;
+    void collectLevelsAlongPath(std::int64_t vertexId, std::int64_t fromId, std::vector<bool>& visited,
+                                std::vector<std::vector<std::int64_t>>& levels, std::int64_t maxDepth,
+                                std::int64_t depth, std::int64_t parentAtomicNumber) const;
 };
 
 /// The layout passes after parsing, in their fixed order and with the options' switches.

@@ -15,7 +15,7 @@ std::string_view description(Chirality chirality) noexcept {
 }
 
 std::int64_t Atom::impliedHydrogens() const noexcept {
-    if (bracket) return std::max<std::int64_t>(0, bracket->hcount.value_or(0));
+    if (bracket) return std::max<std::int64_t>(0, bracket->hcount.value_or(0) - addedHydrogens);
     static constexpr std::int64_t none[] = {0};
     const auto valences = [](Element e) -> std::span<const std::int64_t> {
         static constexpr std::int64_t boron[] = {3}, carbon[] = {4}, nitrogen[] = {3, 5}, oxygen[] = {2},

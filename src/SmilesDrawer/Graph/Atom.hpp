@@ -76,13 +76,23 @@ public:
     Edge::WedgeDirection hydrogenDirection = Edge::WedgeDirection::down;
     std::int64_t subtreeDepth = 1;
     bool hasHydrogen = false;
+    /// Hydrogen atoms the graph added for the bracket's count (at a stereocentre): vertices of
+    /// their own, so the count's hydrogens are drawn once, as those atoms or in the label.
+    std::int64_t addedHydrogens = 0;
     /// Hydrogen atoms of the text bonded to this atom and hidden, which its label shows: those
     /// without a mass number, and the others by mass number ("[2H]").
     std::int64_t hiddenHydrogens = 0;
     std::map<std::int64_t, std::int64_t> hiddenIsotopicHydrogens;
     std::any classType;
+    /// The side the layout chose for the label's hydrogens and groups where the side away from
+    /// the neighbours ran it into another label or a bond; none: that side.
+    std::optional<std::uint8_t> labelSide;
+    /// Where the layout set the label's charge when the place clear of the bonds ran into another
+    /// label: 0 in the text, k the (k − 1)th of Label::chargePlaces; none: the place clear of bonds.
+    std::optional<std::uint8_t> chargePlace;
 
-    /// The hydrogens the atom carries without atoms of their own: the bracket's count, or for an
+    /// The hydrogens the atom carries without atoms of their own: the bracket's count less the
+    /// hydrogen atoms added for it, or for an
     /// atom outside brackets the lowest of its element's usual valences (B 3; C 4; N 3, 5; O 2;
     /// P 3, 5; S 2, 4, 6; halogens 1) that its bonds reach, less the bonds; an aromatic atom
     /// counts one bond more and only its lowest valence. Never below 0.

@@ -60,28 +60,32 @@ void relax(Placement& p, const std::vector<bool>& fixed, const Graph::Matrix& d,
     const std::size_t n = fixed.size();
     auto& x = p.x;
     auto& y = p.y;
-    std::vector<std::vector<double>> l(n, std::vector<double>(n)), kk(n, std::vector<double>(n));
+    // Row-major n × n tables in one block each: the steps walk a row at a time.
+    std::vector<double> lengths(n * n), strengths(n * n);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j) {
             const auto distance = static_cast<double>(d[i][j]);
-            l[i][j] = bondLength * distance;
-            kk[i][j] = bondLength * std::pow(distance, -2.0);
+            lengths[i * n + j] = bondLength * distance;
+            strengths[i * n + j] = bondLength * std::pow(distance, -2.0);
         }
+    const auto l = [&](std::size_t i, std::size_t j) { return lengths[i * n + j]; };
+    const auto kk = [&](std::size_t i, std::size_t j) { return strengths[i * n + j]; };
 
     const auto gradient = [&](std::size_t i, std::size_t j) {
         const double dx = x[i] - x[j];
         const double dy = y[i] - y[j];
         const double distance = std::sqrt(dx * dx + dy * dy);
-        return Gradient{kk[i][j] * (dx - l[i][j] * dx / distance), kk[i][j] * (dy - l[i][j] * dy / distance)};
+        return Gradient{kk(i, j) * (dx - l(i, j) * dx / distance), kk(i, j) * (dy - l(i, j) * dy / distance)};
     };
-    std::vector<std::vector<Gradient>> e(n, std::vector<Gradient>(n));
+    std::vector<Gradient> gradients(n * n);
+    const auto e = [&](std::size_t i, std::size_t j) -> Gradient& { return gradients[i * n + j]; };
     std::vector<double> sx(n, 0), sy(n, 0);
     for (std::size_t i = n; i-- > 0;)
         for (std::size_t j = n; j-- > 0;) {
             if (i == j) continue;
-            e[i][j] = gradient(i, j);
-            sx[i] += e[i][j].ex;
-            sy[i] += e[i][j].ey;
+            e(i, j) = gradient(i, j);
+            sx[i] += e(i, j).ex;
+            sy[i] += e(i, j).ey;
         }
 
     const auto innerStep = [&](std::size_t m) {
@@ -94,9 +98,9 @@ void relax(Placement& p, const std::vector<bool>& fixed, const Graph::Matrix& d,
             const double dy = y[m] - y[j];
             const double r2 = dx * dx + dy * dy;
             const double q = r2 * std::sqrt(r2); // r³, without the cost of pow
-            dxx += kk[m][j] * (1 - l[m][j] * dy * dy / q);
-            dyy += kk[m][j] * (1 - l[m][j] * dx * dx / q);
-            dxy += kk[m][j] * l[m][j] * dx * dy / q;
+            dxx += kk(m, j) * (1 - l(m, j) * dy * dy / q);
+            dyy += kk(m, j) * (1 - l(m, j) * dx * dx / q);
+            dxy += kk(m, j) * l(m, j) * dx * dy / q;
         }
         if (dxx == 0) dxx = 0.1;
         if (dyy == 0) dyy = 0.1;
@@ -109,9 +113,9 @@ void relax(Placement& p, const std::vector<bool>& fixed, const Graph::Matrix& d,
         for (std::size_t j = 0; j < n; ++j) {
             if (j == m) continue;
             const Gradient updated = gradient(m, j);
-            sx[j] += updated.ex - e[m][j].ex;
-            sy[j] += updated.ey - e[m][j].ey;
-            e[m][j] = updated;
+            sx[j] += updated.ex - e(m, j).ex;
+            sy[j] += updated.ey - e(m, j).ey;
+            e(m, j) = updated;
             sumX += updated.ex;
             sumY += updated.ey;
         }

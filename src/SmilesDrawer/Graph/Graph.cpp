@@ -58,6 +58,7 @@ void Graph::addNode(const Node& node, std::optional<std::int64_t> parentVertexId
     if (atom->bracket && atom->bracket->chirality) {
         atom->isStereoCenter = true;
         const std::int64_t hydrogens = atom->bracket->hcount.value_or(0);
+        atom->addedHydrogens = std::max<std::int64_t>(0, hydrogens);
         for (std::int64_t i = 0; i < hydrogens; ++i) {
             const Node hydrogen(atom->index, Element::H, std::nullopt, Bond::single, nullptr, {}, Bond::noBond, {});
             addNode(hydrogen, id, true);
@@ -98,8 +99,17 @@ std::int64_t Graph::addEdge(std::shared_ptr<Edge> edge) {
 // MARK: Queries
 
 std::shared_ptr<Edge> Graph::edgeBetween(std::int64_t sourceId, std::int64_t targetId) const {
-    const auto found = vertexIDsToEdgeID.find(key(sourceId, targetId));
-    return found == vertexIDsToEdgeID.end() ? nullptr : edges[at(found->second)];
+    // The source's own edges, the latest first as in the table by key, which a later edge
+    // between the same two atoms overwrites: no key text to format for a lookup.
+    if (sourceId < 0 || at(sourceId) >= vertices.size()) return nullptr;
+    const auto& incident = vertices[at(sourceId)]->edges;
+    for (auto id = incident.rbegin(); id != incident.rend(); ++id) {
+        const auto& edge = edges[at(*id)];
+        if ((edge->sourceID == sourceId && edge->targetID == targetId) ||
+            (edge->sourceID == targetId && edge->targetID == sourceId))
+            return edge;
+    }
+    return nullptr;
 }
 
 std::vector<std::int64_t> Graph::edgeIDsOfVertex(std::int64_t vertexId) const {

@@ -1,6 +1,7 @@
 #include "SmilesDrawer/Labels/Label.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 namespace smilesdrawer {
 
@@ -29,13 +30,125 @@ Label::Label(const Vertex& vertex, bool terminalCarbons, Vertex::Direction direc
     isotopicHydrogens = atom.hiddenIsotopicHydrogens;
     pseudoElements = atom.sortedAttachedPseudoElements();
 
-    // A nitro-like group on N+: two oxygens shown as one group of two, the charge not written.
-    // The keys are those of this rule; the drawer files a neutral oxygen under "0O0".
-    if (element == Element::N && charge == 1 && pseudoElements.contains("0O") && pseudoElements.contains("0O-1")) {
-        pseudoElements.removeAll();
-        pseudoElements.insertOrAssign("0O", PseudoElement{"O", "C", 2, 0, 0, 0});
-        charge = 0;
+    // Oxo and oxido groups of a heteroatom as a chemist writes them: one group of oxygens with
+    // the charge of the whole ion after it, NO₂ (N⁺ and O⁻ cancel), SO₃⁻, SO₄²⁻, ClO₄⁻. A
+    // carbon keeps "COO⁻".
+    if (!isCarbon(element)) {
+        std::int64_t oxygens = 0, oxygenCharge = 0;
+        std::size_t kinds = 0;
+        bool charged = false;
+        for (const auto& [key, group] : pseudoElements)
+            if (group.element == "O" && group.hydrogenCount == 0 && group.isotope == 0) {
+                ++kinds;
+                oxygens += group.count;
+                oxygenCharge += group.charge * group.count;
+                charged = charged || group.charge != 0;
+            }
+        if (oxygens > 1 && charged && (kinds > 1 || charge != 0)) {
+            platform::OrderedMap<std::string, PseudoElement> merged;
+            std::optional<std::string> previous;
+            for (const auto& [key, group] : pseudoElements) {
+                if (group.element == "O" && group.hydrogenCount == 0 && group.isotope == 0) {
+                    if (previous) continue;
+                    previous = group.previousElement;
+                    merged.insertOrAssign("0O0", PseudoElement{"O", previous, oxygens, 0, 0, 0});
+                } else {
+                    merged.insertOrAssign(key, group);
+                }
+            }
+            merged.sortByKey();
+            pseudoElements = std::move(merged);
+            charge += oxygenCharge;
+            chargeAfterGroups = true;
+        }
     }
+}
+
+bool Label::leadsFormula(const PseudoElement& group) const {
+    return standsAlone && direction == Vertex::Direction::right && group.element == "C" && group.charge == 0;
+}
+
+double Label::leadingWidth(const TextMeasurer& measurer) const {
+    std::size_t leading = 0;
+    const auto lines = compose(measurer, Theme::dark, &leading);
+    double width = 0;
+    for (std::size_t i = 0; i < leading && !lines.empty() && i < lines.front().size(); ++i)
+        width += measurer.width(lines.front()[i].text, lines.front()[i].font);
+    return width;
+}
+
+double Label::trailingWidth(const TextMeasurer& measurer) const {
+    // Only a label to the left sets anything after its symbol: the atom's own charge.
+    if (direction != Vertex::Direction::left || charge == 0 || chargeDirection || chargeAfterGroups) return 0;
+    return measurer.width(chargeText(charge), LabelFont::small);
+}
+
+std::optional<TextRun> Label::chargeRun(const TextMeasurer& measurer, Theme theme) const {
+    if (charge == 0) return std::nullopt;
+    return TextRun{chargeText(charge), LabelFont::small, -measurer.width("H", LabelFont::large) / 2,
+                   color(theme, element)};
+}
+
+bool Label::chargeFollowsSymbol() const {
+    if (charge == 0 || chargeAfterGroups) return false;
+    switch (direction) {
+    case Vertex::Direction::right: return hydrogens < 1 && isotopicHydrogens.empty() && pseudoElements.empty();
+    case Vertex::Direction::left:
+    case Vertex::Direction::up:
+    case Vertex::Direction::down: return true;
+    }
+    return false;
+}
+
+Vector2 Label::chargeOffset(const TextMeasurer& measurer, double fontSizeLarge, double fontSizeSmall,
+                            const std::optional<Vector2>& place) const {
+    const double symbol = measurer.width(drawnSymbol(element), LabelFont::large);
+    const double mark = measurer.width(chargeText(charge), LabelFont::small);
+    if (!place) {
+        // Where the text sets it: after the symbol, raised by half an "H" above a baseline half a
+        // capital below the atom, the sign's middle a third of the small size above that.
+        const double hydrogen = measurer.width("H", LabelFont::large);
+        return {symbol / 2 + mark / 2, fontSizeLarge / 2 - hydrogen / 2 - fontSizeSmall / 3};
+    }
+    const auto sign = [](double v) { return v > 1e-9 ? 1.0 : (v < -1e-9 ? -1.0 : 0.0); };
+    // Beside the symbol as a superscript would be; above or below it clear of its glyphs.
+    const double x = sign(place->x) * (symbol / 2 + mark / 2 + 0.5);
+    const bool far = place->length() > 1.5;
+    const double y = place->x == 0 ? sign(place->y) * (fontSizeLarge / 2 + fontSizeSmall / 2 + 1)
+                                   : sign(place->y) * (fontSizeLarge / 2 + fontSizeSmall * (far ? 1.0 : 0.25));
+    return {x, y};
+}
+
+void Label::placeChargeClearOf(const std::vector<Vector2>& bondDirections, const TextMeasurer& measurer,
+                               double fontSizeLarge, double fontSizeSmall, double bondLength) {
+    if (!chargeFollowsSymbol() || bondDirections.empty()) return;
+    // How near the sign's middle comes to a bond (a ray from the atom of a bond's length).
+    const auto nearestBond = [&](const Vector2& c) {
+        double nearest = 1e9;
+        for (const auto& d : bondDirections) {
+            const double t = std::clamp(c.x * d.x + c.y * d.y, 0.0, bondLength);
+            nearest = std::min(nearest, (c - d * t).length());
+        }
+        return nearest;
+    };
+    const double clearance = std::max(measurer.width(chargeText(charge), LabelFont::small) / 2, fontSizeSmall / 3) + 1;
+    if (nearestBond(chargeOffset(measurer, fontSizeLarge, fontSizeSmall, std::nullopt)) >= clearance) return;
+    // The corners first, then above, below and beside; the first clear place wins, else the
+    // freest.
+    std::optional<Vector2> best;
+    double freest = -1;
+    for (const auto& place : chargePlaces) {
+        const double free = nearestBond(chargeOffset(measurer, fontSizeLarge, fontSizeSmall, place));
+        if (free >= clearance) {
+            best = place;
+            break;
+        }
+        if (free > freest + 1e-9) {
+            freest = free;
+            best = place;
+        }
+    }
+    chargeDirection = best;
 }
 
 TextRun Label::elementText(LabelFont font, Theme theme) const {
@@ -43,6 +156,10 @@ TextRun Label::elementText(LabelFont font, Theme theme) const {
 }
 
 std::vector<AttributedText> Label::labelText(const TextMeasurer& measurer, Theme theme) const {
+    return compose(measurer, theme, nullptr);
+}
+
+std::vector<AttributedText> Label::compose(const TextMeasurer& measurer, Theme theme, std::size_t* leadingRuns) const {
     const double w = measurer.width("H", LabelFont::large) / 2;
     const ThemeColor tint = color(theme, element);
     const auto plain = [&](std::string text) { return TextRun{std::move(text), LabelFont::large, 0, tint}; };
@@ -52,7 +169,10 @@ std::vector<AttributedText> Label::labelText(const TextMeasurer& measurer, Theme
     AttributedText isotopeRuns, symbolRuns, chargeRuns, hydrogenRuns;
     if (isotope >= 1) isotopeRuns.push_back(mark(std::to_string(isotope)));
     symbolRuns.push_back(plain(std::string(drawnSymbol(element))));
-    if (charge != 0) chargeRuns.push_back(mark(chargeText(charge)));
+    if (charge != 0 && !chargeDirection) chargeRuns.push_back(mark(chargeText(charge)));
+    // The charge of the ion as a whole ends the label; on its own it belongs to the symbol.
+    AttributedText ownCharge, ionCharge;
+    (chargeAfterGroups ? ionCharge : ownCharge) = chargeRuns;
     const auto appendHydrogens = [&](AttributedText& runs, std::int64_t number) {
         if (number < 1) return;
         runs.push_back(plain("H"));
@@ -99,23 +219,28 @@ std::vector<AttributedText> Label::labelText(const TextMeasurer& measurer, Theme
         return unit;
     };
     // Charged groups go outermost, where their sign ends the label: "COO-", "-OOC".
-    AttributedText groups, mirroredGroups;
+    // A molecule that is all one label is written as its formula: its alkyl groups lead, "CH₃COO⁻".
+    AttributedText leading, groups, mirroredGroups;
     for (const bool charged : {false, true})
         for (const auto& [key, group] : pseudoElements) {
             if ((group.charge != 0) != charged) continue;
             const auto unit = groupUnit(group, false);
-            groups.insert(groups.end(), unit.begin(), unit.end());
+            if (leadsFormula(group)) leading.insert(leading.end(), unit.begin(), unit.end());
+            else groups.insert(groups.end(), unit.begin(), unit.end());
             const auto mirroredUnit = groupUnit(group, true);
             mirroredGroups.insert(mirroredGroups.begin(), mirroredUnit.begin(), mirroredUnit.end());
         }
 
+    // A charge follows the atom's hydrogens, which belong to the symbol: "NH₄⁺".
     switch (direction) {
-    case Vertex::Direction::right: return {join({&isotopeRuns, &symbolRuns, &chargeRuns, &hydrogenRuns, &groups})};
+    case Vertex::Direction::right:
+        if (leadingRuns) *leadingRuns = leading.size();
+        return {join({&leading, &isotopeRuns, &symbolRuns, &hydrogenRuns, &ownCharge, &groups, &ionCharge})};
     case Vertex::Direction::left:
-        return {join({&mirroredGroups, &hydrogenRuns, &isotopeRuns, &symbolRuns, &chargeRuns})};
+        return {join({&ionCharge, &mirroredGroups, &hydrogenRuns, &isotopeRuns, &symbolRuns, &ownCharge})};
     case Vertex::Direction::up:
     case Vertex::Direction::down: {
-        std::vector<AttributedText> lines{join({&isotopeRuns, &symbolRuns, &chargeRuns, &groups})};
+        std::vector<AttributedText> lines{join({&isotopeRuns, &symbolRuns, &ownCharge, &groups, &ionCharge})};
         if (!hydrogenRuns.empty()) lines.push_back(hydrogenRuns);
         return lines;
     }

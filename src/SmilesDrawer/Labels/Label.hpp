@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,12 +60,52 @@ struct Label {
     std::int64_t isotope;
     /// The condensed groups, ordered by key.
     platform::OrderedMap<std::string, PseudoElement> pseudoElements;
+    /// The charge is that of the atom and its condensed oxygens together, written after them
+    /// ("SO₄²⁻", "ClO₄⁻"; none at all for "NO₂").
+    bool chargeAfterGroups = false;
+    /// No drawn bond leaves the atom: read left to right as a formula, its alkyl groups lead.
+    bool standsAlone = false;
+    /// The place (one of chargePlaces) in which the charge stands on its own, clear of the
+    /// atom's bonds; none while it is written in the text after the symbol.
+    std::optional<Vector2> chargeDirection;
 
     /// The element's text form in the font and the theme's colour for the element.
     TextRun elementText(LabelFont font, Theme theme) const;
     /// One line (right, left, or up and down without hydrogens) or two (up and down: the symbol
-    /// line, then the hydrogens).
+    /// line, then the hydrogens). Without the charge when it stands apart.
     std::vector<AttributedText> labelText(const TextMeasurer& measurer, Theme theme) const;
+    /// The width of the first line before the isotope and symbol: the groups that lead a
+    /// formula; 0 for any other label.
+    double leadingWidth(const TextMeasurer& measurer) const;
+    /// The width of the first line after the symbol of a label to the left: its charge; 0 for
+    /// any other label.
+    double trailingWidth(const TextMeasurer& measurer) const;
+    /// The charge's run ("+", "2-"), in the mark font; none for a neutral label.
+    std::optional<TextRun> chargeRun(const TextMeasurer& measurer, Theme theme) const;
+    /// Whether the charge is written right after the symbol (no hydrogens or groups between),
+    /// where a bond leaving the atom up and to the right would strike through it.
+    bool chargeFollowsSymbol() const;
+    /// The places a charge can stand apart from the symbol, in order of preference: the
+    /// corners, then above, below and beside, then the corners a little farther out (given as
+    /// twice the corner's direction), clear of the labels of neighbours one bond away.
+    static constexpr double diagonal = 0.70710678118654752;
+    static inline const Vector2 chargePlaces[12] = {
+        {diagonal, -diagonal}, {-diagonal, -diagonal}, {diagonal, diagonal}, {-diagonal, diagonal},
+        {0, -1}, {0, 1}, {1, 0}, {-1, 0},
+        {2 * diagonal, -2 * diagonal}, {-2 * diagonal, -2 * diagonal}, {2 * diagonal, 2 * diagonal}, {-2 * diagonal, 2 * diagonal}};
+    /// Where the middle of the charge stands from the atom: at `place` (a corner or side, as
+    /// chargeDirection), or without one where the text sets it after the symbol.
+    Vector2 chargeOffset(const TextMeasurer& measurer, double fontSizeLarge, double fontSizeSmall,
+                         const std::optional<Vector2>& place) const;
+    /// Moves the charge off the text to a corner or side of the symbol clear of the atom's bonds
+    /// (unit directions from the atom, y down), when one runs through it where it is written.
+    void placeChargeClearOf(const std::vector<Vector2>& bondDirections, const TextMeasurer& measurer,
+                            double fontSizeLarge, double fontSizeSmall, double bondLength);
+
+private:
+    bool leadsFormula(const PseudoElement& group) const;
+    /// labelText, and how many runs of the first line lead the symbol.
+    std::vector<AttributedText> compose(const TextMeasurer& measurer, Theme theme, std::size_t* leadingRuns) const;
 };
 
 } // namespace smilesdrawer

@@ -40,15 +40,28 @@ void DrawerModel::hideHydrogens() {
         a.hasHydrogen = true;
         const bool keep = a.isStereoCenter && ((!a.bridgedRing && a.rings.size() > 1) ||
                                                 (a.bridgedRing && a.originalRings.size() > 1));
-        if (keep) continue;
+        if (keep || carriesConfiguration(*h, carrier)) continue;
         h->value->isDrawn = false;
-        // The hydrogens the graph adds for a bracket's count are in that count already.
-        if (!hydrogen.bracket) continue;
-        const auto massNumber = hydrogen.bracket->isotope.value_or(0);
-        a.hiddenHydrogens += hydrogen.bracket->hcount.value_or(0);
+        // The label shows the hidden atom: one added for a bracket's count is no longer in that
+        // count's share (Atom::impliedHydrogens), and a written one carries its own.
+        const auto massNumber = hydrogen.bracket ? hydrogen.bracket->isotope.value_or(0) : 0;
+        if (hydrogen.bracket) a.hiddenHydrogens += std::max<std::int64_t>(0, hydrogen.bracket->hcount.value_or(0));
         if (massNumber > 0) ++a.hiddenIsotopicHydrogens[massNumber];
         else ++a.hiddenHydrogens;
     }
+}
+
+bool DrawerModel::carriesConfiguration(const Vertex& hydrogen, const Vertex& carrier) const {
+    // A stereocentre told apart by a hydrogen isotope (CHD) loses its configuration when its
+    // "2H" folds into the label beside its "H": the one hydrogen of its mass number stays drawn.
+    const auto massOf = [](const Atom& atom) { return atom.bracket ? atom.bracket->isotope.value_or(0) : 0; };
+    const auto mass = massOf(*hydrogen.value);
+    if (!options.isomeric || !carrier.value->isStereoCenter || mass <= 0) return false;
+    const auto bonded = bondedNeighbours(carrier);
+    return std::count_if(bonded.begin(), bonded.end(), [&](auto id) {
+               const Atom& other = *vertex(id).value;
+               return other.effectiveElement() == Element::H && massOf(other) == mass;
+           }) == 1;
 }
 
 std::vector<std::int64_t> DrawerModel::bondedNeighbours(const Vertex& v) const {

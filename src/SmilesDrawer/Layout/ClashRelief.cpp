@@ -188,7 +188,7 @@ void DrawerModel::relieveClashes() {
     // any size; a small drawing never reaches the ration.
     std::int64_t tries = std::max<std::int64_t>(200, atomTriesPerRelief / static_cast<std::int64_t>(drawnCount + 1));
     // No move may undo a double bond drawn as its text gives it.
-    const auto heldDoubleBonds = doubleBondsDrawnAsWritten();
+    const auto heldDoubleBonds = doubleBondsAsWritten();
     for (int move = 0; move < maximumMoves && current.count > 0; ++move) {
         // The single bonds on the paths between the clashing atoms, those nearest to a clashing
         // atom first, as many as the budget of tries allows.
@@ -234,7 +234,7 @@ void DrawerModel::relieveClashes() {
                 moveSide(side, [&](Vector2& p) { turnOrMirror(p, pivot, axis, angle); });
                 --tries;
                 auto score = clashScore();
-                if (better(score, bestScore) && doubleBondsDrawnAsWritten() >= heldDoubleBonds) {
+                if (better(score, bestScore) && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
                     bestScore = std::move(score);
                     best = Move{id, moveSource, angle};
                 }

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
+#include "SmilesDrawer/Labels/LabelFontMetrics.hpp"
 
 namespace smilesdrawer {
 
@@ -213,9 +214,9 @@ void DrawerModel::nudgeTerminalAtoms(const SortedVertexScores& sorted) {
         const Vector2 from = fromPoint ? *fromPoint : Vector2();
         const Vector2 center = v.previousPosition ? *v.previousPosition : Vector2();
         const Vector2 before = *v.position;
-        const auto held = doubleBondsDrawnAsWritten();
+        const auto held = doubleBondsAsWritten();
         v.position->turnAwayFrom(from, center, terminalNudge);
-        if (doubleBondsDrawnAsWritten() < held) *v.position = before;
+        if (!keepsDoubleBondsAsWritten(held)) *v.position = before;
     }
     relieveClashes();
 }
@@ -245,30 +246,11 @@ std::vector<std::vector<std::int64_t>> DrawerModel::fragments() const {
     return parts;
 }
 
-namespace {
-
-// The layout runs without the canvas's fonts: labels are measured as if each character were
-// 0.6 of the font size wide, about an average glyph of the drawing fonts.
-class EstimatedTextMeasurer final : public TextMeasurer {
-public:
-    explicit EstimatedTextMeasurer(const DrawerOptions& options) : options_(options) {}
-    double width(std::string_view text, LabelFont font) const override {
-        double characters = 0;
-        for (const char c : text) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        return 0.6 * characters * (font == LabelFont::large ? options_.fontSizeLarge : options_.fontSizeSmall);
-    }
-
-private:
-    const DrawerOptions& options_;
-};
-
-} // namespace
-
 void DrawerModel::placeFragmentsSideBySide(const std::vector<std::vector<std::int64_t>>& parts) {
     // Left to right in text order, centred on one horizontal line, the boxes of their atoms and
     // labels half a bond apart, so that no label runs into the next part.
     const double gap = 0.5 * options.bondLength;
-    const EstimatedTextMeasurer measurer(options);
+    const LabelFontMetrics measurer(options);
     double nextLeft = 0;
     for (const auto& part : parts) {
         double minX = 1e10, maxX = -1e10, minY = 1e10, maxY = -1e10;
@@ -302,7 +284,10 @@ void DrawerModel::placeFragmentsSideBySide(const std::vector<std::vector<std::in
 
 void DrawerModel::orientDrawing() {
     const auto parts = fragments();
-    for (const auto& part : parts) orientPart(part);
+    for (const auto& part : parts) {
+        orientPart(part);
+        separateLabels(part);
+    }
     if (parts.size() > 1) placeFragmentsSideBySide(parts);
 }
 

@@ -37,7 +37,16 @@ bool priorityRanksHigher(const NeighbourPriority& a, const NeighbourPriority& b)
 void DrawerModel::collectPriorityLevels(std::int64_t vertexId, std::int64_t fromId, std::vector<bool> visited,
                                         std::vector<std::vector<std::int64_t>>& levels, std::int64_t maxDepth,
                                         std::int64_t depth, std::int64_t parentAtomicNumber) const {
+    collectLevelsAlongPath(vertexId, fromId, visited, levels, maxDepth, depth, parentAtomicNumber);
+}
+
+void DrawerModel::collectLevelsAlongPath(std::int64_t vertexId, std::int64_t fromId, std::vector<bool>& visited,
+                                         std::vector<std::vector<std::int64_t>>& levels, std::int64_t maxDepth,
+                                         std::int64_t depth, std::int64_t parentAtomicNumber) const {
+    // The marks are those of the path from the centre: set on the way in, taken back on the way
+    // out, which is what a copy per call would see, without the copies.
     const Vertex& v = vertex(vertexId);
+    const bool wasVisited = visited[static_cast<std::size_t>(vertexId)];
     visited[static_cast<std::size_t>(vertexId)] = true;
     const std::int64_t number = atomicNumber(v.value->effectiveElement());
     const auto level = static_cast<std::size_t>(depth);
@@ -47,7 +56,7 @@ void DrawerModel::collectPriorityLevels(std::int64_t vertexId, std::int64_t from
                              parentAtomicNumber * 1000 + number);
     for (const auto u : v.neighbours)
         if (!visited[static_cast<std::size_t>(u)] && depth < maxDepth - 1)
-            collectPriorityLevels(u, vertexId, visited, levels, maxDepth, depth + 1, number);
+            collectLevelsAlongPath(u, vertexId, visited, levels, maxDepth, depth + 1, number);
     if (depth < maxDepth - 1) {
         std::int64_t bonds = 0;
         for (const auto u : v.neighbours)
@@ -60,6 +69,7 @@ void DrawerModel::collectPriorityLevels(std::int64_t vertexId, std::int64_t from
             levels[level + 1].insert(levels[level + 1].end(), static_cast<std::size_t>(hydrogens), number * 1000 + 1);
         }
     }
+    visited[static_cast<std::size_t>(vertexId)] = wasVisited;
 }
 
 std::vector<std::int64_t> DrawerModel::neighboursInTextOrder(const Vertex& centre) const {
@@ -176,7 +186,8 @@ namespace {
 constexpr double bend = std::numbers::pi / 3;
 
 /// +1 or −1 for the side of the line a–b on which p lies, 0 when it lies on the line or within
-/// about 9° of it, where a reader sees no side.
+/// about 9° of it as seen from a, where a reader sees no side. A neighbour of b is measured from b
+/// (−sideOf(p, b, a)): seen from a, a neighbour of b at a shallow angle looks like on the line.
 int sideOf(const Vector2& p, const Vector2& a, const Vector2& b) {
     const double length = (b - a).length() * (p - a).length();
     if (!(length > 0)) return 0;
@@ -233,15 +244,29 @@ std::vector<DrawerModel::ConfiguredDoubleBond> DrawerModel::configuredDoubleBond
     return bonds;
 }
 
-std::int64_t DrawerModel::doubleBondsDrawnAsWritten() const {
-    std::int64_t count = 0;
+std::vector<bool> DrawerModel::doubleBondsAsWritten() const {
+    std::vector<bool> drawn;
+    drawn.reserve(stereoDoubleBonds.size());
     for (const auto& bond : stereoDoubleBonds) {
         const Vector2 &pa = *vertex(bond.a).position, &pb = *vertex(bond.b).position;
         const int left = sideOf(*vertex(bond.left).position, pa, pb);
-        const int right = sideOf(*vertex(bond.right).position, pa, pb);
-        count += left != 0 && right != 0 && (left == right) == bond.cis;
+        const int right = -sideOf(*vertex(bond.right).position, pb, pa);
+        drawn.push_back(left != 0 && right != 0 && (left == right) == bond.cis);
     }
-    return count;
+    return drawn;
+}
+
+std::int64_t DrawerModel::doubleBondsDrawnAsWritten() const {
+    const auto drawn = doubleBondsAsWritten();
+    return std::count(drawn.begin(), drawn.end(), true);
+}
+
+bool DrawerModel::keepsDoubleBondsAsWritten(const std::vector<bool>& before) const {
+    // A count alone would take a move that mends one bond and turns its conjugated neighbour.
+    const auto now = doubleBondsAsWritten();
+    for (std::size_t i = 0; i < before.size() && i < now.size(); ++i)
+        if (before[i] && !now[i]) return false;
+    return true;
 }
 
 void DrawerModel::orientDoubleBonds() {
@@ -251,18 +276,23 @@ void DrawerModel::orientDoubleBonds() {
     stereoDoubleBonds = configuredDoubleBonds();
     for (const auto& bond : stereoDoubleBonds) {
         const auto a = bond.a, b = bond.b;
+        // The side of a neighbour of either end, measured at the end it is bonded to.
+        const auto sideAt = [&](std::int64_t neighbour) {
+            return neighbour == bond.right ? -sideOf(*vertex(neighbour).position, *vertex(b).position, *vertex(a).position)
+                                           : sideOf(*vertex(neighbour).position, *vertex(a).position, *vertex(b).position);
+        };
         const auto bendOff = [&](std::int64_t atom, std::int64_t neighbour, int wanted) {
             const auto side = sideOfBond(neighbour, atom);
             if (side.empty()) return;
             const Vector2 pivot = *vertex(atom).position;
             for (const double angle : {bend, -bend}) {
                 moveSide(side, [&](Vector2& p) { p.rotateAround(pivot, angle); });
-                if (sideOf(*vertex(neighbour).position, *vertex(a).position, *vertex(b).position) == wanted) return;
+                if (sideAt(neighbour) == wanted) return;
                 moveSide(side, [&](Vector2& p) { p.rotateAround(pivot, -angle); });
             }
         };
         const auto sideLeft = [&] { return sideOf(*vertex(bond.left).position, *vertex(a).position, *vertex(b).position); };
-        const auto sideRight = [&] { return sideOf(*vertex(bond.right).position, *vertex(a).position, *vertex(b).position); };
+        const auto sideRight = [&] { return -sideOf(*vertex(bond.right).position, *vertex(b).position, *vertex(a).position); };
         if (bond.inRing) {
             const int left = sideLeft(), right = sideRight();
             if (left == 0 || right == 0 || (left == right) != bond.cis) flipRingDoubleBond(bond);
@@ -289,7 +319,8 @@ void DrawerModel::flipRingDoubleBond(const ConfiguredDoubleBond& bond) {
     // it and puts the two ring neighbours on either side of the double bond. The end that leaves
     // fewer clashes is taken; an end with a third ring bond has no such reflection.
     constexpr std::size_t smallestFlexibleRing = 8;
-    const auto before = doubleBondsDrawnAsWritten();
+    const auto before = doubleBondsAsWritten();
+    const auto wasRight = std::count(before.begin(), before.end(), true);
     const auto reflectionOf = [&](std::int64_t end, std::int64_t other) -> std::optional<std::pair<std::vector<bool>, Vector2>> {
         const Atom& atom = *vertex(end).value;
         if (atom.rings.empty()) return std::nullopt;
@@ -317,10 +348,10 @@ void DrawerModel::flipRingDoubleBond(const ConfiguredDoubleBond& bond) {
         const Vector2 axis = (*vertex(other).position - pivot).normalized();
         const auto reflect = [&] { reflectAtoms(reflection->first, pivot, axis); };
         reflect();
-        const auto drawn = doubleBondsDrawnAsWritten();
+        const bool mends = doubleBondsDrawnAsWritten() > wasRight && keepsDoubleBondsAsWritten(before);
         const auto clashes = clashScore().count;
         reflect();
-        if (drawn > before && (!best || clashes < fewestClashes)) {
+        if (mends && (!best || clashes < fewestClashes)) {
             best = {end, other};
             fewestClashes = clashes;
         }

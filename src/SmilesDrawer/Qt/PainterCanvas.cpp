@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+#include "SmilesDrawer/Labels/LabelFontMetrics.hpp"
+
 namespace smilesdrawer {
 
 namespace {
@@ -16,8 +18,14 @@ namespace {
 QColor qColor(ThemeColor color) { return QColor(color.red, color.green, color.blue); }
 QPointF qPoint(const Vector2& p) { return {p.x, p.y}; }
 
-QFont systemFont(double pointSize) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+/// The face the layout measures labels in (LabelFontMetrics); the system's sans-serif face where
+/// it is missing.
+QFont labelFont(double pointSize) {
+    static const QString family =
+        QString::fromUtf8(LabelFontMetrics::family.data(), static_cast<qsizetype>(LabelFontMetrics::family.size()));
+    // Asked once: the font database is slow to search, and fonts do not come and go while drawing.
+    static const bool installed = QFontDatabase::hasFamily(family);
+    QFont font = installed ? QFont(family) : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSizeF(pointSize);
     font.setWeight(QFont::Medium);
     return font;
@@ -38,8 +46,8 @@ private:
 } // namespace
 
 PainterCanvas::PainterCanvas(QPainter& painter, const DrawerOptions& options)
-    : painter_(painter), large_(systemFont(options.fontSizeLarge)), small_(systemFont(options.fontSizeSmall)),
-      debug_(systemFont(5)) {
+    : painter_(painter), large_(labelFont(options.fontSizeLarge)), small_(labelFont(options.fontSizeSmall)),
+      debug_(labelFont(5)) {
     painter_.setRenderHint(QPainter::Antialiasing);
     painter_.setRenderHint(QPainter::TextAntialiasing);
 }

@@ -2,8 +2,8 @@
 
 // The structure drawer's canvas on a QPainter. Clearing (bond halos, label discs) uses the
 // painter's clear composition, so the device must have an alpha channel (an ARGB QImage); text
-// is set in the system font at the options' sizes, medium weight, and measured with
-// QFontMetricsF.
+// is set in DejaVu Sans (the face the layout measures, LabelFontMetrics) at the options' sizes,
+// medium weight, and measured with QFontMetricsF.
 
 #include <QFont>
 #include <QPainter>
@@ -35,8 +35,10 @@ public:
     void drawText(const AttributedText& line, const Vector2& origin) override;
     void drawDebugText(const std::string& text, const Vector2& origin, ThemeColor color) override;
 
-private:
+    /// The font a run in `which` is set in.
     const QFont& font(LabelFont which) const { return which == LabelFont::large ? large_ : small_; }
+
+private:
 
     QPainter& painter_;
     QFont large_;

@@ -1,5 +1,6 @@
 // The drawings of a list of SMILES texts as lines of JSON, for the comparison with RDKit
-// (scripts/compare_smiles_drawings.py). Runs only when VELO_SMILES_CORPUS names the list (one
+// (scripts/compare_smiles_drawings.py; every hydrogen atom drawn with VELO_SMILES_HYDROGENS), with the box each label's glyphs cover as the painter
+// sets them. Runs only when VELO_SMILES_CORPUS names the list (one
 // text per line) and VELO_SMILES_LAYOUTS the file to write.
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
 #include "SmilesDrawer/Drawing/SmilesView.hpp"
 #include "SmilesDrawer/Parsing/ParserError.hpp"
+#include "SmilesDrawer/Qt/PaintedLabels.hpp"
 
 namespace smilesdrawer {
 namespace {
@@ -41,7 +43,11 @@ std::string labelJson(const DrawerModel& model, const Vertex& v) {
         double width(std::string_view text, LabelFont) const override { return static_cast<double>(text.size()); }
     };
     std::string lines;
-    for (const auto& line : label->labelText(Widths(), Theme::dark)) {
+    auto text = label->labelText(Widths(), Theme::dark);
+    // A charge set apart from the text, as a line of its own.
+    if (label->chargeDirection)
+        if (const auto charge = label->chargeRun(Widths(), Theme::dark)) text.push_back({*charge});
+    for (const auto& line : text) {
         std::string runs;
         for (const auto& run : line)
             runs += fmt::format("{}[{},\"{}\"]", runs.empty() ? "" : ",", quoted(run.text),
@@ -53,7 +59,8 @@ std::string labelJson(const DrawerModel& model, const Vertex& v) {
 
 std::string layoutLine(const std::string& smiles) {
     DrawerModel model;
-    SmilesEnvironment environment; // the view's settings: hydrogens hidden
+    SmilesEnvironment environment; // the view's settings: hydrogens hidden, unless asked to show them
+    environment.explicitHydrogens = std::getenv("VELO_SMILES_HYDROGENS") != nullptr;
     const auto start = std::chrono::steady_clock::now();
     reloadSmiles(model, environment, smiles);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -61,15 +68,20 @@ std::string layoutLine(const std::string& smiles) {
         return fmt::format("{{\"ok\":false,\"error\":{},\"seconds\":{}}}", quoted(model.smilesAlert->message.value_or("")),
                            number(seconds));
     std::string atoms, bonds, rings;
+    std::vector<std::string> painted(model.graph->vertices.size(), "null");
+    for (const auto& label : testing::paintedLabels(model))
+        painted[static_cast<std::size_t>(label.vertex)] =
+            fmt::format("{{\"text\":{},\"box\":[{},{},{},{}]}}", quoted(label.text), number(label.box.x),
+                        number(label.box.y), number(label.box.width), number(label.box.height));
     for (const auto& v : model.graph->vertices) {
         const Atom& atom = *v->value;
         // The hydrogens the graph adds for a bracket's count are no atoms of the text.
         const bool added = atom.element == Element::H && !atom.bracket;
-        // [symbol, added by the graph, drawn, x, y, label]
-        atoms += fmt::format("{}[{},{},{},{},{},{}]", atoms.empty() ? "" : ",",
+        // [symbol, added by the graph, drawn, x, y, label, painted label]
+        atoms += fmt::format("{}[{},{},{},{},{},{},{}]", atoms.empty() ? "" : ",",
                              quoted(std::string(drawnSymbol(atom.effectiveElement()))), added ? 1 : 0,
                              atom.isDrawn ? 1 : 0, number(v->position->x), number(v->position->y),
-                             labelJson(model, *v));
+                             labelJson(model, *v), painted[static_cast<std::size_t>(v->id)]);
     }
     for (const auto& e : model.graph->edges)
         bonds += fmt::format("{}[{},{},{},{},{}]", bonds.empty() ? "" : ",", e->sourceID, e->targetID,

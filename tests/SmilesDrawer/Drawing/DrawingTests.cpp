@@ -200,8 +200,8 @@ TEST(AtomDrawingTests, CondensedGroupsKeepEveryAtomCountIsotopeAndCharge) {
         {"[NH3+]CC([O-])=O", {"COO-", "-OOC"}},
         {"[Fe+3]", {"Fe3+"}},
         {"[13C](=[18O])O", {"13C"}},
-        // Every end atom of the acid folds in, the methyl too.
-        {"CC(=[18O])O", {"C18OOHCH3", "H3CHO18OC"}},
+        // Every end atom of the acid folds in, the methyl too, which leads the formula.
+        {"CC(=[18O])O", {"CH3C18OOH"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -20,13 +20,15 @@ std::unique_ptr<DrawerModel> viewed(const std::string& text) {
     return model;
 }
 
-/// A label written left to right whatever its side: raised marks (isotopes, charges) as "^x",
-/// lowered counts as "_x": "N^+H_4", "SO_2O_2^2-", "O^2H_2".
+/// A label written left to right whatever its side (a charge set apart last): raised marks (isotopes, charges) as "^x",
+/// lowered counts as "_x": "NH_4^+", "SO_4^2-", "O^2H_2".
 std::string reading(const Label& shown) {
     Label label = shown;
     label.direction = Vertex::Direction::right;
     std::string text;
-    const auto lines = label.labelText(testing::RecordingCanvas(), Theme::dark);
+    auto lines = label.labelText(testing::RecordingCanvas(), Theme::dark);
+    // A charge set apart from the text reads after it.
+    if (label.chargeDirection) lines.front().push_back(*label.chargeRun(testing::RecordingCanvas(), Theme::dark));
     for (const auto& run : lines.front()) {
         if (run.baselineOffset < 0) text += "^";
         if (run.baselineOffset > 0) text += "_";
@@ -55,13 +57,21 @@ TEST(LabelReadingTests, HydrogensChargesAndIsotopesAsTheTextGivesThem) {
         // Atoms beside the dot keep their hydrogens.
         {"N.N.Cl[Pt]Cl", {"Cl", "Cl", "NH_3", "NH_3", "Pt"}},
         {"C(C(=O)C(F)(F)F)F.O", {"CF_3", "F", "O", "OH_2"}},
-        {"[NH4+].[NH4+].[O-]S(=O)(=O)[O-]", {"N^+H_4", "N^+H_4", "SO_2O_2^2-"}},
+        {"[NH4+].[NH4+].[O-]S(=O)(=O)[O-]", {"NH_4^+", "NH_4^+", "SO_4^2-"}},
         {"C.O", {"CH_4", "OH_2"}},
         // No partner across the dot joins a label.
-        {"[Li+].C(#N)S(=O)(=O)[O-]", {"Li^+", "N", "SO_2O^-"}},
-        // Equal charged groups carry their charge together.
-        {"[O-]S([O-])(=O)=O", {"SO_2O_2^2-"}},
-        {"[O-][N+]([O-])=O", {"N^+OO_2^2-"}},
+        {"[Li+].C(#N)S(=O)(=O)[O-]", {"Li^+", "N", "SO_3^-"}},
+        // The oxygens of a heteroatom as one group, the charge of the whole ion after it; a
+        // charge after the hydrogens; a carbon keeps its carboxylate.
+        {"[O-]S([O-])(=O)=O", {"SO_4^2-"}},
+        {"[O-][N+]([O-])=O", {"NO_3^-"}},
+        {"C[N+](=O)[O-]", {"CH_3NO_2"}},
+        {"c1ccccc1[N+]([O-])=O", {"NO_2"}},
+        {"[O-]Cl(=O)(=O)=O", {"ClO_4^-"}},
+        {"[O-][Cl+3]([O-])([O-])[O-]", {"ClO_4^-"}},
+        {"[NH4+]", {"NH_4^+"}},
+        {"C[NH3+]", {"NH_3^+"}},
+        {"CC(=O)[O-].[Na+]", {"CH_3COO^-", "Na^+"}},
         // The valence the bonds reach: PH in a phosphonite and a phosphinic acid.
         {"CCOP(=O)OCC", {"O", "O", "O", "PH"}},
         {"OP(=O)c1ccccc1", {"O", "OH", "PH"}},
@@ -72,7 +82,7 @@ TEST(LabelReadingTests, HydrogensChargesAndIsotopesAsTheTextGivesThem) {
         {"[2H]C([2H])([2H])O", {"C^2H_3", "OH"}},
         {"[H][H]", {"H", "H"}},
         {"[HH].[HH].CCC", {"H_2", "H_2"}},
-        {"[HH].[HH].[CH-]=CC=[CH+].[Sn]", {"C^+H", "C^-H", "H_2", "H_2", "Sn"}},
+        {"[HH].[HH].[CH-]=CC=[CH+].[Sn]", {"CH^+", "CH^-", "H_2", "H_2", "Sn"}},
         // A carbon of another valence than 4 shows its hydrogens.
         {"[CH]=O", {"CH", "O"}},
         {"C[C]C", {"C"}},

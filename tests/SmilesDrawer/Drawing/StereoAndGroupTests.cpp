@@ -88,6 +88,32 @@ TEST(StereochemistryTests, TheHydrogenSwitchHidesTheHydrogenAndTheWedgeStays) {
     EXPECT_EQ(wedgesAt(*shown, 1).size(), 1u);
 }
 
+TEST(StereochemistryTests, AnIsotopeOfHydrogenThatCarriesTheConfigurationIsDrawn) {
+    // CHD: hidden into the label beside the H, the deuterium would leave nothing to wedge.
+    DrawerOptions options;
+    options.explicitHydrogens = false;
+    for (const auto& [text, mirrorText] : {std::pair{"[2H][C@@H](C)O", "[2H][C@H](C)O"},
+                                           std::pair{"C[C@H]([2H])O", "C[C@@H]([2H])O"}}) {
+        SCOPED_TRACE(text);
+        const auto model = laidOut(text, options);
+        const auto mirror = laidOut(mirrorText, options);
+        std::int64_t deuterium = -1, centre = -1;
+        for (const auto& v : model->graph->vertices) {
+            if (v->value->isStereoCenter) centre = v->id;
+            if (v->value->bracket && v->value->bracket->isotope == 2) deuterium = v->id;
+        }
+        ASSERT_GE(deuterium, 0);
+        EXPECT_TRUE(atomOf(*model, deuterium).isDrawn);
+        EXPECT_TRUE(atomOf(*model, centre).hiddenIsotopicHydrogens.empty());
+        const auto wedge = model->graph->edgeBetween(centre, deuterium);
+        ASSERT_NE(wedge->wedge, Edge::WedgeDirection::none);
+        EXPECT_NE(mirror->graph->edgeBetween(centre, deuterium)->wedge, wedge->wedge);
+    }
+    // Two deuteria tell nothing apart: both fold into the label.
+    const auto twice = laidOut("[2H]C([2H])(C)O", options);
+    EXPECT_EQ(atomOf(*twice, 1).hiddenIsotopicHydrogens.at(2), 2);
+}
+
 TEST(StereochemistryTests, DoubleBondsTakeTheGeometryOfTheirSlashes) {
     // (text, the two atoms across the bond, cis)
     const struct {
@@ -113,6 +139,11 @@ TEST(StereochemistryTests, DoubleBondsTakeTheGeometryOfTheirSlashes) {
         {"C1CCCC/C=C/C=C/CCCC1", 7, 8, 6, 9, false},
         {"C1CCCC/C=C/C=C\\CCCC1", 7, 8, 6, 9, true},
         {"O=C1CCCCCCC/C=C/CCCCCCO1", 9, 10, 8, 11, false},
+        // A conjugated ring polyene: mending its trans bond must not turn the cis neighbour.
+        {"C1CCCCCCCCCC/C=C/C=C\\C=C/C=C\\CCCC1", 11, 12, 10, 13, false},
+        {"C1CCCCCCCCCC/C=C/C=C\\C=C/C=C\\CCCC1", 13, 14, 12, 15, true},
+        {"C1CCCCCCCCCC/C=C/C=C\\C=C/C=C\\CCCC1", 15, 16, 14, 17, true},
+        {"C1CCCCCCCCCC/C=C/C=C\\C=C/C=C\\CCCC1", 17, 18, 16, 19, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

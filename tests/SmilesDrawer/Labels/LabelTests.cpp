@@ -61,7 +61,7 @@ TEST(LabelTest, TextRunsByDirection) {
         {"C", 0, Direction::right, "C|H|^4|"},
         {"[13CH3]C", 0, Direction::right, "_13|C|H|^3|"},
         {"[13CH3]C", 0, Direction::left, "H|^3|_13|C|"},
-        {"[NH4+]", 0, Direction::right, "N|_+|H|^4|"},
+        {"[NH4+]", 0, Direction::right, "N|H|^4|_+|"},
         {"[NH4+]", 0, Direction::left, "H|^4|N|_+|"},
         {"[O-2]", 0, Direction::right, "O|_2-|"},
         {"[O-]", 0, Direction::right, "O|_-|"},
@@ -155,22 +155,30 @@ TEST(LabelTest, GroupsForwardAndBackward) {
     EXPECT_EQ(marks.front().front().font, LabelFont::small);
 }
 
-TEST(LabelTest, ChargedNitrogenRuleUsesItsOwnKeys) {
-    auto graph = graphOf("C[N+](O)O");
-    auto& atom = *graph->vertices[1]->value;
-    atom.attachedPseudoElements.insertOrAssign("0O0", PseudoElement{"O", "N", 1, 0, 0});
-    atom.attachedPseudoElements.insertOrAssign("0O-1", PseudoElement{"O", "N", 1, 0, -1});
-    // With the keys the drawer files, the rule does not apply.
-    const Label filed(*graph->vertices[1], false, Direction::right);
-    EXPECT_EQ(filed.charge, 1);
-    EXPECT_EQ(filed.pseudoElements.size(), 2u);
-    // With its own keys, both oxygens become one group of two and the charge is not written.
-    atom.attachedPseudoElements.remove("0O0");
-    atom.attachedPseudoElements.insertOrAssign("0O", PseudoElement{"O", "N", 1, 0, 0});
-    const Label nitro(*graph->vertices[1], false, Direction::right);
-    EXPECT_EQ(nitro.charge, 0);
-    ASSERT_EQ(nitro.pseudoElements.size(), 1u);
-    EXPECT_EQ(*nitro.pseudoElements.find("0O"), (PseudoElement{"O", "C", 2, 0, 0}));
+TEST(LabelTest, OxoAndOxidoGroupsOfAHeteroatomFormOneIon) {
+    const auto text = [](const char* smiles, std::size_t centre,
+                         std::initializer_list<std::pair<const char*, PseudoElement>> groups, Direction direction) {
+        auto graph = graphOf(smiles);
+        auto& atom = *graph->vertices[centre]->value;
+        for (const auto& [key, group] : groups) atom.attachedPseudoElements.insertOrAssign(key, group);
+        atom.hasAttachedPseudoElements = true;
+        return shape(Label(*graph->vertices[centre], false, direction).labelText(FixedWidths(), Theme::dark));
+    };
+    const PseudoElement oxo{"O", "C", 1, 0, 0}, oxido{"O", "C", 1, 0, -1};
+    auto two = [](PseudoElement group) {
+        group.count = 2;
+        return group;
+    };
+    // Under the keys the drawer files: the charges of N+ and O- cancel in the nitro group.
+    EXPECT_EQ(text("C[N+](O)O", 1, {{"0O0", oxo}, {"0O-1", oxido}}, Direction::right), "N|O|^2|");
+    EXPECT_EQ(text("C[N+](O)O", 1, {{"0O0", oxo}, {"0O-1", oxido}}, Direction::left), "O|^2|N|");
+    EXPECT_EQ(text("CS(O)(O)O", 1, {{"0O0", two(oxo)}, {"0O-1", oxido}}, Direction::right), "S|O|^3|_-|");
+    EXPECT_EQ(text("CS(O)(O)O", 1, {{"0O0", two(oxo)}, {"0O-1", oxido}}, Direction::left), "_-|O|^3|S|");
+    EXPECT_EQ(text("CS(O)(O)O", 1, {{"0O0", two(oxo)}, {"0O-1", oxido}}, Direction::up), "S|O|^3|_-|");
+    // Oxygens with hydrogens, and those of a carbon, stay groups of their own.
+    EXPECT_EQ(text("CS(O)(O)O", 1, {{"0O0", two(oxo)}, {"1O0", PseudoElement{"O", "C", 1, 1, 0}}}, Direction::right),
+              "S|O|^2|O|H|");
+    EXPECT_EQ(text("CC(=O)O", 1, {{"0O0", oxo}, {"0O-1", oxido}}, Direction::right), "C|O|O|_-|");
 }
 
 } // namespace

@@ -1,0 +1,197 @@
+// The labels as the painter sets them, measured with its own fonts: the molecules of Debian's
+// rdkit-data (its SMILES files), drawn with the view's settings and with every hydrogen shown,
+// and the charges that must stand clear of their atom's bonds.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "PaintedLabels.hpp"
+#include "SmilesDrawer/Drawing/SmilesView.hpp"
+
+namespace smilesdrawer {
+namespace {
+
+using testing::overlap;
+using testing::paintedLabels;
+
+std::unique_ptr<DrawerModel> viewed(const std::string& text, bool hydrogensShown = false) {
+    auto model = std::make_unique<DrawerModel>();
+    SmilesEnvironment environment;
+    environment.explicitHydrogens = hydrogensShown;
+    reloadSmiles(*model, environment, text);
+    return model;
+}
+
+std::vector<std::string> rdkitDataTexts() {
+    std::vector<std::filesystem::path> files;
+    const std::filesystem::path root = "/usr/share/RDKit";
+    if (!std::filesystem::exists(root)) return {};
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.path().extension() == ".smi") files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> texts;
+    for (const auto& file : files) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream fields(line);
+            std::string text;
+            fields >> text;
+            if (!text.empty() && text.size() <= maximumSmilesLength && text.rfind("smiles", 0) != 0 &&
+                text.rfind("SMILES", 0) != 0)
+                texts.push_back(text);
+        }
+    }
+    return texts;
+}
+
+bool isCarbon(const Atom& atom) { return atom.effectiveElement() == Element::C || atom.effectiveElement() == Element::c; }
+
+/// What is wrong with the drawing as painted, one line a fault; empty when nothing is.
+std::string faults(const DrawerModel& model) {
+    std::ostringstream out;
+    const auto& vertices = model.graph->vertices;
+    // A carbon stereocentre reads as any carbon: labelled only for a charge, an isotope or a
+    // triple bond.
+    for (const auto& v : vertices) {
+        const Atom& atom = *v->value;
+        if (!atom.isStereoCenter || !isCarbon(atom) || !model.shownLabel(*v)) continue;
+        if (atom.bracket->charge.value_or(0) == 0 && !atom.bracket->isotope && !atom.drawExplicit &&
+            atom.hiddenIsotopicHydrogens.empty() && v->neighbours.size() > 1)
+            out << "labelled carbon stereocentre " << v->id << "\n";
+    }
+    // The hydrogens a bracket gives its atom are drawn once: in the label, or as atoms.
+    for (const auto& v : vertices) {
+        const Atom& atom = *v->value;
+        if (!atom.bracket || atom.effectiveElement() == Element::H || !atom.isDrawn) continue;
+        std::int64_t drawnAtoms = 0, written = 0;
+        for (const auto id : model.bondedNeighbours(*v)) {
+            const Atom& n = *vertices[static_cast<std::size_t>(id)]->value;
+            if (n.effectiveElement() != Element::H) continue;
+            written += n.bracket.has_value(); // a hydrogen atom of the text
+            drawnAtoms += n.isDrawn;
+        }
+        std::int64_t inLabel = 0;
+        if (const auto label = model.shownLabel(*v)) {
+            inLabel = std::max<std::int64_t>(0, label->hydrogens);
+            for (const auto& [mass, count] : label->isotopicHydrogens) inLabel += count;
+        }
+        const std::int64_t given = atom.bracket->hcount.value_or(0) + written;
+        // An unlabelled carbon shows its hydrogens by its bonds, as any skeleton carbon.
+        if (model.shownLabel(*v) ? inLabel + drawnAtoms != given : inLabel + drawnAtoms > given)
+            out << "atom " << v->id << ": " << given << " hydrogens drawn " << inLabel << " + " << drawnAtoms << "\n";
+    }
+    // No two labels' glyphs overlap; the parts of a salt and their labels stand apart.
+    const auto labels = paintedLabels(model);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        for (std::size_t j = i + 1; j < labels.size(); ++j)
+            if (overlap(labels[i].box, labels[j].box)) out << labels[i].text << " over " << labels[j].text << "\n";
+    const auto parts = model.fragments();
+    if (parts.size() > 1) {
+        std::map<std::int64_t, DrawingRect> labelBox;
+        for (const auto& label : labels) labelBox[label.vertex] = label.box;
+        std::vector<DrawingRect> extents;
+        for (const auto& part : parts) {
+            double minX = 1e10, minY = 1e10, maxX = -1e10, maxY = -1e10;
+            for (const auto id : part) {
+                const Vertex& v = *vertices[static_cast<std::size_t>(id)];
+                if (!v.value->isDrawn) continue;
+                DrawingRect box{v.position->x, v.position->y, 0, 0};
+                if (const auto found = labelBox.find(id); found != labelBox.end()) box = found->second;
+                minX = std::min({minX, box.x, v.position->x});
+                minY = std::min({minY, box.y, v.position->y});
+                maxX = std::max({maxX, box.x + box.width, v.position->x});
+                maxY = std::max({maxY, box.y + box.height, v.position->y});
+            }
+            if (minX <= maxX) extents.push_back({minX, minY, maxX - minX, maxY - minY});
+        }
+        for (std::size_t i = 0; i < extents.size(); ++i)
+            for (std::size_t j = i + 1; j < extents.size(); ++j)
+                if (overlap(extents[i], extents[j])) out << "parts " << i << " and " << j << " touch\n";
+    }
+    return out.str();
+}
+
+/// A metal bonded to four or more atoms: the labels of its ligands crowd round it one bond
+/// length away, closer than their glyphs allow, and the drawer has no longer bonds to give them.
+bool isCoordinationCentre(const DrawerModel& model, const Vertex& v) {
+    static const Element nonMetals[] = {Element::H,  Element::B,  Element::C,  Element::N,  Element::O,
+                                        Element::F,  Element::Si, Element::P,  Element::S,  Element::Cl,
+                                        Element::As, Element::Se, Element::Br, Element::Te, Element::I,
+                                        Element::b,  Element::c,  Element::n,  Element::o,  Element::p,
+                                        Element::s,  Element::se, Element::as};
+    const auto e = v.value->effectiveElement();
+    return std::find(std::begin(nonMetals), std::end(nonMetals), e) == std::end(nonMetals) &&
+           model.bondedNeighbours(v).size() >= 4;
+}
+
+TEST(PaintedLabelTests, DrawingsOfTheRdkitDataSetsAsAChemistReadsThem) {
+    const auto texts = rdkitDataTexts();
+    if (texts.empty()) GTEST_SKIP() << "rdkit-data is not installed";
+    // A sample: one text in three with the hydrogens hidden, the next with them shown (the
+    // comparison script draws them all both ways).
+    for (std::size_t k = 0; k < texts.size(); ++k)
+        if (k % 3 != 2) {
+            const auto& text = texts[k];
+            const bool hydrogensShown = k % 3 == 1;
+            const auto model = viewed(text, hydrogensShown);
+            if (model->smilesAlert) continue;
+            const auto& vertices = model->graph->vertices;
+            if (std::any_of(vertices.begin(), vertices.end(), [&](const auto& v) { return isCoordinationCentre(*model, *v); }))
+                continue;
+            const auto found = faults(*model);
+            EXPECT_TRUE(found.empty()) << text << (hydrogensShown ? " (hydrogens shown)" : "") << "\n" << found;
+        }
+}
+
+TEST(PaintedLabelTests, HandPickedDrawingsAsAChemistReadsThem) {
+    // Stereocentres with their hydrogen hidden, drawn on a ring fusion, or shown; salts whose
+    // labels once ran into each other; non-bonded labels of one molecule.
+    for (const char* text :
+         {"N[C@@H](C)C(=O)O", "C1C[C@@]2(C=C[C@H]1C[C@@H]2NCC#N)O",
+          "O=C1C[C@H]2OCC=C3CN4CC[C@]56[C@@H]4C[C@@H]3[C@@H]2[C@@H]5N1c1ccccc16", // strychnine
+          "CC(=O)[O-].[Na+]", "N[Co+3](N)(N)(N)(N)N.Cl[Hg](Cl)Cl", "O.O.O.O.O.[O-]S(=O)(=O)[O-].[Cu+2]",
+          "[NH4+].[NH4+].[O-]S(=O)(=O)[O-]", "CCC(CO)(CO)CO", "[2H][C@@H](C)O"})
+        for (const bool hydrogensShown : {false, true}) {
+            SCOPED_TRACE(text);
+            const auto model = viewed(text, hydrogensShown);
+            ASSERT_FALSE(model->smilesAlert);
+            EXPECT_EQ(faults(*model), "") << hydrogensShown;
+        }
+}
+
+TEST(PaintedLabelTests, AChargeStandsClearOfItsAtomsBonds) {
+    // P+ with four bonds, one of them up and to the right where "+" follows the symbol.
+    for (const char* text : {"CCO[P+](C(C(C)(C)C)[NH+](C(C)(C)C)[O-])([O-])OCC", "C[N+](C)(C)C", "C[P+](C)(C)C",
+                             "c1cc[n+](C)cc1"}) {
+        SCOPED_TRACE(text);
+        const auto model = viewed(text);
+        const auto& vertices = model->graph->vertices;
+        for (const auto& label : paintedLabels(*model)) {
+            const Vertex& v = *vertices[static_cast<std::size_t>(label.vertex)];
+            if (!v.value->bracket || v.value->bracket->charge.value_or(0) == 0) continue;
+            const auto sign = std::find_if(label.runs.begin(), label.runs.end(),
+                                           [](const auto& run) { return run.first == "+" || run.first == "-"; });
+            ASSERT_NE(sign, label.runs.end()) << label.text;
+            const DrawingRect& box = sign->second;
+            for (const auto id : model->bondedNeighbours(v)) {
+                // The bond as painted: from the disc the label clears to the neighbour, sampled
+                // along its length.
+                const Vector2 a = *v.position, b = *vertices[static_cast<std::size_t>(id)]->position;
+                for (int k = 18; k <= 60; ++k) {
+                    const Vector2 p = a + (b - a) * (k / 60.0);
+                    const bool inside = p.x > box.x && p.x < box.x + box.width && p.y > box.y && p.y < box.y + box.height;
+                    EXPECT_FALSE(inside) << label.text << " struck by the bond to " << id;
+                    if (inside) break;
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace smilesdrawer
