@@ -160,8 +160,8 @@ TEST_F(ProgramWindowsTest, ANewWindowKindIsOneRegistryEntry) {
     QMainWindow window;
     MainMenu* menu = MainMenu::install(&window, appModel, preferences, windows, service);
     ASSERT_TRUE(menu);
-    EXPECT_EQ(texts(menu->productMenu()).mid(2, 4),
-              (QStringList{"Line Catalogs", "Cluster Catalogs", "Instruments", "---"}));
+    EXPECT_EQ(texts(menu->productMenu()).mid(2, 5),
+              (QStringList{"Line Catalogs", "Cluster Catalogs", "Composition Types", "Instruments", "---"}));
     auto* item = const_cast<QAction*>(action(menu->productMenu(), "Instruments"));
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->isEnabled());
@@ -330,9 +330,10 @@ TEST_F(ProgramWindowsTest, MenuEnablesOnlyWhatCanOpen) {
     QMainWindow window;
     MainMenu* menu = MainMenu::install(&window, appModel, preferences, windows, service);
     ASSERT_TRUE(menu);
-    // No open document: eleven entries, no speed-dependence studies.
-    const QStringList product{"Project...", "---", "Line Catalogs", "Cluster Catalogs", "---", "Line Database...",
-                              "---", "Ion Cluster Sequence", "Molecule Sequence", "---", "Update Database..."};
+    // No open document: twelve entries, no speed-dependence studies.
+    const QStringList product{"Project...", "---", "Line Catalogs", "Cluster Catalogs", "Composition Types",
+                              "---", "Line Database...", "---", "Ion Cluster Sequence", "Molecule Sequence",
+                              "---", "Update Database..."};
     EXPECT_EQ(texts(menu->productMenu()), product);
     for (const QAction* entry : menu->productMenu()->actions()) {
         if (!entry->isSeparator()) {
