@@ -85,6 +85,12 @@ TEST_F(CompositionTypesCatalogViewTest, ShowsThePickedCatalogsTypesAndItsFlags) 
     EXPECT_FALSE(panel().defaultToggle()->isVisible());
     EXPECT_TRUE(panel().removeButton()->isEnabled());
     saveScreenshot(*view, "composition-catalog");
+    // The window may grow, and its list with it.
+    const QSize before = panel().list()->size();
+    view->resize(view->width() + 200, view->height() + 300);
+    QApplication::processEvents();
+    EXPECT_EQ(panel().list()->width(), before.width() + 200);
+    EXPECT_EQ(panel().list()->height(), before.height() + 300);
 
     panel().privateToggle()->click();
     EXPECT_FALSE(view->model()->compositionTypeCatalog()->privateAccess());
