@@ -78,7 +78,7 @@ bool hasMassNumber(const chemistry::Element& element, std::int64_t massNumber) {
 /// Reads one plain formula; the reason it cannot be read otherwise.
 class PlainFormula {
 public:
-    explicit PlainFormula(std::u32string scalars) : s_(std::move(scalars)) {}
+    PlainFormula(std::u32string scalars, ChargeUse chargeUse) : s_(std::move(scalars)), chargeUse_(chargeUse) {}
 
     std::optional<std::string> read(std::vector<MoleculeToken>& tokens) {
         // The mass number waiting for its symbol; 0 while there is none.
@@ -198,6 +198,8 @@ private:
     /// ("NH4+"), and refused when it could be either ("SO42-", "O2+"). A cation never carries more
     /// charges than it has electrons.
     std::optional<std::string> readCharge(std::vector<MoleculeToken>& tokens, bool counted, int depth) {
+        // Said first: how a charge could be written matters not where none may stand.
+        if (chargeUse_ == ChargeUse::refuse) return "a charge has no place in this formula.";
         const auto shape = *trailingCharge();
         const std::size_t start = i_;
         std::size_t end = s_.size();
@@ -302,6 +304,7 @@ private:
     }
 
     std::u32string s_;
+    ChargeUse chargeUse_;
     std::size_t i_ = 0;
     std::optional<FormulaCharge> charge_;
 };
@@ -329,11 +332,9 @@ FormulaReading readFormulaText(std::string_view text, ChargeUse chargeUse) {
                 reading.tokens.push_back(std::move(*token));
             } else {
                 std::vector<MoleculeToken> tokens;
-                PlainFormula formula(platform::unicodeScalars(piece));
+                PlainFormula formula(platform::unicodeScalars(piece), chargeUse);
                 if (const auto problem = formula.read(tokens)) {
                     refuse(piece, *problem);
-                } else if (formula.charge() && chargeUse == ChargeUse::refuse) {
-                    refuse(piece, "a charge has no place in this formula.");
                 } else if (formula.charge() && !last) {
                     refuse(piece, "a charge stands only at the end of the formula.");
                 } else {

@@ -173,6 +173,8 @@ TEST(FormulaTextTest, RefusesAChargeItCannotReadOrThatHasNoPlace) {
     EXPECT_EQ(molecule.problem, "Could not read Ca2+: a charge has no place in this formula.");
     EXPECT_TRUE(molecule.tokens.empty());
     EXPECT_EQ(shown(readFormulaText("K2O", ChargeUse::refuse).tokens), "K₂ O");
+    // Where no charge may stand, that is what is said, not how one could be written.
+    EXPECT_EQ(readFormulaText("O2+", ChargeUse::refuse).problem, "Could not read O2+: a charge has no place in this formula.");
 }
 
 } // namespace
