@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <fmt/format.h>
 
 #include "Chemistry/Formulas/Characters.hpp"
@@ -136,8 +137,8 @@ Failure read(std::string_view text) {
 
 // Totals over the written atoms; groups (nested ones included) are multiplied by their counts.
 template <typename Value>
-std::int64_t walk(const Atoms& atoms, Value value) {
-    std::int64_t total = 0;
+auto walk(const Atoms& atoms, Value value) -> decltype(value(std::declval<const Atom&>())) {
+    decltype(value(std::declval<const Atom&>())) total{};
     std::int64_t depth = 0;
     Atoms collected;
     for (const auto& atom : atoms) {
@@ -332,6 +333,14 @@ double Molecule::mass() const {
 
 std::int64_t Molecule::nominalMass() const {
     return walk(atoms, [](const Atom& atom) { return atom.massNumber() * atom.multiplicity(); });
+}
+
+std::int64_t Molecule::electronCount() const {
+    // Summed as doubles: an absurd count saturates instead of overflowing.
+    const double total = walk(atoms, [](const Atom& atom) {
+        return static_cast<double>(atom.atomicNumber()) * static_cast<double>(atom.multiplicity());
+    });
+    return total >= 9.2e18 ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(total);
 }
 
 std::int64_t Molecule::atomCount() const {

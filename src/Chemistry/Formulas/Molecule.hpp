@@ -109,6 +109,8 @@ public:
     std::int64_t nominalMass() const;
     /// Number of atoms, groups multiplied out.
     std::int64_t atomCount() const;
+    /// The electrons of the neutral species: atomic numbers × counts, groups multiplied out.
+    std::int64_t electronCount() const;
     /// The natural abundance of this isotopic composition (1 when nothing is to be computed).
     double computeAbundance(bool verbose, double threshold) const;
     std::int64_t isotopologueCount() const;

@@ -16,7 +16,7 @@ std::optional<std::vector<LineType>> isotopologueLineTypes(const LineType& paren
         type.shortName = parent.shortName;
         type.note = parent.note;
         type.source = parent.source;
-        type.degreeOfIonisation = parent.degreeOfIonisation;
+        type.setDegreeOfIonisation(parent.degreeOfIonisation, 0.5);
         types.push_back(std::move(type));
     }
     return types;

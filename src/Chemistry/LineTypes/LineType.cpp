@@ -63,7 +63,7 @@ LineType LineType::fromIsotopologue(const Molecule& molecule, const LineType& pa
     type.shortName = parent.shortName;
     type.note = parent.note;
     type.source = parent.source;
-    type.degreeOfIonisation = parent.degreeOfIonisation;
+    type.setDegreeOfIonisation(parent.degreeOfIonisation, 0.5);
     return type;
 }
 
@@ -201,6 +201,14 @@ std::optional<std::string> degreeOfIonisationProblem(std::int64_t degree) {
     return fmt::format("Degree of ionisation {} exceeds the limit of {}", degree, maximumDegreeOfIonisation);
 }
 
+std::optional<std::string> chargeProblem(const Molecule& molecule, customunits::IonType ionType, std::int64_t degree) {
+    if (ionType != customunits::IonType::cation) return std::nullopt;
+    const auto electrons = molecule.electronCount();
+    if (degree <= electrons) return std::nullopt;
+    return fmt::format("Charge {}+ exceeds the {} electron{} of {}", degree, electrons, electrons == 1 ? "" : "s",
+                       molecule.formula());
+}
+
 std::int64_t LineType::effectiveDegreeOfIonisation() const {
     if (degreeOfIonisation >= 1) return degreeOfIonisation;
     static std::once_flag logged;
@@ -295,6 +303,13 @@ void LineType::setMassRange(double halfWidth) {
     if (lower < lo || lower > mass_) massRange[0] = lo;
     const double upper = upperMass();
     if (upper < mass_ || upper > hi) massRange[2] = hi;
+}
+
+void LineType::setDegreeOfIonisation(std::int64_t degree, double halfWidth) {
+    degreeOfIonisation = degree;
+    if (unknownStructure || molecule.atoms.empty()) return;
+    setMass(computedMass());
+    setMassRange(halfWidth);
 }
 
 void LineType::updateStructure(bool reset, std::optional<double> mass, double halfWidth) {

@@ -68,6 +68,9 @@ struct LineTypeInfo {
 inline constexpr std::int64_t maximumDegreeOfIonisation = 1'000;
 /// The message naming a degree above `maximumDegreeOfIonisation`; none for a degree within it.
 std::optional<std::string> degreeOfIonisationProblem(std::int64_t degree);
+/// The message naming a cation's degree above the electrons the molecule has (no species loses
+/// more than it has: H²⁺ cannot be); none for an anion or a degree the molecule can carry.
+std::optional<std::string> chargeProblem(const Molecule& molecule, customunits::IonType ionType, std::int64_t degree);
 
 class LineType;
 
@@ -210,6 +213,9 @@ public:
     void updateMasses(bool reset, double threshold);
     /// Makes the window hold the mass, at most `halfWidth` on either side.
     void setMassRange(double halfWidth);
+    /// A new charge: the mass becomes the m/z it gives and the window is brought to it
+    /// (setMassRange). A type of unknown structure keeps its mass and window.
+    void setDegreeOfIonisation(std::int64_t degree, double halfWidth);
     /// Re-reads the structure from `descriptiveString`.
     void updateStructure(bool resetProperties, std::optional<double> mass, double halfWidth);
     void setAtoms(const Atoms& atoms, bool resetProperties, double halfWidth);

@@ -77,8 +77,8 @@ ClusterCatalogDefinitionView::ClusterCatalogDefinitionView(std::shared_ptr<Clust
     table_->horizontalHeader()->setSectionsMovable(true);
     table_->horizontalHeader()->setSortIndicator(2, Qt::AscendingOrder);
     table_->setSortingEnabled(true);
+    // At least 200 high; beyond that it grows with the window.
     table_->setMinimumHeight(200);
-    table_->setMaximumHeight(500);
     uiextensions::keepTableLayout(
         *table_, ClusterTypeCatalogTableModel::columns(),
         layout ? *layout
@@ -95,7 +95,7 @@ ClusterCatalogDefinitionView::ClusterCatalogDefinitionView(std::shared_ptr<Clust
     bar->addDivider();
     addFromDatabase_ = bar->addTextButton(tr("+ Database"), tr("Adds an existing cluster type to the catalog."));
     bar->addDivider();
-    stack->addWidget(listControlBar(table_, bar));
+    stack->addWidget(listControlBar(table_, bar), 1);
 
     auto* copyAction = new QAction(tr("Copy"), table_);
     copyAction->setShortcut(QKeySequence::Copy);

@@ -51,7 +51,7 @@ ClusterCatalogView::ClusterCatalogView(std::optional<platform::UUID> clusterCata
     tabs_->setCurrentIndex(1);
 
     auto* stack = new QVBoxLayout(this);
-    stack->addWidget(tabs_);
+    stack->addWidget(tabs_, 1);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
@@ -64,7 +64,9 @@ ClusterCatalogView::ClusterCatalogView(std::optional<platform::UUID> clusterCata
     save_->setDefault(true);
     close_->setAutoDefault(false);
     // The width is in points, as the table's column widths are: at 96 dpi it is a third wider.
-    setFixedWidth(uiextensions::pointsToPixels(*this, windowWidth));
+    // The window opens that wide and may grow; its table grows with it.
+    setMinimumWidth(uiextensions::pointsToPixels(*this, windowWidth));
+    resize(minimumWidth(), sizeHint().height());
 
     connect(save_, &QPushButton::clicked, this, [this] { model_->saveCatalogOrAlert(); });
     connect(close_, &QPushButton::clicked, this, [this] { close(); });

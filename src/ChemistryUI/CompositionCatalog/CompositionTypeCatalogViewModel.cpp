@@ -33,17 +33,25 @@ CompositionTypeCatalogViewModel::CompositionTypeCatalogViewModel(
       selectedCompositionType(CompositionType()) {
     // Each flag is delivered once on subscription: no catalog is held yet, and the window counts
     // as changed until its first load.
+    // A read-only catalog takes no change: it would only be stored on the shipped one.
     subscriptions_.push_back(privateAccess.publisher().removeDuplicates().sink([this](bool value) {
+        if (isReadOnly()) return;
         if (catalog_) catalog_->setPrivateAccess(value);
         catalogDidChange.send(true);
     }));
     subscriptions_.push_back(isDefault.publisher().removeDuplicates().sink([this](bool value) {
+        if (isReadOnly()) return;
         if (catalog_) catalog_->setIsDefault(value);
         catalogDidChange.send(true);
     }));
     subscriptions_.push_back(selectedRowID.sink([this](const std::optional<platform::UUID>& id) {
         if (id) scrollToSubject.send(*id);
     }));
+}
+
+bool CompositionTypeCatalogViewModel::isReadOnly() const {
+    if (!catalog_ || canEditDefault) return false;
+    return catalog_->isDefault() || catalog_->uuid() == CompositionTypeLibrary::defaultLibraryUUID();
 }
 
 void CompositionTypeCatalogViewModel::raise(platform::Alert alert) {
@@ -109,7 +117,7 @@ CompositionTypeCatalogViewModel::row(const std::optional<platform::UUID>& id) co
 }
 
 void CompositionTypeCatalogViewModel::removeCompositionType(const std::optional<platform::UUID>& rowID) {
-    if (!rowID) return;
+    if (!rowID || isReadOnly()) return;
     auto all = rows.value();
     const auto found = std::find_if(all.begin(), all.end(), [&](const auto& r) { return r->id() == *rowID; });
     if (found == all.end()) return;
@@ -123,10 +131,13 @@ void CompositionTypeCatalogViewModel::removeCompositionType(const std::optional<
 }
 
 void CompositionTypeCatalogViewModel::addCompositionType(const CompositionType& type) {
+    if (isReadOnly()) return;
     insertCatalogRowAfterSelection<CompositionTypeCatalogTableRow>(*this, type);
 }
 
 void CompositionTypeCatalogViewModel::updateCompositionType(const CompositionType& type) {
+    // The read-only catalog's types are the shipped ones: the database keeps them as they are.
+    if (isReadOnly()) return;
     takeBackEdit(
         *this, type,
         [this](const CompositionType& edited) {
@@ -149,7 +160,7 @@ void CompositionTypeCatalogViewModel::updateInDatabase(const CompositionType& ty
 
 void CompositionTypeCatalogViewModel::moveRows(const std::vector<std::size_t>& from, std::size_t to) {
     auto all = rows.value();
-    if (from.empty() || to > all.size()) return;
+    if (from.empty() || to > all.size() || isReadOnly()) return;
     CompositionTypeRows moved;
     CompositionTypeRows kept;
     std::size_t target = to;
@@ -217,7 +228,7 @@ CompositionTypeSelectionRequest CompositionTypeCatalogViewModel::compositionType
 }
 
 void CompositionTypeCatalogViewModel::addDatabaseType(const std::optional<CompositionType>& type) {
-    if (type) appendCatalogRow<CompositionTypeCatalogTableRow>(*this, catalog_.get(), *type);
+    if (type && !isReadOnly()) appendCatalogRow<CompositionTypeCatalogTableRow>(*this, catalog_.get(), *type);
 }
 
 void CompositionTypeCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {

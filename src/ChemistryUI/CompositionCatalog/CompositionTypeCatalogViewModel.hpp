@@ -64,6 +64,10 @@ public:
     /// Rows the list is to scroll to.
     platform::PassthroughSubject<platform::UUID> scrollToSubject;
 
+    /// The held catalog is the shipped default (or one marked default) and `canEditDefault` is
+    /// off: its flags, rows and types take no edit, and nothing marks it changed.
+    bool isReadOnly() const;
+
     const std::shared_ptr<chemistry::CompositionTypeLibrary>& compositionTypeCatalog() const noexcept {
         return catalog_;
     }

@@ -100,12 +100,12 @@ CompositionTypesCatalogTableView::CompositionTypesCatalogTableView(
     copyAction->setShortcut(QKeySequence::Copy);
     copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     list_->addAction(copyAction);
-    auto* pasteAction = new QAction(tr("Paste"), list_);
-    pasteAction->setShortcut(QKeySequence::Paste);
-    pasteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    list_->addAction(pasteAction);
+    paste_ = new QAction(tr("Paste"), list_);
+    paste_->setShortcut(QKeySequence::Paste);
+    paste_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    list_->addAction(paste_);
     connect(copyAction, &QAction::triggered, this, [this] { copy(); });
-    connect(pasteAction, &QAction::triggered, this, [this] { paste(); });
+    connect(paste_, &QAction::triggered, this, [this] { paste(); });
 
     connect(default_, &QCheckBox::clicked, this, [this](bool on) { defaultUndo_.undoBinding().set(on); });
     connect(private_, &QCheckBox::clicked, this, [this](bool on) { privateUndo_.undoBinding().set(on); });
@@ -150,6 +150,8 @@ CompositionTypesCatalogTableView::CompositionTypesCatalogTableView(
     subscriptions_.push_back(model_->selectedCompositionType.sink(refreshing));
     subscriptions_.push_back(model_->isDefault.sink(refreshing));
     subscriptions_.push_back(model_->privateAccess.sink(refreshing));
+    // The last step of a load: the catalog is held, and whether it is read-only is known.
+    subscriptions_.push_back(model_->catalogDidChange.sink(refreshing));
     subscriptions_.push_back(model_->scrollToSubject.sink([self](const platform::UUID& id) {
         QTimer::singleShot(500, self, [self, id] {
             if (!self) return;
@@ -192,9 +194,17 @@ void CompositionTypesCatalogTableView::followSelection() {
 void CompositionTypesCatalogTableView::refresh() {
     const bool selected = model_->selectedRowID.value().has_value();
     const bool locked = !model_->canEditDefault;
-    remove_->setEnabled(selected && !(model_->isDefault.value() && locked));
-    edit_->setEnabled(selected && !(model_->selectedCompositionType.value().isDefault && locked));
+    // A catalog that cannot be saved offers no edit of itself: neither its switches nor its list.
+    const bool readOnly = model_->isReadOnly();
+    remove_->setEnabled(selected && !readOnly && !(model_->isDefault.value() && locked));
+    edit_->setEnabled(selected && !readOnly && !(model_->selectedCompositionType.value().isDefault && locked));
+    add_->setEnabled(!readOnly);
+    addFromDatabase_->setEnabled(!readOnly);
+    paste_->setEnabled(!readOnly);
+    list_->setDragDropMode(readOnly ? QAbstractItemView::NoDragDrop : QAbstractItemView::InternalMove);
+    default_->setEnabled(!readOnly);
     default_->setChecked(model_->isDefault.value());
+    private_->setEnabled(!readOnly);
     private_->setChecked(model_->privateAccess.value());
 }
 
@@ -208,6 +218,8 @@ void CompositionTypesCatalogTableView::presentEditorRequest(const std::string& n
 void CompositionTypesCatalogTableView::presentAddType() { presentEditorRequest("addCompositionType", model_->addDialog()); }
 
 void CompositionTypesCatalogTableView::presentEditor(const std::optional<platform::UUID>& id) {
+    // A read-only catalog's types are the shipped ones: a double-click edits none of them.
+    if (model_->isReadOnly()) return;
     const auto row = model_->row(id);
     if (!row) return;
     presentEditorRequest("editCompositionType", model_->editDialog(row->compositionType));
@@ -227,6 +239,7 @@ void CompositionTypesCatalogTableView::copy() {
 }
 
 void CompositionTypesCatalogTableView::paste() {
+    if (model_->isReadOnly()) return;
     const auto* data = QApplication::clipboard()->mimeData();
     if (!data || !data->hasFormat(mimeType())) return;
     const auto types = decodeCompositionTypes(data->data(mimeType()));

@@ -16,6 +16,7 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 
+class QAction;
 class QCheckBox;
 class QListWidget;
 class QPushButton;
@@ -36,6 +37,7 @@ public:
     QToolButton* removeButton() const noexcept { return remove_; }
     QToolButton* editButton() const noexcept { return edit_; }
     QPushButton* addFromDatabaseButton() const noexcept { return addFromDatabase_; }
+    QAction* pasteAction() const noexcept { return paste_; }
 
     void presentAddType();
     void presentEditor(const std::optional<platform::UUID>& id);
@@ -55,6 +57,7 @@ private:
     QCheckBox* default_;
     QCheckBox* private_;
     QListWidget* list_;
+    QAction* paste_ = nullptr;
     QToolButton* add_;
     QToolButton* remove_;
     QToolButton* edit_;

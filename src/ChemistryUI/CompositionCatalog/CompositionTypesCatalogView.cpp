@@ -55,16 +55,19 @@ CompositionTypesCatalogView::CompositionTypesCatalogView(std::optional<platform:
             if (const auto m = weak.lock()) m->writeRows(catalog);
         });
     panel_ = new CompositionTypesCatalogTableView(model_);
-    panel_->setFixedHeight(233);
+    // At least 233 high; beyond that its list grows with the window.
+    panel_->setMinimumHeight(233);
     auto* stack = new QVBoxLayout(this);
     stack->addWidget(picker_);
     auto* divider = new QFrame;
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
     stack->addWidget(divider);
-    stack->addWidget(panel_);
+    stack->addWidget(panel_, 1);
     // The width is in points, as the table's column widths are: at 96 dpi it is a third wider.
-    setFixedWidth(uiextensions::pointsToPixels(*this, windowWidth));
+    // The window opens that wide and may grow.
+    setMinimumWidth(uiextensions::pointsToPixels(*this, windowWidth));
+    resize(minimumWidth(), sizeHint().height());
 
     subscriptions_.push_back(model_->isDefault.sink([self](bool) {
         if (self) self->refreshIsDefault();

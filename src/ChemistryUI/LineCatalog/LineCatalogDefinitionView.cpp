@@ -101,8 +101,8 @@ LineCatalogDefinitionView::LineCatalogDefinitionView(std::shared_ptr<LineCatalog
     table_->verticalHeader()->hide();
     table_->setWordWrap(false);
     fitNumberColumns(table_->fontMetrics());
+    // At least 200 high; beyond that it grows with the window.
     table_->setMinimumHeight(200);
-    table_->setMaximumHeight(500);
     auto* columns = table_->horizontalHeader();
     columns->setSectionsMovable(true);
     columns->setMinimumSectionSize(columnWidths[0].minimum);
@@ -168,7 +168,7 @@ LineCatalogDefinitionView::LineCatalogDefinitionView(std::shared_ptr<LineCatalog
     bar->layout()->addWidget(database);
     bar->addDivider();
     bar->layout()->addWidget(isotopologues);
-    stack->addWidget(listControlBar(table_, bar, this));
+    stack->addWidget(listControlBar(table_, bar, this), 1);
 
     polarityUndo_.attach(polarity_);
     connect(polarity_, &QComboBox::activated, this, [this](int index) {

@@ -32,7 +32,8 @@ LineCatalogView::LineCatalogView(std::optional<platform::UUID> lineCatalogID, cu
               if (const auto completion = completion_) completion();
           }) {
     // The width is in points, as the table's column widths are: at 96 dpi it is a third wider.
-    setFixedWidth(uiextensions::pointsToPixels(*this, windowWidth));
+    // The window opens that wide and may grow; its table grows with it.
+    setMinimumWidth(uiextensions::pointsToPixels(*this, windowWidth));
     auto* stack = new QVBoxLayout(this);
     tabs_ = new QTabWidget(this);
     selection_ = new LineCatalogSelectionView(model_);
@@ -40,7 +41,7 @@ LineCatalogView::LineCatalogView(std::optional<platform::UUID> lineCatalogID, cu
     tabs_->addTab(selection_, tr("Database"));
     tabs_->addTab(definition_, tr("Catalog"));
     tabs_->setCurrentIndex(catalogTab);
-    stack->addWidget(tabs_);
+    stack->addWidget(tabs_, 1);
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::HLine);
     divider->setFrameShadow(QFrame::Sunken);
@@ -54,6 +55,7 @@ LineCatalogView::LineCatalogView(std::optional<platform::UUID> lineCatalogID, cu
     row->addStretch(1);
     row->addWidget(close_);
     stack->addLayout(row);
+    resize(minimumWidth(), sizeHint().height());
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { fitToTab(); });
     connect(save_, &QPushButton::clicked, this, [this] { model_->saveCatalog(); });

@@ -328,6 +328,7 @@ void LineCatalogViewModel::renameCatalog(const std::optional<std::string>& typed
         post(LineTypeLibrary::didChangeNotification());
         lineCatalogLog().notice("Renamed library to {} ({})", *name, lineCatalog->uuid().uuidString());
         lineCatalogMapping = LineTypeLibrary::catalogList(archive, database);
+        windowTitle.send(*name);
         objectWillChange.send({});
     } catch (const std::exception& error) {
         // Nothing was stored under the new name.

@@ -52,7 +52,7 @@ LineTypeEditorMoleculeView::LineTypeEditorMoleculeView(std::shared_ptr<LineTypeE
     inChI_ = textField(member(&Model::inChI, &Model::setInChI), "InChI",
                        [this] { noteEditor()->setFocus(Qt::OtherFocusReason); });
     inChI_->setToolTip(QString::fromUtf8(inChIHelp));
-    identifiers->addRow(QStringLiteral("InChi"), inChI_);
+    identifiers->addRow(QStringLiteral("InChI"), inChI_);
 
     drawingSection_ = new QGroupBox(this);
     drawingLayout_ = new QVBoxLayout(drawingSection_);

@@ -1,10 +1,10 @@
 #pragma once
 
-// The "Molecule" page of the line type editor: the identifiers "PubChem", "SMILES" and "InChi"
+// The "Molecule" page of the line type editor: the identifiers "PubChem", "SMILES" and "InChI"
 // (undo steps "PubChem", "SMILES", "InChI"; an empty SMILES or InChI stores none), the structure
 // drawn from the SMILES text while there is one (300 points high, in the solarized theme that
 // matches the window's lightness, with the switches for explicit hydrogens, terminal carbons and,
-// for developers, the debug drawing), and the note. Return walks PubChem → SMILES → InChi → note.
+// for developers, the debug drawing), and the note. Return walks PubChem → SMILES → InChI → note.
 // The drawing switches belong to the page alone: they mark no change and are gone with it.
 //
 // Main thread only.

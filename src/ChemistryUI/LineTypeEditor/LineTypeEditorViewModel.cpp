@@ -105,7 +105,8 @@ void LineTypeEditorViewModel::setIonType(customunits::IonType value) {
     edit([&](chemistry::LineType& type) { type.ionType = value; });
 }
 void LineTypeEditorViewModel::setDegreeOfIonisation(std::int64_t value) {
-    edit([&](chemistry::LineType& type) { type.degreeOfIonisation = value; });
+    // The mass is the m/z of the charge, and the window follows it.
+    edit([&](chemistry::LineType& type) { type.setDegreeOfIonisation(value, 0.5); });
 }
 void LineTypeEditorViewModel::setMass(double value) {
     edit([&](chemistry::LineType& type) { type.setMass(value); });
@@ -259,7 +260,10 @@ void LineTypeEditorViewModel::update() {
         // A group that is never closed has no mass (the chemistry model logs it); the editor
         // goes on with 0 rather than failing inside an edit.
     }
-    change([&](chemistry::LineType& type) { type.setMass(molecular); });
+    // The m/z of the charge: the window is placed around the mass the line type will have.
+    change([&](chemistry::LineType& type) {
+        type.setMass(molecular / static_cast<double>(type.effectiveDegreeOfIonisation()));
+    });
     change([](chemistry::LineType& type) { type.setMassRange(0.5); });
     lineType_.updateMasses(true, 0.0);
     // The identifiers the user typed in this session are the user's, whatever the formula.

@@ -87,6 +87,7 @@ public:
     customunits::IonType ionType() const { return lineType_.ionType; }
     void setIonType(customunits::IonType value);
     std::int64_t degreeOfIonisation() const { return lineType_.degreeOfIonisation; }
+    /// The degree, with the mass and its window brought to the m/z it gives (a known structure).
     void setDegreeOfIonisation(std::int64_t value);
     double mass() const { return lineType_.mass(); }
     /// The mass, its stored copy and the peak.
@@ -164,9 +165,9 @@ public:
     void resetProperties();
 
     /// Recomputes what follows from the molecule: mass, stored mass and peak from the molecular
-    /// mass, the range around it (half-width 0.5), then masses, abundance, category, names and
-    /// properties (only the peak follows the mass divided by the degree of ionisation); the
-    /// PubChem, SMILES and InChI texts typed since setLineType stay as typed.
+    /// mass divided by the degree of ionisation (the m/z), the range around it (half-width 0.5),
+    /// then abundance, category, names and properties; the PubChem, SMILES and InChI texts typed
+    /// since setLineType stay as typed.
     void update();
     /// Rebuilds the molecule from the descriptive string (nothing for an empty one), takes the
     /// degree it states (1 when it does not parse), update(), and raises an alert when a mass

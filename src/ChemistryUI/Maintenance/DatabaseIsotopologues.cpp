@@ -83,10 +83,7 @@ std::optional<std::vector<chemistry::LineType>> isotopologueLineTypes(const chem
     std::vector<chemistry::LineType> types;
     types.reserve(molecules->size());
     for (const auto& molecule : *molecules) {
-        auto type = chemistry::LineType::fromIsotopologue(molecule, lineType);
-        // The mass of the charge state, as the stored types of that degree carry it.
-        if (type.effectiveDegreeOfIonisation() != 1) type.setMass(type.computedMass());
-        types.push_back(std::move(type));
+        types.push_back(chemistry::LineType::fromIsotopologue(molecule, lineType));
     }
     return types;
 }

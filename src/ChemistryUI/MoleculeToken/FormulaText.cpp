@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "Chemistry/Elements/Element.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/UnicodeScalars.hpp"
 
@@ -54,6 +55,20 @@ std::string utf8(std::u32string_view scalars) {
     return text;
 }
 
+/// Elements found in nature as molecules of their own (H₂, N₂, O₂, the halogens; C, P, S, Se):
+/// after one of these a plain digit before a sign may as well count atoms of a molecule ion
+/// (O2+ as O₂⁺) as give the charge. A metal's digit there is its charge (Ca2+, Fe3+).
+bool formsHomonuclearMolecules(const chemistry::Element& element) {
+    return element.elementCategory == chemistry::ElementCategory::diatomicNonmetal ||
+           element.elementCategory == chemistry::ElementCategory::polyatomicNonmetal;
+}
+
+std::string scriptDigits(std::string_view digits, bool superscript) {
+    std::u32string scalars;
+    for (char d : digits) scalars += superscript ? superscripts[d - '0'] : char32_t(U'\u2080' + (d - '0'));
+    return utf8(scalars);
+}
+
 bool hasMassNumber(const chemistry::Element& element, std::int64_t massNumber) {
     for (const auto& isotope : element.isotopes)
         if (isotope.atomicNumber + isotope.neutronNumber == massNumber) return true;
@@ -63,7 +78,7 @@ bool hasMassNumber(const chemistry::Element& element, std::int64_t massNumber) {
 /// Reads one plain formula; the reason it cannot be read otherwise.
 class PlainFormula {
 public:
-    explicit PlainFormula(std::u32string scalars) : s_(std::move(scalars)) {}
+    PlainFormula(std::u32string scalars, ChargeUse chargeUse) : s_(std::move(scalars)), chargeUse_(chargeUse) {}
 
     std::optional<std::string> read(std::vector<MoleculeToken>& tokens) {
         // The mass number waiting for its symbol; 0 while there is none.
@@ -179,9 +194,12 @@ private:
 
     /// Reads the charge that ends the formula into `charge_` and ends the reading. A number
     /// written right after the last symbol in plain digits could be a count as well: it is the
-    /// charge after a single atom ("Ca2+"), a count of one digit after a formula of several
-    /// ("NH4+"), and refused when it could be either ("SO42-").
+    /// charge after a single metal atom ("Ca2+"), a count of one digit after a formula of several
+    /// ("NH4+"), and refused when it could be either ("SO42-", "O2+"). A cation never carries more
+    /// charges than it has electrons.
     std::optional<std::string> readCharge(std::vector<MoleculeToken>& tokens, bool counted, int depth) {
+        // Said first: how a charge could be written matters not where none may stand.
+        if (chargeUse_ == ChargeUse::refuse) return "a charge has no place in this formula.";
         const auto shape = *trailingCharge();
         const std::size_t start = i_;
         std::size_t end = s_.size();
@@ -209,19 +227,47 @@ private:
                        "with a space before it (SO4 2-) or in superscript digits (SO₄²⁻).";
             } else if (signs > 1) {
                 return "the charge " + text + " has both a number and repeated signs.";
+            } else if (plain && formsHomonuclearMolecules(*tokens.front().atomValue()->element)) {
+                return countOrCharge(start, digits, shape.plus > 0);
             } else {
                 degree = *number;
             }
         }
         if (degree < 1) return "a charge of 0 is no charge.";
-        if (auto problem = chemistry::degreeOfIonisationProblem(degree)) {
-            problem->front() = static_cast<char>(std::tolower(static_cast<unsigned char>(problem->front())));
-            return *problem + ".";
-        }
+        const auto sentence = [](std::string problem) {
+            problem.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(problem.front())));
+            return problem + ".";
+        };
+        if (auto problem = chemistry::degreeOfIonisationProblem(degree)) return sentence(*problem);
         i_ = s_.size();
         if (const auto problem = finish(tokens, false, depth)) return problem;
-        charge_ = FormulaCharge{shape.plus > 0 ? customunits::IonType::cation : customunits::IonType::anion, degree};
+        const auto ionType = shape.plus > 0 ? customunits::IonType::cation : customunits::IonType::anion;
+        if (auto problem = chemistry::chargeProblem(molecule(tokens), ionType, degree)) return sentence(*problem);
+        charge_ = FormulaCharge{ionType, degree};
         return std::nullopt;
+    }
+
+    /// The refusal of a plain number between a single atom and its sign ("O2+"), with the ways
+    /// to write either reading, made from what was typed.
+    std::string countOrCharge(std::size_t start, const std::string& digits, bool plus) const {
+        std::size_t from = 0;
+        while (from < start && isSpace(s_[from])) ++from;
+        const std::string atom = utf8(s_.substr(from, start - from));
+        const std::string sign = plus ? "+" : "-";
+        const std::string superscriptSign = plus ? "\u207A" : "\u207B";
+        return "the " + digits + " before the charge could be a count or the charge: write the count in subscript "
+               "digits (" + atom + scriptDigits(digits, false) + superscriptSign + ") or with a space after it (" +
+               atom + digits + " " + sign + "), or the charge in superscript digits (" + atom +
+               scriptDigits(digits, true) + superscriptSign + ") or with a space before it (" + atom + " " + digits +
+               sign + ").";
+    }
+
+    /// The molecule the tokens write, for what it weighs and holds.
+    static chemistry::Molecule molecule(const std::vector<MoleculeToken>& tokens) {
+        chemistry::Atoms atoms;
+        for (const auto& token : tokens)
+            if (auto atom = token.toAtom()) atoms.push_back(std::move(atom));
+        return chemistry::Molecule(std::nullopt, std::move(atoms), 1.0, 1, std::string());
     }
 
     template <typename Digit> std::optional<std::int64_t> number(Digit digit) {
@@ -258,6 +304,7 @@ private:
     }
 
     std::u32string s_;
+    ChargeUse chargeUse_;
     std::size_t i_ = 0;
     std::optional<FormulaCharge> charge_;
 };
@@ -285,11 +332,9 @@ FormulaReading readFormulaText(std::string_view text, ChargeUse chargeUse) {
                 reading.tokens.push_back(std::move(*token));
             } else {
                 std::vector<MoleculeToken> tokens;
-                PlainFormula formula(platform::unicodeScalars(piece));
+                PlainFormula formula(platform::unicodeScalars(piece), chargeUse);
                 if (const auto problem = formula.read(tokens)) {
                     refuse(piece, *problem);
-                } else if (formula.charge() && chargeUse == ChargeUse::refuse) {
-                    refuse(piece, "a charge has no place in this formula.");
                 } else if (formula.charge() && !last) {
                     refuse(piece, "a charge stands only at the end of the formula.");
                 } else {

@@ -6,8 +6,11 @@
 // plain digits at the start or after a bracket, before a symbol; groups in round or square
 // brackets with their multiplier after the closing one; spaces anywhere. A charge at the end
 // ("Na+", "Ca++", "CN-", "SO4 2-", "Ca²⁺", "Ca2+") is read as the ion type and degree of
-// ionisation, never as a count: it is the line type's business and stays out of the tokens. What
-// cannot be read is said in a sentence that names the piece and the place. Plain values, any thread.
+// ionisation, never as a count: it is the line type's business and stays out of the tokens. A
+// plain number between a single atom and its sign is the charge after a metal ("Ca2+"), but is
+// refused after an element found as molecules of its own ("O2+": O₂⁺ or O²⁺?), as it is after a
+// formula of several atoms ("SO42-"). What cannot be read is said in a sentence that names the
+// piece and the place. Plain values, any thread.
 //
 //     auto reading = readFormulaText("K2O");   // tokens K₂, O; no problem
 //     readFormulaText("K2Q").problem;          // "Could not read K2Q: there is no element Q."

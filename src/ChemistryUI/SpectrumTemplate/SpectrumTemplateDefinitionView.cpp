@@ -107,8 +107,8 @@ SpectrumTemplateDefinitionView::SpectrumTemplateDefinitionView(std::shared_ptr<S
     list_->setSelectionBehavior(QAbstractItemView::SelectRows);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list_->setShowGrid(false);
+    // At least 200 high; beyond that it grows with the window.
     list_->setMinimumHeight(200);
-    list_->setMaximumHeight(400);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     for (const auto& [column, width] : {std::pair{0, 112}, std::pair{1, 80}, std::pair{2, 65}, std::pair{3, 114}})
         list_->setColumnWidth(column, width);
@@ -128,7 +128,7 @@ SpectrumTemplateDefinitionView::SpectrumTemplateDefinitionView(std::shared_ptr<S
     column->setSpacing(0);
     column->addLayout(polarityRow);
     column->addSpacing(8);
-    column->addWidget(listControlBar(list_, bar));
+    column->addWidget(listControlBar(list_, bar), 1);
 
     connect(add_, &QAbstractButton::clicked, this, [this] { addLine(); });
     connect(remove_, &QAbstractButton::clicked, this, [this] { model_->removeRow(model_->selectedRowID.value()); });

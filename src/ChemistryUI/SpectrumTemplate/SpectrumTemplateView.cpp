@@ -40,9 +40,10 @@ SpectrumTemplateView::SpectrumTemplateView(std::optional<platform::UUID> templat
     tabs_->addTab(definition_, gear, tr("Template"));
     tabs_->setCurrentIndex(1);
     auto* column = new QVBoxLayout(this);
-    column->addWidget(tabs_);
+    column->addWidget(tabs_, 1);
     addDividedButtonRow(*column, save_, close_);
-    setFixedWidth(windowWidth);
+    // The window opens that wide and may grow; its list grows with it.
+    setMinimumWidth(windowWidth);
     resize(windowWidth, static_cast<int>(contentHeight_) + 100);
     setWindowTitle(QString::fromStdString(model_->windowTitle.value()));
 

@@ -8,6 +8,7 @@
 
 #include "Chemistry/Colours/Color.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
+#include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 
@@ -199,6 +200,46 @@ TEST_F(LineTypes, MassWindow) {
     EXPECT_EQ(t._mass(), 12.0);
     EXPECT_EQ(t.massRange, (std::vector<double>{1.0, 12.0, 3.0}));
     EXPECT_EQ(LineType().upperMass(), 0.0);
+}
+
+// A charge's m/z, and the window around it: a doubly charged type whose window stayed at its
+// singly charged mass would not hold its own peak.
+TEST_F(LineTypes, ANewChargeBringsMassAndWindowToItsMassToCharge) {
+    auto t = water();
+    ASSERT_EQ(t.massRange, (std::vector<double>{waterMass - 0.5, waterMass, waterMass + 0.5}));
+    t.setDegreeOfIonisation(2, 0.5);
+    EXPECT_EQ(t.degreeOfIonisation, 2);
+    EXPECT_DOUBLE_EQ(t.mass(), waterMass / 2);
+    EXPECT_EQ(t.massRange, (std::vector<double>{waterMass / 2 - 0.5, waterMass / 2, waterMass / 2 + 0.5}));
+    // A narrower window that holds the new mass stays as it is.
+    t.massRange = {waterMass / 2 - 0.1, waterMass / 2, waterMass / 2 + 0.2};
+    t.setDegreeOfIonisation(2, 0.5);
+    EXPECT_EQ(t.massRange, (std::vector<double>{waterMass / 2 - 0.1, waterMass / 2, waterMass / 2 + 0.2}));
+
+    // A type of unknown structure keeps its mass and window.
+    auto unknown = LineType::fromDescriptiveString("no formula", 40.0, IonType::cation);
+    unknown.setDegreeOfIonisation(2, 0.5);
+    EXPECT_EQ(unknown.mass(), 0.0);
+    EXPECT_EQ(unknown.massRange, (std::vector<double>{39.5, 40.0, 40.5}));
+
+    // The isotopologues of a charged type stand at their own m/z.
+    const auto doubly = water(IonType::cation, 2);
+    const auto isotopologue = LineType::fromIsotopologue(doubly.molecule, doubly);
+    EXPECT_EQ(isotopologue.degreeOfIonisation, 2);
+    EXPECT_NEAR(isotopologue.mass(), waterMass / 2, 1e-9);
+    EXPECT_NEAR(isotopologue.lowerMass(), waterMass / 2 - 0.5, 1e-9);
+    EXPECT_NEAR(isotopologue.upperMass(), waterMass / 2 + 0.5, 1e-9);
+    auto calcium = LineType::fromMolecule(Molecule::fromElement(Element::element("Ca")), IonType::cation);
+    calcium.setDegreeOfIonisation(2, 0.5);
+    const auto listed = isotopologueLineTypes(calcium, 0.0);
+    ASSERT_TRUE(listed && listed->size() > 1u);
+    for (const auto& type : *listed) {
+        SCOPED_TRACE(type.formula());
+        EXPECT_EQ(type.degreeOfIonisation, 2);
+        EXPECT_NEAR(type.mass(), type.molecule.mass() / 2, 1e-9);
+        EXPECT_NEAR(type.lowerMass(), type.mass() - 0.5, 1e-9);
+        EXPECT_NEAR(type.upperMass(), type.mass() + 0.5, 1e-9);
+    }
 }
 
 TEST_F(LineTypes, DefaultLibraryEntries) {

@@ -109,6 +109,12 @@ TEST_F(ClusterCatalogViewTest, OpensOnTheCatalogTabWithTheTypesInTheirColumns) {
     EXPECT_EQ(view->tabs()->currentIndex(), 1);
     auto* table = catalogTab().table();
     ASSERT_EQ(table->model()->rowCount(), 3);
+    // The window may grow, and its table with it.
+    const QSize before = table->size();
+    view->resize(view->width() + 200, view->height() + 300);
+    QApplication::processEvents();
+    EXPECT_EQ(table->width(), before.width() + 200);
+    EXPECT_EQ(table->height(), before.height() + 300);
     EXPECT_EQ(table->model()->headerData(1, Qt::Horizontal).toString(), "Non-Clustering");
     EXPECT_EQ(table->model()->index(0, 0).data().toString(), "MxH");
     EXPECT_EQ(table->model()->index(0, 1).data().toString().toStdString(), water.name());

@@ -85,6 +85,12 @@ TEST_F(CompositionTypesCatalogViewTest, ShowsThePickedCatalogsTypesAndItsFlags) 
     EXPECT_FALSE(panel().defaultToggle()->isVisible());
     EXPECT_TRUE(panel().removeButton()->isEnabled());
     saveScreenshot(*view, "composition-catalog");
+    // The window may grow, and its list with it.
+    const QSize before = panel().list()->size();
+    view->resize(view->width() + 200, view->height() + 300);
+    QApplication::processEvents();
+    EXPECT_EQ(panel().list()->width(), before.width() + 200);
+    EXPECT_EQ(panel().list()->height(), before.height() + 300);
 
     panel().privateToggle()->click();
     EXPECT_FALSE(view->model()->compositionTypeCatalog()->privateAccess());
@@ -177,13 +183,9 @@ TEST_F(CompositionTypesCatalogViewTest, PasteTakesOnlyCompositionTypesAndOpensTh
     EXPECT_EQ(listed(), (std::vector<std::string>{"Ice", "Ice Copy!", "Silicate", "Organic"}));
 }
 
-TEST_F(CompositionTypesCatalogViewTest, ButtonsLookAtTheCatalogsAndTheTypesOwnDefaultFlag) {
+TEST_F(CompositionTypesCatalogViewTest, TheEditButtonLooksAtTheTypesOwnDefaultFlag) {
     auto* view = open(rocks->uuid());
-    view->model()->isDefault.send(true);
-    EXPECT_FALSE(panel().removeButton()->isEnabled());
     EXPECT_TRUE(panel().editButton()->isEnabled());
-    EXPECT_TRUE(panel().addButton()->isEnabled());
-    EXPECT_TRUE(panel().addFromDatabaseButton()->isEnabled());
     auto defaultType = make("Standard", 1);
     defaultType.isDefault = true;
     view->model()->addCompositionType(defaultType);
@@ -193,6 +195,60 @@ TEST_F(CompositionTypesCatalogViewTest, ButtonsLookAtTheCatalogsAndTheTypesOwnDe
     panel().presentEditor(defaultType.uuid);
     ASSERT_NE(sheet(), nullptr);
     EXPECT_EQ(sheet()->windowTitle(), "Edit Composition Type");
+}
+
+// The shipped Default catalog, and any catalog stored as default, takes no edit where the window
+// may not edit the default: neither its flags nor its list, and nothing reaches the database.
+TEST_F(CompositionTypesCatalogViewTest, TheDefaultCatalogTakesNoEditAndStoresNothing) {
+    CompositionTypeLibrary shipped(CompositionTypeLibrary::defaultLibraryUUID(), "Default", "default", std::nullopt, 3.0f,
+                                   1, platform::Date(), "", std::nullopt, false, false, {ice, silicate});
+    shipped.save(std::nullopt, false);
+    auto* view = open(std::nullopt);
+    auto& model = *view->model();
+    ASSERT_TRUE(model.isReadOnly());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Ice", "Silicate"}));
+    for (QWidget* control : std::vector<QWidget*>{panel().privateToggle(), panel().addButton(), panel().removeButton(),
+                                                  panel().editButton(), panel().addFromDatabaseButton()})
+        EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+    EXPECT_FALSE(panel().pasteAction()->isEnabled());
+    EXPECT_EQ(panel().list()->dragDropMode(), QAbstractItemView::NoDragDrop);
+
+    // Ticking Private (as an Undo of it would) and every list edit change nothing.
+    model.privateAccess.send(true);
+    model.removeCompositionType(ice.uuid);
+    model.addCompositionType(make("Basalt", 3));
+    model.addDatabaseType(organic);
+    model.moveRows({0}, 2);
+    auto edited = ice;
+    edited.name = "Water Ice";
+    model.updateCompositionType(edited);
+    panel().presentEditor(ice.uuid);
+    EXPECT_EQ(sheet(), nullptr) << "the shipped types are not edited";
+    EXPECT_EQ(listed(), (std::vector<std::string>{"Ice", "Silicate"}));
+    EXPECT_FALSE(model.catalogDidChange.value());
+    EXPECT_FALSE(view->picker()->saveButton()->isEnabled());
+    view->close();
+    EXPECT_EQ(box(), nullptr) << "nothing to save";
+    // Read back from the database.
+    const auto kept = stored(shipped);
+    EXPECT_FALSE(kept->privateAccess());
+    EXPECT_EQ(kept->catalogItems().size(), 2u);
+    EXPECT_EQ(chemistry::compositionType(*db.database, ice.uuid)->name, "Ice");
+
+    // A catalog stored as default is locked the same way.
+    rocks->setIsDefault(true);
+    rocks->save(std::nullopt, false);
+    EXPECT_TRUE(open(rocks->uuid())->model()->isReadOnly());
+    EXPECT_FALSE(panel().privateToggle()->isEnabled());
+
+    // Where the window may edit the default, Private is stored on it.
+    auto* editing = open(std::nullopt, true);
+    ASSERT_FALSE(editing->model()->isReadOnly());
+    ASSERT_TRUE(panel().privateToggle()->isEnabled());
+    panel().privateToggle()->click();
+    ASSERT_TRUE(editing->picker()->saveButton()->isEnabled());
+    editing->picker()->saveButton()->click();
+    EXPECT_TRUE(stored(shipped)->privateAccess());
 }
 
 TEST_F(CompositionTypesCatalogViewTest, TheShippedDefaultCatalogCanBeNeitherRenamedNorDeleted) {

@@ -271,9 +271,10 @@ TEST_F(LineCatalogViewModelTest, NewCopyRenameAndDelete) {
                                      "The name Dust is already in use. Choose another name."}));
     EXPECT_EQ(LineTypeLibrary::withUUID(model->lineCatalogID.value(), false, chemistry::CatalogSource::dataBase)->name(),
               "Dust Copy");
+    EXPECT_EQ(model->windowTitle.value(), "Dust Copy") << "a refused name is no title";
     model->deleteLineType(carbon.uuid);
     model->renameCatalog("Ice");
-    EXPECT_EQ(model->windowTitle.value(), "Dust Copy") << "the title stays until the next load";
+    EXPECT_EQ(model->windowTitle.value(), "Ice") << "the window is titled by the new name at once";
     EXPECT_TRUE(model->catalogDidChange.value());
     const auto renamed = LineTypeLibrary::withUUID(model->lineCatalogID.value(), false, chemistry::CatalogSource::dataBase);
     EXPECT_EQ(renamed->name(), "Ice");

@@ -92,6 +92,13 @@ TEST_F(LineCatalogViewTest, OpensOnTheCatalogTabWithTheCatalogsTitleAndRows) {
     EXPECT_FALSE(w.saveButton()->isEnabled());
     EXPECT_TRUE(w.closeButton()->isEnabled());
     saveScreenshot(w, "line-catalog-catalog-tab");
+    // The window may grow, and its table with it.
+    auto* table = w.definitionView()->table();
+    const QSize before = table->size();
+    w.resize(w.width() + 200, w.height() + 300);
+    QApplication::processEvents();
+    EXPECT_EQ(table->width(), before.width() + 200);
+    EXPECT_EQ(table->height(), before.height() + 300);
     w.tabs()->setCurrentIndex(LineCatalogView::databaseTab);
     QApplication::processEvents();
     EXPECT_EQ(w.selectionView()->linePicker()->currentText(), "Dust");

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -63,7 +64,17 @@ protected:
     void enter(QLineEdit* field, const QString& text) {
         field->setFocus();
         field->selectAll();
-        QTest::keyClicks(field, text);
+        // QTest types ASCII keys only: other characters arrive as key events with their text.
+        for (const QChar c : text) {
+            if (c.unicode() < 0x80) {
+                QTest::keyClick(field, c.toLatin1());
+                continue;
+            }
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(field, &release);
+        }
         QTest::keyClick(field, Qt::Key_Return);
         executor->runUntilIdle();
     }
@@ -79,19 +90,33 @@ protected:
     std::unique_ptr<QWidget> window;
 };
 
-// A charge typed with the formula is the line type's ion type and degree, never a count; one
-// undo step takes back formula and charge together. A charge that cannot be read stays typed.
-TEST_F(LineTypeEditorPagesTest, ATypedChargeSetsIonTypeAndDegree) {
+// A charge typed with the formula is the line type's ion type and degree, never a count; the
+// mass is the m/z of that charge, and the window lies around it. One undo step takes back
+// formula and charge together. A charge that cannot be read stays typed.
+TEST_F(LineTypeEditorPagesTest, ATypedChargeSetsIonTypeDegreeAndTheMassToCharge) {
+    using customunits::IonType;
     const struct {
         const char* typed;
         const char* formula;
-        customunits::IonType ionType;
+        IonType ionType;
         std::int64_t degree;
+        double molecular; ///< the formula's mass (u)
     } cases[] = {
-        {"Ca2+", "Ca", customunits::IonType::cation, 2},
-        {"CN-", "CN", customunits::IonType::anion, 1},
-        {"SO4 2-", "SO₄", customunits::IonType::anion, 2},
-        {"Ca++", "Ca", customunits::IonType::cation, 2},
+        {"Ca2+", "Ca", IonType::cation, 2, 40.078},
+        {"Ca++", "Ca", IonType::cation, 2, 40.078},
+        {"Fe3+", "Fe", IonType::cation, 3, 55.845},
+        {"CN-", "CN", IonType::anion, 1, 26.018},
+        {"SO4 2-", "SO₄", IonType::anion, 2, 96.062},
+        {"SO₄²⁻", "SO₄", IonType::anion, 2, 96.062},
+        {"H3O+", "H₃O", IonType::cation, 1, 19.023},
+        {"NH4+", "NH₄", IonType::cation, 1, 18.038},
+        {"(H2O)5H+", "(H₂O)₅H", IonType::cation, 1, 91.084},
+        {"K2O", "K₂O", IonType::cation, 1, 94.196},
+        {"O₂⁺", "O₂", IonType::cation, 1, 31.998},
+        {"O2 +", "O₂", IonType::cation, 1, 31.998},
+        {"O²⁺", "O", IonType::cation, 2, 15.999},
+        {"O 2+", "O", IonType::cation, 2, 15.999},
+        {"H₂⁺", "H₂", IonType::cation, 1, 2.016},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -100,10 +125,39 @@ TEST_F(LineTypeEditorPagesTest, ATypedChargeSetsIonTypeAndDegree) {
         enter(page->formulaField()->editor(), QString::fromUtf8(c.typed));
         QApplication::processEvents();
         executor->runUntilIdle();
+        EXPECT_FALSE(page->formulaField()->problem()) << page->formulaField()->problem().value_or("");
         EXPECT_EQ(model->lineType().molecule.formula(), c.formula);
+        EXPECT_NEAR(model->lineType().molecule.mass(), c.molecular, 0.002);
         EXPECT_EQ(model->ionType(), c.ionType);
         EXPECT_EQ(model->degreeOfIonisation(), c.degree);
-        EXPECT_FALSE(page->formulaField()->problem());
+        const double mz = c.molecular / static_cast<double>(c.degree);
+        EXPECT_NEAR(model->mass(), mz, 0.002);
+        EXPECT_NEAR(model->minimumMass(), mz - 0.5, 0.002);
+        EXPECT_NEAR(model->peakMass(), mz, 0.002);
+        EXPECT_NEAR(model->maximumMass(), mz + 0.5, 0.002);
+    }
+    // A plain number between a single atom and its sign can be a count or the charge after an
+    // element found as molecules; no cation carries more charges than it has electrons.
+    const struct {
+        const char* typed;
+        const char* problem;
+    } refused[] = {
+        {"O2+", "Could not read O2+: the 2 before the charge could be a count or the charge: write the count in "
+                "subscript digits (O₂⁺) or with a space after it (O2 +), or the charge in superscript digits (O²⁺) "
+                "or with a space before it (O 2+)."},
+        {"N2+", "Could not read N2+: the 2 before the charge could be a count or the charge: write the count in "
+                "subscript digits (N₂⁺) or with a space after it (N2 +), or the charge in superscript digits (N²⁺) "
+                "or with a space before it (N 2+)."},
+        {"H²⁺", "Could not read H²⁺: charge 2+ exceeds the 1 electron of H."},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.typed);
+        auto* page = show<LineTypeEditorDefinitionView>(LineType());
+        enter(page->formulaField()->editor(), QString::fromUtf8(r.typed));
+        EXPECT_EQ(page->formulaField()->problem().value_or(""), r.problem);
+        EXPECT_EQ(page->formulaField()->editor()->text(), QString::fromUtf8(r.typed)) << "kept to be mended";
+        EXPECT_TRUE(model->lineType().molecule.atoms.empty());
+        EXPECT_EQ(model->degreeOfIonisation(), 1);
     }
     // Ca²⁺ stands at half the mass of Ca, not at twice it as a dimer would.
     undo.clear();
@@ -133,7 +187,8 @@ TEST_F(LineTypeEditorPagesTest, IonPageWalksItsFieldsWithOneUndoStepEach) {
 
     enter(page->degreeField(), "2");
     EXPECT_EQ(model->degreeOfIonisation(), 2);
-    EXPECT_EQ(model->mass(), 12.0) << "the degree alone changes";
+    EXPECT_EQ(model->mass(), 6.0) << "the m/z of the charge";
+    EXPECT_EQ(model->lineType().massRange, (Range{5.5, 6.0, 6.5})) << "the window follows it";
     EXPECT_TRUE(page->massField()->hasFocus());
     enter(page->massField(), "20");
     EXPECT_EQ(model->mass(), 20.0);

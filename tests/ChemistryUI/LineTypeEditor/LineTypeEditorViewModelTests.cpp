@@ -229,10 +229,10 @@ TEST_F(LineTypeEditorViewModelTest, AMoleculeRecomputesMassRangeCategoryAndNames
         EXPECT_NEAR(t.mass(), divided, 1e-6);
         EXPECT_NEAR(*t._mass(), divided, 1e-6);
         ASSERT_EQ(t.massRange.size(), 3u);
-        // The range lies around the undivided molecular mass; only the peak follows the division.
-        EXPECT_NEAR(t.massRange[0], molecular - 0.5, 1e-6);
+        // The range lies around the m/z, as the peak does.
+        EXPECT_NEAR(t.massRange[0], divided - 0.5, 1e-6);
         EXPECT_NEAR(t.massRange[1], divided, 1e-6);
-        EXPECT_NEAR(t.massRange[2], molecular + 0.5, 1e-6);
+        EXPECT_NEAR(t.massRange[2], divided + 0.5, 1e-6);
         EXPECT_EQ(t.moleculeCategory, chemistry::MoleculeCategory::undefined);
         EXPECT_EQ(t.descriptiveName, name);
         EXPECT_EQ(t.iuapacName, name);

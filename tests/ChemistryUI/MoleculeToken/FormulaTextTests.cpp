@@ -100,7 +100,17 @@ TEST(FormulaTextTest, ReadsATrailingChargeIntoIonTypeAndDegreeNeverIntoACount) {
         {"(H2O)5H+", "( H₂ O )₅ H", IonType::cation, 1},
         {"(H2O)5+", "( H₂ O )₅", IonType::cation, 1},
         {"Na+ ", "Na", IonType::cation, 1},
-        {"K2,O2-", "K₂ O", IonType::anion, 2},
+        {"K2,O²⁻", "K₂ O", IonType::anion, 2},
+        {"Fe3+", "Fe", IonType::cation, 3},
+        {"H3O+", "H₃ O", IonType::cation, 1},
+        // After an element found as molecules of its own, the four unambiguous ways.
+        {"O₂⁺", "O₂", IonType::cation, 1},
+        {"O2 +", "O₂", IonType::cation, 1},
+        {"O²⁺", "O", IonType::cation, 2},
+        {"O 2+", "O", IonType::cation, 2},
+        {"H+", "H", IonType::cation, 1},
+        {"He2+", "He", IonType::cation, 2},
+        {"U 92+", "U", IonType::cation, 92},
     };
     for (const auto& c : cases) {
         const auto reading = readFormulaText(c.typed);
@@ -109,6 +119,17 @@ TEST(FormulaTextTest, ReadsATrailingChargeIntoIonTypeAndDegreeNeverIntoACount) {
         EXPECT_EQ(reading.charge, (FormulaCharge{c.ionType, c.degree})) << c.typed;
     }
     EXPECT_FALSE(readFormulaText("K2O").charge);
+}
+
+/// The end of the refusal of a plain number between a single atom and its sign.
+std::string countOrCharge(const std::string& atom, const std::string& digits, const std::string& sign) {
+    const std::string sub = digits == "2" ? "₂" : "₁₂";
+    const std::string sup = digits == "2" ? "²" : "¹²";
+    const std::string superSign = sign == "+" ? "⁺" : "⁻";
+    return " before the charge could be a count or the charge: write the count in subscript digits (" + atom + sub +
+           superSign + ") or with a space after it (" + atom + digits + " " + sign +
+           "), or the charge in superscript digits (" + atom + sup + superSign + ") or with a space before it (" +
+           atom + " " + digits + sign + ").";
 }
 
 TEST(FormulaTextTest, RefusesAChargeItCannotReadOrThatHasNoPlace) {
@@ -129,6 +150,19 @@ TEST(FormulaTextTest, RefusesAChargeItCannotReadOrThatHasNoPlace) {
         {"Ca 2000+", "Could not read Ca 2000+: degree of ionisation 2000 exceeds the limit of 1000."},
         {"Na+,Cl", "Could not read Na+: a charge stands only at the end of the formula."},
         {"Ca99999999999999999999+", "Could not read Ca99999999999999999999+: the number 99999999999999999999 is too large."},
+        // A plain number between an atom of a molecule-forming element and its sign: O₂⁺ or O²⁺?
+        {"O2+", "Could not read O2+: the 2" + countOrCharge("O", "2", "+")},
+        {"N2+", "Could not read N2+: the 2" + countOrCharge("N", "2", "+")},
+        {"C2+", "Could not read C2+: the 2" + countOrCharge("C", "2", "+")},
+        {"H2+", "Could not read H2+: the 2" + countOrCharge("H", "2", "+")},
+        {" 16O2-", "Could not read  16O2-: the 2" + countOrCharge("16O", "2", "-")},
+        {"S12+", "Could not read S12+: the 12" + countOrCharge("S", "12", "+")},
+        // No cation loses more electrons than it has.
+        {"H 2+", "Could not read H 2+: charge 2+ exceeds the 1 electron of H."},
+        {"H²⁺", "Could not read H²⁺: charge 2+ exceeds the 1 electron of H."},
+        {"He+++", "Could not read He+++: charge 3+ exceeds the 2 electrons of He."},
+        {"H2 3+", "Could not read H2 3+: charge 3+ exceeds the 2 electrons of H₂."},
+        {"U 93+", "Could not read U 93+: charge 93+ exceeds the 92 electrons of U."},
     };
     for (const auto& c : cases) {
         const auto reading = readFormulaText(c.typed);
@@ -139,6 +173,8 @@ TEST(FormulaTextTest, RefusesAChargeItCannotReadOrThatHasNoPlace) {
     EXPECT_EQ(molecule.problem, "Could not read Ca2+: a charge has no place in this formula.");
     EXPECT_TRUE(molecule.tokens.empty());
     EXPECT_EQ(shown(readFormulaText("K2O", ChargeUse::refuse).tokens), "K₂ O");
+    // Where no charge may stand, that is what is said, not how one could be written.
+    EXPECT_EQ(readFormulaText("O2+", ChargeUse::refuse).problem, "Could not read O2+: a charge has no place in this formula.");
 }
 
 } // namespace

@@ -160,8 +160,8 @@ TEST_F(ProgramWindowsTest, ANewWindowKindIsOneRegistryEntry) {
     QMainWindow window;
     MainMenu* menu = MainMenu::install(&window, appModel, preferences, windows, service);
     ASSERT_TRUE(menu);
-    EXPECT_EQ(texts(menu->productMenu()).mid(2, 4),
-              (QStringList{"Line Catalogs", "Cluster Catalogs", "Instruments", "---"}));
+    EXPECT_EQ(texts(menu->productMenu()).mid(2, 5),
+              (QStringList{"Line Catalogs", "Cluster Catalogs", "Composition Types", "Instruments", "---"}));
     auto* item = const_cast<QAction*>(action(menu->productMenu(), "Instruments"));
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->isEnabled());
@@ -330,9 +330,10 @@ TEST_F(ProgramWindowsTest, MenuEnablesOnlyWhatCanOpen) {
     QMainWindow window;
     MainMenu* menu = MainMenu::install(&window, appModel, preferences, windows, service);
     ASSERT_TRUE(menu);
-    // No open document: eleven entries, no speed-dependence studies.
-    const QStringList product{"Project...", "---", "Line Catalogs", "Cluster Catalogs", "---", "Line Database...",
-                              "---", "Ion Cluster Sequence", "Molecule Sequence", "---", "Update Database..."};
+    // No open document: twelve entries, no speed-dependence studies.
+    const QStringList product{"Project...", "---", "Line Catalogs", "Cluster Catalogs", "Composition Types",
+                              "---", "Line Database...", "---", "Ion Cluster Sequence", "Molecule Sequence",
+                              "---", "Update Database..."};
     EXPECT_EQ(texts(menu->productMenu()), product);
     for (const QAction* entry : menu->productMenu()->actions()) {
         if (!entry->isSeparator()) {
@@ -352,6 +353,8 @@ TEST_F(ProgramWindowsTest, MenuEnablesOnlyWhatCanOpen) {
     windows.setWindowFactory(AppWindows::lineDatabaseView, [] { return new QWidget; });
     windows.setLocatorWindowFactory(CompositionSpeedDependenceWindowLocator{},
                                     [](const WindowLocator&) { return new QWidget; });
+    windows.setLocatorWindowFactory(CompositionTypeCatalogWindowLocator{},
+                                    [](const WindowLocator&) { return new QWidget; });
     const auto document = documentWithSpectra(2);
     appModel.setCurrentDocument(document);
     menu->rebuild();
@@ -360,14 +363,15 @@ TEST_F(ProgramWindowsTest, MenuEnablesOnlyWhatCanOpen) {
     EXPECT_TRUE(action(menu->productMenu(), "Line Database...")->isEnabled());
     EXPECT_FALSE(action(menu->productMenu(), "Molecule Sequence")->isEnabled());
     EXPECT_FALSE(action(menu->productMenu(), "Line Catalogs")->isEnabled());
+    EXPECT_TRUE(action(menu->productMenu(), "Composition Types")->isEnabled()) << "beside the other catalogs";
 
     // Two spectra, one with an impact speed: the studies follow a separator.
     testing::writable(document->project->spectra()[1])->impactSpeed = customunits::measurement::kilometersPerSecond(5);
     menu->rebuild();
-    const QStringList studies = texts(menu->productMenu()).mid(8, 5);
+    const QStringList studies = texts(menu->productMenu()).mid(9, 5);
     EXPECT_EQ(studies.front(), "Molecule Sequence");
     EXPECT_EQ(studies[1], "---");
-    EXPECT_EQ(menu->productMenu()->actions().size(), 15);
+    EXPECT_EQ(menu->productMenu()->actions().size(), 16);
     EXPECT_TRUE(action(menu->productMenu(), "Composition Speed Dependence")->isEnabled());
     EXPECT_FALSE(action(menu->productMenu(), "Line Area Speed Dependence")->isEnabled());
 

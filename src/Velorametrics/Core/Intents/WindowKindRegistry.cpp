@@ -33,6 +33,7 @@ std::vector<WindowKind> WindowKindRegistry::programKinds() {
                                                       .catalog = CatalogType::clusterTypesCatalog}),
         Kind::byLocator<CompositionTypeCatalogWindowLocator>({.title = "Composition Types Catalog",
                                                               .buttonTitle = "Composition Types",
+                                                              .menu = catalogs,
                                                               .catalog = CatalogType::compositionTypesCatalog}),
         // There is no separate what's-new window: the release notes say what is new.
         Kind::single(AppWindows::releaseNotesView,

@@ -386,7 +386,7 @@ void LineEditorView::refresh() {
     for (const auto& refresher : refreshers_) refresher();
     areaHelp_->setText(QStringLiteral("The ") + qText(m.lineTypeFormula()) + QStringLiteral(" area"));
     moleculeHelp_->setText(QStringLiteral("The total area of the ") + qText(m.line.molecule) +
-                           QStringLiteral(" ion molecule, i.e. the total area of all isotoologues."));
+                           QStringLiteral(" ion molecule, i.e. the total area of all isotopologues."));
     for (auto* slot : moleculeSlots_) slot->setCurrentIndex(m.hasIsotopologues.value() ? 0 : 1);
     {
         const QSignalBlocker block(conserve_);

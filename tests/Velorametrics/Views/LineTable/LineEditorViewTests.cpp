@@ -67,7 +67,7 @@ TEST_F(LineEditorSheet, ShowsTheLinesFields) {
     EXPECT_TRUE(view->showsMoleculeArea()) << "carbon has isotopologues";
     EXPECT_EQ(view->moleculeAreaField()->text(), "2.02163E0") << "the area over the type's abundance";
     EXPECT_EQ(view->moleculeAreaHelp()->text(),
-              "The total area of the C ion molecule, i.e. the total area of all isotoologues.");
+              "The total area of the C ion molecule, i.e. the total area of all isotopologues.");
     EXPECT_EQ(view->heightField()->text(), "0.5");
     EXPECT_EQ(view->fixedSpectrumAreaToggle()->text(), "Fixed Spectrum Area");
     EXPECT_EQ(view->okButton()->text(), "OK");
@@ -130,7 +130,7 @@ TEST_F(LineEditorSheet, WithoutAKnownTypeTheHelpShowsQuestionMarksAndNoMoleculeA
     EXPECT_EQ(view->okButton()->mapTo(view.get(), QPoint()), ok) << "OK stays under the pointer";
     EXPECT_EQ(view->areaHelp()->text().toStdString(), "The " + monoxide.formula() + " area");
     EXPECT_EQ(view->moleculeAreaHelp()->text(),
-              "The total area of the CO ion molecule, i.e. the total area of all isotoologues.");
+              "The total area of the CO ion molecule, i.e. the total area of all isotopologues.");
     ASSERT_EQ(undo.count(), 1);
     EXPECT_EQ(undo.undoText(), "Specie");
 }
