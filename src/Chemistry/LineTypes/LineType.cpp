@@ -64,6 +64,8 @@ LineType LineType::fromIsotopologue(const Molecule& molecule, const LineType& pa
     type.note = parent.note;
     type.source = parent.source;
     type.degreeOfIonisation = parent.degreeOfIonisation;
+    // The isotopologues of a cluster are that cluster's ions too.
+    type.clusterIon = parent.clusterIon;
     return type;
 }
 

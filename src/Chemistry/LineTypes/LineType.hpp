@@ -160,7 +160,7 @@ public:
                                  std::optional<bool> isMainIsotopologue = std::nullopt, double halfWidth = 0.5);
     /// An isotopologue of `parent` (one of the molecules its sum formula enumerates): the
     /// molecule's masses and abundance, a new identifier, the parent's names, note, source,
-    /// polarity and degree of ionisation (the mass stays that of a single charge).
+    /// polarity, degree of ionisation and cluster ion (the mass stays that of a single charge).
     static LineType fromIsotopologue(const Molecule& molecule, const LineType& parent);
     static LineType fromAtoms(const Atoms& atoms, customunits::IonType ionType,
                               std::optional<platform::UUID> uuid = std::nullopt,
