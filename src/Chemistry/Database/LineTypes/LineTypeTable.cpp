@@ -36,7 +36,7 @@ constexpr std::string_view furtherColumns =
     "\"youngModulus\", \"bulkModulus\", \"shearModulus\", \"poissonRatio\", \"mohsHardness\", \"brinellHardness0\", "
     "\"brinellHardness1\", \"vickersHardness0\", \"vickersHardness1\", \"cristalStructure\", \"weight\", "
     "\"canTrigger\", \"privateAccess\", \"isDefault\", \"updatedAt\", \"build\", \"libraryNames\", "
-    "\"libraryIdentifiers\", \"templateNames\", \"templatesIdentifiers\"";
+    "\"libraryIdentifiers\", \"templateNames\", \"templatesIdentifiers\", \"createdOn\"";
 
 const std::string& selectColumns() {
     static const std::string text =
@@ -171,6 +171,8 @@ std::optional<LineType> lineTypeFrom(const Statement& row) {
     const auto uuid = detail::keyUUID(structure.key, "LineType", "uuid");
     if (!uuid) return std::nullopt;
     f.uuid = *uuid;
+    // The machine the type was made on, as it was made: not the machine that reads it.
+    f.createdOn = row.text(55);
     auto molecule = structureFrom<Molecule>(structure, &f.alternatives);
     if (!molecule) return std::nullopt;
     f.molecule = std::move(*molecule);
