@@ -12,26 +12,24 @@
 
 #include "Chemistry/Formulas/Atom.hpp"
 #include "Chemistry/Formulas/Molecule.hpp"
+#include "Chemistry/LineTypes/LineTypeFields.hpp"
 #include "CustomUnits/IonType.hpp"
 
 namespace chemistry {
 
 /// What the isotopologue line types need of a line type: a default (new id), its molecule,
-/// the structure flag, the mass updates and the fields copied from a parent.
+/// the structure flag, the mass updates, its ion type and the fields an isotopologue takes from
+/// its parent (LineTypeFields.hpp).
 template <typename T>
 concept IsotopologueLineType = std::default_initializable<T> && requires(T& t, const T& parent, Molecule m) {
     t.molecule = m;
     t.unknownStructure = true;
     t.update(false, 0.0);
     t.updateMassRange(0.5);
-    t.ionType = customunits::IonType::cation;
-    t.iuapacName = parent.iuapacName;
-    t.pubChem = parent.pubChem;
-    t.shortName = parent.shortName;
-    t.note = parent.note;
-    t.source = parent.source;
-    t.degreeOfIonisation = parent.degreeOfIonisation;
+    t.ionType = parent.ionType;
     { parent.molecule } -> std::convertible_to<Molecule>;
+} && requires(T& to, const T& from) {
+    CHEMISTRY_LINE_TYPE_ISOTOPOLOGUE_FIELDS(CHEMISTRY_LINE_TYPE_TAKE)
 };
 
 /// The isotopologues of an atom list as flat arrays of values, without molecule or atom objects:
@@ -259,8 +257,8 @@ struct Isotopologue {
     std::optional<MoleculeList> getMoleculesConcurrently(bool ignoreAtoms, double minimumAbundance,
                                                          bool verbose) const;
 
-    /// One line type per isotopologue molecule; with a parent, its names, source, charge and ion
-    /// type are copied in after the masses were computed.
+    /// One line type per isotopologue molecule; with a parent, the fields an isotopologue takes
+    /// from it and its ion type are copied in after the masses were computed.
     template <IsotopologueLineType LineType>
     std::optional<std::vector<LineType>> getLineTypes(const LineType* parent, bool ignoreAtoms,
                                                       double minimumAbundance, bool verbose) const {
@@ -294,14 +292,10 @@ private:
             result.push_back(std::move(lineType));
         }
         if (parent) {
-            for (auto& lineType : result) {
-                lineType.iuapacName = parent->iuapacName;
-                lineType.pubChem = parent->pubChem;
-                lineType.shortName = parent->shortName;
-                lineType.note = parent->note;
-                lineType.source = parent->source;
-                lineType.degreeOfIonisation = parent->degreeOfIonisation;
-                lineType.ionType = parent->ionType;
+            const LineType& from = *parent;
+            for (auto& to : result) {
+                CHEMISTRY_LINE_TYPE_ISOTOPOLOGUE_FIELDS(CHEMISTRY_LINE_TYPE_TAKE)
+                to.ionType = from.ionType;
             }
         }
         return result;

@@ -9,16 +9,7 @@ std::optional<std::vector<LineType>> isotopologueLineTypes(const LineType& paren
     if (!molecules) return std::nullopt;
     std::vector<LineType> types;
     types.reserve(molecules->size());
-    for (const auto& molecule : *molecules) {
-        auto type = LineType::fromMolecule(molecule, parent.ionType);
-        type.iuapacName = parent.iuapacName;
-        type.pubChem = parent.pubChem;
-        type.shortName = parent.shortName;
-        type.note = parent.note;
-        type.source = parent.source;
-        type.setDegreeOfIonisation(parent.degreeOfIonisation, 0.5);
-        types.push_back(std::move(type));
-    }
+    for (const auto& molecule : *molecules) types.push_back(LineType::fromIsotopologue(molecule, parent));
     return types;
 }
 

@@ -10,7 +10,7 @@
 namespace chemistry {
 
 /// One new line type per isotopologue of the parent's molecule above `minimumAbundance`, with the
-/// parent's names, note, source, charge and ion type; none when its molecule gives none.
+/// parent's names, note, source, charge, ion type and cluster ion; none when its molecule gives none.
 std::optional<std::vector<LineType>> isotopologueLineTypes(const LineType& parent, double minimumAbundance);
 
 /// Whether the type's formula names elements but no isotope (K, H₂O): its mass is then the

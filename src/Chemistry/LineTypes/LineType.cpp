@@ -31,12 +31,7 @@ template <typename U> void zeroKeepingUnit(platform::Measurement<U>& measurement
 // ---- Construction ---------------------------------------------------------------------------
 
 LineType::LineType(std::optional<platform::UUID> uuid)
-    : uuid(uuid.value_or(platform::UUID::random())), createdOn(ChemistryInfo::machineIdentifier()),
-      meltingPoint(m::zeroKelvin()), boilingPoint(m::zeroKelvin()), heatCapacity(m::zeroKilojoulesPerMoleKelvin()),
-      resistivity(m::zeroOhmMeters()), susceptibility(m::zeroCubicMetersPerMole()),
-      density(m::zeroKilogramsPerCubicMeter()), speedOfSound(m::zeroKilometersPerSecond()),
-      youngModulus(m::zeroMegapascals()), bulkModulus(m::zeroMegapascals()), shearModulus(m::zeroMegapascals()),
-      poissonRatio(m::zeroNumber()), mohsHardness(m::zeroNumber()) {}
+    : uuid(uuid.value_or(platform::UUID::random())), createdOn(ChemistryInfo::machineIdentifier()) {}
 
 LineType LineType::fromMolecule(const Molecule& molecule, customunits::IonType ionType,
                                 std::optional<platform::UUID> uuid, std::optional<platform::UUID> mainIsotopologue,
@@ -57,14 +52,12 @@ LineType LineType::fromMolecule(const Molecule& molecule, customunits::IonType i
 }
 
 LineType LineType::fromIsotopologue(const Molecule& molecule, const LineType& parent) {
-    auto type = fromMolecule(molecule, parent.ionType);
-    type.iuapacName = parent.iuapacName;
-    type.pubChem = parent.pubChem;
-    type.shortName = parent.shortName;
-    type.note = parent.note;
-    type.source = parent.source;
-    type.setDegreeOfIonisation(parent.degreeOfIonisation, 0.5);
-    return type;
+    auto to = fromMolecule(molecule, parent.ionType);
+    const LineType& from = parent;
+    CHEMISTRY_LINE_TYPE_ISOTOPOLOGUE_FIELDS(CHEMISTRY_LINE_TYPE_TAKE)
+    // The copied degree is applied anew so that the mass and its window follow the isotopologue's m/z.
+    to.setDegreeOfIonisation(from.degreeOfIonisation, 0.5);
+    return to;
 }
 
 LineType LineType::fromAtoms(const Atoms& atoms, customunits::IonType ionType, std::optional<platform::UUID> uuid,
@@ -140,52 +133,18 @@ std::optional<LineType> LineType::fromDefaultLibraryEntry(const platform::PlistV
     return lineType;
 }
 
-LineType LineType::fromFields(Fields f) {
-    LineType lineType(f.uuid);
-    lineType.createdOn = f.createdOn ? std::move(*f.createdOn) : ChemistryInfo::machineIdentifier();
-    lineType.molecule = std::move(f.molecule);
-    lineType.moleculeCategory = f.moleculeCategory;
-    lineType.descriptiveName = std::move(f.descriptiveName);
-    lineType.alternatives = std::move(f.alternatives);
-    lineType.iuapacName = std::move(f.iuapacName);
-    lineType.pubChem = std::move(f.pubChem);
-    lineType.smiles = std::move(f.smiles);
-    lineType.inChI = std::move(f.inChI);
-    lineType.shortName = std::move(f.shortName);
-    lineType.note = std::move(f.note);
-    lineType.source = std::move(f.source);
-    lineType.ionType = f.ionType;
-    lineType.degreeOfIonisation = f.degreeOfIonisation;
-    lineType.clusterIon = std::move(f.clusterIon);
-    lineType.unknownStructure = f.unknownStructure;
-    lineType.massRange = std::move(f.massRange);
-    lineType.isotopologue = f.isotopologue;
-    lineType.isMainIsotopologue = f.isMainIsotopologue;
-    lineType.mainIsotopologue = f.mainIsotopologue;
-    lineType.meltingPoint = std::move(f.meltingPoint);
-    lineType.boilingPoint = std::move(f.boilingPoint);
-    lineType.heatCapacity = std::move(f.heatCapacity);
-    lineType.resistivity = std::move(f.resistivity);
-    lineType.susceptibility = std::move(f.susceptibility);
-    lineType.magneticOrdering = f.magneticOrdering;
-    lineType.density = std::move(f.density);
-    lineType.speedOfSound = std::move(f.speedOfSound);
-    lineType.youngModulus = std::move(f.youngModulus);
-    lineType.bulkModulus = std::move(f.bulkModulus);
-    lineType.shearModulus = std::move(f.shearModulus);
-    lineType.poissonRatio = std::move(f.poissonRatio);
-    lineType.mohsHardness = std::move(f.mohsHardness);
-    lineType.brinellHardness = std::move(f.brinellHardness);
-    lineType.vickersHardness = std::move(f.vickersHardness);
-    lineType.cristalStructure = f.cristalStructure;
-    lineType.weight = f.weight;
-    lineType.canTrigger = f.canTrigger;
-    lineType.descriptiveString = std::move(f.descriptiveString);
-    lineType.privateAccess = f.privateAccess;
-    lineType.isDefault = f.isDefault;
-    lineType.mass_ = f.mass ? *f.mass : lineType.computedMass();
-    lineType.abundance = f.abundance ? *f.abundance : (lineType.unknownStructure ? 0.0 : lineType.molecule.abundance);
-    return lineType;
+LineType LineType::fromFields(Fields from) {
+    LineType to(from.uuid);
+    to.createdOn = from.createdOn ? std::move(*from.createdOn) : ChemistryInfo::machineIdentifier();
+    CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_LINE_TYPE_MOVE)
+    to.mass_ = from.mass ? *from.mass : to.computedMass();
+    to.abundance = from.abundance ? *from.abundance : (to.unknownStructure ? 0.0 : to.molecule.abundance);
+    return to;
+}
+
+bool LineType::sameStoredValues(const LineType& a, const LineType& b) {
+    return a.uuid == b.uuid && a.createdOn == b.createdOn && a.mass_ == b.mass_ &&
+           a.abundance == b.abundance CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_LINE_TYPE_SAME);
 }
 
 // ---- Mass, window and structure -------------------------------------------------------------

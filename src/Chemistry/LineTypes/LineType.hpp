@@ -18,6 +18,7 @@
 
 #include "Chemistry/Clusters/ClusterIon.hpp"
 #include "Chemistry/Formulas/Molecule.hpp"
+#include "Chemistry/LineTypes/LineTypeFields.hpp"
 #include "Chemistry/Properties/MoleculeCategory.hpp"
 #include "Chemistry/Properties/PhysicalProperties.hpp"
 #include "CustomUnits/CustomUnits.hpp"
@@ -98,56 +99,18 @@ public:
     template <typename U> using Quantity = platform::Measurement<U>;
     using Pressure = Quantity<platform::UnitPressure>;
 
-    // ---- Stored fields ----------------------------------------------------------------------
+    // ---- Stored fields (LineTypeFields.hpp) ---------------------------------------------------
 
     platform::UUID uuid;
     /// Identifier of the machine on which the line type was made.
     std::string createdOn;
-    Molecule molecule;
-    MoleculeCategory moleculeCategory = MoleculeCategory::undefined;
-    std::string descriptiveName;
-    std::optional<std::vector<Molecule>> alternatives;
-    std::string iuapacName;
-    std::string pubChem;
-    std::optional<std::string> smiles;
-    std::optional<std::string> inChI;
-    std::string shortName;
-    std::string note;
-    std::string source;
-    customunits::IonType ionType = customunits::IonType::cation;
-    /// The number of charges; meant to be 1 or more (see effectiveDegreeOfIonisation()).
-    std::int64_t degreeOfIonisation = 1;
-    std::optional<ClusterIon> clusterIon;
-    bool unknownStructure = false;
-    /// Lower limit, peak, upper limit (u).
-    std::vector<double> massRange{0.0, 0.0, 0.0};
-    bool isotopologue = false;
-    std::optional<bool> isMainIsotopologue;
-    std::optional<platform::UUID> mainIsotopologue;
+    // The structure (`molecule`, or `descriptiveString` alone when `unknownStructure`), the
+    // charge (`degreeOfIonisation`, meant to be 1 or more: see effectiveDegreeOfIonisation()),
+    // the window `massRange` (lower limit, peak, upper limit in u), names, identifiers,
+    // provenance and physical properties.
+    CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_LINE_TYPE_DECLARE)
     /// Natural abundance of the species (fraction).
     double abundance = 0;
-    Quantity<platform::UnitTemperature> meltingPoint;
-    Quantity<platform::UnitTemperature> boilingPoint;
-    Quantity<customunits::UnitMolarHeatCapacity> heatCapacity;
-    Quantity<customunits::UnitElectricalResistivity> resistivity;
-    Quantity<customunits::UnitMolarMagneticSusceptibility> susceptibility;
-    MagneticOrdering magneticOrdering = MagneticOrdering::undefined;
-    Quantity<customunits::UnitDensity> density;
-    Quantity<platform::UnitSpeed> speedOfSound;
-    Pressure youngModulus;
-    Pressure bulkModulus;
-    Pressure shearModulus;
-    Quantity<customunits::UnitNumber> poissonRatio;
-    Quantity<customunits::UnitNumber> mohsHardness;
-    std::optional<std::vector<Pressure>> brinellHardness;
-    std::optional<std::vector<Pressure>> vickersHardness;
-    CrystalStructure cristalStructure = CrystalStructure::undefined;
-    double weight = 0;
-    bool canTrigger = false;
-    /// The formula markup the line type was read from; its only name when the structure is unknown.
-    std::string descriptiveString;
-    bool privateAccess = false;
-    bool isDefault = false;
     std::optional<LineTypeInfo> info;
 
     // ---- Construction -----------------------------------------------------------------------
@@ -163,7 +126,7 @@ public:
                                  std::optional<bool> isMainIsotopologue = std::nullopt, double halfWidth = 0.5);
     /// An isotopologue of `parent` (one of the molecules its sum formula enumerates): the
     /// molecule's masses and abundance, a new identifier, the parent's names, note, source,
-    /// polarity and degree of ionisation (the mass stays that of a single charge).
+    /// polarity, degree of ionisation and cluster ion (the mass stays that of a single charge).
     static LineType fromIsotopologue(const Molecule& molecule, const LineType& parent);
     static LineType fromAtoms(const Atoms& atoms, customunits::IonType ionType,
                               std::optional<platform::UUID> uuid = std::nullopt,
@@ -297,6 +260,9 @@ public:
     friend bool operator==(const LineType& left, const std::optional<LineType>& right) {
         return right && left == *right;
     }
+    /// Whether the two hold the same stored values, field by field (LineTypeFields.hpp), identity,
+    /// mass and abundance included; `info` takes no part.
+    static bool sameStoredValues(const LineType& a, const LineType& b);
     /// Ordered by mass.
     friend bool operator<(const LineType& a, const LineType& b) noexcept { return a.mass_ < b.mass_; }
     friend bool operator>(const LineType& a, const LineType& b) noexcept { return b < a; }
@@ -408,50 +374,9 @@ private:
 struct LineType::Fields {
     std::optional<platform::UUID> uuid;
     std::optional<std::string> createdOn;
-    Molecule molecule;
-    MoleculeCategory moleculeCategory = MoleculeCategory::undefined;
-    std::string descriptiveName;
-    std::optional<std::vector<Molecule>> alternatives;
-    std::string iuapacName;
-    std::string pubChem;
-    std::optional<std::string> smiles;
-    std::optional<std::string> inChI;
-    std::string shortName;
-    std::string note;
-    std::string source;
-    customunits::IonType ionType = customunits::IonType::cation;
-    std::int64_t degreeOfIonisation = 1;
-    std::optional<ClusterIon> clusterIon;
-    bool unknownStructure = false;
     std::optional<double> mass;
-    std::vector<double> massRange{0.0, 0.0, 0.0};
-    bool isotopologue = false;
-    std::optional<bool> isMainIsotopologue;
-    std::optional<platform::UUID> mainIsotopologue;
     std::optional<double> abundance;
-    LineType::Quantity<platform::UnitTemperature> meltingPoint = customunits::measurement::zeroKelvin();
-    LineType::Quantity<platform::UnitTemperature> boilingPoint = customunits::measurement::zeroKelvin();
-    LineType::Quantity<customunits::UnitMolarHeatCapacity> heatCapacity =
-        customunits::measurement::zeroKilojoulesPerMoleKelvin();
-    LineType::Quantity<customunits::UnitElectricalResistivity> resistivity = customunits::measurement::zeroOhmMeters();
-    LineType::Quantity<customunits::UnitMolarMagneticSusceptibility> susceptibility =
-        customunits::measurement::zeroCubicMetersPerMole();
-    MagneticOrdering magneticOrdering = MagneticOrdering::undefined;
-    LineType::Quantity<customunits::UnitDensity> density = customunits::measurement::zeroKilogramsPerCubicMeter();
-    LineType::Quantity<platform::UnitSpeed> speedOfSound = customunits::measurement::zeroKilometersPerSecond();
-    LineType::Pressure youngModulus = customunits::measurement::zeroMegapascals();
-    LineType::Pressure bulkModulus = customunits::measurement::zeroMegapascals();
-    LineType::Pressure shearModulus = customunits::measurement::zeroMegapascals();
-    LineType::Quantity<customunits::UnitNumber> poissonRatio = customunits::measurement::zeroNumber();
-    LineType::Quantity<customunits::UnitNumber> mohsHardness = customunits::measurement::zeroNumber();
-    std::optional<std::vector<LineType::Pressure>> brinellHardness;
-    std::optional<std::vector<LineType::Pressure>> vickersHardness;
-    CrystalStructure cristalStructure = CrystalStructure::undefined;
-    double weight = 0;
-    bool canTrigger = false;
-    std::string descriptiveString;
-    bool privateAccess = false;
-    bool isDefault = false;
+    CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_LINE_TYPE_DECLARE)
 };
 
 // Lookups by identifier in lists of line types: none for no identifier; the first match wins;

@@ -171,16 +171,9 @@ public:
     /// database holds, none that is a row already.
     void addIsotopologues();
     /// Takes back an edit: written to the reference database at once (abundance recomputed),
-    /// then into its row. A line type that a default catalog lists is not changed (unless this is
-    /// that default catalog and its editing is allowed): the edit becomes a new line type under a
-    /// new identifier that takes the edited one's place in this catalog. Nothing in a read-only
-    /// catalog.
+    /// then into its row, under the type's own identifier also when other catalogs list it.
+    /// Nothing in a read-only catalog.
     void editedLineType(const chemistry::LineType& edited);
-    /// Whether an edit of that line type goes into a copy (see editedLineType). Throws
-    /// LineTypeMaintenanceError when the database cannot tell.
-    bool editCopiesDefaultType(const chemistry::LineType& edited) const;
-    /// The line type under a new identifier, made on this machine and not a default type.
-    static chemistry::LineType userCopy(const chemistry::LineType& lineType);
     /// The line type with its molecule's abundance recomputed (threshold 1e-6) and taken over.
     static chemistry::LineType withRecomputedAbundance(const chemistry::LineType& lineType);
     /// Recomputes the abundance and writes the line type. Throws LineTypeMaintenanceError.

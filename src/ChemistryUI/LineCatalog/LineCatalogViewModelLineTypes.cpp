@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
 #include "ChemistryUI/Kit/CatalogRowEditing.hpp"
@@ -196,79 +195,23 @@ void LineCatalogViewModel::addIsotopologues() {
     objectWillChange.send({});
 }
 
-bool LineCatalogViewModel::editCopiesDefaultType(const LineType& edited) const {
-    // Those allowed to edit the default catalog change its types where it stands.
-    if (isDefault() && (canEditDefault || developer)) return false;
-    try {
-        if (!database) throw referencedatabase::ReferenceDatabaseError::noDefaultReferenceDatabase();
-        return chemistry::isInDefaultLineTypeLibrary(*database, edited.uuid);
-    } catch (const referencedatabase::ReferenceDatabaseError& error) {
-        // The edit cannot be written without knowing where it goes.
-        throw LineTypeMaintenanceError::databaseError(
-            "Failed to update " + edited.formula() + " in reference database", error);
-    }
-}
-
-LineType LineCatalogViewModel::userCopy(const LineType& lineType) {
-    auto copy = lineType;
-    copy.uuid = platform::UUID::random();
-    copy.isDefault = false;
-    copy.createdOn = ChemistryUIInfo::machineIdentifier();
-    if (copy.mainIsotopologue == lineType.uuid) copy.mainIsotopologue = copy.uuid;
-    if (copy.clusterIon) copy.clusterIon->uuid = platform::UUID::random();
-    return copy;
-}
-
 void LineCatalogViewModel::editedLineType(const LineType& edited) {
     if (isReadOnly()) return;
     const auto position =
         std::find_if(rows_.begin(), rows_.end(), [&edited](const Row& r) { return r.id() == edited.uuid; });
     if (position == rows_.end()) return;
     objectWillChange.send({});
+    // The type keeps its identity whichever catalogs list it: the lines identified with it, its
+    // isotopologues and every catalog see the one edited species.
     LineType written;
-    bool copied = false;
     try {
-        // A type a default catalog lists is that catalog's own row, shared by every copy of it:
-        // the edit goes into a new type of this catalog, and the default keeps its row.
-        if (editCopiesDefaultType(edited)) {
-            auto probe = *position;
-            const auto prepared = withRecomputedAbundance(edited);
-            // Nothing edited: nothing to keep apart, and nothing is written.
-            if (!probe.update(prepared) && prepared == position->lineType) {
-                selectRow(position->id());
-                return;
-            }
-            copied = true;
-        }
-        written = writeEditedType(copied ? userCopy(edited) : edited);
+        written = writeEditedType(edited);
     } catch (const std::exception& error) {
         showAlert(platform::Alert("Failed to write edited type", error));
         return;
     }
-    const bool changed = position->update(written);
-    if (copied) {
-        const auto original = position->id();
-        auto& type = position->lineType;
-        type.uuid = written.uuid;
-        type.isDefault = false;
-        type.createdOn = written.createdOn;
-        type.mainIsotopologue = written.mainIsotopologue;
-        if (type.clusterIon && written.clusterIon) type.clusterIon->uuid = written.clusterIon->uuid;
-        if (lineCatalog) {
-            auto items = lineCatalog->catalogItems();
-            for (auto& item : items)
-                if (item.uuid == original) item = type;
-            lineCatalog->setCatalogItems(std::move(items));
-        }
-        std::erase_if(changes_.added, [&original](const auto& added) { return added.first.uuid == original; });
-        changes_.removed.push_back(original);
-        changes_.added.emplace_back(type, true);
-        lineCatalogLog().notice("Kept the edit of default line type {} ({}) apart as {} in {}", written.formula(),
-                                original.uuidString(), written.uuid.uuidString(),
-                                lineCatalog ? lineCatalog->name() : std::string());
-    }
     // An edit that changes nothing keeps the changes made before it.
-    if (changed || copied) catalogDidChange.send(true);
+    if (position->update(written)) catalogDidChange.send(true);
     // Written now: an added type that was new is stored from here on.
     for (auto& [type, wasStored] : changes_.added)
         if (type.uuid == written.uuid) {
@@ -277,10 +220,6 @@ void LineCatalogViewModel::editedLineType(const LineType& edited) {
         }
     const auto id = position->id();
     sortRows(sortOrder.value());
-    if (copied) {
-        selectedRowID.send(id);
-        scrollToSubject.send(id);
-    }
     selectRow(id);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Chemistry/ChemistryFixtures.hpp"
+#include "Chemistry/Clusters/ClusterIon.hpp"
 #include "Chemistry/Isotopologues/Isotopologue.hpp"
 #include "NumericalMethods/SpecialFunctions/Multinomial.hpp"
 
@@ -43,6 +44,7 @@ struct FakeLineType {
     customunits::IonType ionType = customunits::IonType::undefined;
     std::string iuapacName, pubChem, shortName, note, source;
     std::int64_t degreeOfIonisation = 1;
+    std::optional<ClusterIon> clusterIon;
     double mass = 0;
     std::vector<double> massRange;
     int updates = 0;

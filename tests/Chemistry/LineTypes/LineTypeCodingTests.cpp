@@ -6,6 +6,7 @@
 #include "../RecordFixtures.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "LineTypeFixtures.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 
 using namespace chemistry;
@@ -19,35 +20,7 @@ constexpr double waterMass = 2 * 1.0078250321 + 15.9949146221;
 
 /// A line type with every field away from its default.
 LineType fullLineType() {
-    auto t = LineType::fromDescriptiveString("!U1!NH!L2!N!U16!NO", std::nullopt, IonType::anion);
-    t.createdOn = "aa:bb";
-    t.moleculeCategory = MoleculeCategory::waterCluster;
-    t.descriptiveName = "Water";
-    t.alternatives = std::vector<Molecule>{Molecule::fromDescriptiveString("!U2!NH!L2!N!U16!NO", 0.0)};
-    t.iuapacName = "oxidane";
-    t.pubChem = "962";
-    t.smiles = "O";
-    t.shortName = "W";
-    t.note = "note";
-    t.source = "source";
-    t.degreeOfIonisation = 2;
-    t.clusterIon = ClusterIon(std::nullopt, platform::UUID::random(), 3);
-    t.massRange = {8.5, 9.0, 9.5};
-    t.isotopologue = true;
-    t.isMainIsotopologue = false;
-    t.mainIsotopologue = platform::UUID::random();
-    t.meltingPoint = m::kelvin(273.15);
-    t.heatCapacity = m::joulesPerMoleKelvin(75.3);
-    t.density = m::kilogramsPerCubicMeter(997);
-    t.speedOfSound = m::metersPerSecond(1480);
-    t.youngModulus = m::megapascals(9000);
-    t.brinellHardness = std::vector<LineType::Pressure>{m::megapascals(1), m::megapascals(2)};
-    t.magneticOrdering = MagneticOrdering::diamagnetic;
-    t.cristalStructure = CrystalStructure::hexagonal;
-    t.weight = 0.5;
-    t.canTrigger = true;
-    t.privateAccess = true;
-    t.isDefault = true;
+    auto t = chemistry::testing::lineTypeWithEveryField();
     t.info = LineTypeInfo{platform::Date::now(), 1, {"Lib"}, {"L"}, {}, {}};
     return t;
 }

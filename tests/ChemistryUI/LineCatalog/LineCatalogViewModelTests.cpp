@@ -539,81 +539,69 @@ TEST_F(LineCatalogViewModelTest, AnEditIsWrittenToTheDatabaseAndTakenIntoItsRow)
     EXPECT_FALSE(model->presentAlert.value());
 }
 
-TEST_F(LineCatalogViewModelTest, AnEditOfADefaultTypeIsKeptApartFromTheDefaultCatalog) {
+TEST_F(LineCatalogViewModelTest, AnEditOfAShippedTypeInACopyOfTheDefaultCatalogKeepsItsIdentity) {
+    // A shipped main isotopologue and a sibling that names it, listed by the default catalog.
+    auto shipped = water;
+    shipped.isDefault = true;
+    shipped.isMainIsotopologue = true;
+    auto sibling = namedType("H!L2!N!U18!NO", "H2O-18");
+    sibling.isDefault = true;
+    sibling.mainIsotopologue = shipped.uuid;
+    for (const auto& type : {shipped, sibling}) chemistry::saveLineType(*db.database, type);
     auto defaults = db.store<LineTypeLibrary>("Default");
-    defaults->setCatalogItems({water, sodium});
+    defaults->setCatalogItems({shipped, sibling, sodium});
     defaults->setIsDefault(true);
     defaults->save(std::nullopt, false);
     const auto storedTypes = [&] { return chemistry::allLineTypes(*db.database).value_or(std::vector<LineType>{}).size(); };
     const auto before = storedTypes();
 
-    // The user's copy of the default catalog lists the default's own rows.
     const auto model = Model::make(defaults->uuid(), db.database, IonType::undefined, {});
     model->loadLineCatalog();
     ASSERT_TRUE(model->isReadOnly());
-    auto blocked = model->row(water.uuid)->lineType;
+    auto blocked = model->row(shipped.uuid)->lineType;
     blocked.shortName = "Water";
     model->editedLineType(blocked);
-    EXPECT_EQ(model->row(water.uuid)->shortName(), "H2O") << "a read-only catalog takes no edit";
+    EXPECT_EQ(model->row(shipped.uuid)->shortName(), "H2O") << "a read-only catalog takes no edit";
+    EXPECT_EQ(chemistry::lineType(*db.database, shipped.uuid)->shortName, "H2O");
+
+    // The user's copy of the default catalog lists the shipped rows themselves.
     model->copyCatalog();
     ASSERT_FALSE(model->isDefault());
-    ASSERT_TRUE(model->row(water.uuid));
-
-    // Taken back unchanged: nothing written, nothing copied.
-    model->editedLineType(model->row(water.uuid)->lineType);
-    EXPECT_TRUE(model->row(water.uuid));
-    EXPECT_EQ(storedTypes(), before);
-    EXPECT_FALSE(model->catalogDidChange.value());
-
     const auto cluster = platform::UUID::random();
-    auto edited = model->row(water.uuid)->lineType;
+    auto edited = model->row(shipped.uuid)->lineType;
+    edited.shortName = "Water";
     edited.setIsClusterIon(true);
     edited.setClusterTypeUUID(cluster);
     model->editedLineType(edited);
     EXPECT_FALSE(model->presentAlert.value());
-    EXPECT_FALSE(model->row(water.uuid)) << "the default's row left this catalog";
-    ASSERT_EQ(model->rows().size(), 2u);
-    const auto copyID = model->selectedRowID.value();
-    ASSERT_TRUE(copyID);
-    ASSERT_NE(*copyID, water.uuid);
-    EXPECT_EQ(model->row(copyID)->lineType.clusterTypeUUID(), cluster);
-    EXPECT_EQ(model->selectedLineType.value().uuid, *copyID);
+    ASSERT_TRUE(model->row(shipped.uuid)) << "edited where it stands";
+    EXPECT_EQ(model->rows().size(), 3u);
+    EXPECT_EQ(model->row(shipped.uuid)->shortName(), "Water");
+    EXPECT_EQ(model->selectedLineType.value().uuid, shipped.uuid);
     EXPECT_TRUE(model->catalogDidChange.value());
-
-    const auto original = chemistry::lineType(*db.database, water.uuid);
-    ASSERT_TRUE(original);
-    EXPECT_FALSE(original->isClusterIon()) << "the default's row is as it was";
-    const auto copy = chemistry::lineType(*db.database, *copyID);
-    ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->clusterTypeUUID(), cluster);
-    EXPECT_FALSE(copy->isDefault);
-
     ASSERT_TRUE(model->saveCatalog());
-    const auto reopened = Model::make(model->lineCatalog->uuid(), db.database, IonType::undefined, {});
-    reopened->loadLineCatalog();
-    EXPECT_TRUE(reopened->row(copyID));
-    EXPECT_FALSE(reopened->row(water.uuid));
-    EXPECT_TRUE(reopened->row(sodium.uuid)) << "unedited default types stay shared";
-    const auto defaultAgain = Model::make(defaults->uuid(), db.database, IonType::undefined, {});
-    defaultAgain->loadLineCatalog();
-    EXPECT_TRUE(defaultAgain->row(water.uuid));
-    EXPECT_FALSE(defaultAgain->row(copyID));
 
-    // The copy is the user's own: a second edit changes it where it stands.
-    auto again = reopened->row(copyID)->lineType;
-    again.shortName = "Water";
-    reopened->editedLineType(again);
-    EXPECT_EQ(reopened->row(copyID)->shortName(), "Water");
-    EXPECT_EQ(chemistry::lineType(*db.database, *copyID)->shortName, "Water");
+    // The database holds the one species, edited; nothing was added beside it.
+    EXPECT_EQ(storedTypes(), before);
+    const auto stored = chemistry::lineType(*db.database, shipped.uuid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->shortName, "Water");
+    EXPECT_EQ(stored->clusterTypeUUID(), cluster);
+    EXPECT_TRUE(stored->isDefault) << "still the shipped row";
+    EXPECT_EQ(stored->isMainIsotopologue, std::optional(true));
+    EXPECT_EQ(chemistry::lineType(*db.database, sibling.uuid)->mainIsotopologue, std::optional(shipped.uuid));
 
-    // Whoever may edit the default catalog edits its rows in place.
-    const auto developer = Model::make(defaults->uuid(), db.database, IonType::undefined, {.developer = true});
-    developer->loadLineCatalog();
-    auto renamed = developer->row(sodium.uuid)->lineType;
-    renamed.shortName = "Natrium";
-    developer->editedLineType(renamed);
-    EXPECT_EQ(developer->row(sodium.uuid)->shortName(), "Natrium");
-    EXPECT_EQ(chemistry::lineType(*db.database, sodium.uuid)->shortName, "Natrium");
+    // Both catalogs, and every later identification, see that same type.
+    for (const auto& id : {model->lineCatalog->uuid(), defaults->uuid()}) {
+        const auto reopened = Model::make(id, db.database, IonType::undefined, {});
+        reopened->loadLineCatalog();
+        ASSERT_TRUE(reopened->row(shipped.uuid));
+        EXPECT_EQ(reopened->row(shipped.uuid)->shortName(), "Water");
+        EXPECT_EQ(reopened->rows().size(), 3u);
+        const auto mains = reopened->mainIsotopologueCandidates(sibling);
+        EXPECT_EQ(std::count_if(mains.begin(), mains.end(), [](const LineType& t) { return t.shortName == "Water"; }), 1)
+            << "one main isotopologue of the species";
+    }
 }
 
 TEST_F(LineCatalogViewModelTest, DeletingSelectsTheNextRowElseThePreviousOne) {

@@ -1,7 +1,9 @@
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <type_traits>
+#include <unordered_map>
 
 #include "Chemistry/Database/LineTypes/MoleculeSQLite.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
@@ -36,12 +38,30 @@ constexpr std::string_view furtherColumns =
     "\"youngModulus\", \"bulkModulus\", \"shearModulus\", \"poissonRatio\", \"mohsHardness\", \"brinellHardness0\", "
     "\"brinellHardness1\", \"vickersHardness0\", \"vickersHardness1\", \"cristalStructure\", \"weight\", "
     "\"canTrigger\", \"privateAccess\", \"isDefault\", \"updatedAt\", \"build\", \"libraryNames\", "
-    "\"libraryIdentifiers\", \"templateNames\", \"templatesIdentifiers\"";
+    "\"libraryIdentifiers\", \"templateNames\", \"templatesIdentifiers\", \"createdOn\"";
 
 const std::string& selectColumns() {
     static const std::string text =
         "SELECT " + std::string(structureColumns) + ", " + std::string(furtherColumns) + " FROM \"LineType\"";
     return text;
+}
+
+/// The position of a column in `selectColumns()`.
+int readIndex(std::string_view column) {
+    static const auto positions = [] {
+        std::unordered_map<std::string, int> map;
+        const std::string all = std::string(structureColumns) + ", " + std::string(furtherColumns);
+        int position = 0;
+        for (std::size_t at = all.find('"'); at != std::string::npos; at = all.find('"', at + 1)) {
+            const auto end = all.find('"', at + 1);
+            map.emplace(all.substr(at + 1, end - at - 1), position++);
+            at = end;
+        }
+        return map;
+    }();
+    const auto found = positions.find(std::string(column));
+    if (found == positions.end()) throw std::logic_error("no line type column " + std::string(column));
+    return found->second;
 }
 
 const std::string& selectStructureColumns() {
@@ -78,6 +98,107 @@ hardnessColumns(const std::optional<std::vector<LineType::Pressure>>& list) {
         return p.converted(platform::UnitPressure::megapascals()).value();
     };
     return {mpa(list->front()), mpa(list->back())};
+}
+
+// The columns of each stored field of a line type (LineTypeFields.hpp), by field name: a field
+// of that table without its entry here does not compile. The structure (molecule, alternatives,
+// markup, charge, polarity, cluster ion) is read with the formula reader's columns and written
+// with the columns derived from it, by hand below.
+namespace columns {
+struct Structure {};
+struct Text { const char* column; };
+struct OptionalText { const char* column; };
+struct Flag { const char* column; };
+struct OptionalFlag { const char* column; };
+struct OptionalUUID { const char* column; };
+struct Real { const char* column; };
+/// The raw value; an unknown one reads as the field's initial value.
+struct Enumeration { const char* column; };
+/// A number in the unit the column keeps.
+template <class U> struct InUnit {
+    const char* column;
+    std::shared_ptr<const U> (*unit)();
+};
+/// The list's first and last value, in megapascals.
+struct Hardness { const char* first; const char* second; };
+struct MassRange {};
+} // namespace columns
+
+#define LINE_TYPE_ROW_molecule columns::Structure{}
+#define LINE_TYPE_ROW_alternatives columns::Structure{}
+#define LINE_TYPE_ROW_descriptiveName columns::Text{"descriptiveName"}
+#define LINE_TYPE_ROW_moleculeCategory columns::Enumeration{"moleculeCategory"}
+#define LINE_TYPE_ROW_clusterIon columns::Structure{}
+#define LINE_TYPE_ROW_unknownStructure columns::Structure{}
+#define LINE_TYPE_ROW_massRange columns::MassRange{}
+#define LINE_TYPE_ROW_isotopologue columns::Flag{"isotopologue"}
+#define LINE_TYPE_ROW_mainIsotopologue columns::OptionalUUID{"mainIsotopologue"}
+#define LINE_TYPE_ROW_isMainIsotopologue columns::OptionalFlag{"isMainIsotopologue"}
+#define LINE_TYPE_ROW_degreeOfIonisation columns::Structure{}
+#define LINE_TYPE_ROW_weight columns::Real{"weight"}
+#define LINE_TYPE_ROW_canTrigger columns::Flag{"canTrigger"}
+#define LINE_TYPE_ROW_descriptiveString columns::Structure{}
+#define LINE_TYPE_ROW_iuapacName columns::Text{"iuapacName"}
+#define LINE_TYPE_ROW_shortName columns::Text{"shortName"}
+#define LINE_TYPE_ROW_note columns::Text{"note"}
+#define LINE_TYPE_ROW_source columns::Text{"source"}
+#define LINE_TYPE_ROW_ionType columns::Structure{}
+#define LINE_TYPE_ROW_pubChem columns::Text{"pubChem"}
+#define LINE_TYPE_ROW_smiles columns::OptionalText{"smiles"}
+#define LINE_TYPE_ROW_inChI columns::OptionalText{"inChI"}
+#define LINE_TYPE_ROW_meltingPoint columns::InUnit<platform::UnitTemperature>{"meltingPoint", &platform::UnitTemperature::kelvin}
+#define LINE_TYPE_ROW_boilingPoint columns::InUnit<platform::UnitTemperature>{"boilingPoint", &platform::UnitTemperature::kelvin}
+#define LINE_TYPE_ROW_heatCapacity                                                                                     \
+    columns::InUnit<customunits::UnitMolarHeatCapacity>{"heatCapacity",                                               \
+                                                        &customunits::UnitMolarHeatCapacity::joulesPerMoleKelvin}
+#define LINE_TYPE_ROW_resistivity                                                                                      \
+    columns::InUnit<customunits::UnitElectricalResistivity>{"resistivity",                                             \
+                                                            &customunits::UnitElectricalResistivity::ohmMeters}
+#define LINE_TYPE_ROW_susceptibility                                                                                   \
+    columns::InUnit<customunits::UnitMolarMagneticSusceptibility>{                                                     \
+        "susceptibility", &customunits::UnitMolarMagneticSusceptibility::cubicMetersPerMole}
+#define LINE_TYPE_ROW_magneticOrdering columns::Enumeration{"magneticOrdering"}
+#define LINE_TYPE_ROW_density                                                                                          \
+    columns::InUnit<customunits::UnitDensity>{"density", &customunits::UnitDensity::kilogramsPerCubicMeter}
+#define LINE_TYPE_ROW_speedOfSound columns::InUnit<platform::UnitSpeed>{"speedOfSound", &platform::UnitSpeed::metersPerSecond}
+#define LINE_TYPE_ROW_youngModulus columns::InUnit<platform::UnitPressure>{"youngModulus", &platform::UnitPressure::gigapascals}
+#define LINE_TYPE_ROW_bulkModulus columns::InUnit<platform::UnitPressure>{"bulkModulus", &platform::UnitPressure::gigapascals}
+#define LINE_TYPE_ROW_shearModulus columns::InUnit<platform::UnitPressure>{"shearModulus", &platform::UnitPressure::gigapascals}
+#define LINE_TYPE_ROW_poissonRatio                                                                                     \
+    columns::InUnit<customunits::UnitNumber>{"poissonRatio", &customunits::UnitNumber::dimensionless}
+#define LINE_TYPE_ROW_mohsHardness                                                                                     \
+    columns::InUnit<customunits::UnitNumber>{"mohsHardness", &customunits::UnitNumber::dimensionless}
+#define LINE_TYPE_ROW_brinellHardness columns::Hardness{"brinellHardness0", "brinellHardness1"}
+#define LINE_TYPE_ROW_vickersHardness columns::Hardness{"vickersHardness0", "vickersHardness1"}
+#define LINE_TYPE_ROW_cristalStructure columns::Enumeration{"cristalStructure"}
+#define LINE_TYPE_ROW_privateAccess columns::Flag{"privateAccess"}
+#define LINE_TYPE_ROW_isDefault columns::Flag{"isDefault"}
+
+template <class T> void readColumns(const Statement&, columns::Structure, T&) {}
+inline void readColumns(const Statement& row, columns::Text c, std::string& field) { field = row.text(readIndex(c.column)); }
+inline void readColumns(const Statement& row, columns::OptionalText c, std::optional<std::string>& field) {
+    if (const int i = readIndex(c.column); !row.isNull(i)) field = row.text(i);
+}
+inline void readColumns(const Statement& row, columns::Flag c, bool& field) { field = row.int64(readIndex(c.column)) != 0; }
+inline void readColumns(const Statement& row, columns::OptionalFlag c, std::optional<bool>& field) {
+    if (const int i = readIndex(c.column); !row.isNull(i)) field = row.int64(i) != 0;
+}
+inline void readColumns(const Statement& row, columns::OptionalUUID c, std::optional<platform::UUID>& field) {
+    if (const int i = readIndex(c.column); !row.isNull(i)) field = platform::UUID::fromString(row.text(i));
+}
+inline void readColumns(const Statement& row, columns::Real c, double& field) { field = row.real(readIndex(c.column)); }
+template <class E> void readColumns(const Statement& row, columns::Enumeration c, E& field) {
+    field = enumeration(row.int64(readIndex(c.column)), field);
+}
+template <class U> void readColumns(const Statement& row, columns::InUnit<U> c, platform::Measurement<U>& field) {
+    field = platform::Measurement<U>(optionalReal(row, readIndex(c.column)).value_or(0), c.unit());
+}
+inline void readColumns(const Statement& row, columns::Hardness c, std::optional<std::vector<LineType::Pressure>>& field) {
+    field = hardness(row, readIndex(c.first));
+}
+inline void readColumns(const Statement& row, columns::MassRange, std::vector<double>& field) {
+    const int first = readIndex("massRange0");
+    field = {row.real(first), row.real(first + 1), row.real(first + 2)};
 }
 
 /// What both readers take of a row to know its key and structure: columns 0, 1, 4, 5 and 13 to 19
@@ -171,47 +292,19 @@ std::optional<LineType> lineTypeFrom(const Statement& row) {
     const auto uuid = detail::keyUUID(structure.key, "LineType", "uuid");
     if (!uuid) return std::nullopt;
     f.uuid = *uuid;
+    // The machine the type was made on, as it was made: not the machine that reads it.
+    f.createdOn = row.text(readIndex("createdOn"));
     auto molecule = structureFrom<Molecule>(structure, &f.alternatives);
     if (!molecule) return std::nullopt;
     f.molecule = std::move(*molecule);
-    f.moleculeCategory = enumeration(row.int64(2), MoleculeCategory::undefined);
-    f.descriptiveName = row.text(3);
     f.descriptiveString = structure.descriptiveString;
-    f.iuapacName = row.text(6);
-    f.pubChem = row.text(7);
-    if (!row.isNull(8)) f.smiles = row.text(8);
-    if (!row.isNull(9)) f.inChI = row.text(9);
-    f.shortName = row.text(10);
-    f.note = row.text(11);
-    f.source = row.text(12);
     f.ionType = IonTypeColumn::ionType(structure.ionType);
     f.degreeOfIonisation = structure.degreeOfIonisation;
     f.unknownStructure = structure.unknownStructure;
-    f.mass = row.real(20);
-    f.massRange = {row.real(21), row.real(22), row.real(23)};
-    f.isotopologue = row.int64(24) != 0;
-    if (!row.isNull(25)) f.mainIsotopologue = platform::UUID::fromString(row.text(25));
-    if (!row.isNull(26)) f.isMainIsotopologue = row.int64(26) != 0;
-    f.meltingPoint = units::kelvin(optionalReal(row, 27).value_or(0));
-    f.boilingPoint = units::kelvin(optionalReal(row, 28).value_or(0));
-    f.heatCapacity = units::joulesPerMoleKelvin(optionalReal(row, 29).value_or(0));
-    f.resistivity = units::ohmMeters(optionalReal(row, 30).value_or(0));
-    f.susceptibility = units::cubicMetersPerMole(optionalReal(row, 31).value_or(0));
-    f.magneticOrdering = enumeration(row.int64(32), MagneticOrdering::undefined);
-    f.density = units::kilogramsPerCubicMeter(optionalReal(row, 33).value_or(0));
-    f.speedOfSound = units::metersPerSecond(optionalReal(row, 34).value_or(0));
-    f.youngModulus = units::gigapascals(optionalReal(row, 35).value_or(0));
-    f.bulkModulus = units::gigapascals(optionalReal(row, 36).value_or(0));
-    f.shearModulus = units::gigapascals(optionalReal(row, 37).value_or(0));
-    f.poissonRatio = units::number(optionalReal(row, 38).value_or(0));
-    f.mohsHardness = units::number(optionalReal(row, 39).value_or(0));
-    f.brinellHardness = hardness(row, 40);
-    f.vickersHardness = hardness(row, 42);
-    f.cristalStructure = enumeration(row.int64(44), CrystalStructure::undefined);
-    f.weight = row.real(45);
-    f.canTrigger = row.int64(46) != 0;
-    f.privateAccess = row.int64(47) != 0;
-    f.isDefault = row.int64(48) != 0;
+    f.mass = row.real(readIndex("mass"));
+#define LINE_TYPE_READ(Type, name, ...) readColumns(row, LINE_TYPE_ROW_##name, f.name);
+    CHEMISTRY_LINE_TYPE_FIELDS(LINE_TYPE_READ)
+#undef LINE_TYPE_READ
     f.abundance = f.unknownStructure ? 0.0 : f.molecule.abundance;
 
     f.clusterIon = clusterIonFrom(structure);
@@ -275,72 +368,69 @@ constexpr const char* sharedColumns[] = {
     "updatedAt"};
 constexpr int sharedCount = static_cast<int>(std::size(sharedColumns));
 
+/// The parameter of a shared column, counted from that of the first.
+int sharedIndex(std::string_view column) {
+    const auto found = std::find_if(std::begin(sharedColumns), std::end(sharedColumns),
+                                    [&](const char* name) { return column == name; });
+    if (found == std::end(sharedColumns)) throw std::logic_error("no shared line type column " + std::string(column));
+    return static_cast<int>(found - std::begin(sharedColumns));
+}
+
+/// Binds a field's columns; `at` gives a column's parameter.
+template <class At, class T> void bindColumns(Statement&, const At&, columns::Structure, const T&) {}
+template <class At, class C, class T> void bindColumns(Statement& s, const At& at, C c, const T& field) {
+    s.bind(at(c.column), field);
+}
+template <class At, class E> void bindColumns(Statement& s, const At& at, columns::Enumeration c, const E& field) {
+    s.bind(at(c.column), platform::rawValue(field));
+}
+template <class At, class U>
+void bindColumns(Statement& s, const At& at, columns::InUnit<U> c, const platform::Measurement<U>& field) {
+    s.bind(at(c.column), in(field, c.unit()));
+}
+template <class At>
+void bindColumns(Statement& s, const At& at, columns::Hardness c,
+                 const std::optional<std::vector<LineType::Pressure>>& field) {
+    const auto [first, last] = hardnessColumns(field);
+    s.bind(at(c.first), first);
+    s.bind(at(c.second), last);
+}
+template <class At> void bindColumns(Statement& s, const At& at, columns::MassRange, const std::vector<double>& field) {
+    s.bind(at("massRange0"), field[0]);
+    s.bind(at("massRange1"), field[1]);
+    s.bind(at("massRange2"), field[2]);
+}
+
 /// Binds the shared values from parameter `first` on; "chemicalFormula" differs between the writes.
 void bindShared(Statement& s, int first, const LineType& t, const std::string& chemicalFormula) {
     if (t.massRange.size() != 3)
         throw referencedatabase::ReferenceDatabaseError::unknown("A line type's mass range must hold three values.");
+    const auto at = [first](std::string_view column) { return first + sharedIndex(column); };
+    const auto bind = [&](std::string_view column, const auto& value) { s.bind(at(column), value); };
+    // The structure and the columns that follow from it.
     const auto& ion = t.clusterIon;
-    const auto brinell = hardnessColumns(t.brinellHardness);
-    const auto vickers = hardnessColumns(t.vickersHardness);
     std::optional<platform::Data> alternatives;
     if (t.alternatives) alternatives = MoleculeArray(*t.alternatives).columnValue();
-    const auto gpa = platform::UnitPressure::gigapascals();
-    int i = first;
-    const auto bind = [&](const auto& value) { s.bind(i++, value); };
-    bind(MoleculeColumn::columnValue(t.molecule));
-    bind(chemicalFormula);
-    bind(t.molecule.condensedFormula());
-    bind(platform::rawValue(t.moleculeCategory));
-    bind(t.descriptiveName);
-    bind(t.descriptiveString);
-    bind(nameText(t));
-    bind(alternatives);
-    bind(alternativeFormulaList(t));
-    bind(t.iuapacName);
-    bind(t.pubChem);
-    bind(t.smiles);
-    bind(t.inChI);
-    bind(t.shortName);
-    bind(t.note);
-    bind(t.source);
-    bind(IonTypeColumn::columnValue(t.ionType));
-    bind(t.degreeOfIonisation);
-    bind(ion ? ion->uuid : std::nullopt);
-    bind(ion ? std::optional(ion->length) : std::nullopt);
-    bind(ion ? ion->clusterTypeUUID : std::nullopt);
-    bind(ion ? ion->length : std::int64_t{0});
-    bind(t.unknownStructure);
-    bind(t.mass());
-    bind(t.massRange[0]);
-    bind(t.massRange[1]);
-    bind(t.massRange[2]);
-    bind(t.isotopologue);
-    bind(t.mainIsotopologue);
-    bind(t.isMainIsotopologue);
-    bind(in(t.meltingPoint, platform::UnitTemperature::kelvin()));
-    bind(in(t.boilingPoint, platform::UnitTemperature::kelvin()));
-    bind(in(t.heatCapacity, customunits::UnitMolarHeatCapacity::joulesPerMoleKelvin()));
-    bind(in(t.resistivity, customunits::UnitElectricalResistivity::ohmMeters()));
-    bind(in(t.susceptibility, customunits::UnitMolarMagneticSusceptibility::cubicMetersPerMole()));
-    bind(platform::rawValue(t.magneticOrdering));
-    bind(in(t.density, customunits::UnitDensity::kilogramsPerCubicMeter()));
-    bind(in(t.speedOfSound, platform::UnitSpeed::metersPerSecond()));
-    bind(in(t.youngModulus, gpa));
-    bind(in(t.bulkModulus, gpa));
-    bind(in(t.shearModulus, gpa));
-    bind(in(t.poissonRatio, customunits::UnitNumber::dimensionless()));
-    bind(in(t.mohsHardness, customunits::UnitNumber::dimensionless()));
-    bind(brinell.first);
-    bind(brinell.second);
-    bind(vickers.first);
-    bind(vickers.second);
-    bind(platform::rawValue(t.cristalStructure));
-    bind(t.weight);
-    bind(t.canTrigger);
-    bind(t.privateAccess);
-    bind(t.isDefault);
-    bind(ChemistryInfo::buildNumber());
-    bind(detail::databaseDateText(platform::Date::now()));
+    bind("molecule", MoleculeColumn::columnValue(t.molecule));
+    bind("chemicalFormula", chemicalFormula);
+    bind("orderedChemicalFormula", t.molecule.condensedFormula());
+    bind("descriptiveString", t.descriptiveString);
+    bind("alternativeNames", nameText(t));
+    bind("alternatives", alternatives);
+    bind("lineName", alternativeFormulaList(t));
+    bind("ionType", IonTypeColumn::columnValue(t.ionType));
+    bind("degreeOfIonisation", t.degreeOfIonisation);
+    bind("clusterIonUUID", ion ? ion->uuid : std::nullopt);
+    bind("clusterIonLength", ion ? std::optional(ion->length) : std::nullopt);
+    bind("clusterIonTypeUUID", ion ? ion->clusterTypeUUID : std::nullopt);
+    bind("clusterLength", ion ? ion->length : std::int64_t{0});
+    bind("unknownStructure", t.unknownStructure);
+    bind("mass", t.mass());
+#define LINE_TYPE_BIND(Type, name, ...) bindColumns(s, at, LINE_TYPE_ROW_##name, t.name);
+    CHEMISTRY_LINE_TYPE_FIELDS(LINE_TYPE_BIND)
+#undef LINE_TYPE_BIND
+    bind("build", ChemistryInfo::buildNumber());
+    bind("updatedAt", detail::databaseDateText(platform::Date::now()));
 }
 
 std::string joinedColumns(const char* separator, const char* suffix) {

@@ -145,20 +145,24 @@ void VelorametricsViewModel::startLoad(const std::shared_ptr<const Spectrum>& ne
         return;
     }
     auto project = project_;
-    // Every spectrum is refreshed on snapshots taken now; the results come back as one edit.
-    auto refresh = std::make_shared<SpectraRefresh>(SpectraRefresh::take(*project_, updateSpectra));
+    // A reload refreshes every spectrum on snapshots taken now; the results come back as one
+    // edit. A load assigns no cluster ions: the isotopologue types of a cluster carry its cluster
+    // ion from when they are made, and selecting a spectrum writes neither the document nor the
+    // reference database.
+    const auto refresh =
+        updateSpectra ? std::make_shared<SpectraRefresh>(SpectraRefresh::take(*project_, true, false)) : nullptr;
     loader_.start(
         [project, next, refresh](std::stop_token stop) {
             LoadResult result;
             result.spectrum = next;
             result.refresh = refresh;
-            result.clusterIonError = refresh->run(stop);
+            if (refresh) refresh->run(stop);
             platform::checkCancellation(stop);
             if (!next) return result;
             // The rows are built from a snapshot (the refreshed one when the spectrum was among
             // them); the spectrum itself is changed on the main thread, and only when it is still
             // as the snapshot found it.
-            if (const auto refreshed = refresh->computed(next->id(), &result.revision))
+            if (const auto refreshed = refresh ? refresh->computed(next->id(), &result.revision) : nullptr)
                 result.computed = refreshed->snapshot();
             else
                 result.computed = next->snapshot(&result.revision);
@@ -185,11 +189,6 @@ void VelorametricsViewModel::startLoad(const std::shared_ptr<const Spectrum>& ne
 }
 
 void VelorametricsViewModel::finishLoad(const LoadResult& result, Done finish) {
-    if (result.clusterIonError) {
-        alert_ = platform::Alert("Failed to update cluster ions", result.clusterIonError);
-        // Set, not toggled: toggling would hide an alert already shown.
-        presentAlert.send(true);
-    }
     const auto& next = result.spectrum;
     // What the refresh computed reaches the spectra as one edit, for those unchanged since; the
     // loaded spectrum's rows then stand on what the edit gave it.

@@ -150,13 +150,12 @@ private:
     };
     /// What a load computed: the rows of a snapshot of the spectrum, taken at `revision`, and the
     /// lines with the values the load derives (times of flight, strongest lines, mass groups);
-    /// the refresh of every spectrum (cluster ions, and the updates of a reload) on snapshots.
+    /// the refresh of every spectrum on snapshots (the updates of a reload; none for a load).
     struct LoadResult {
         std::shared_ptr<const Spectrum> spectrum;
         std::uint64_t revision = 0;
         std::shared_ptr<Spectrum> computed;
         std::vector<LineTableRow> rows;
-        std::exception_ptr clusterIonError;
         std::shared_ptr<SpectraRefresh> refresh;
     };
     /// The spectrum an operation's background work started from, and its revision then.

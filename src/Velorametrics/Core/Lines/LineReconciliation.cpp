@@ -125,18 +125,31 @@ std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemist
     } catch (const std::exception&) {
         throw LineError::failedReferenceDbAccess();
     }
-    if (existing) return existing;
+    const auto save = [](const chemistry::LineType& type) {
+        const auto database = chemistry::LineType::appDatabase();
+        try {
+            if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
+            chemistry::saveLineType(*database, type);
+        } catch (const std::exception&) {
+            throw LineError::failedReferenceDbAccess();
+        }
+    };
+    if (existing) {
+        // A stored isotopologue of a cluster ion that was kept without the cluster ion (as earlier
+        // builds made them) gets it now, as the new ones are made with it.
+        if (parent->clusterIon && !existing->clusterIon && !existing->unknownStructure &&
+            existing->molecule == isotopologue.molecule) {
+            existing->clusterIon = parent->clusterIon;
+            save(*existing);
+            logger().debug("gave {} the cluster ion of {}", existing->formula(), parent->formula());
+        }
+        return existing;
+    }
 
     chemistry::LineType added = isotopologue;
     if (added.clusterIon)
         added.clusterIon->clusterTypeUUID = parent->clusterIon ? parent->clusterIon->clusterTypeUUID : std::nullopt;
-    const auto database = chemistry::LineType::appDatabase();
-    try {
-        if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
-        chemistry::saveLineType(*database, added);
-    } catch (const std::exception&) {
-        throw LineError::failedReferenceDbAccess();
-    }
+    save(added);
     logger().debug("added new type: {}", added.formula());
     return added;
 }

@@ -14,6 +14,7 @@
 #include "Primitives/Executors/PoolExecutor.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "../DatabaseFixture.hpp"
+#include "../../LineTypes/LineTypeFixtures.hpp"
 
 namespace chemistry::testing {
 namespace {
@@ -225,6 +226,67 @@ TEST_F(LineTypeTableTest, ARowKeepsEveryFieldTheReaderRestoresAndConvertsMeasure
 
     EXPECT_THROW(LineTypeTable::insert(type, db()), ReferenceDatabaseError);
     EXPECT_EQ(count(), 1);
+}
+
+/// Field by field, by the table of stored fields: the name of each that differs.
+#define EXPECT_SAME_FIELD(Type, name, ...)                                                                             \
+    EXPECT_TRUE(lineTypeFields::same(a.name, b.name)) << road << " loses " #name;
+void expectSameStoredFields(const LineType& a, const LineType& b, const std::string& road) {
+    EXPECT_EQ(a.uuid, b.uuid) << road;
+    EXPECT_EQ(a.createdOn, b.createdOn) << road;
+    EXPECT_EQ(a.mass(), b.mass()) << road;
+    EXPECT_EQ(a.abundance, b.abundance) << road;
+    CHEMISTRY_LINE_TYPE_FIELDS(EXPECT_SAME_FIELD)
+    EXPECT_TRUE(LineType::sameStoredValues(a, b)) << road;
+}
+#undef EXPECT_SAME_FIELD
+
+TEST_F(LineTypeTableTest, EveryStoredFieldSurvivesTheCopyTheRowAndTheCodings) {
+    const std::vector<LineType> types{lineTypeWithEveryField(), unknownLineTypeWithEveryField()};
+    // Each field of the table is set in one of the two, so that a field added to the table
+    // without its road shows here.
+    const LineType blank;
+#define EXPECT_SET(Type, name, ...)                                                                                    \
+    EXPECT_TRUE(!lineTypeFields::same(types[0].name, blank.name) || !lineTypeFields::same(types[1].name, blank.name)) \
+        << #name " is left as a new line type has it";
+    CHEMISTRY_LINE_TYPE_FIELDS(EXPECT_SET)
+#undef EXPECT_SET
+
+    for (const auto& type : types) {
+        SCOPED_TRACE(type.formula());
+        const LineType copy = type;
+        expectSameStoredFields(type, copy, "a copy");
+        LineType::Fields fields;
+        fields.uuid = type.uuid;
+        fields.createdOn = type.createdOn;
+        fields.mass = type.mass();
+        fields.abundance = type.abundance;
+#define SET_FIELD(Type, name, ...) fields.name = type.name;
+        CHEMISTRY_LINE_TYPE_FIELDS(SET_FIELD)
+#undef SET_FIELD
+        expectSameStoredFields(type, LineType::fromFields(fields), "fromFields");
+
+        expectSameStoredFields(type, platform::PropertyListDecoder().decode<LineType>(platform::PropertyListEncoder().encodeToValue(type)),
+                               "the property list coding");
+        expectSameStoredFields(type, LineType::fromJSONData(type.jsonData()), "the JSON coding");
+
+        LineTypeTable::insert(type, db());
+        const auto inserted = LineTypeTable::item(type.uuid, db());
+        ASSERT_TRUE(inserted);
+        expectSameStoredFields(type, *inserted, "the inserted row");
+        LineTypeTable::update(type, db());
+        const auto updated = LineTypeTable::item(type.uuid, db());
+        ASSERT_TRUE(updated);
+        expectSameStoredFields(type, *updated, "the updated row");
+    }
+
+    // The comparison sees each field, the cluster ion's identifier included.
+    auto other = types[0];
+    other.clusterIon->uuid = platform::UUID();
+    EXPECT_FALSE(LineType::sameStoredValues(types[0], other));
+    other = types[0];
+    other.note = "another";
+    EXPECT_FALSE(LineType::sameStoredValues(types[0], other));
 }
 
 TEST_F(LineTypeTableTest, AnUpdateKeepsIdentityAndListsAndRefreshesTheClusterLength) {

@@ -166,27 +166,67 @@ TEST_F(ViewModel, ACancelledLoadPublishesNothingAndLeavesItsSpectrumAlone) {
     EXPECT_EQ(other->revision(), revision) << "the cancelled load wrote nothing into its spectrum";
 }
 
-TEST_F(ViewModel, AFailedClusterIonUpdateIsShownAndTheRowsAreBuiltAllTheSame) {
-    auto main = chemistry::LineType::water();
-    main.clusterIon = chemistry::ClusterIon(std::nullopt, platform::UUID::random(), 3);
-    main = database_.store(main);
-    const auto minor =
-        database_.store(chemistry::LineType::fromDescriptiveString("!U1!NH!L2!N!U18!NO", std::nullopt, customunits::IonType::cation));
-    addSpectrum({});
-    spectrum_ = addSpectrum({lineOfType(main, 2.0), lineOfType(minor, 0.1)});
-    const auto model = makeViewModel();
-    model->presentAlert.send(true); // an alert is showing already: it stays shown
-    // Types are read, but the cluster ion cannot be written.
-    database_.database->perform([](referencedatabase::Connection& c) {
-        referencedatabase::execute(c, "CREATE TRIGGER readOnly BEFORE UPDATE ON LineType "
-                                      "BEGIN SELECT RAISE(ABORT, 'read-only'); END");
+/// Every line type row as stored, written time included.
+std::string storedLineTypeRows(const referencedatabase::ReferenceDatabase& database) {
+    std::string rows;
+    database.perform([&](referencedatabase::Connection& c) {
+        referencedatabase::Statement statement(
+            c, "SELECT hex(\"uuid\") || quote(\"updatedAt\") || hex(\"clusterIon\") || quote(\"clusterIonTypeUUID\") "
+               "|| quote(\"clusterIonLength\") FROM \"LineType\" ORDER BY \"uuid\"");
+        while (statement.step()) rows += statement.text(0) + "\n";
     });
-    model->loadSpectrum(spectrum_->id());
+    return rows;
+}
+
+TEST_F(ViewModel, IsotopologuesOfAClusterLineCarryItsClusterIonAndSelectingASpectrumWritesNothing) {
+    project_->minimumAbundance = 1e-4;
+    // (H₂O)₃H⁺ of a water cluster type, and, in another spectrum, an isotopologue type of it that
+    // an earlier build stored without the cluster ion.
+    auto cluster = database_.storeClusterLineType("H!L7!NO!L3!N", "Water cluster");
+    cluster.clusterIon->length = 3;
+    chemistry::saveLineType(*database_.database, cluster);
+    const auto bare =
+        database_.store(chemistry::LineType::fromDescriptiveString("H!L7!NO!L2!N!U18!NO", std::nullopt, customunits::IonType::cation));
+    // Another cluster whose isotopologue type lacks the cluster ion, in that spectrum alone.
+    const auto pair = database_.storeClusterLineType("H!L5!NO!L2!N", "Water pair");
+    const auto barePair =
+        database_.store(chemistry::LineType::fromDescriptiveString("H!L5!NO!U18!NO", std::nullopt, customunits::IonType::cation));
+    const auto other = addSpectrum({lineOfType(cluster, 2.0, "W3"), lineOfType(bare, 0.01, "W3"),
+                                    lineOfType(pair, 1.0, "W2"), lineOfType(barePair, 0.005, "W2")});
+    const auto unopened = storedLineTypeRows(*database_.database);
+    const auto model = loadedViewModel({lineOfType(cluster, 2.0, "W3")});
+    EXPECT_EQ(storedLineTypeRows(*database_.database), unopened) << "the first selection writes nothing";
+    EXPECT_EQ(model->history()->count(), 0u);
+
+    model->lineOperations().addIsotopologuesOfRow(model->table().rows()[0].id());
     settle();
-    ASSERT_TRUE(model->alert());
-    EXPECT_EQ(model->alert()->title, "Failed to update cluster ions");
-    EXPECT_TRUE(model->presentAlert.value());
-    EXPECT_EQ(model->table().rows().size(), 2u);
+    EXPECT_FALSE(model->alert());
+    const auto lines = spectrum_->lines();
+    ASSERT_GT(lines.size(), 1u);
+    chemistry::LineType::clearReferenceTypes();
+    for (const auto& line : lines) {
+        const auto type = chemistry::lineType(*database_.database, *line.lineTypeUUID);
+        ASSERT_TRUE(type);
+        EXPECT_EQ(type->clusterIon, cluster.clusterIon) << type->formula() << ": made with the cluster's ion";
+    }
+    EXPECT_EQ(model->history()->index(), 1u);
+    EXPECT_EQ(model->history()->undoName(), "Add Isotopologues");
+    model->history()->markClean(); // saved
+
+    // Selecting the other spectrum and back changes nothing stored: not the document, not its
+    // history, not a row of the reference database.
+    const auto stored = storedLineTypeRows(*database_.database);
+    for (const auto& id : {other->id(), spectrum_->id(), other->id()}) {
+        model->loadSpectrum(id);
+        settle();
+        EXPECT_EQ(model->spectrum()->id(), id);
+    }
+    EXPECT_FALSE(model->alert());
+    EXPECT_EQ(model->table().rows().size(), 4u);
+    EXPECT_TRUE(model->history()->isClean());
+    EXPECT_EQ(model->history()->count(), 1u);
+    EXPECT_EQ(model->history()->undoName(), "Add Isotopologues");
+    EXPECT_EQ(storedLineTypeRows(*database_.database), stored);
 }
 
 // ---- Visible rows, selection and sort -----------------------------------------------------------------
