@@ -367,6 +367,20 @@ std::map<platform::UUID, std::vector<platform::UUID>> LineTypeLibraryTable::line
     });
 }
 
+bool LineTypeLibraryTable::isInDefaultLibrary(const platform::UUID& lineType, Connection& connection) {
+    return convertingErrors([&] {
+        Statement statement(connection, "SELECT \"lineTypes\" FROM \"LineTypeLibrary\" WHERE \"isDefault\" != 0");
+        while (statement.step()) {
+            if (statement.isNull(0)) continue;
+            const auto list = UUIDArray::fromColumnValue(statement.blob(0));
+            if (!list) continue;
+            const auto& uuids = list->uuids();
+            if (std::find(uuids.begin(), uuids.end(), lineType) != uuids.end()) return true;
+        }
+        return false;
+    });
+}
+
 bool LineTypeLibraryTable::updateLineTypeUUIDs(const std::vector<platform::UUID>& lineTypes,
                                                const platform::UUID& library, Connection& connection) {
     return convertingErrors([&] {

@@ -76,6 +76,8 @@ public:
     /// raised by one; false (nothing written) without a row, else true when one row changed.
     static bool update(const LineTypeLibraryRecord& library, Connection& connection);
     static bool update(const LineTypeLibraryRecord& library, const platform::UUID& uuid, Connection& connection);
+    /// Whether a catalog marked default lists the line type.
+    static bool isInDefaultLibrary(const platform::UUID& lineType, Connection& connection);
     /// The stored revision; none without a row.
     static std::optional<std::int64_t> storedRevision(const platform::UUID& uuid, Connection& connection);
     /// Stores the line types and sets the row's "build" and "lineTypes".

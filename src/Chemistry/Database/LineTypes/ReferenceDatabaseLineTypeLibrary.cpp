@@ -226,6 +226,10 @@ bool containsLineTypeLibrary(const ReferenceDatabase& database, const platform::
     return database.contains<LineTypeLibraryTable>(uuid);
 }
 
+bool isInDefaultLineTypeLibrary(const ReferenceDatabase& database, const platform::UUID& lineType) {
+    return database.check([&](Connection& c) { return LineTypeLibraryTable::isInDefaultLibrary(lineType, c); });
+}
+
 void createLineTypeTables(const ReferenceDatabase& database) {
     database.perform([](Connection& c) {
         detail::inSavepoint(c, [&] {

@@ -55,6 +55,8 @@ bool lineTypeLibraryTableExists(const ReferenceDatabase& database);
 bool lineTypeLibraryColumnExists(const ReferenceDatabase& database, const std::string& column);
 bool containsLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibraryRecord& library);
 bool containsLineTypeLibrary(const ReferenceDatabase& database, const platform::UUID& uuid);
+/// Whether a line catalog marked default lists the line type.
+bool isInDefaultLineTypeLibrary(const ReferenceDatabase& database, const platform::UUID& lineType);
 
 /// "LineType", then "LineTypeLibrary"; fails when either exists.
 void createLineTypeTables(const ReferenceDatabase& database);
