@@ -34,7 +34,7 @@ public:
         /// The connection is closed after the first half of the body (a server that stops mid-file).
         bool stopsHalfway = false;
         /// The length the answer announces, when not the body's (a server that claims more).
-        std::optional<std::uint64_t> announcedLength;
+        std::optional<std::uint64_t> announcedLength = std::nullopt;
     };
 
     LoopbackHTTPServer() {
