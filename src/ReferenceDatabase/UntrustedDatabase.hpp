@@ -22,10 +22,13 @@
 
 namespace referencedatabase {
 
+/// The largest untrusted database file accepted; a download of one stops at this size.
+inline constexpr std::uintmax_t maximumUntrustedFileSize = std::uintmax_t{512} << 20;
+
 /// What an untrusted database may hold and cost.
 struct UntrustedLimits {
     /// The file's size.
-    std::uintmax_t maximumFileSize = std::uintmax_t{512} << 20;
+    std::uintmax_t maximumFileSize = maximumUntrustedFileSize;
     /// Rows in any one table.
     std::int64_t maximumRows = 500'000;
     /// Bytes of any one text or blob value (and of the SQL text of a schema entry).

@@ -1,8 +1,10 @@
 #include "ZorvikQuery/CurlTransport.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -185,6 +187,9 @@ HTTPURLResponse CurlTransport::perform(const URLRequest& request, detail::CurlTr
     }
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, std::min(timeoutMs, 30000L));
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    // An answer that announces a larger body ends before its body is read.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(std::min<std::uint64_t>(transfer.limit, std::numeric_limits<curl_off_t>::max())));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -203,7 +208,7 @@ HTTPURLResponse CurlTransport::perform(const URLRequest& request, detail::CurlTr
 
     const CURLcode result = curl_easy_perform(curl);
     if (result != CURLE_OK) {
-        if (transfer.tooLarge)
+        if (transfer.tooLarge || result == CURLE_FILESIZE_EXCEEDED)
             throw URLError(URLError::dataLengthExceedsMaximum,
                            "The resource exceeds the maximum size of " + std::to_string(transfer.limit) + " bytes.");
         if (transfer.sinkFailed) throw platform::Error("The downloaded data could not be written.");

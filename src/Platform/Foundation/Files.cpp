@@ -3,20 +3,92 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <random>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
+
+#include "Platform/Foundation/Logger.hpp"
 
 namespace platform {
 
 namespace {
 
 std::string systemMessage(int error) { return std::strerror(error); }
+
+const Logger& logger() {
+    static const Logger log("Platform", "Files");
+    return log;
+}
+
+// The temporary file of a save of `target` is ".<target>.<8 hexadecimal digits>.tmp" beside it.
+std::string temporaryName(const std::string& target, std::uint32_t tag) { return fmt::format(".{}.{:08x}.tmp", target, tag); }
+
+bool isTemporaryName(const std::string& target, std::string_view name) {
+    const std::string_view suffix = ".tmp";
+    if (name.size() != target.size() + 2 + 8 + suffix.size() || name[0] != '.' || name.substr(1, target.size()) != target ||
+        name[target.size() + 1] != '.' || !name.ends_with(suffix))
+        return false;
+    const auto tag = name.substr(target.size() + 2, 8);
+    return std::all_of(tag.begin(), tag.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+// A temporary file of an earlier save of the same target is left behind when that save was
+// killed. It is removed when it is this user's regular file, has not changed for a while and no
+// save holds its lock: a save of another instance running now locks its file from the start and
+// writes it continually.
+constexpr time_t leftoverAge = 120;
+
+void removeLeftovers(const std::filesystem::path& target) {
+    const auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    const std::string name = target.filename().string();
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    const int listed = ::dup(dir);
+    DIR* entries = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!entries) {
+        if (listed >= 0) ::close(listed);
+        ::close(dir);
+        return;
+    }
+    std::vector<std::string> candidates;
+    while (const dirent* entry = ::readdir(entries))
+        if (isTemporaryName(name, entry->d_name)) candidates.emplace_back(entry->d_name);
+    ::closedir(entries);
+    const time_t now = ::time(nullptr);
+    for (const auto& candidate : candidates) {
+        struct stat status {};
+        if (::fstatat(dir, candidate.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+            status.st_uid != ::geteuid() || now - status.st_mtime < leftoverAge)
+            continue;
+        const int fd = ::openat(dir, candidate.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        if (::fstat(fd, &opened) == 0 && opened.st_dev == status.st_dev && opened.st_ino == status.st_ino &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            if (::unlinkat(dir, candidate.c_str(), 0) == 0)
+                logger().info("Removed {} of {} bytes, left by an earlier save of {} that did not finish", candidate,
+                              static_cast<long long>(opened.st_size), target.string());
+        }
+        ::close(fd);
+    }
+    ::close(dir);
+}
+
+// Whether the user may write the file that a save would replace. access() says yes to root
+// whatever the mode; a file its owner made read-only stays so for the owner.
+int replacementRefusal(const std::filesystem::path& path, const struct stat& existing) {
+    if (existing.st_uid == ::geteuid() && (existing.st_mode & S_IWUSR) == 0) return EACCES;
+    if (::access(path.c_str(), W_OK) != 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) return errno;
+    return 0;
+}
 
 } // namespace
 
@@ -67,16 +139,32 @@ void writeFileAtomically(const std::filesystem::path& path, const std::vector<st
 }
 
 AtomicFile::AtomicFile(const std::filesystem::path& path) : path_(path) {
-    std::random_device device;
-    temporary_ = path.parent_path() / fmt::format(".{}.{:08x}.tmp", path.filename().string(), device());
-    fd_ = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd_ < 0) fail(errno);
-    // A file that is replaced keeps who may read and write it.
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && ::fchmod(fd_, existing.st_mode & 07777) != 0) {
+    const bool replacing = ::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode);
+    // A file the user may not write is not replaced either, though its folder would allow it.
+    if (replacing)
+        if (const int refusal = replacementRefusal(path, existing)) fail(refusal);
+    removeLeftovers(path);
+    std::random_device device;
+    // A name taken already (a leftover still in use) is passed over.
+    for (int attempt = 0; fd_ < 0 && attempt < 8; ++attempt) {
+        temporary_ = path.parent_path() / temporaryName(path.filename().string(), device());
+        fd_ = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+        const int error = errno;
+        temporary_.clear();
+        fail(error);
+    }
+    // Locked while it is written, so that a save of another instance leaves it alone.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+    // A file that is replaced keeps who may read and write it.
+    if (replacing && ::fchmod(fd_, existing.st_mode & 07777) != 0) {
         const int error = errno;
         ::close(fd_);
         ::unlink(temporary_.c_str());
+        temporary_.clear();
         fail(error);
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -22,10 +23,45 @@ constexpr const char* monthNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
 struct LeapSeconds {
     std::uint64_t generation = 0;
     bool valid = false;
+    /// Why the pool's leap-second data cannot be used, when its variables are there.
+    std::string fault;
     double deltaTA = 0, k = 0, eb = 0, m0 = 0, m1 = 0;
     std::vector<double> offsets;    // TAI − UTC
     std::vector<double> formal;     // UTC (without leap seconds) from which each offset holds
 };
+
+// The calendar day of a formal UTC time, for messages.
+std::string dayText(double formal) {
+    std::int64_t year;
+    int month, day;
+    calendarFromDaysSinceJ2000(static_cast<std::int64_t>(std::floor((formal + 43200.0) / 86400.0)), year, month, day);
+    return fmt::format("{:04d}-{:02d}-{:02d}", year, month, day);
+}
+
+// Why the DELTET/DELTA_AT pairs (TAI − UTC, the date from which it holds) cannot be right, or
+// nothing: the dates increase and each value is one second more than the one before, as every
+// leap second so far has added one.
+std::optional<std::string> deltaATFault(const std::vector<double>& at) {
+    const std::string lead = "The leap-second kernel's DELTET/DELTA_AT ";
+    if (at.size() % 2 != 0)
+        return lead + fmt::format("holds {} values, not pairs of TAI − UTC and the date from which it holds.", at.size());
+    for (std::size_t i = 0; i < at.size(); i += 2) {
+        const double offset = at[i], formal = at[i + 1];
+        const std::size_t entry = i / 2 + 1;
+        if (!std::isfinite(formal) || std::fabs(formal) > maximumSecondsFromJ2000)
+            return lead + fmt::format("entry {} has no date that can be right ({}).", entry, formal);
+        const std::string named = fmt::format("entry {} ({} s from {})", entry, offset, dayText(formal));
+        if (!std::isfinite(offset) || offset != std::floor(offset))
+            return lead + named + " is not a whole number of seconds.";
+        if (i == 0) continue;
+        const double previousOffset = at[i - 2], previousFormal = at[i - 1];
+        const std::string previous = fmt::format("entry {} ({} s from {})", entry - 1, previousOffset, dayText(previousFormal));
+        if (!(formal > previousFormal)) return lead + named + " does not come after " + previous + ".";
+        if (offset != previousOffset + 1)
+            return lead + named + " is not one second more than " + previous + ".";
+    }
+    return std::nullopt;
+}
 
 // The leap-second data of the pool, re-read only when the pool has changed.
 const LeapSeconds* leapSeconds() {
@@ -40,20 +76,27 @@ const LeapSeconds* leapSeconds() {
         auto eb = gdpool_c("DELTET/EB");
         auto m = gdpool_c("DELTET/M");
         auto at = gdpool_c("DELTET/DELTA_AT");
-        if (dta && k && eb && m && at && !dta->empty() && !k->empty() && !eb->empty() && m->size() >= 2 &&
-            at->size() >= 2 && at->size() % 2 == 0) {
-            cache.deltaTA = (*dta)[0];
-            cache.k = (*k)[0];
-            cache.eb = (*eb)[0];
-            cache.m0 = (*m)[0];
-            cache.m1 = (*m)[1];
-            for (std::size_t i = 0; i < at->size(); i += 2) {
-                cache.offsets.push_back((*at)[i]);
-                cache.formal.push_back((*at)[i + 1]);
+        if (dta && k && eb && m && at && !dta->empty() && !k->empty() && !eb->empty() && m->size() >= 2 && !at->empty()) {
+            if (auto fault = deltaATFault(*at)) {
+                cache.fault = std::move(*fault);
+            } else {
+                cache.deltaTA = (*dta)[0];
+                cache.k = (*k)[0];
+                cache.eb = (*eb)[0];
+                cache.m0 = (*m)[0];
+                cache.m1 = (*m)[1];
+                for (std::size_t i = 0; i < at->size(); i += 2) {
+                    cache.offsets.push_back((*at)[i]);
+                    cache.formal.push_back((*at)[i + 1]);
+                }
+                cache.valid = true;
+                return &cache;
             }
-            cache.valid = true;
-            return &cache;
         }
+    }
+    if (!cache.fault.empty()) {
+        detail::signal("SPICE(BADLEAPSECONDS)", cache.fault);
+        return nullptr;
     }
     detail::signal("SPICE(NOLEAPSECONDS)",
                    "The variables of a leap-second kernel (DELTET/DELTA_T_A, DELTET/K, DELTET/EB, DELTET/M, "
@@ -128,7 +171,7 @@ std::string et2utc_c(double et, std::string_view format, int prec, int lenout) {
         detail::signal("SPICE(INVALIDTIMEFORMAT)", fmt::format("The output format '{}' is not one of C, D, J, ISOC, ISOD.", format));
         return {};
     }
-    if (!std::isfinite(et) || std::fabs(et) > 1e13) {
+    if (!std::isfinite(et) || std::fabs(et) > maximumSecondsFromJ2000) {
         detail::signal("SPICE(INVALIDEPOCH)", fmt::format("The ephemeris time {} lies outside the range that can be printed.", et));
         return {};
     }

@@ -116,6 +116,31 @@ struct Cursor {
 
 bool wholeInRange(const Token& t, double low, double high) { return t.integral && t.value >= low && t.value <= high; }
 
+// Years beyond this are refused before they are cast; the range of times refuses most of them.
+constexpr double maximumYear = 1e9;
+
+// Whether the reading lies within the times that can be read and printed.
+bool withinRange(const UTCReading& r, std::string& error) {
+    const double seconds = static_cast<double>(daysFromJ2000(r.year, r.month, r.day)) * 86400.0 - 43200.0 + r.secondsOfDay;
+    if (std::fabs(seconds) <= maximumSecondsFromJ2000) return true;
+    error = fmt::format("the time lies more than {:g} seconds from J2000", maximumSecondsFromJ2000);
+    return false;
+}
+
+// A day of the month as read; one too large for any month is read as 0, which no month has (the
+// value is cast only once it is known to fit).
+int dayOfMonth(const Token& t) { return t.value <= 31 ? static_cast<int>(t.value) : 0; }
+
+// The year of the text into `year`, when a calendar can count it; the value is cast only then.
+bool readYear(const Token& t, std::int64_t& year, std::string& error) {
+    if (!wholeInRange(t, 0, maximumYear)) {
+        error = "the year is out of range";
+        return false;
+    }
+    year = static_cast<std::int64_t>(t.value);
+    return true;
+}
+
 // Time of day after the date: H[:M[:S]] with a fraction allowed on the last field only.
 bool readTimeOfDay(Cursor& c, double& seconds, std::string& error) {
     seconds = 0;
@@ -205,6 +230,7 @@ std::optional<UTCReading> parseUTC(std::string_view text, std::string& error) {
         calendarFromDaysSinceJ2000(static_cast<std::int64_t>(wholeDays), r.year, r.month, r.day);
         r.secondsOfDay = (fromJ2000 + 0.5 - wholeDays) * 86400.0;
         r.julianDate = true;
+        if (!withinRange(r, error)) return std::nullopt;
         return r;
     }
 
@@ -212,7 +238,7 @@ std::optional<UTCReading> parseUTC(std::string_view text, std::string& error) {
     int doy = 0;
     if (c.isNumber() && c.peek()->digits >= 3 && c.peek()->integral) {
         // Year first: Y-M-D, Y-DOY, Y MON D.
-        r.year = static_cast<std::int64_t>(c.peek()->value);
+        if (!readYear(*c.peek(), r.year, error)) return std::nullopt;
         ++c.i;
         const bool dash = c.isSep("-") || c.isSep("/");
         if (dash) ++c.i;
@@ -224,7 +250,7 @@ std::optional<UTCReading> parseUTC(std::string_view text, std::string& error) {
                 error = "the day of the month is missing";
                 return std::nullopt;
             }
-            r.day = static_cast<int>(c.peek()->value);
+            r.day = dayOfMonth(*c.peek());
             ++c.i;
         } else if (dash && c.isNumber() && c.peek()->integral && c.peek()->digits == 3 && !c.isSep("-", 1)) {
             dayOfYear = true;
@@ -241,7 +267,7 @@ std::optional<UTCReading> parseUTC(std::string_view text, std::string& error) {
                 error = "the day of the month is missing";
                 return std::nullopt;
             }
-            r.day = static_cast<int>(c.peek()->value);
+            r.day = dayOfMonth(*c.peek());
             ++c.i;
         } else {
             error = "the date after the year is not understood";
@@ -249,7 +275,7 @@ std::optional<UTCReading> parseUTC(std::string_view text, std::string& error) {
         }
     } else if (c.isNumber() && c.peek()->integral && c.isWord(1) && monthOfWord(c.peek(1)->text)) {
         // D MON Y
-        r.day = static_cast<int>(c.peek()->value);
+        r.day = dayOfMonth(*c.peek());
         r.month = monthOfWord(c.peek(1)->text);
         c.i += 2;
         if (c.isSep("-") || c.isSep(",") || c.isSep("/")) ++c.i;
@@ -257,7 +283,7 @@ std::optional<UTCReading> parseUTC(std::string_view text, std::string& error) {
             error = "the year is missing";
             return std::nullopt;
         }
-        r.year = static_cast<std::int64_t>(c.peek()->value);
+        if (!readYear(*c.peek(), r.year, error)) return std::nullopt;
         ++c.i;
     } else if (c.isWord() && monthOfWord(c.peek()->text)) {
         // MON D[,] Y
@@ -267,14 +293,14 @@ std::optional<UTCReading> parseUTC(std::string_view text, std::string& error) {
             error = "the day of the month is missing";
             return std::nullopt;
         }
-        r.day = static_cast<int>(c.peek()->value);
+        r.day = dayOfMonth(*c.peek());
         ++c.i;
         if (c.isSep(",")) ++c.i;
         if (!c.isNumber() || !c.peek()->integral) {
             error = "the year is missing";
             return std::nullopt;
         }
-        r.year = static_cast<std::int64_t>(c.peek()->value);
+        if (!readYear(*c.peek(), r.year, error)) return std::nullopt;
         ++c.i;
     } else {
         error = "no date form matches the text";
@@ -298,6 +324,7 @@ std::optional<UTCReading> parseUTC(std::string_view text, std::string& error) {
         error = fmt::format("unexpected \"{}\" after the time", c.peek()->text);
         return std::nullopt;
     }
+    if (!withinRange(r, error)) return std::nullopt;
     return r;
 }
 

@@ -13,6 +13,10 @@
 
 namespace spice::toolkit {
 
+/// The farthest a time may lie from J2000 in seconds (about 317,000 years): texts beyond it are
+/// not read, ephemeris times beyond it are not printed.
+inline constexpr double maximumSecondsFromJ2000 = 1e13;
+
 /// A UTC reading: a calendar day and the seconds into it (up to 61 on a leap-second day).
 struct UTCReading {
     std::int64_t year = 2000;

@@ -2,8 +2,13 @@
 // that independent readers give for them (scripts/generate_real_kernel_reference_values.py:
 // jplephem for SPK types 2 and 3, NAIF's description of type 1, astropy for UTC).
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -31,6 +36,25 @@ protected:
     }
 
     std::filesystem::path kernel(const std::string& name) const { return *folder / name; }
+
+    std::string bytes(const std::string& name) const {
+        std::ifstream in(kernel(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    /// Reads segment `index` of the file's bytes at et through the segment reader alone; the
+    /// toolkit's message when it fails (and the error is reset), else empty.
+    static std::string evaluateSegment(const std::string& data, std::size_t index, double et, tk::State& state) {
+        const auto file = tk::daf::DafFile::parse(data, "damaged.bsp");
+        const auto& s = file->summaries().at(index);
+        const auto& n = s.integers;
+        std::lock_guard lock(spice::Spice::cspiceLock());
+        if (tk::spk::evaluate({file.get(), s.doubles[0], s.doubles[1], n[0], n[1], n[2], n[3], n[4], n[5], s.name}, et, state))
+            return "";
+        const auto text = tk::getmsg_c("SHORT", 100) + " " + tk::getmsg_c("LONG", 1000);
+        tk::reset_c();
+        return text;
+    }
 
     // Evaluates each listed segment state through the segment reader alone and compares.
     void expectSegmentStates(const nlohmann::json& rows, double positionTolerance, double velocityTolerance) {
@@ -104,6 +128,111 @@ TEST_F(RealKernels, EveryLeapSecondOfNaif0012AgreesWithAstropy) {
     for (const char* text : {"2015-12-31T23:59:60", "2016-06-30T23:59:60.5", "1972-01-01T23:59:60", "2016-12-31T12:00:60"}) {
         tk::utc2et_c(text);
         EXPECT_TRUE(tk::failed_c()) << text;
+        tk::reset_c();
+    }
+}
+
+// Puts a double at a word address (1-based) of a DAF's bytes, in the file's byte order.
+void setWord(std::string& data, std::int64_t address, double value) {
+    const bool big = data.compare(88, 8, "BIG-IEEE") == 0;
+    char word[8];
+    std::memcpy(word, &value, 8);
+    if (big != (std::endian::native == std::endian::big)) std::reverse(word, word + 8);
+    std::memcpy(data.data() + (address - 1) * 8, word, 8);
+}
+
+TEST_F(RealKernels, DamagedRecordsAreErrorsNamingTheSegmentNotStates) {
+    // The Cassini difference lines: record 2 of the first segment (71 words: TL, G(1..15), the
+    // reference state, the differences, KQMAX1, KQ(3)), read halfway through its interval.
+    const std::string mda = bytes("130212AP_SK_13043_13058.bsp");
+    const auto sound = tk::daf::DafFile::parse(mda, "sound.bsp");
+    const auto& first = sound->summaries().at(0);
+    const std::int64_t begin = first.integers[4], last = first.integers[5];
+    const auto count = static_cast<std::int64_t>(sound->array(last, last)[0]);
+    const auto finals = sound->array(begin + 71 * count, begin + 71 * count + 1);
+    const double et = (finals[0] + finals[1]) / 2;
+    const std::int64_t record = begin + 71;
+    const double tl = sound->array(record, record)[0];
+    tk::State state{};
+    ASSERT_EQ(evaluateSegment(mda, 0, et, state), "");
+
+    // A Chebyshev record of DE405 (type 2): its first coefficient.
+    const std::string chebyshev = bytes("de405s_littleendian.bsp");
+    const auto de405 = tk::daf::DafFile::parse(chebyshev, "de405.bsp");
+    const auto& planet = de405->summaries().at(0);
+    const auto directory = de405->array(planet.integers[5] - 3, planet.integers[5]);
+    const double chebyshevEt = directory[0] + directory[1] / 2;
+    ASSERT_EQ(evaluateSegment(chebyshev, 0, chebyshevEt, state), "");
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* what;
+        const std::string* kernel;
+        std::int64_t address;
+        double value;
+        double et;
+        const char* reason;
+    };
+    const std::vector<Case> cases{
+        {"a step far below its epoch's resolution", &mda, record + 1, 1e-300, et, "below the resolution"},
+        {"a step smaller than the one before", &mda, record + 3, 1e-308, et, "wrong sign or size"},
+        {"a step of the other sign", &mda, record + 2, -682.0388333987885, et, "wrong sign or size"},
+        {"a reference epoch that is no number", &mda, record, nan, et, "reference epoch of record 2"},
+        {"a reference epoch far from the record", &mda, record, tl + 1e6, et, "outside the segment's span"},
+        {"a difference that is no number", &mda, record + 22, nan, et, "not finite"},
+        {"an order past the record", &mda, record + 67, 17, et, "KQMAX1"},
+        {"a Chebyshev coefficient that is no number", &chebyshev, planet.integers[4] + 2, nan, chebyshevEt, "not finite"},
+    };
+    for (const auto& c : cases) {
+        std::string damaged = *c.kernel;
+        setWord(damaged, c.address, c.value);
+        const auto text = evaluateSegment(damaged, 0, c.et, state);
+        EXPECT_NE(text.find("SPICE(INVALIDSPKSEGMENT)"), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << c.what << ": " << text;
+        EXPECT_NE(text.find(c.kernel == &mda ? "'" + first.name + "'" : "'" + planet.name + "'"), std::string::npos)
+            << c.what << ": " << text;
+        EXPECT_EQ(state, tk::State{}) << c.what;
+    }
+}
+
+TEST_F(RealKernels, LeapSecondsOutOfOrderAreRefusedNamingTheEntry) {
+    const std::string sound = bytes("naif0012.tls");
+    const auto replaced = [&sound](std::string from, std::string to) {
+        std::string text = sound;
+        const auto at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string reason;
+    };
+    const std::vector<Case> cases{
+        {"values 36 and 37 swapped", replaced("36,   @2015-JUL-1 \n                           37,",
+                                              "37,   @2015-JUL-1 \n                           36,"),
+         "entry 27 (37 s from 2015-07-01) is not one second more than entry 26 (35 s from 2012-07-01)"},
+        {"dates swapped", replaced("@2015-JUL-1 \n                           37,   @2017-JAN-1",
+                                   "@2017-JAN-1 \n                           37,   @2015-JUL-1"),
+         "entry 28 (37 s from 2015-07-01) does not come after entry 27 (36 s from 2017-01-01)"},
+        {"a step of two seconds", replaced("11,   @1972-JUL-1", "12,   @1972-JUL-1"),
+         "entry 2 (12 s from 1972-07-01) is not one second more than entry 1 (10 s from 1972-01-01)"},
+        {"a value dropped", replaced("37,   @2017-JAN-1", "@2017-JAN-1"), "holds 55 values"},
+    };
+    std::lock_guard lock(spice::Spice::cspiceLock());
+    for (const auto& c : cases) {
+        tk::kclear_c();
+        const auto path = write("damaged.tls", c.text);
+        tk::furnsh_c(path.string());
+        ASSERT_FALSE(tk::failed_c()) << c.what << ": " << tk::getmsg_c("LONG", 1000);
+        tk::utc2et_c("2016-12-31T23:59:60");
+        EXPECT_EQ(tk::getmsg_c("SHORT", 100), "SPICE(BADLEAPSECONDS)") << c.what;
+        const auto text = tk::getmsg_c("LONG", 1000);
+        EXPECT_NE(text.find(c.reason), std::string::npos) << c.what << ": " << text;
+        tk::reset_c();
+        tk::et2utc_c(0, "ISOC", 0, 40);
+        EXPECT_EQ(tk::getmsg_c("SHORT", 100), "SPICE(BADLEAPSECONDS)") << c.what << ": every use is refused";
         tk::reset_c();
     }
 }

@@ -120,6 +120,30 @@ TEST_F(TimeScales, ReadsTheUTCForms) {
     }
 }
 
+TEST_F(TimeScales, TimesBeyondThePrintableRangeAreRefusedBeforeTheyAreComputed) {
+    // Within ±1e13 s of J2000 a time reads and prints back; beyond it, and for a year or day too
+    // large for any integer, it is refused with the reason.
+    const double far = utc2et_c("300000-01-01T00:00:00");
+    ASSERT_FALSE(failed_c()) << getmsg_c("LONG", 2047);
+    EXPECT_EQ(et2utc_c(far, "ISOC", 0, 40), "300000-01-01T00:00:00");
+    const std::vector<std::pair<const char*, const char*>> bad{
+        {"99999999999999999999-01-01", "the year is out of range"},
+        {"JAN 1, 99999999999999999999", "the year is out of range"},
+        {"1 JAN 99999999999999999999", "the year is out of range"},
+        {"2000-01-99999999999999999999", "not a day of that month"},
+        {"2000 JAN 99999999999999999999", "not a day of that month"},
+        {"400000-01-01", "more than"},
+        {"999999999-01-01", "more than"},
+        {"JD 99999999999", "more than"},
+    };
+    for (const auto& [text, reason] : bad) {
+        utc2et_c(text);
+        const auto message = getmsg_c("LONG", 2047);
+        EXPECT_EQ(shortError(), "SPICE(INVALIDTIMESTRING)") << text;
+        EXPECT_NE(message.find(reason), std::string::npos) << text << ": " << message;
+    }
+}
+
 TEST_F(TimeScales, NeedsALeapSecondKernel) {
     kclear_c();
     utc2et_c("2000-01-01");

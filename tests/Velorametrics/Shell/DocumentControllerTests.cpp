@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -388,6 +389,19 @@ TEST_F(DocumentControllerTest, FailedWriteKeepsTheOldFileAndAlerts) {
     EXPECT_TRUE(window->isWindowModified());
     testsupport::writeScreenshot(*saving.alertBox(), "document-save-failed-alert");
     saving.alertBox()->close();
+
+    // A project file made read-only in a writable folder is refused the same way, with the reason.
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(file, readOnly);
+    EXPECT_FALSE(written(saving, saving.save()));
+    EXPECT_EQ(readBytes(file), original);
+    EXPECT_EQ(fs::status(file).permissions(), readOnly);
+    ASSERT_TRUE(saving.alertBox());
+    EXPECT_TRUE(saving.alertBox()->informativeText().contains(QString::fromUtf8(std::strerror(EACCES))))
+        << saving.alertBox()->informativeText().toStdString();
+    EXPECT_TRUE(saving.isEdited());
+    saving.alertBox()->close();
+    fs::permissions(file, readOnly | fs::perms::owner_write);
 
     // Save As into a folder that does not exist fails the same way; the document keeps its file.
     responder->chooseFile(folder.path / "missing" / "elsewhere.vlr");

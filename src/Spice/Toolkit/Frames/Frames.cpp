@@ -1,5 +1,6 @@
 #include "Spice/Toolkit/Frames/Frames.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -137,6 +138,13 @@ bool binaryPckOrientation(int body, double et, Mat3& m, Mat3& dm) {
                 spk::evaluateChebyshev(**f, s->integers[3], s->integers[4], 3, false, et, angles, rates);
             } catch (const daf::DafError& e) {
                 detail::signal("SPICE(INVALIDPCKSEGMENT)", e.what());
+                return false;
+            }
+            if (!std::all_of(angles, angles + 3, [](double v) { return std::isfinite(v); }) ||
+                !std::all_of(rates, rates + 3, [](double v) { return std::isfinite(v); })) {
+                detail::signal("SPICE(INVALIDPCKSEGMENT)",
+                               fmt::format("The binary PCK segment '{}' of '{}' is corrupt: its angles at ET {:.6f} are not finite.",
+                                           s->name, (*f)->source(), et));
                 return false;
             }
             Mat3 e, de;

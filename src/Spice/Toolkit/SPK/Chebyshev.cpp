@@ -27,7 +27,8 @@ void evaluateChebyshev(const daf::DafFile& file, std::int64_t begin, std::int64_
     const auto recordSize = static_cast<std::int64_t>(rsize);
     const auto count = static_cast<std::int64_t>(n);
     if ((recordSize - 2) % seriesCount != 0) fail("its record size does not fit its components");
-    if (count * recordSize > end - begin + 1 - 4) fail("its records exceed the array");
+    // Divided, not multiplied: the product of a damaged count and size need not fit.
+    if (count > (end - begin + 1 - 4) / recordSize) fail("its records exceed the array");
     const auto coefficientCount = static_cast<std::size_t>((recordSize - 2) / seriesCount);
     double position = std::floor((et - init) / intlen);
     auto index = static_cast<std::int64_t>(std::clamp(position, 0.0, static_cast<double>(count - 1)));

@@ -212,8 +212,24 @@ void differenceLines(const Segment& s, double et, State& state) {
     const std::int64_t kqmax1 = integral(s, r[4 * m + 7], 2, static_cast<double>(maxDim + 1), "KQMAX1");
     std::int64_t kq[3];
     for (int i = 0; i < 3; ++i) kq[i] = integral(s, r[4 * m + 8 + static_cast<std::size_t>(i)], 0, static_cast<double>(kqmax1 - 1), "KQ");
-    for (std::int64_t j = 1; j <= kqmax1 - 2; ++j)
-        if (g(j) == 0 || !std::isfinite(g(j))) corrupt(s, "a step size is zero");
+    if (!std::isfinite(tl)) corrupt(s, fmt::format("the reference epoch of record {} is not finite", k + 1));
+    // G(j) is the time from the reference epoch back to the j-th integration step before it: one
+    // sign (the direction of the integration), a size that does not shrink, and the first step
+    // apart from the epoch at its resolution.
+    for (std::int64_t j = 1; j <= kqmax1 - 2; ++j) {
+        const double step = g(j), previous = j == 1 ? 0.0 : g(j - 1);
+        if (step == 0 || !std::isfinite(step)) corrupt(s, "a step size is zero");
+        if (std::signbit(step) != std::signbit(g(1)) || std::fabs(step) < std::fabs(previous))
+            corrupt(s, fmt::format("the step size G({}) = {} of record {} has the wrong sign or size after G({}) = {}", j,
+                                   step, k + 1, j - 1, previous));
+        if (j == 1 && tl - step == tl)
+            corrupt(s, fmt::format("the step size G({}) = {} of record {} is below the resolution of its epoch", j, step, k + 1));
+    }
+    // The reference epoch is an integration step of the segment's own span, give or take the
+    // steps of its table.
+    const double reach = kqmax1 > 2 ? std::fabs(g(kqmax1 - 2)) : 0.0;
+    if (!(tl >= s.start - reach && tl <= s.end + reach))
+        corrupt(s, fmt::format("the reference epoch {} of record {} lies outside the segment's span", tl, k + 1));
     // 1-based work arrays as the difference-line formulas are written.
     std::vector<double> fc(static_cast<std::size_t>(kqmax1 + 1), 0.0), wc(static_cast<std::size_t>(kqmax1 + 1), 0.0),
         w(static_cast<std::size_t>(kqmax1 + 2), 0.0);
@@ -263,27 +279,33 @@ bool evaluate(const Segment& segment, double et, State& state) {
             double values[3], rates[3];
             evaluateChebyshev(*segment.file, segment.begin, segment.last, 3, segment.type == 3, et, values, rates);
             state = {values[0], values[1], values[2], rates[0], rates[1], rates[2]};
-            return true;
+            break;
         }
         case 1:
         case 21:
             differenceLines(segment, et, state);
-            return true;
+            break;
         case 5:
             discreteStates(segment, et, state);
-            return true;
+            break;
         case 8:
         case 9:
         case 12:
         case 13:
             interpolateStates(segment, et, state);
-            return true;
+            break;
         default:
             detail::signal("SPICE(UNKNOWNSPKTYPE)",
                            fmt::format("The SPK segment '{}' of body {} in '{}' has type {}, which this reader does not read.",
                                        segment.name, segment.target, segment.file->source(), segment.type));
             return false;
         }
+        // A damaged coefficient or step gives no state; none is passed on as one.
+        if (!std::all_of(state.begin(), state.end(), [](double v) { return std::isfinite(v); })) {
+            state = {};
+            corrupt(segment, fmt::format("its state at ET {:.6f} is not finite", et));
+        }
+        return true;
     } catch (const DafError& e) {
         detail::signal("SPICE(INVALIDSPKSEGMENT)", e.what());
         return false;

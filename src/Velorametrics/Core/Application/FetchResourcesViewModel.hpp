@@ -27,6 +27,7 @@
 
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Observation/Subjects.hpp"
+#include "ReferenceDatabase/UntrustedDatabase.hpp"
 #include "Velorametrics/Core/Application/FetchResourcesError.hpp"
 #include "Velorametrics/Core/Settings/AppResources.hpp"
 #include "ZorvikQuery/HTTPTransport.hpp"
@@ -54,8 +55,9 @@ public:
         std::shared_ptr<zorvikquery::HTTPTransport> transport;
         /// The two JSON answers are capped at this size.
         std::uint64_t maximumAnswerSize = 1u << 20;
-        /// Each downloaded file is capped at this size.
-        std::uint64_t maximumDownloadSize = std::uint64_t{4} << 30;
+        /// Each downloaded file is capped at this size: the transfer ends as soon as it passes
+        /// it, so that nothing larger than the database that would be accepted is received.
+        std::uint64_t maximumDownloadSize = referencedatabase::maximumUntrustedFileSize;
         /// Where the temporary folder is made; the system's temporary directory when empty.
         std::filesystem::path temporaryDirectory;
         UserDatabase userDatabase;

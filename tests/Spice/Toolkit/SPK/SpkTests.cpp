@@ -319,13 +319,15 @@ TEST_F(SpkTest, UnreadableSegmentsFailWithTheirType) {
     writer.addArray({0, 10}, {-6, 0, 1, 99}, "ODD TYPE", {1, 2, 3, 4});
     writer.addArray({0, 10}, {-7, 0, 1, 13}, "BAD T13", {1, 2, 3, 4, 5, 6, 0, 3.0, 1e300});
     writer.addArray({0, 10}, {-8, 0, 1, 2}, "BAD T2", {0, 5, 1, 2, 3, 0, 1, 2e9, 1});
+    // A directory whose record count times record size passes any 64-bit integer.
+    writer.addArray({0, 10}, {-10, 0, 1, 2}, "HUGE T2", {0, 5, 1, 2, 3, 0, 1, 999999998, 1e12});
     writer.write(folder_ / "odd.bsp");
     spice::Spice::furnsh((folder_ / "odd.bsp").string());
     state(-6, 5, "NONE", 0);
     const auto text = failure();
     EXPECT_NE(text.find("SPICE(UNKNOWNSPKTYPE)"), std::string::npos);
     EXPECT_NE(text.find("type 99"), std::string::npos) << text;
-    for (int body : {-7, -8}) {
+    for (int body : {-7, -8, -10}) {
         state(body, 5, "NONE", 0);
         EXPECT_NE(failure().find("SPICE(INVALIDSPKSEGMENT)"), std::string::npos) << body;
     }

@@ -87,7 +87,7 @@ public:
     LoopbackHTTPServer server;
     std::string database;
     std::uint64_t maximumAnswerSize = 1u << 20;
-    std::uint64_t maximumDownloadSize = std::uint64_t{4} << 30;
+    std::uint64_t maximumDownloadSize = FetchResourcesViewModel::Environment{}.maximumDownloadSize;
     bool userDatabaseExists = true;
     std::vector<std::pair<std::string, std::string>> installed;
     int restarts = 0;
@@ -166,6 +166,15 @@ TEST_F(FetchResources, FailuresLeaveNothingBehindAndTouchNoDatabase) {
          lead + "The resource exceeds the maximum size of 8 bytes."},
         {"oversize download", [](FetchResources& t) { t.maximumDownloadSize = 4; t.serve({{"x.bin", "0123456789"}}); },
          {"x.bin"}, lead + "The resource exceeds the maximum size of 4 bytes."},
+        // By default a download stops at the size of the largest database that would be accepted:
+        // an answer that announces more ends before its body is read.
+        {"announced 2 GiB",
+         [](FetchResources& t) {
+             t.serve({{"reference.sqlite", t.database}});
+             t.server.set("/res/reference.sqlite", {200, t.database, {}, false, std::uint64_t{2} << 30});
+         },
+         {"reference.sqlite"},
+         lead + "The resource exceeds the maximum size of " + std::to_string(std::uintmax_t{512} << 20) + " bytes."},
         {"invalid database", [](FetchResources& t) { t.serve({{"reference.sqlite", "not a database"}}); },
          {"reference.sqlite"},
          "Failed to update user's reference database: The reference database reference.sqlite was refused: it is no "
@@ -175,7 +184,7 @@ TEST_F(FetchResources, FailuresLeaveNothingBehindAndTouchNoDatabase) {
     };
     for (const auto& c : cases) {
         maximumAnswerSize = 1u << 20;
-        maximumDownloadSize = std::uint64_t{4} << 30;
+        maximumDownloadSize = FetchResourcesViewModel::Environment{}.maximumDownloadSize;
         c.setUp(*this);
         auto m = model(c.files);
         runToEnd(*m);

@@ -12,9 +12,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +33,8 @@ public:
         std::function<void()> halfway;
         /// The connection is closed after the first half of the body (a server that stops mid-file).
         bool stopsHalfway = false;
+        /// The length the answer announces, when not the body's (a server that claims more).
+        std::optional<std::uint64_t> announcedLength = std::nullopt;
     };
 
     LoopbackHTTPServer() {
@@ -103,7 +107,7 @@ private:
             if (const auto found = answers_.find(decoded(path)); found != answers_.end()) reply = found->second;
         }
         const std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + phrase(reply.status) +
-                                 "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+                                 "\r\nContent-Length: " + std::to_string(reply.announcedLength.value_or(reply.body.size())) +
                                  "\r\nConnection: close\r\n\r\n";
         send(client, head);
         if (reply.stopsHalfway) {
