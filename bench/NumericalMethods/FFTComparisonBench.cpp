@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cmath>
 #include <complex>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
@@ -28,6 +29,7 @@
 
 #include <fftw3.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "NumericalMethods/Signal/FFT.hpp"
 #include "Platform/Foundation/Paths.hpp"
@@ -58,6 +60,14 @@ struct FFTW<double> {
             fftw_execute_dft_r2c(p, in, reinterpret_cast<Complex*>(out));
         else
             fftw_execute_dft(p, reinterpret_cast<Complex*>(in), reinterpret_cast<Complex*>(out));
+    }
+    // FFTW's estimated plans, made without timing, with the program's flags
+    static Plan estimatedComplexPlan(int n, double* in, double* out) {
+        return fftw_plan_dft_1d(n, reinterpret_cast<Complex*>(in), reinterpret_cast<Complex*>(out), FFTW_BACKWARD,
+                                FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+    }
+    static Plan estimatedRealPlan(int n, double* in, double* out) {
+        return fftw_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
     }
     static void destroy(Plan p) { fftw_destroy_plan(p); }
     static double* allocate(std::size_t n) { return fftw_alloc_real(n); }
@@ -99,6 +109,14 @@ struct FFTW<float> {
             fftwf_execute_dft_r2c(p, in, reinterpret_cast<Complex*>(out));
         else
             fftwf_execute_dft(p, reinterpret_cast<Complex*>(in), reinterpret_cast<Complex*>(out));
+    }
+    // FFTW's estimated plans, made without timing, with the program's flags
+    static Plan estimatedComplexPlan(int n, float* in, float* out) {
+        return fftwf_plan_dft_1d(n, reinterpret_cast<Complex*>(in), reinterpret_cast<Complex*>(out), FFTW_BACKWARD,
+                                FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
+    }
+    static Plan estimatedRealPlan(int n, float* in, float* out) {
+        return fftwf_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_ESTIMATE | FFTW_DESTROY_INPUT);
     }
     static void destroy(Plan p) { fftwf_destroy_plan(p); }
     static float* allocate(std::size_t n) { return fftwf_alloc_real(n); }
@@ -374,6 +392,107 @@ void sizesAndPlacements(benchmark::internal::Benchmark* b) {
                 b->Args({kind, log2n, placement});
     b->ArgNames({"real", "log2n", "inPlace"})->Unit(benchmark::kMicrosecond);
 }
+
+// A size's transforms while the background seeks their route (it plans from nothing: the cache
+// folder is a new one of the benchmark's own), beside FFTW's estimated plan, which FFTW makes at
+// once without timing: its in-place complex plan, or its real plan into a half spectrum. Both run
+// on the same inputs on arrays of their own, side by side, while the planning goes on; the label
+// gives ours/FFTW and when the planning ended, and the time of the first transform of the size,
+// ours against FFTW's plan made and run once. FFTW's plan for the side by side is made before ours
+// (FFTW's planner must not run beside the background's), and FFTW shares its tables of twiddle
+// factors between the plans alive: so FFTW's first plan is timed with that plan alive, as ours is,
+// and once before it from nothing. Run one row per process.
+template <typename T>
+void BM_WhilePlanning(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+    const auto kind = static_cast<Kind>(state.range(0));
+    const unsigned log2n = static_cast<unsigned>(state.range(1));
+    const std::size_t n = std::size_t{1} << log2n;
+    const std::size_t values = kind == complexKind ? 2 * n : n;
+    fftdetail::finishPlanning();
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / fmt::format("velorametrics-fft-while-planning-{}-{}", ::getpid(), log2n);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const auto previousFolder = platform::cacheDirectory();
+    platform::setCacheDirectoryOverride(folder);
+
+    const auto input = noise<T>(values);
+    const std::size_t room = kind == complexKind ? values : n + 2;
+    std::array<SignalVector<T>, placements> ours;
+    std::array<T*, placements> in{}, out{};
+    for (std::size_t k = 0; k < placements; ++k) {
+        ours[k].assign(input.begin(), input.end());
+        in[k] = FFTW<T>::allocate(room);
+        out[k] = FFTW<T>::allocate(room);
+        std::copy(input.begin(), input.end(), in[k]);
+    }
+    const int size = static_cast<int>(n);
+    auto estimated = [&] {
+        return kind == complexKind ? FFTW<T>::estimatedComplexPlan(size, in[0], in[0])
+                                   : FFTW<T>::estimatedRealPlan(size, in[0], out[0]);
+    };
+    auto runFFTW = [&](typename FFTW<T>::Plan plan, std::size_t k) {
+        FFTW<T>::execute(plan, in[k], kind == complexKind ? in[k] : out[k], kind == realKind);
+    };
+    // FFTW's plan made and run once: from nothing, then beside the plan of the side by side
+    auto firstFFTW = [&] {
+        const auto began = Clock::now();
+        const auto plan = estimated();
+        runFFTW(plan, 0);
+        const double t = seconds(began);
+        FFTW<T>::destroy(plan);
+        FFTW<T>::forgetWisdom();
+        return t;
+    };
+    const double fftwFromNothing = firstFFTW();
+    const auto plan = estimated();
+    FFTW<T>::forgetWisdom();
+    const double fftwFirst = firstFFTW();
+
+    const auto planningBegan = Clock::now();
+    if (kind == complexKind)
+        FFT::complexFFT(ours[0], true);
+    else
+        FFT::realft(ours[0], true);
+    const double oursFirst = seconds(planningBegan);
+    auto runOurs = [&](std::size_t k) {
+        if (kind == complexKind)
+            FFT::complexFFT(ours[k], true);
+        else
+            FFT::realft(ours[k], true);
+    };
+    const auto t = sideBySideOnEach<2>({runOurs, [&](std::size_t k) { runFFTW(plan, k); }}, repeatsFor(n), 4);
+    const double sideBySideEnded = seconds(planningBegan);
+    fftdetail::finishPlanning();
+    const double planningEnded = seconds(planningBegan);
+    for (auto _ : state)
+        runFFTW(plan, 0);
+    state.SetLabel(fmt::format("while planning ours/FFTW estimated {:.2f} ({:.1f}/{:.1f} us), side by side until "
+                               "{:.1f} s, planning ended at {:.1f} s; first transform ours {:.2f} ms, FFTW's "
+                               "plan and one run {:.2f} ms ({:.2f} from nothing), ratio {:.2f}",
+                               t[0] / t[1], 1e6 * t[0], 1e6 * t[1], sideBySideEnded, planningEnded, 1e3 * oursFirst,
+                               1e3 * fftwFirst, 1e3 * fftwFromNothing, oursFirst / fftwFirst));
+    FFTW<T>::destroy(plan);
+    for (std::size_t k = 0; k < placements; ++k) {
+        FFTW<T>::release(in[k]);
+        FFTW<T>::release(out[k]);
+    }
+    platform::setCacheDirectoryOverride(previousFolder);
+    fs::remove_all(folder);
+}
+
+void whilePlanningSizes(benchmark::internal::Benchmark* b) {
+    for (std::int64_t kind : {complexKind, realKind})
+        for (std::int64_t log2n : {16, 20})
+            b->Args({kind, log2n});
+    b->ArgNames({"real", "log2n"})->Unit(benchmark::kMicrosecond)->Iterations(1);
+}
+
+BENCHMARK(BM_WhilePlanning<double>)->Apply(whilePlanningSizes);
+BENCHMARK(BM_WhilePlanning<float>)->Apply(whilePlanningSizes);
 
 BENCHMARK(BM_Ours<double>)->Apply(sizes);
 BENCHMARK(BM_FFTW<double>)->Apply(sizesAndPlacements);

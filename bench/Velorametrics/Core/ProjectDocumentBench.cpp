@@ -172,7 +172,7 @@ void BM_SaveProjectTenTimes(benchmark::State& state) {
     state.counters["MB after 10"] = statusMegabytes("VmRSS");
     std::filesystem::remove(path);
 }
-BENCHMARK(BM_SaveProjectTenTimes)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveProjectTenTimes)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // What the window waits for when it saves: the snapshot, taken on the main thread (the encoding
 // and the write run on a thread of their own meanwhile).

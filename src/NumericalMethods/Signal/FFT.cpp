@@ -285,6 +285,10 @@ private:
     }
 };
 
+// Makes the stand-in plans that transforms asked for while FFTW's planner was busy (see
+// `StandInPlans`). Under the planner's lock.
+void serveStandInRequests();
+
 // Plans, one per kind, size and alignment of the caller's array, made on first use and kept for the
 // life of the process; reading a plan takes no lock. Plans are measured (see `planning`), once per
 // machine where FFTW's wisdom can be kept; the transforms find their plans in the background (see
@@ -303,6 +307,7 @@ public:
         if (auto plan = slot.load(std::memory_order_acquire))
             return plan;
         std::lock_guard lock(plannerMutex());
+        serveStandInRequests();
         if (auto plan = slot.load(std::memory_order_relaxed))
             return plan;
         const bool kept = Wisdom<T>::prepare(planningFolder() ? *planningFolder() : platform::cacheDirectory());
@@ -314,6 +319,9 @@ public:
         slot.store(plan, std::memory_order_release);
         return plan;
     }
+
+    // Planning works on scratch arrays of the plan's alignment, never on the caller's data.
+    static typename FFTW<T>::Plan make(Kind kind, unsigned log2n, bool aligned, unsigned level);
 
 private:
     // How thoroughly a plan is sought. FFTW's measured search takes a tenth of a second to a few
@@ -342,85 +350,147 @@ private:
         return {smallRadices ? measuredWithSmallRadices : FFTW_MEASURE, FFTW_NO_TIMELIMIT};
     }
 
-    // Planning works on scratch arrays of the plan's alignment, never on the caller's data.
-    static typename FFTW<T>::Plan make(Kind kind, unsigned log2n, bool aligned, unsigned level) {
-        using Complex = typename FFTW<T>::Complex;
-        const std::size_t n = std::size_t{1} << log2n;
-        const int size = static_cast<int>(n);
-        // The out-of-place transforms may overwrite their input: it is scratch, or the array they
-        // overwrite.
-        const unsigned flags = level | (aligned ? 0u : FFTW_UNALIGNED) | FFTW_DESTROY_INPUT;
-        typename FFTW<T>::Plan plan = nullptr;
-        // Our forward transform uses exp(+2πi·jk/M), which is FFTW's backward sign.
-        switch (kind) {
-        case Kind::complexForward:
-        case Kind::complexInverse: {
-            FFTWArray<T> data(n * sizeof(Complex));
-            auto* c = static_cast<Complex*>(data.p);
-            plan = FFTW<T>::complexPlan(size, c, c, kind == Kind::complexForward ? FFTW_BACKWARD : FFTW_FORWARD, flags);
-            break;
+    std::array<std::atomic<typename FFTW<T>::Plan>, 8 * sizeof(std::size_t) * kindCount * 2> slots_{};
+};
+
+template <typename T>
+typename FFTW<T>::Plan Plans<T>::make(Kind kind, unsigned log2n, bool aligned, unsigned level) {
+    using Complex = typename FFTW<T>::Complex;
+    const std::size_t n = std::size_t{1} << log2n;
+    const int size = static_cast<int>(n);
+    // The out-of-place transforms may overwrite their input: it is scratch, or the array they
+    // overwrite.
+    const unsigned flags = level | (aligned ? 0u : FFTW_UNALIGNED) | FFTW_DESTROY_INPUT;
+    typename FFTW<T>::Plan plan = nullptr;
+    // Our forward transform uses exp(+2πi·jk/M), which is FFTW's backward sign.
+    switch (kind) {
+    case Kind::complexForward:
+    case Kind::complexInverse: {
+        FFTWArray<T> data(n * sizeof(Complex));
+        auto* c = static_cast<Complex*>(data.p);
+        plan = FFTW<T>::complexPlan(size, c, c, kind == Kind::complexForward ? FFTW_BACKWARD : FFTW_FORWARD, flags);
+        break;
+    }
+    case Kind::complexForwardOut:
+    case Kind::complexInverseOut: {
+        FFTWArray<T> in(n * sizeof(Complex));
+        FFTWArray<T> out(n * sizeof(Complex));
+        plan = FFTW<T>::complexPlan(size, static_cast<Complex*>(in.p), static_cast<Complex*>(out.p),
+                                    kind == Kind::complexForwardOut ? FFTW_BACKWARD : FFTW_FORWARD, flags);
+        break;
+    }
+    case Kind::quartersForward:
+    case Kind::quartersInverse: {
+        const std::size_t quarter = n / 4;
+        const std::size_t distance = quarter + quarterPadding;
+        FFTWArray<T> in(n * sizeof(Complex));
+        FFTWArray<T> out(4 * distance * sizeof(Complex));
+        plan = FFTW<T>::batchPlan(static_cast<int>(quarter), 4, static_cast<Complex*>(in.p), 4, 1,
+                                  static_cast<Complex*>(out.p), 1, static_cast<int>(distance),
+                                  kind == Kind::quartersForward ? FFTW_BACKWARD : FFTW_FORWARD, flags);
+        break;
+    }
+    case Kind::realForward:
+    case Kind::realInverse: {
+        FFTWArray<T> real(n * sizeof(T));
+        FFTWArray<T> spectrum((n / 2 + 1) * sizeof(Complex));
+        plan = kind == Kind::realForward
+                   ? FFTW<T>::realForwardPlan(size, static_cast<T*>(real.p), static_cast<Complex*>(spectrum.p),
+                                              flags)
+                   : FFTW<T>::realInversePlan(size, static_cast<Complex*>(spectrum.p), static_cast<T*>(real.p),
+                                              flags);
+        break;
+    }
+    case Kind::realPartsForward:
+    case Kind::realPartsForwardOut: {
+        const std::size_t half = n / 2;
+        const std::size_t radix = kind == Kind::realPartsForward ? inPlaceRadix : outOfPlaceRadix;
+        const std::size_t part = half / radix;
+        FFTWArray<T> data(half * sizeof(Complex));
+        FFTWArray<T> parts(half * sizeof(Complex));
+        auto* in = static_cast<Complex*>(data.p);
+        auto* out = kind == Kind::realPartsForward ? in : static_cast<Complex*>(parts.p);
+        plan = FFTW<T>::batchPlan(static_cast<int>(part), static_cast<int>(radix), in, static_cast<int>(radix), 1,
+                                  out, 1, static_cast<int>(part),
+                                  FFTW_BACKWARD, flags);
+        break;
+    }
+    case Kind::realForwardIn:
+    case Kind::realInverseIn: {
+        FFTWArray<T> spectrum((n / 2 + 1) * sizeof(Complex));
+        auto* c = static_cast<Complex*>(spectrum.p);
+        auto* r = static_cast<T*>(spectrum.p);
+        plan = kind == Kind::realForwardIn ? FFTW<T>::realForwardPlan(size, r, c, flags)
+                                           : FFTW<T>::realInversePlan(size, c, r, flags);
+        break;
+    }
+    }
+    if (!plan)
+        platform::fatalError("NumericalMethods/FFT: FFTW could not plan a transform");
+    return plan;
+}
+
+// The plans a transform runs on while the background seeks its route: FFTW's estimated plans of
+// the plain routes (the complex transform in place, the real one into its half spectrum), which
+// FFTW makes in milliseconds without running a transform, where this file's own transform took up
+// to half again as long at large sizes. They are made on the caller's thread when FFTW's planner is
+// free; while the background's planning holds it (a plan's search may take a minute), the caller
+// runs this file's own transform meanwhile and leaves a request, which the planning thread serves
+// before the next plan it makes. Kept for the life of the process, as the measured plans.
+template <typename T>
+class StandInPlans {
+public:
+    static StandInPlans& shared() {
+        static auto& plans = *new StandInPlans; // never destroyed, as the planner
+        return plans;
+    }
+
+    // The plan, or none for now.
+    typename FFTW<T>::Plan get(Kind kind, unsigned log2n, bool aligned) {
+        const std::size_t index =
+            (static_cast<std::size_t>(log2n) * kindCount + static_cast<std::size_t>(kind)) * 2 + aligned;
+        if (auto plan = slots_[index].load(std::memory_order_acquire))
+            return plan;
+        std::unique_lock lock(plannerMutex(), std::try_to_lock);
+        if (!lock.owns_lock()) {
+            requested_[index].store(true, std::memory_order_relaxed);
+            pending_.store(true, std::memory_order_release);
+            return nullptr;
         }
-        case Kind::complexForwardOut:
-        case Kind::complexInverseOut: {
-            FFTWArray<T> in(n * sizeof(Complex));
-            FFTWArray<T> out(n * sizeof(Complex));
-            plan = FFTW<T>::complexPlan(size, static_cast<Complex*>(in.p), static_cast<Complex*>(out.p),
-                                        kind == Kind::complexForwardOut ? FFTW_BACKWARD : FFTW_FORWARD, flags);
-            break;
-        }
-        case Kind::quartersForward:
-        case Kind::quartersInverse: {
-            const std::size_t quarter = n / 4;
-            const std::size_t distance = quarter + quarterPadding;
-            FFTWArray<T> in(n * sizeof(Complex));
-            FFTWArray<T> out(4 * distance * sizeof(Complex));
-            plan = FFTW<T>::batchPlan(static_cast<int>(quarter), 4, static_cast<Complex*>(in.p), 4, 1,
-                                      static_cast<Complex*>(out.p), 1, static_cast<int>(distance),
-                                      kind == Kind::quartersForward ? FFTW_BACKWARD : FFTW_FORWARD, flags);
-            break;
-        }
-        case Kind::realForward:
-        case Kind::realInverse: {
-            FFTWArray<T> real(n * sizeof(T));
-            FFTWArray<T> spectrum((n / 2 + 1) * sizeof(Complex));
-            plan = kind == Kind::realForward
-                       ? FFTW<T>::realForwardPlan(size, static_cast<T*>(real.p), static_cast<Complex*>(spectrum.p),
-                                                  flags)
-                       : FFTW<T>::realInversePlan(size, static_cast<Complex*>(spectrum.p), static_cast<T*>(real.p),
-                                                  flags);
-            break;
-        }
-        case Kind::realPartsForward:
-        case Kind::realPartsForwardOut: {
-            const std::size_t half = n / 2;
-            const std::size_t radix = kind == Kind::realPartsForward ? inPlaceRadix : outOfPlaceRadix;
-            const std::size_t part = half / radix;
-            FFTWArray<T> data(half * sizeof(Complex));
-            FFTWArray<T> parts(half * sizeof(Complex));
-            auto* in = static_cast<Complex*>(data.p);
-            auto* out = kind == Kind::realPartsForward ? in : static_cast<Complex*>(parts.p);
-            plan = FFTW<T>::batchPlan(static_cast<int>(part), static_cast<int>(radix), in, static_cast<int>(radix), 1,
-                                      out, 1, static_cast<int>(part),
-                                      FFTW_BACKWARD, flags);
-            break;
-        }
-        case Kind::realForwardIn:
-        case Kind::realInverseIn: {
-            FFTWArray<T> spectrum((n / 2 + 1) * sizeof(Complex));
-            auto* c = static_cast<Complex*>(spectrum.p);
-            auto* r = static_cast<T*>(spectrum.p);
-            plan = kind == Kind::realForwardIn ? FFTW<T>::realForwardPlan(size, r, c, flags)
-                                               : FFTW<T>::realInversePlan(size, c, r, flags);
-            break;
-        }
-        }
-        if (!plan)
-            platform::fatalError("NumericalMethods/FFT: FFTW could not plan a transform");
+        return make(index);
+    }
+
+    // Makes the plans asked for while the planner was busy. Under the planner's lock.
+    void serve() {
+        if (!pending_.exchange(false, std::memory_order_acquire))
+            return;
+        for (std::size_t index = 0; index < slots_.size(); ++index)
+            if (requested_[index].exchange(false, std::memory_order_relaxed))
+                make(index);
+    }
+
+private:
+    // Under the planner's lock.
+    typename FFTW<T>::Plan make(std::size_t index) {
+        auto& slot = slots_[index];
+        if (auto plan = slot.load(std::memory_order_relaxed))
+            return plan;
+        const auto kind = static_cast<Kind>(index / 2 % kindCount);
+        const auto log2n = static_cast<unsigned>(index / 2 / kindCount);
+        auto plan = Plans<T>::make(kind, log2n, index % 2 != 0, FFTW_ESTIMATE);
+        slot.store(plan, std::memory_order_release);
         return plan;
     }
 
     std::array<std::atomic<typename FFTW<T>::Plan>, 8 * sizeof(std::size_t) * kindCount * 2> slots_{};
+    std::array<std::atomic<bool>, 8 * sizeof(std::size_t) * kindCount * 2> requested_{};
+    std::atomic<bool> pending_{false};
 };
+
+void serveStandInRequests() {
+    StandInPlans<double>::shared().serve();
+    StandInPlans<float>::shared().serve();
+}
 
 // Scratch of `count` complex values (the half spectrum of a real transform, the complex transform
 // of half its length, or a complex transform's values), one growing array per thread, aligned for
@@ -662,10 +732,8 @@ void unpackHalfSpectrum(T* g, const T* data, std::size_t n) {
 }
 
 template <typename T>
-void halfSpectrumRoute(T* data, unsigned log2n, bool forward) {
+void halfSpectrumByPlan(typename FFTW<T>::Plan plan, T* data, unsigned log2n, bool forward) {
     const std::size_t n = std::size_t{1} << log2n;
-    const bool aligned = FFTW<T>::alignmentOf(data) == 0;
-    auto plan = Plans<T>::shared().get(forward ? Kind::realForward : Kind::realInverse, log2n, aligned);
     auto* g = scratch<T>(n / 2 + 1);
     T* flat = reinterpret_cast<T*>(g);
     if (forward) {
@@ -675,6 +743,13 @@ void halfSpectrumRoute(T* data, unsigned log2n, bool forward) {
         unpackHalfSpectrum(flat, data, n);
         FFTW<T>::execute(plan, g, data);
     }
+}
+
+template <typename T>
+void halfSpectrumRoute(T* data, unsigned log2n, bool forward) {
+    const bool aligned = FFTW<T>::alignmentOf(data) == 0;
+    halfSpectrumByPlan(Plans<T>::shared().get(forward ? Kind::realForward : Kind::realInverse, log2n, aligned), data,
+                       log2n, forward);
 }
 
 // The same with FFTW's in-place plans, all in scratch.
@@ -865,7 +940,7 @@ struct RealRoutes {
     }
 };
 
-// Whether the background is planning, and how many transforms on found routes run meanwhile: the
+// Whether the background is planning, and how many of the program's transforms run meanwhile: the
 // planner's timings give way to them (see `BackgroundPlanner::giveWay`). The transforms count
 // themselves only while planning is under way, so that otherwise they pay one plain load.
 std::atomic<bool> planningUnderWay{false};
@@ -1114,8 +1189,8 @@ private:
 // first use of a size, direction and alignment asks the background for its route: the one kept in
 // the cache folder, whose plans it makes, or else it makes the plans of every route, times the
 // routes on scratch of that alignment and keeps the fastest. Until the route is known, the
-// transform runs on the quick route (this file's own transform), and from then on on that one, for
-// the life of the process.
+// transform runs on a stand-in plan (see `StandInPlans`), and from then on on that route, for the
+// life of the process.
 template <typename T, typename Routes>
 class RouteChoice {
 public:
@@ -1126,13 +1201,19 @@ public:
         return choice;
     }
 
-    // The route of a transform; none while it is sought.
+    // The route of a transform; none while it is sought or before.
     std::optional<Route> get(unsigned log2, bool forward, Start start) {
-        auto& slot =
-            slots_[(static_cast<std::size_t>(log2) * 2 + forward) * startCount + static_cast<std::size_t>(start)];
-        int state = slot.load(std::memory_order_acquire);
+        const int state = slot(log2, forward, start).load(std::memory_order_acquire);
         if (state >= found)
             return static_cast<Route>(state - found);
+        return std::nullopt;
+    }
+
+    // Asks the background for the route, once. A transform asks after its first run on its stand-in
+    // plan, which so finds FFTW's planner free.
+    void seek(unsigned log2, bool forward, Start start) {
+        auto& slot = this->slot(log2, forward, start);
+        int state = slot.load(std::memory_order_relaxed);
         if (state == unused && slot.compare_exchange_strong(state, sought, std::memory_order_acq_rel))
             BackgroundPlanner::shared().submit([&slot, log2, forward, start, folder = platform::cacheDirectory()] {
                 planningFolder() = &folder;
@@ -1140,11 +1221,14 @@ public:
                 planningFolder() = nullptr;
                 slot.store(static_cast<int>(route) + found, std::memory_order_release);
             });
-        return std::nullopt;
     }
 
 private:
     static constexpr int unused = 0, sought = 1, found = 2; // found + the route's value once known
+
+    std::atomic<int>& slot(unsigned log2, bool forward, Start start) {
+        return slots_[(static_cast<std::size_t>(log2) * 2 + forward) * startCount + static_cast<std::size_t>(start)];
+    }
 
     static std::string key(unsigned log2, bool forward, Start start) {
         constexpr std::array<const char*, startCount> starts{"unaligned", "narrow", "wide"};
@@ -1220,14 +1304,40 @@ SignalVector<T>& spare() {
     return array;
 }
 
+// The transforms while their routes are sought: on the stand-in plans (see `StandInPlans`), or
+// this file's own transforms until those are made; then the route is sought.
+template <typename T>
+void standInComplex(T* data, unsigned log2m, bool forward, Start start) {
+    {
+        const InFlight counted;
+        const auto kind = forward ? Kind::complexForward : Kind::complexInverse;
+        if (auto plan = StandInPlans<T>::shared().get(kind, log2m, FFTW<T>::alignmentOf(data) == 0))
+            FFTW<T>::execute(plan, reinterpret_cast<typename FFTW<T>::Complex*>(data));
+        else
+            fftdetail::ownComplexFFT(data, log2m, forward);
+    }
+    RouteChoice<T, ComplexRoutes<T>>::shared().seek(log2m, forward, start);
+}
+
+template <typename T>
+void standInReal(T* data, unsigned log2n, bool forward, Start start) {
+    {
+        const InFlight counted;
+        const auto kind = forward ? Kind::realForward : Kind::realInverse;
+        if (auto plan = StandInPlans<T>::shared().get(kind, log2n, FFTW<T>::alignmentOf(data) == 0))
+            halfSpectrumByPlan(plan, data, log2n, forward);
+        else
+            fftdetail::ownRealFFT(data, log2n, forward);
+    }
+    RouteChoice<T, RealRoutes<T>>::shared().seek(log2n, forward, start);
+}
+
 template <typename T>
 void complexTransform(SignalVector<T>& data, unsigned log2m, bool forward) {
     const Start start = startOf(data.data());
     const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, start);
-    if (!route) {
-        fftdetail::ownComplexFFT(data.data(), log2m, forward);
-        return;
-    }
+    if (!route)
+        return standInComplex(data.data(), log2m, forward, start);
     const InFlight counted;
     if (*route == fftdetail::ComplexRoute::throughScratch) {
         // The spare's storage starts on a cache line as the vector's does, so the plan and the
@@ -1243,20 +1353,22 @@ void complexTransform(SignalVector<T>& data, unsigned log2m, bool forward) {
 
 template <typename T>
 void complexTransform(T* data, unsigned log2m, bool forward) {
-    if (const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, startOf(data))) {
+    const Start start = startOf(data);
+    if (const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, start)) {
         const InFlight counted;
         runComplex(data, log2m, forward, *route);
     } else
-        fftdetail::ownComplexFFT(data, log2m, forward);
+        standInComplex(data, log2m, forward, start);
 }
 
 template <typename T>
 void realTransform(T* data, unsigned log2n, bool forward) {
-    if (const auto route = RouteChoice<T, RealRoutes<T>>::shared().get(log2n, forward, startOf(data))) {
+    const Start start = startOf(data);
+    if (const auto route = RouteChoice<T, RealRoutes<T>>::shared().get(log2n, forward, start)) {
         const InFlight counted;
         runReal(data, log2n, forward, *route);
     } else
-        fftdetail::ownRealFFT(data, log2n, forward);
+        standInReal(data, log2n, forward, start);
 }
 
 } // namespace

@@ -87,7 +87,8 @@ concept FFTWElement = std::same_as<T, double> || std::same_as<T, float>;
 /// In-place complex transform of M = 2^log2m interleaved values on FFTW, with the sign convention of
 /// `FFT::complexFFT` and no normalisation. It takes the fastest of its routes for the size, direction
 /// and alignment of the array, timed on FFTW's plans in the background (or kept from an earlier
-/// run); until then it runs on `ownComplexFFT`. Plans are made once and shared by every thread.
+/// run); until then it runs on FFTW's estimated plan, or on `ownComplexFFT` while FFTW's planner is
+/// busy with another plan. Plans are made once and shared by every thread.
 void engineComplexFFT(double* data, unsigned log2m, bool forward);
 void engineComplexFFT(float* data, unsigned log2m, bool forward);
 /// The same on a vector, which may receive other storage of the same size: where FFTW's
@@ -98,8 +99,8 @@ void engineComplexFFT(SignalVector<double>& data, unsigned log2m, bool forward);
 void engineComplexFFT(SignalVector<float>& data, unsigned log2m, bool forward);
 /// In-place packed real transform of n = 2^log2n values on FFTW, with the layout, sign convention
 /// and scaling of `FFT::realft`. It takes the fastest of its routes, found as the complex transform
-/// finds its own, and runs on `ownRealFFT` until then; the length keeps that route, so repeated
-/// transforms give the same bits.
+/// finds its own, and runs until then on FFTW's estimated plan (or `ownRealFFT`); the length keeps
+/// that route, so repeated transforms give the same bits.
 void engineRealFFT(double* data, unsigned log2n, bool forward);
 void engineRealFFT(float* data, unsigned log2n, bool forward);
 

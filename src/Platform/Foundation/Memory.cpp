@@ -9,9 +9,13 @@ void returnFreedMemoryPromptly() {
     // large mapped block freed (up to 32 MiB), and the threshold for trimming a heap to twice
     // that. Each thread's heap then kept up to 64 MiB of what a save freed, and a project of
     // 5,000 spectra grew by 8 MB with each save. Fixed thresholds: blocks below 32 MiB come from
-    // the heaps, as they would once raised, and a heap's free end beyond 4 MiB goes back.
+    // the heaps, as they would once raised, and a heap's free end beyond 1 MiB goes back. The
+    // free end of a worker's heap is given back only so (malloc_trim gives back that of the main
+    // heap alone), and a save encodes on whichever workers are free: at 4 MiB each heap a save
+    // reached kept some megabytes, and a project of 1,000 spectra grew by a fifth over 25 saves
+    // as the saves reached one heap after another.
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    ::mallopt(M_TRIM_THRESHOLD, 4 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 20);
 }
 
 } // namespace platform

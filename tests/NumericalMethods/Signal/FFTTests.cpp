@@ -563,8 +563,8 @@ double relativeDifference(const SignalVector<T>& a, const SignalVector<T>& b) {
 }
 
 // One transform of a size no other test of this program uses, forward and back: the first runs
-// at once on the transform that needs no plan, bit for bit; once the plans are found, the
-// transform agrees with it to rounding and repeats its own bits.
+// at once, on a plan made without timing, and agrees with this file's own transform to rounding;
+// once the plans are found, the transform agrees with it to rounding and repeats its own bits.
 template <typename T>
 void checkSwitch(bool real, unsigned log2, double tolerance) {
     const std::size_t values = real ? std::size_t{1} << log2 : std::size_t{2} << log2;
@@ -586,8 +586,8 @@ void checkSwitch(bool real, unsigned log2, double tolerance) {
     };
     const auto firstForward = transform(input, true);
     const auto firstInverse = transform(input, false);
-    EXPECT_EQ(firstForward, own(input, true));
-    EXPECT_EQ(firstInverse, own(input, false));
+    EXPECT_LT(relativeDifference(firstForward, own(input, true)), tolerance);
+    EXPECT_LT(relativeDifference(firstInverse, own(input, false)), tolerance);
     numericalmethods::fftdetail::finishPlanning();
     const auto plannedForward = transform(input, true);
     const auto plannedInverse = transform(input, false);
@@ -615,8 +615,8 @@ void checkSwitch(bool real, unsigned log2, double tolerance) {
 
 } // namespace
 
-// No transform waits for FFTW's planning: the first ones run on this file's own transform, and the
-// switch to FFTW's plans changes their results only within rounding.
+// No transform waits for FFTW's planning: the first ones run on a plan made at once, and the switch
+// to the measured plans changes their results only within rounding.
 TEST(FFTTests, ResultsAgreeBeforeAndAfterTheSwitchOfPlans) {
     checkSwitch<double>(false, 14, 1e-14);
     checkSwitch<double>(true, 15, 1e-14);

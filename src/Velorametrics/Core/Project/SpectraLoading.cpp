@@ -138,6 +138,9 @@ void SpectraLoading::addRefreshed() {
 }
 
 void SpectraLoading::add(std::size_t end) {
+    // Everything had joined (a save finishing a loading that was done): nothing changed, and the
+    // window is told nothing, for it would list the project's spectra again.
+    if (done_ && end <= added_) return;
     if (end > added_) {
         project_->send(ProjectStatus::Kind::spectraWillChange);
         // Only the run joins: the main thread's share does not grow with the project.

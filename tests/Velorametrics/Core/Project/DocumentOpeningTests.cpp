@@ -126,6 +126,29 @@ TEST_F(DocumentOpening, SavingOrEditingDuringTheLoadLosesNoSpectrum) {
     model->close();
 }
 
+// A save once every spectrum has joined finishes nothing: the window is told of no change, so
+// that its list is not built again, for every save.
+TEST_F(DocumentOpening, ASaveAfterTheLoadTellsTheWindowNothing) {
+    const auto document = VelorametricsDocument::open(file_.bytes);
+    const auto model = openWindow(document);
+    settle();
+    ASSERT_EQ(idsOf(model->navigator()->spectra.value()), file_.ids);
+    int listings = 0, fractions = 0, notices = 0;
+    auto listing = model->navigator()->spectra.sink([&](const auto&) { ++listings; });
+    auto progress = model->documentModel()->progressFraction.sink([&](double) { ++fractions; });
+    auto status = document->project->statusSubject().sink([&](const ProjectStatus&) { ++notices; });
+    const int listedBefore = listings, fractionsBefore = fractions;
+    for (int save = 0; save < 2; ++save) {
+        const auto saved = VelorametricsDocument::read(VelorametricsDocument::fileData(*document->snapshot()));
+        EXPECT_EQ(idsOf(saved->project->spectra()), file_.ids);
+    }
+    settle();
+    EXPECT_EQ(listings, listedBefore);
+    EXPECT_EQ(fractions, fractionsBefore);
+    EXPECT_EQ(notices, 0);
+    model->close();
+}
+
 TEST_F(DocumentOpening, ClosingDuringTheLoadStopsIt) {
     auto document = VelorametricsDocument::open(file_.bytes);
     auto model = openWindow(document);
