@@ -26,13 +26,24 @@ namespace chemistry { class LineType; }
 namespace velorametrics {
 
 /// The fitted curve: 100 masses, the model at them, the formula annotation and the fitted
-/// parameters p0, p1, p2, p3.
+/// parameters p0, p1, p2, p3. A fit that did not converge, or whose curve is degenerate (flat,
+/// no closer to the points than their mean), is no result: it has no curve, and its annotation
+/// and `failure` say why.
 struct LogisticFit {
     std::vector<double> xFit;
     std::vector<double> yFit;
     std::vector<dataplot::PlotAnnotation> annotations;
     std::vector<double> fit;
+    std::optional<std::string> failure;
 };
+
+/// Why a logistic fit with these fitted values is no result, or none when it is one: `converged`
+/// false when the fitter stopped at its iteration limit; a curve of values not all finite, or no
+/// closer to the points (x, y, their errors `dy` when `weighted`) than their weighted mean, is
+/// degenerate.
+std::optional<std::string> logisticFitFailure(const std::vector<double>& x, const std::vector<double>& y,
+                                              const std::vector<double>& dy, bool weighted,
+                                              const std::vector<double>& parameters, bool converged);
 
 /// y = p0 / (p1 · p2^(−(x − p3)) + 1) at every x, in order. Reads the first four parameters; an
 /// empty x list, or fewer than four parameters, give no values.
@@ -43,7 +54,9 @@ std::vector<double> logisticModel(const std::vector<double>& x, const std::vecto
 /// xMin…xMax of `xRange` for p3. No fit when `showFit` is off or fewer than four points take
 /// part. The curve spans xMin…xMax in 100 values, logarithmically spaced, or linearly when
 /// xMin ≤ 0 where a logarithm has no meaning. The formula is drawn in `labelColor` at
-/// `fontSize`; the annotation's colour follows `theme`. Throws the fitter's MPFitError.
+/// `fontSize`; the annotation's colour follows `theme`. A failed fit (`logisticFitFailure`, or
+/// an error of the fitter) has the reason in the formula's place, and no curve; a cancelled one
+/// throws the fitter's MPFitError.
 std::optional<LogisticFit> logisticFit(const std::vector<DataPoint>& points,
                                        const std::function<bool(const DataPoint&)>& takesPart,
                                        const dataplot::PlotRange& xRange, double fontSize,

@@ -184,7 +184,7 @@ void MoleculeSpeedDependencePlot::buildGraph(const std::shared_ptr<dataplot::XYG
             addPlotIdentifiedBy(graph, PlotIdentifier::errors(index).number(), std::nullopt, std::nullopt,
                                 {.lineWidth = 1});
     }
-    for (auto annotation : data->annotations) annotation.annotate(graph);
+    placeAnnotations(graph, data->annotations);
 }
 
 } // namespace velorametrics
