@@ -212,7 +212,7 @@ TEST(SpeedDependencePlots, EmptyGraphWithoutTheirData) {
         EXPECT_FALSE(graph->title);
         const auto& axes = graph->axisSet->axes;
         ASSERT_EQ(axes.size(), 4u);
-        EXPECT_EQ(axes[0]->title, "Molecule Mass (amu)");
+        EXPECT_EQ(axes[0]->title, "Molecule Mass (u)");
         EXPECT_EQ(axes[1]->title, "") << "an empty title, not none";
         const auto* space = dynamic_cast<const dataplot::XYPlotSpace*>(graph->defaultPlotSpace.get());
         EXPECT_EQ(space->xRange.location, 1);

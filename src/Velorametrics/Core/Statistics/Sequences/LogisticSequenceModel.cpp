@@ -178,9 +178,18 @@ std::vector<dataplot::PlotMarker> sequenceMarkers(const std::vector<DataPoint>& 
     std::vector<dataplot::PlotMarker> markers;
     markers.reserve(points.size());
     for (const auto& point : points)
-        markers.emplace_back(std::optional<std::string>(name + std::to_string(point.index)), point.x, point.y, false,
-                             sequenceLabelColor(theme), std::nullopt);
+        markers.emplace_back(std::optional<std::string>(sequenceMemberName(name, point.index)), point.x, point.y,
+                             false, sequenceLabelColor(theme), std::nullopt);
     return markers;
+}
+
+std::string sequenceMemberName(const std::string& name, std::int64_t count) {
+    if (count == 1) return name;
+    // The count as a subscript of the whole molecule: "¹H₂¹⁶O2" would read as a second atom count.
+    static constexpr const char* digits[] = {"₀", "₁", "₂", "₃", "₄", "₅", "₆", "₇", "₈", "₉"};
+    std::string subscript;
+    for (const char c : std::to_string(count)) subscript += c == '-' ? std::string("₋") : digits[c - '0'];
+    return "(" + name + ")" + subscript;
 }
 
 support::Color sequenceForegroundColor(dataplot::PlotTheme theme) {

@@ -7,6 +7,7 @@
 // Threads: everything here is a pure function of its arguments and runs on any thread; each fit
 // makes its own fitter and parameter descriptions.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -68,8 +69,12 @@ std::optional<LogisticFit> logisticFit(const std::vector<DataPoint>& points,
 platform::RichText logisticFitFormula(const std::vector<double>& parameters, double fontSize,
                                       const platform::PlatformColor& color);
 
-/// One label marker per point, at its x and y, reading the line type's name and the point's
-/// `index` (the number of molecules).
+/// The name of a sequence's member of `count` molecules: the molecule's name for one, else the
+/// name in parentheses with the count as a subscript ("(¹H₂¹⁶O)₂").
+std::string sequenceMemberName(const std::string& name, std::int64_t count);
+
+/// One label marker per point, at its x and y, reading the member's name (`sequenceMemberName`
+/// of the line type's name and the point's `index`, the number of molecules).
 std::vector<dataplot::PlotMarker> sequenceMarkers(const std::vector<DataPoint>& points,
                                                   const chemistry::LineType& lineType, dataplot::PlotTheme theme);
 /// The same with the line type's name read already (a study of many spectra reads it once).

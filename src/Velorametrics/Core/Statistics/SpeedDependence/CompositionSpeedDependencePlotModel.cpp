@@ -468,6 +468,22 @@ std::vector<dataplot::TextLayer> Model::legendEntries(const std::vector<LineType
     std::vector<dataplot::TextLayer> legend;
     const auto text = sequenceForegroundColor(theme).nsColor();
     const std::size_t count = std::min(lineTypes.size(), fillColors.size());
+    // Members of the clusters of one molecule share its name: a name that repeats names the
+    // cluster the species belongs to, by its size and, where that still repeats, its type.
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i) names.push_back(lineTypes[i].name());
+    const auto repeated = [&names](const std::string& name) { return std::count(names.begin(), names.end(), name) > 1; };
+    for (int step = 0; step < 2; ++step) {
+        std::vector<std::string> named = names;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!repeated(names[i]) || !lineTypes[i].clusterIon) continue;
+            if (step == 0)
+                named[i] = sequenceMemberName(names[i], lineTypes[i].clusterIon->length);
+            else if (const auto cluster = clusterTypeOf(lineTypes[i]))
+                named[i] = names[i] + " " + cluster->name;
+        }
+        names = std::move(named);
+    }
     // The last species is the lowest band: the legend lists the bands top down.
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = count - 1 - k;
@@ -477,7 +493,7 @@ std::vector<dataplot::TextLayer> Model::legendEntries(const std::vector<LineType
         swatch.blue = fillColors[i].blue;
         swatch.alpha = fillColors[i].alpha;
         auto entry = support::plainAttributedString("\u25A0 ", 12.0, platform::FontWeight::regular, swatch);
-        entry.append(support::plainAttributedString(lineTypes[i].name(), 12.0, platform::FontWeight::regular, text));
+        entry.append(support::plainAttributedString(names[i], 12.0, platform::FontWeight::regular, text));
         dataplot::TextLayer layer;
         layer.attributedText = std::move(entry);
         layer.paddingLeft = layer.paddingTop = layer.paddingRight = layer.paddingBottom = 1;

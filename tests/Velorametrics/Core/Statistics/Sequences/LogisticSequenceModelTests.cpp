@@ -133,7 +133,9 @@ TEST(LogisticSequenceModel, MarkersAndRanges) {
     const auto type = chemistry::LineType::water();
     const auto markers = sequenceMarkers({{2, {}, 36, 0, 5, 0}, {3, {}, 54, 0, 7, 0}}, type, dataplot::PlotTheme::white);
     ASSERT_EQ(markers.size(), 2u);
-    EXPECT_EQ(markers[1].label, type.name() + "3");
+    EXPECT_EQ(markers[1].label, "(" + type.name() + ")₃") << "the count reads as one, not as an atom's";
+    EXPECT_EQ(sequenceMemberName("C", 1), "C");
+    EXPECT_EQ(sequenceMemberName("C", 12), "(C)₁₂");
     EXPECT_EQ(markers[1].x, 54);
     EXPECT_EQ(markers[1].y, 7);
     EXPECT_EQ(markers[0].color->kind(), support::Color::Kind::macOsDarkGray);
