@@ -1,5 +1,7 @@
 #include "Velorametrics/Views/SpectrumPlot/SpectrumPlotExport.hpp"
 
+#include <algorithm>
+
 #include "DataPlot/PlotView.hpp"
 #include "Velorametrics/Core/SpectrumPlot/SpectrumPlotGraph.hpp"
 
@@ -22,7 +24,11 @@ std::optional<platform::Data> SpectrumPlotExport::pdfData(const SpectrumPlotData
     plot->plotData = std::shared_ptr<const SpectrumPlotData>(std::shared_ptr<const SpectrumPlotData>(), &data);
     plot->setupGraph(0, 0);
     // A page on its own says which spectrum it shows.
-    if (!title.empty()) graph->add(title, graph->graph(), {0, 0});
+    // It takes a row of its own above the plot: at the top edge it would cover the mass labels.
+    if (!title.empty()) {
+        graph->add(title, graph->graph(), {0, 0});
+        if (const auto& xy = graph->graph()) xy->paddingTop = std::max(xy->paddingTop, 22.0);
+    }
     const auto bounds = view->bounds();
     auto page = graph->createPDF({0, 0, bounds.width, bounds.height});
     graph->removeViews();

@@ -170,7 +170,9 @@ TEST(LineAreaSpeedDependencePlot, GraphOfTheData) {
             expected.push_back(id.identifier());
         EXPECT_EQ(identifiers(*graph), expected) << top;
         EXPECT_EQ(graph->title, "H2O3 Clusters");
-        EXPECT_EQ(graph->plotAreaFrame->plotArea->annotations().size(), 3u);
+        // The legend and the fit texts beside the plot area, where they cover no data.
+        EXPECT_TRUE(graph->plotAreaFrame->plotArea->annotations().empty());
+        EXPECT_EQ(graph->legendEntries.size(), 3u);
         EXPECT_EQ(graph->plotAreaFrame->paddingLeft, 50);
         EXPECT_EQ(graph->plotAreaFrame->paddingBottom, 50);
 
