@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <variant>
@@ -18,6 +19,12 @@
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 int main(int argc, char** argv) {
+    // Asked for, the usage is the answer (standard output, success); given wrong arguments, the
+    // reason of a failure.
+    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+        std::printf("Usage: %s DATA.h5 PROJECT.vlr\n", argv[0]);
+        return 0;
+    }
     if (argc != 3) {
         std::fprintf(stderr, "Usage: %s DATA.h5 PROJECT.vlr\n", argv[0]);
         return 2;

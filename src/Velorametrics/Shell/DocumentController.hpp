@@ -74,6 +74,8 @@ public:
     void afterSave(std::function<void(bool written)> ended);
     /// The window is to close once the running save has succeeded.
     void closeWhenSaved() noexcept { closeWhenSaved_ = true; }
+    /// The window stays when the running save ends: whoever asked it to close closes it then.
+    void keepOpenWhenSaved() noexcept { closeWhenSaved_ = false; }
     /// True when there is a saved file to go back to and the document has changed since.
     bool canRevert() const noexcept { return file_ && edited_ && !saving_; }
     /// After the user confirms, reads the saved file again and shows it in the window in place of

@@ -23,6 +23,9 @@ DocumentWindowModel::Environment programEnvironment(PreferenceManager& preferenc
     return environment;
 }
 
+/// Where the split between plot and line table of the document windows is kept.
+constexpr const char* dataSplitKey = "DocumentWindowDataSplit";
+
 LineTableLayoutStore programLineTableLayout(PreferenceManager& preferences) {
     platform::UserDefaults& defaults = preferences.userDefaults();
     return LineTableLayoutStore{
@@ -39,8 +42,10 @@ void installDocumentWindowFactory(WindowManager& windows, VelorametricsAppModel&
     windows.setDocumentWindowFactory(
         [&windows, &appModel, &preferences, models](std::shared_ptr<VelorametricsDocument> document,
                                                     std::optional<std::filesystem::path> file) -> QWidget* {
-            auto* window = new VelorametricsDocumentView(std::move(document), appModel, programEnvironment(preferences),
-                                                         programLineTableLayout(preferences), *models);
+            auto* window = new VelorametricsDocumentView(
+                std::move(document), appModel, programEnvironment(preferences), programLineTableLayout(preferences),
+                *models, nullptr,
+                uiextensions::TableLayoutStore::inDefaults(preferences.userDefaults(), std::string(dataSplitKey)));
             if (file) window->setWindowFilePath(QString::fromStdString(file->string()));
             auto* controller = new DocumentController(*window, file);
             controller->fileDidChange = [&windows, window](const std::filesystem::path& saved) {

@@ -30,13 +30,18 @@ void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
     QApplication::closeAllWindows();
     for (QWidget* window : windows.documentWindows())
         if (window->isVisible()) {
-            if (auto* controller = DocumentController::of(window); controller && controller->isSaving())
+            if (auto* controller = DocumentController::of(window); controller && controller->isSaving()) {
+                // Once the file is written, this goes on and closes the window itself, which asks
+                // about edits made during the save. Left to the window, that close would run
+                // beside this one, and the two would swallow each other's question.
+                controller->keepOpenWhenSaved();
                 controller->afterSave([&windows, then = std::move(then)](bool written) mutable {
                     if (written)
                         QTimer::singleShot(0, qApp, [&windows, then = std::move(then)]() mutable {
                             closeAllWindowsThen(windows, std::move(then));
                         });
                 });
+            }
             return;
         }
     then();

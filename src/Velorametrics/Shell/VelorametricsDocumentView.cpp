@@ -36,9 +36,9 @@ VelorametricsDocumentView::VelorametricsDocumentView(std::shared_ptr<Velorametri
                                                      VelorametricsAppModel& appModel,
                                                      DocumentWindowModel::Environment environment,
                                                      LineTableLayoutStore lineTableLayout, DocumentWindowModels& windows,
-                                                     QWidget* parent)
+                                                     QWidget* parent, uiextensions::TableLayoutStore splitLayout)
     : QMainWindow(parent), appModel_(appModel), environment_(std::move(environment)),
-      lineTableLayout_(std::move(lineTableLayout)), windows_(windows), undoAction_(new QAction(tr("Undo"), this)),
+      lineTableLayout_(std::move(lineTableLayout)), splitLayout_(std::move(splitLayout)), windows_(windows), undoAction_(new QAction(tr("Undo"), this)),
       redoAction_(new QAction(tr("Redo"), this)),
       presentations_(std::make_shared<platform::PresentationQueue>()),
       presenter_(new uiextensions::Presenter(presentations_, this)) {
@@ -84,7 +84,7 @@ void VelorametricsDocumentView::makeContent(std::shared_ptr<VelorametricsDocumen
         document->history()->events.sink([this](const ProjectEditHistory::Event&) { updateEditActions(); });
     auto windowModel = DocumentWindowModel::make(std::move(document), environment_);
     registration_ = windows_.add(windowModel);
-    content_ = new VelorametricsContentView(windowModel, appModel_, lineTableLayout_, this);
+    content_ = new VelorametricsContentView(windowModel, appModel_, lineTableLayout_, this, splitLayout_);
     setCentralWidget(content_); // a content shown before is deleted, and its window model closed
     updateEditActions();
 }

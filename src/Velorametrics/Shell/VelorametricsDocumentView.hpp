@@ -51,7 +51,8 @@ class VelorametricsDocumentView : public QMainWindow {
 public:
     VelorametricsDocumentView(std::shared_ptr<VelorametricsDocument> document, VelorametricsAppModel& appModel,
                               DocumentWindowModel::Environment environment, LineTableLayoutStore lineTableLayout,
-                              DocumentWindowModels& windows, QWidget* parent = nullptr);
+                              DocumentWindowModels& windows, QWidget* parent = nullptr,
+                              uiextensions::TableLayoutStore splitLayout = {});
     ~VelorametricsDocumentView() override;
 
     VelorametricsContentView* content() const noexcept { return content_; }
@@ -100,6 +101,7 @@ private:
     VelorametricsAppModel& appModel_;
     DocumentWindowModel::Environment environment_;
     LineTableLayoutStore lineTableLayout_;
+    uiextensions::TableLayoutStore splitLayout_;
     DocumentWindowModels& windows_;
     /// The window model's entry in `windows_`.
     platform::Cancellable registration_;

@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QScreen>
 
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
@@ -56,6 +58,77 @@ void WindowManager::keepOnScreen(QWidget* window) {
     if (placed.topLeft() != window->frameGeometry().topLeft()) window->move(placed.topLeft());
 }
 
+namespace {
+
+/// The room the window system's frame takes around a window's content: the window's own once
+/// shown and framed, else that of `like` (a framed window of this program), else none.
+QMargins frameMargins(const QWidget* window, const QWidget* like) {
+    for (const QWidget* w : {window, like}) {
+        if (!w || !w->isVisible()) continue;
+        const QRect frame = w->frameGeometry(), inner = w->geometry();
+        const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                               frame.bottom() - inner.bottom());
+        if (margins != QMargins()) return margins;
+    }
+    return {};
+}
+
+/// `frame` moved (and no larger than) inside `available`.
+QRect inside(QRect frame, const QRect& available) {
+    frame.setSize(frame.size().boundedTo(available.size()));
+    if (frame.right() > available.right()) frame.moveRight(available.right());
+    if (frame.bottom() > available.bottom()) frame.moveBottom(available.bottom());
+    if (frame.left() < available.left()) frame.moveLeft(available.left());
+    if (frame.top() < available.top()) frame.moveTop(available.top());
+    return frame;
+}
+
+bool whollyOnAScreen(const QRect& frame) {
+    const auto screens = QGuiApplication::screens();
+    return std::any_of(screens.begin(), screens.end(),
+                       [&](const QScreen* screen) { return screen->availableGeometry().contains(frame); });
+}
+
+} // namespace
+
+void WindowManager::placeOnScreen(QWidget* window, QWidget* origin) {
+    if (!window) return;
+    if (origin == window || (origin && !origin->isVisible())) origin = nullptr;
+    QScreen* screen = origin && origin->screen() ? origin->screen() : QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect available = screen->availableGeometry();
+    const QMargins margins = frameMargins(window, origin);
+    const QSize extra(margins.left() + margins.right(), margins.top() + margins.bottom());
+
+    // The content's size: as the window was made (or left), else as its layout asks, never
+    // below what its layout needs, and never beyond the screen.
+    QSize size = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    if (!size.isValid()) size = window->size();
+    size = size.expandedTo(window->minimumSizeHint()).expandedTo(window->minimumSize());
+    size = size.boundedTo(available.size() - extra).boundedTo(window->maximumSize());
+    if (size != window->size()) window->resize(size);
+
+    const QRect own(window->geometry().topLeft() - QPoint(margins.left(), margins.top()), size + extra);
+    if (window->testAttribute(Qt::WA_Moved) && whollyOnAScreen(own)) return;
+    QRect frame = own;
+    if (origin) {
+        // A step from the window it comes from, and one more for each window already there.
+        constexpr int step = 30;
+        QPoint at = origin->frameGeometry().topLeft() + QPoint(step, step);
+        const auto taken = [&](const QPoint& point) {
+            const auto windows = QApplication::topLevelWidgets();
+            return std::any_of(windows.begin(), windows.end(), [&](const QWidget* other) {
+                return other != window && other->isVisible() && other->frameGeometry().topLeft() == point;
+            });
+        };
+        for (int i = 0; i < 10 && taken(at); ++i) at += QPoint(step, step);
+        frame.moveTopLeft(at);
+    } else {
+        frame.moveCenter(available.center());
+    }
+    window->move(inside(frame, available).topLeft());
+}
+
 WindowManager& WindowManager::shared() {
     static WindowManager manager;
     return manager;
@@ -85,8 +158,20 @@ QWidget* WindowManager::present(QWidget* window) {
     if (!window) return nullptr;
     if (decorator_) decorator_(window);
     giveCloseShortcut(window);
+    // Placed before it shows, so that the window system takes the place as the program's; and
+    // kept on the screen again once the window system has framed it, which may take a moment.
+    QWidget* origin = QApplication::activeWindow();
+    if (!origin) {
+        const auto documents = documentWindows();
+        if (!documents.empty() && documents.front() != window) origin = documents.front();
+    }
+    placeOnScreen(window, origin);
     window->show();
     keepOnScreen(window);
+    for (const int delay : {0, 250})
+        QTimer::singleShot(delay, window, [window] {
+            if (window->isVisible()) keepOnScreen(window);
+        });
     window->raise();
     window->activateWindow();
     return window;

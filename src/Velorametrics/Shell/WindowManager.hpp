@@ -106,6 +106,13 @@ public:
     std::vector<QWidget*> documentWindows() const;
     /// Moves a shown window, and shrinks one too large, so that it lies inside its screen.
     static void keepOnScreen(QWidget* window);
+    /// Where a window about to open goes, for every kind of window: wholly on the screen of
+    /// `origin` (the window it comes from; without one, the primary screen), at the size that
+    /// shows its content (its own size, not below its minimum size hint) as far as that screen
+    /// allows. A place of its own (a frame the user left it in) is kept while it lies wholly on a
+    /// screen; else it opens a step below and right of `origin`, or centred without one, beside
+    /// the windows open there.
+    static void placeOnScreen(QWidget* window, QWidget* origin);
     /// The document of `window` was saved as `file`: opening that file brings the window forward.
     void documentFileDidChange(QWidget* window, const std::filesystem::path& file);
 

@@ -604,6 +604,36 @@ TEST_F(DocumentControllerTest, ClosingAllWindowsWaitsForARunningSave) {
     controller(failing).alertBox()->close();
 }
 
+// A quit asked while a save runs goes on when the save ends: an edit made during the save is not
+// in the file, so it asks about that edit (once) and goes on as answered.
+TEST_F(DocumentControllerTest, QuittingDuringASaveAsksAboutTheEditMadeMeanwhile) {
+    for (const bool dontSave : {true, false}) {
+        SCOPED_TRACE(dontSave ? "Don't Save" : "Cancel");
+        const auto file = projectFile(dontSave ? "quit.vlr" : "stay.vlr", 200);
+        QPointer<VelorametricsDocumentView> window(open(file));
+        rename(window, "Saved");
+        ASSERT_TRUE(controller(window).save());
+        rename(window, "Edited while saving");
+        bool wentOn = false;
+        responder->click("saveChangesQuestion", dontSave ? "Don't Save" : "Cancel");
+        closeAllWindowsThen(windows, [&] { wentOn = true; });
+        EXPECT_FALSE(wentOn) << "the file is still being written";
+        settle();
+        for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(projectNameIn(file), "Saved");
+        EXPECT_EQ(wentOn, dontSave);
+        EXPECT_EQ(window.isNull() || !window->isVisible(), dontSave);
+        if (window) {
+            EXPECT_TRUE(controller(window).isEdited());
+            window->undoAction()->trigger();
+            EXPECT_FALSE(controller(window).isEdited()) << "undoing the later edit comes back to the file";
+            window->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+}
+
 TEST_F(DocumentControllerTest, QuestionOnClosingNamesTheDocument) {
     auto* window = open(projectFile("rings.vlr", 1));
     rename(window, "Changed");

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <optional>
 #include <vector>
@@ -75,7 +76,9 @@ protected:
 
     /// Every line of every spectrum identified in the line editor: of the Specie entries, the
     /// main isotopologue nearest the line's mass (within 0.1 u), then OK.
-    void identifyEveryLine(const std::shared_ptr<VelorametricsDocument>& document) {
+    /// `leave(spectrum, row)`: the lines left as imported.
+    void identifyEveryLine(const std::shared_ptr<VelorametricsDocument>& document,
+                           const std::function<bool(std::size_t, std::size_t)>& leave = {}) {
         const auto window = VelorametricsViewModel::make(document->project, windowPreferences,
                                                          std::make_shared<testing::FakePlotBuilder>(),
                                                          document->history());
@@ -83,7 +86,10 @@ protected:
         for (auto it = spectra.rbegin(); it != spectra.rend(); ++it) {
             window->loadSpectrum((*it)->id());
             settle();
-            for (const auto& row : window->table().rows()) {
+            const auto rows = window->table().rows();
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                const auto& row = rows[r];
+                if (leave && leave(static_cast<std::size_t>(spectra.rend() - it - 1), r)) continue;
                 const auto request = window->lineOperations().makeLineEditor(row);
                 ASSERT_TRUE(request);
                 LineEditorViewModel editor(request->spectrum, request->project,
@@ -181,6 +187,65 @@ TEST_F(SampleDataSetStatistics, EveryWindowShowsTheIdentifiedSampleDataSet) {
         }
     }
     EXPECT_TRUE(document->history()->canUndo()) << "the identifications are the document's edits";
+}
+
+// Partly identified, as a campaign is on its way: the windows say what they need or show what
+// they can, with no alert, and no failed fit passes for a result.
+TEST_F(SampleDataSetStatistics, EveryWindowOnAPartlyIdentifiedSampleDataSet) {
+    const auto file = folder.path / "impacts.h5";
+    ASSERT_TRUE(testing::writeSampleDataSet(file, impacts));
+    const auto project = testing::sampleProject(file);
+    ASSERT_TRUE(project);
+    const auto document = std::make_shared<VelorametricsDocument>(project);
+    // Impacts 2, 5 and 8 keep their last two lines as imported; the others are identified.
+    identifyEveryLine(document, [](std::size_t spectrum, std::size_t row) { return spectrum % 3 == 1 && spectrum < 9 && row >= 10; });
+    if (HasFatalFailure()) return;
+    const auto shown = project->spectra()[1];
+    project->windowState().selectedSpectrumIDSubject.send(shown->id());
+    appModel.add(document);
+    appModel.setCurrentDocument(document);
+    const VelorametricsAppScene scene(appModel, preferences, service,
+                                      {[this](std::string_view key) { windows.openWindow(key); },
+                                       [this](const WindowLocator& locator) { windows.openWindow(locator); }});
+    preferences.setProjectPlotTheme(dataplot::PlotTheme::black);
+    for (const auto viewer : {StatisticsViewer::clusterSequence, StatisticsViewer::moleculeSequence,
+                              StatisticsViewer::lineAreaSpeedDependence, StatisticsViewer::moleculeSpeedDependence,
+                              StatisticsViewer::compositionSpeedDependence}) {
+        SCOPED_TRACE(platform::description(viewer));
+        OpenStatisticsViewerIntent(viewer, document->project, shown).perform(service);
+        settle();
+        ASSERT_EQ(windows.locatorWindows().size(), 1u);
+        QWidget* window = windows.locatorWindows().front();
+        window->resize(900, 600);
+        settle();
+        const auto* missing = window->findChild<QLabel*>("missingDataMessage");
+        ASSERT_TRUE(missing);
+        if (auto* composition = dynamic_cast<CompositionSpeedDependenceWindow*>(window)) {
+            const auto& model = *composition->content()->model();
+            EXPECT_FALSE(model.presentAlert.value()) << (model.alert ? model.alert->title : std::string());
+            EXPECT_FALSE(missing->isHidden());
+            const auto name = [&](std::size_t i) { return QString::fromStdString(project->spectra()[i]->name); };
+            EXPECT_TRUE(missing->text().startsWith("3 selected spectra with an impact speed still hold unidentified "
+                                                   "lines: " + name(1) + " (")) << missing->text().toStdString();
+            EXPECT_TRUE(missing->text().contains(name(4)) && missing->text().contains(name(7)));
+        } else if (auto* molecule = dynamic_cast<MoleculeSequenceWindow*>(window)) {
+            const auto& model = *molecule->content()->model();
+            EXPECT_FALSE(model.presentAlert.value());
+            if (const auto& data = model.plotAction.value().plotData; data && data->xFit.empty() && data->x.size() >= 4)
+                EXPECT_FALSE(data->annotations.empty()) << "a fit that failed says so";
+        }
+        const auto refresh = [window](auto* typed) {
+            if (typed) typed->content()->plotView()->graphView()->refresh();
+        };
+        refresh(dynamic_cast<ClusterSequenceWindow*>(window));
+        refresh(dynamic_cast<MoleculeSequenceWindow*>(window));
+        refresh(dynamic_cast<LineAreaSpeedDependenceWindow*>(window));
+        refresh(dynamic_cast<MoleculeSpeedDependenceWindow*>(window));
+        refresh(dynamic_cast<CompositionSpeedDependenceWindow*>(window));
+        testsupport::writeScreenshot(*window, std::string("sample-partly-") + std::string(platform::description(viewer)));
+        windows.closeAll();
+        settle();
+    }
 }
 
 } // namespace

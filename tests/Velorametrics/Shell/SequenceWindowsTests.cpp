@@ -358,6 +358,44 @@ TEST_F(SequenceWindowsTest, EachWindowSaysWhatItLacksOpensInsideTheScreenAndClos
     EXPECT_TRUE(screen.contains(low.frameGeometry()));
 }
 
+// Every kind of window opens through one placement: wholly on the screen of the window it comes
+// from, a step from it, at its content's size as far as the screen allows; a place of its own
+// is kept only while it lies wholly on a screen.
+TEST_F(SequenceWindowsTest, EveryWindowOpensWhollyOnTheScreenOfItsOrigin) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget origin;
+    origin.resize(600, 400);
+    origin.move(screen.right() - 300, screen.bottom() - 200); // half off, as a user may leave it
+    origin.show();
+
+    QWidget statistics;
+    statistics.resize(640, 480);
+    WindowManager::placeOnScreen(&statistics, &origin);
+    EXPECT_TRUE(screen.contains(statistics.frameGeometry())) << "beside its origin, still on the screen";
+    EXPECT_EQ(statistics.size(), QSize(640, 480));
+
+    QWidget wide; // asks more than the screen holds
+    wide.setMinimumSize(100, 100);
+    wide.resize(screen.width() + 400, screen.height() + 300);
+    WindowManager::placeOnScreen(&wide, &origin);
+    EXPECT_TRUE(screen.contains(wide.frameGeometry()));
+
+    QWidget restored; // a frame left half off the screen, by another screen's layout
+    restored.setGeometry(screen.right() - 100, screen.top() + 50, 500, 300);
+    WindowManager::placeOnScreen(&restored, nullptr);
+    EXPECT_TRUE(screen.contains(restored.frameGeometry()));
+    QWidget kept;
+    kept.setGeometry(screen.left() + 40, screen.top() + 60, 300, 200);
+    WindowManager::placeOnScreen(&kept, &origin);
+    EXPECT_EQ(kept.geometry(), QRect(screen.left() + 40, screen.top() + 60, 300, 200)) << "where the user left it";
+
+    QLabel content(QString(60, QChar('x')));
+    content.setMinimumSize(500, 320);
+    WindowManager::placeOnScreen(&content, nullptr);
+    EXPECT_GE(content.width(), 500) << "no smaller than its content needs";
+    EXPECT_GE(content.height(), 320);
+}
+
 TEST_F(SequenceWindowsTest, TheSpeedDependenceLegendOfFiftySpectra) {
     // Fifty spectra at speeds from 2 to 40 km/s with digits a formatter must round.
     std::vector<std::shared_ptr<Spectrum>> spectra;

@@ -63,7 +63,9 @@ std::string CSVExportViewModel::exportNote() const {
 
 std::string CSVExportViewModel::proposedFileName() const {
     std::string name = project_ ? project_->projectName : std::string();
-    if (spectrum_ && !spectrum_->name.empty()) name += (name.empty() ? "" : " ") + spectrum_->name;
+    // A project named after its spectrum (as an import names it) names it once.
+    if (spectrum_ && !spectrum_->name.empty() && !name.ends_with(spectrum_->name))
+        name += (name.empty() ? "" : " ") + spectrum_->name;
     std::replace(name.begin(), name.end(), '/', '-');
     return name + ".csv";
 }

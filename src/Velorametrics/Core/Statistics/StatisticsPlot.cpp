@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "DataPlot/ColorConversions.hpp"
+
 namespace velorametrics {
 
 void StatisticsPlot::setupGraph() {
@@ -13,14 +15,44 @@ void StatisticsPlot::setupGraph() {
     if (graphChanged) graphChanged();
 }
 
-void StatisticsPlot::createHostingView() {
-    view_ = replaceWithFillingHostingView();
-}
+void StatisticsPlot::createHostingView() { view_ = replaceWithFillingHostingView(); }
 
 std::optional<platform::Data> StatisticsPlot::pdfRepresentation() {
     if (!view_ || !view_->hostedGraph()) return std::nullopt;
     const auto bounds = view_->bounds();
     return createPDF({0, 0, bounds.width, bounds.height});
+}
+
+void placeAnnotations(const std::shared_ptr<dataplot::XYGraph>& graph,
+                      const std::vector<dataplot::PlotAnnotation*>& annotations, std::int64_t legendRows) {
+    if (!graph) return;
+    using Coordinates = dataplot::PlotAnnotation::Coordinates;
+    std::vector<const dataplot::PlotAnnotation*> beside;
+    for (auto* annotation : annotations) {
+        if (!annotation) continue;
+        if (annotation->coordinates() == Coordinates::normal)
+            beside.push_back(annotation);
+        else
+            annotation->annotate(graph);
+    }
+    std::stable_sort(beside.begin(), beside.end(), [](const auto* a, const auto* b) {
+        if (a->location().x != b->location().x) return a->location().x > b->location().x;
+        return a->location().y > b->location().y;
+    });
+    for (const auto* annotation : beside) {
+        dataplot::TextLayer entry;
+        if (annotation->label()) {
+            entry.text = *annotation->label();
+            entry.textStyle.color = dataplot::getGraphColor(annotation->color());
+            entry.textStyle.fontSize = static_cast<double>(annotation->fontSize());
+        } else if (annotation->attributedLabel()) {
+            entry.attributedText = *annotation->attributedLabel();
+        } else {
+            continue;
+        }
+        graph->legendEntries.push_back(std::move(entry));
+    }
+    graph->legendRows = legendRows;
 }
 
 } // namespace velorametrics

@@ -1,18 +1,43 @@
 #pragma once
 
-// What the statistics plots' data sources share: the record they show (any plot data record;
-// each plot draws only its own type), one hosting view filling the container they are placed in,
-// a graph built anew from the record on every set-up (graph paddings 0, plot area inset left 50,
-// top 20, right 20, bottom 50) and its PDF page. Main thread only.
+// What the statistics plots' data sources share: the record they show (any plot
+// data record; each plot draws only its own type), one hosting view filling the
+// container they are placed in, a graph built anew from the record on every
+// set-up (graph paddings 0, plot area inset left 50, top 20, right 20, bottom
+// 50) and its PDF page. Main thread only.
 
 #include <any>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <vector>
 
 #include "DataPlot/DataPlot.hpp"
+#include "DataPlot/PlotAnnotation.hpp"
 
 namespace velorametrics {
+
+/// Places the annotations on the graph. Those in fractions of the plot area
+/// (legends and fit texts) go beside it, as the graph's legend in columns of at
+/// most `legendRows`, top down in the order their places give (right before
+/// left, high before low), so that they cover no data; those in data units go
+/// where they point. Annotations held by pointer are placed themselves; those
+/// held by value are copied, as the records' copies are.
+void placeAnnotations(const std::shared_ptr<dataplot::XYGraph>& graph,
+                      const std::vector<dataplot::PlotAnnotation*>& annotations, std::int64_t legendRows = 25);
+template <class Annotations> void placeAnnotations(const std::shared_ptr<dataplot::XYGraph>& graph,
+                                                   const Annotations& annotations, std::int64_t legendRows = 25) {
+    std::vector<dataplot::PlotAnnotation> copies;
+    std::vector<dataplot::PlotAnnotation*> pointers;
+    if constexpr (std::is_same_v<typename Annotations::value_type, dataplot::PlotAnnotation>) {
+        copies.assign(annotations.begin(), annotations.end());
+        for (auto& annotation : copies) pointers.push_back(&annotation);
+    } else {
+        for (const auto& annotation : annotations) pointers.push_back(annotation.get());
+    }
+    placeAnnotations(graph, pointers, legendRows);
+}
 
 class StatisticsPlot : public dataplot::DataPlot {
 public:
@@ -29,8 +54,8 @@ public:
     /// The hosting view made last, or none.
     const std::shared_ptr<dataplot::GraphHostingView>& hostingView() const noexcept { return view_; }
 
-    /// Builds a new graph in the hosting view from the record; nothing without a hosting view
-    /// (none made yet, or taken down with the others).
+    /// Builds a new graph in the hosting view from the record; nothing without a
+    /// hosting view (none made yet, or taken down with the others).
     void setupGraph();
 
     // Every show and update rebuilds the graph; the range is not used.
@@ -39,14 +64,17 @@ public:
     void update() override { setupGraph(); }
     void update(const dataplot::PlotRange&) override { setupGraph(); }
 
-    /// One hosting view filling the container, resizing with it; the old ones go first.
+    /// One hosting view filling the container, resizing with it; the old ones go
+    /// first.
     void createHostingView() override;
-    /// The graph's PDF page at the hosting view's size; none without hosting view or graph.
+    /// The graph's PDF page at the hosting view's size; none without hosting view
+    /// or graph.
     std::optional<platform::Data> pdfRepresentation() override;
 
 protected:
     StatisticsPlot() = default;
-    /// Fills a new graph from the record (the empty axes without one of the plot's type).
+    /// Fills a new graph from the record (the empty axes without one of the
+    /// plot's type).
     virtual void buildGraph(const std::shared_ptr<dataplot::XYGraph>& graph) = 0;
 
     std::shared_ptr<dataplot::XYGraph> graph_;

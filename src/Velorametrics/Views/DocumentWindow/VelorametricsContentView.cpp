@@ -30,14 +30,15 @@ const platform::Logger& contentLogger() {
 
 VelorametricsContentView::VelorametricsContentView(std::shared_ptr<DocumentWindowModel> windowModel,
                                                    VelorametricsAppModel& appModel, LineTableLayoutStore lineTableLayout,
-                                                   QWidget* parent)
+                                                   QWidget* parent, uiextensions::TableLayoutStore splitLayout)
     : QWidget(parent), windowModel_(std::move(windowModel)), documentModel_(windowModel_->documentModel()),
       appModel_(appModel) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     splitter_ = new QSplitter(Qt::Horizontal, this);
     navigator_ = new VelorametricsNavigatorView(windowModel_, splitter_);
-    dataView_ = new VelorametricsView(windowModel_, appModel_, std::move(lineTableLayout), splitter_);
+    dataView_ = new VelorametricsView(windowModel_, appModel_, std::move(lineTableLayout), splitter_,
+                                      std::move(splitLayout));
     splitter_->addWidget(navigator_);
     splitter_->addWidget(dataView_);
     splitter_->setStretchFactor(1, 1);

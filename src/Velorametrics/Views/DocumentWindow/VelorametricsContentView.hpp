@@ -29,7 +29,8 @@ class VelorametricsView;
 class VelorametricsContentView : public QWidget {
 public:
     VelorametricsContentView(std::shared_ptr<DocumentWindowModel> windowModel, VelorametricsAppModel& appModel,
-                             LineTableLayoutStore lineTableLayout, QWidget* parent = nullptr);
+                             LineTableLayoutStore lineTableLayout, QWidget* parent = nullptr,
+                             uiextensions::TableLayoutStore splitLayout = {});
     ~VelorametricsContentView() override;
 
     const std::shared_ptr<DocumentWindowModel>& windowModel() const noexcept { return windowModel_; }

@@ -108,7 +108,8 @@ QDialog* makeSheet(const std::shared_ptr<VelorametricsViewModel>& model, Dialogs
 } // namespace
 
 VelorametricsView::VelorametricsView(std::shared_ptr<DocumentWindowModel> windowModel, VelorametricsAppModel& appModel,
-                                     LineTableLayoutStore lineTableLayout, QWidget* parent)
+                                     LineTableLayoutStore lineTableLayout, QWidget* parent,
+                                     uiextensions::TableLayoutStore splitLayout)
     : QWidget(parent), windowModel_(std::move(windowModel)) {
     if (!lineTableLayout.load && !lineTableLayout.save) {
         auto kept = std::make_shared<std::optional<platform::PlistValue>>();
@@ -153,7 +154,21 @@ VelorametricsView::VelorametricsView(std::shared_ptr<DocumentWindowModel> window
     dataSplitter_->setStretchFactor(0, 1);
     dataSplitter_->setStretchFactor(1, 0);
     // The table starts 198 high, as before it could be dragged; the plot takes the rest.
-    dataSplitter_->setSizes({600, 198 + controlBar_->sizeHint().height() + divider->sizeHint().height()});
+    int tableHeight = 198 + controlBar_->sizeHint().height() + divider->sizeHint().height();
+    if (const auto stored = splitLayout.load ? splitLayout.load() : std::nullopt; stored && stored->isDictionary())
+        if (const auto found = stored->asDictionary().find("tableHeight");
+            found != stored->asDictionary().end() && found->second.isInteger()) {
+            // A damaged record keeps the default: the table is never below its minimum.
+            const std::int64_t height = found->second.asInteger();
+            if (height >= 100 && height <= 10000) tableHeight = static_cast<int>(height);
+        }
+    dataSplitter_->setSizes({600, tableHeight});
+    if (splitLayout.save)
+        connect(dataSplitter_, &QSplitter::splitterMoved, this, [this, save = splitLayout.save] {
+            platform::PlistValue::Dictionary record;
+            record["tableHeight"] = platform::PlistValue(std::int64_t(dataSplitter_->sizes().value(1)));
+            save(platform::PlistValue(std::move(record)));
+        });
     splitter_->addWidget(dataColumn_);
     inspector_ = new VelorametricsInspectorView(windowModel_, splitter_);
     inspector_->setMinimumWidth(180);

@@ -28,11 +28,13 @@ class VelorametricsPlotViewModel;
 /// to the window model's main view model, exports the plot when the main view model asks for a
 /// PDF, and queues the dialogs and alerts the main view model asks for on the window's
 /// presentation queue. The line table keeps its column layout in `lineTableLayout` (by default
-/// for the view's lifetime).
+/// for the view's lifetime), and the split between plot and line table is kept in `splitLayout`
+/// (by default not at all), so that a window opened later splits as the user left it.
 class VelorametricsView : public QWidget {
 public:
     VelorametricsView(std::shared_ptr<DocumentWindowModel> windowModel, VelorametricsAppModel& appModel,
-                      LineTableLayoutStore lineTableLayout = {}, QWidget* parent = nullptr);
+                      LineTableLayoutStore lineTableLayout = {}, QWidget* parent = nullptr,
+                      uiextensions::TableLayoutStore splitLayout = {});
     ~VelorametricsView() override;
 
     const std::shared_ptr<DocumentWindowModel>& windowModel() const noexcept { return windowModel_; }

@@ -21,8 +21,12 @@ std::optional<platform::Data> SpectrumPlotExport::pdfData(const SpectrumPlotData
     // curves that may hold millions of numbers.
     plot->plotData = std::shared_ptr<const SpectrumPlotData>(std::shared_ptr<const SpectrumPlotData>(), &data);
     plot->setupGraph(0, 0);
-    // A page on its own says which spectrum it shows.
-    if (!title.empty()) graph->add(title, graph->graph(), {0, 0});
+    // A page on its own says which spectrum it shows, in a row of its own above the mass labels,
+    // which the plot's own top padding holds.
+    if (!title.empty()) {
+        graph->add(title, graph->graph(), {0, 0});
+        if (const auto& xy = graph->graph()) xy->paddingTop += 20;
+    }
     const auto bounds = view->bounds();
     auto page = graph->createPDF({0, 0, bounds.width, bounds.height});
     graph->removeViews();

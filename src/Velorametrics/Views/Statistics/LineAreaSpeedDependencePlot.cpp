@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Velorametrics/Core/Statistics/StatisticsPlot.hpp"
+
 namespace velorametrics {
 
 namespace {
@@ -76,8 +78,7 @@ void LineAreaSpeedDependencePlot::configureGraph(const std::shared_ptr<dataplot:
         if (!series.dy.empty())
             addPlotIdentifiedBy(graph, Identifier::errors(index).identifier(), std::nullopt, std::nullopt, style);
     }
-    for (const auto& annotation : data->annotations)
-        if (annotation) annotation->annotate(graph);
+    placeAnnotations(graph, data->annotations);
 }
 
 std::uint64_t LineAreaSpeedDependencePlot::recordCount(const Data* data,

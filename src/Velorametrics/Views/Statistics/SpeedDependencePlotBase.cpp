@@ -26,7 +26,7 @@ void SpeedDependencePlotBase::setupAxes(const std::shared_ptr<dataplot::XYGraph>
 }
 
 void SpeedDependencePlotBase::configureEmptyGraph(const std::shared_ptr<dataplot::XYGraph>& graph) {
-    setupAxes(graph, "Molecule Mass (amu)", dataplot::PlotRange(1.0, 10.0), "", dataplot::PlotRange(0.0, 1.0), false);
+    setupAxes(graph, "Molecule Mass (u)", dataplot::PlotRange(1.0, 10.0), "", dataplot::PlotRange(0.0, 1.0), false);
 }
 
 } // namespace velorametrics

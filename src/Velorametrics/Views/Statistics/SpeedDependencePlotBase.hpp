@@ -37,7 +37,7 @@ public:
     void setupGraph();
     /// Fills a graph from `plotData`, or with the empty axes when it holds no data of the plot's.
     virtual void configureGraph(const std::shared_ptr<dataplot::XYGraph>& graph) = 0;
-    /// The axes without data: "Molecule Mass (amu)" 1 to 10 below, an untitled 0 to 1 left.
+    /// The axes without data: "Molecule Mass (u)" 1 to 10 below, an untitled 0 to 1 left.
     void configureEmptyGraph(const std::shared_ptr<dataplot::XYGraph>& graph);
 
     using DataPlot::show;

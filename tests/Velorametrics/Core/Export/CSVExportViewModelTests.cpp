@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "../LineTypeDatabaseTest.hpp"
+#include "../ModelFixtures.hpp"
 #include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Core/Export/CSVExportColumns.hpp"
@@ -156,6 +157,21 @@ TEST(CSVExportText, NoSpectrumGivesNothingAndASpectrumWithoutLinesTheEmptyText) 
     CSVExportViewModel noLines(project, std::make_shared<ProjectEditHistory>(project));
     EXPECT_TRUE(noLines.prepareExport());
     EXPECT_EQ(noLines.csvDocument.csv, "");
+}
+
+TEST(CSVExportFile, TheProposedNameNamesTheSpectrumOnce) {
+    const auto project = projectWith({exampleLine()});
+    testing::writable(project->spectra()[0])->name = "Impact 001";
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"Sample campaign", "Sample campaign Impact 001.csv"},
+        {"Sample campaign Impact 001", "Sample campaign Impact 001.csv"}, // named after it by the import
+        {"", "Impact 001.csv"},
+        {"a/b", "a-b Impact 001.csv"},
+    };
+    for (const auto& [name, proposed] : cases) {
+        project->projectName = name;
+        EXPECT_EQ(CSVExportViewModel(project, std::make_shared<ProjectEditHistory>(project)).proposedFileName(), proposed);
+    }
 }
 
 TEST(CSVExportSelection, LoadsTheStoredChoiceAndStoresAllEightFlagsOnExport) {

@@ -32,11 +32,13 @@ protected:
     }
     /// Opens a window on the project as read back from its file, in this environment with the
     /// fixture's settings; the window model's defaults for what it leaves out.
-    void open(const Project& project, DocumentWindowModel::Environment environment = {}) {
+    void open(const Project& project, DocumentWindowModel::Environment environment = {},
+              uiextensions::TableLayoutStore splitLayout = {}) {
         document_ = VelorametricsDocument::read(VelorametricsDocument::fileData(project));
         environment.preferences = preferences_;
         window_ = std::make_unique<VelorametricsDocumentView>(document_, appModel_, std::move(environment),
-                                                              LineTableLayoutStore{}, windows_);
+                                                              LineTableLayoutStore{}, windows_, nullptr,
+                                                              std::move(splitLayout));
         window_->show();
         settle();
     }

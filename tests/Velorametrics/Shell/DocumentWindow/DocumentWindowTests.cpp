@@ -158,6 +158,43 @@ TEST_F(DocumentWindow, OpensRegistersFollowsTheSelectionAndUnregistersOnClosing)
     EXPECT_FALSE(appModel_.currentDocument());
 }
 
+// The split between plot and line table, dragged by the user, is where the next window opens it.
+TEST_F(DocumentWindow, TheSplitBetweenPlotAndTableIsKeptAcrossAReopen) {
+    auto kept = std::make_shared<std::optional<platform::PlistValue>>();
+    const uiextensions::TableLayoutStore store{[kept] { return *kept; },
+                                               [kept](const platform::PlistValue& record) { *kept = record; }};
+    const auto project = this->project();
+    const auto dataSplitter = [this] {
+        for (auto* splitter : dataView().findChildren<QSplitter*>())
+            if (splitter->orientation() == Qt::Vertical) return splitter;
+        return static_cast<QSplitter*>(nullptr);
+    };
+    struct Mover : QSplitter {
+        using QSplitter::moveSplitter;
+    };
+    open(*project, {}, store);
+    window_->resize(1500, 900);
+    settle();
+    auto* splitter = dataSplitter();
+    ASSERT_TRUE(splitter);
+    const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
+    static_cast<Mover*>(splitter)->moveSplitter(total - 400, 1);
+    settle();
+    ASSERT_TRUE(kept->has_value()) << "the drag is kept";
+    const int dragged = splitter->sizes().value(1);
+    EXPECT_NEAR(dragged, 400, 10);
+
+    open(*project, {}, store);
+    window_->resize(1500, 900);
+    settle();
+    EXPECT_EQ(dataSplitter()->sizes().value(1), dragged);
+
+    *kept = platform::PlistValue(std::string("damaged"));
+    open(*project, {}, store);
+    settle();
+    EXPECT_GE(dataSplitter()->sizes().value(1), 100) << "a damaged record keeps the default";
+}
+
 TEST_F(DocumentWindow, ClosingTheWindowFreesItsViewModelsAndEndsTheirWork) {
     const std::weak_ptr<VelorametricsViewModel> model = dataView().model();
     const std::weak_ptr<VelorametricsDocumentModel> documentModel = window_->content()->documentModel();

@@ -170,7 +170,9 @@ TEST(LineAreaSpeedDependencePlot, GraphOfTheData) {
             expected.push_back(id.identifier());
         EXPECT_EQ(identifiers(*graph), expected) << top;
         EXPECT_EQ(graph->title, "H2O3 Clusters");
-        EXPECT_EQ(graph->plotAreaFrame->plotArea->annotations().size(), 3u);
+        // The legend and the fit texts beside the plot area, where they cover no data.
+        EXPECT_TRUE(graph->plotAreaFrame->plotArea->annotations().empty());
+        EXPECT_EQ(graph->legendEntries.size(), 3u);
         EXPECT_EQ(graph->plotAreaFrame->paddingLeft, 50);
         EXPECT_EQ(graph->plotAreaFrame->paddingBottom, 50);
 
@@ -212,7 +214,7 @@ TEST(SpeedDependencePlots, EmptyGraphWithoutTheirData) {
         EXPECT_FALSE(graph->title);
         const auto& axes = graph->axisSet->axes;
         ASSERT_EQ(axes.size(), 4u);
-        EXPECT_EQ(axes[0]->title, "Molecule Mass (amu)");
+        EXPECT_EQ(axes[0]->title, "Molecule Mass (u)");
         EXPECT_EQ(axes[1]->title, "") << "an empty title, not none";
         const auto* space = dynamic_cast<const dataplot::XYPlotSpace*>(graph->defaultPlotSpace.get());
         EXPECT_EQ(space->xRange.location, 1);

@@ -14,7 +14,7 @@ class ClusterSequencePlot : public SequencePlot<ClusterSequencePlotData> {
 public:
     ClusterSequencePlot() = default;
 
-    std::string xAxisTitle() const override { return "Cluster Mass (amu)"; }
+    std::string xAxisTitle() const override { return "Cluster Mass (u)"; }
     std::string yAxisTitle() const override { return "Area"; }
     std::uint64_t fitRecordCount(const ClusterSequencePlotData& data) const override {
         return data.fitData ? data.fitData->xFit.size() : 0;

@@ -97,7 +97,9 @@ std::optional<ClusterSequencePlotData> ClusterSequencePlotModel::plotData(bool f
                                       std::string("No uncertainties: the lines hold no area uncertainty"),
                                       std::nullopt, dataplot::PlotAnnotation::Alignment::right);
     if (fit) {
-        data.fitData = ClusterSequencePlotData::FitData{fit->xFit, fit->yFit, fit->annotations, fit->fit};
+        // A failed fit has no parameters to read values from: only its reason is shown.
+        if (!fit->failure)
+            data.fitData = ClusterSequencePlotData::FitData{fit->xFit, fit->yFit, fit->annotations, fit->fit};
         data.annotations.insert(data.annotations.end(), fit->annotations.begin(), fit->annotations.end());
     }
     data.title = clusterType->name;

@@ -100,12 +100,27 @@ std::optional<LogisticFit> logisticFit(const std::vector<DataPoint>& points,
     // bound and end the fit with an overflow: the errors weigh the points only when every one is
     // finite and positive, else the fit is unweighted.
     const bool weighted = std::all_of(dy.begin(), dy.end(), [](double e) { return std::isfinite(e) && e > 0; });
-    const auto result = fitter.fitData(x, y, weighted ? std::optional(dy) : std::nullopt, std::nullopt, parameters,
-                                       std::nullopt, true, 1e-10, 1e-10, 1e-10, 1);
-
     LogisticFit fit;
-    fit.fit = result.p;
+    try {
+        const auto result = fitter.fitData(x, y, weighted ? std::optional(dy) : std::nullopt, std::nullopt,
+                                           parameters, std::nullopt, true, 1e-10, 1e-10, 1e-10, 1);
+        fit.fit = result.p;
+        fit.failure = logisticFitFailure(x, y, dy, weighted, fit.fit,
+                                         fitter.fitStatus != numericalmethods::MPFit::MPFitStatus::successMaxIterations);
+    } catch (const numericalmethods::MPFit::MPFitError& error) {
+        // One spectrum's points that the fitter cannot take are that spectrum's failure, said
+        // where its curve would be, not the end of the whole plot.
+        if (error.kind() == numericalmethods::MPFitErrorKind::canceled) throw;
+        fit.failure = std::string("No fit: the logistic fit failed (") + error.what() + ")";
+    }
     if (!fit.fit.empty()) fit.fit[0] *= scale;
+    if (fit.failure) {
+        // Drawn, its curve would pass for the result: the plot says why there is none instead.
+        fit.annotations.emplace_back(std::vector<double>{0.95, 0.8}, dataplot::PlotAnnotation::Coordinates::normal,
+                                     sequenceForegroundColor(theme), 12.0f, *fit.failure, std::nullopt,
+                                     dataplot::PlotAnnotation::Alignment::right);
+        return fit;
+    }
     fit.annotations.emplace_back(std::vector<double>{0.95, 0.8}, dataplot::PlotAnnotation::Coordinates::normal,
                                  sequenceForegroundColor(theme), 12.0f, std::nullopt,
                                  logisticFitFormula(fit.fit, fontSize, labelColor),
@@ -113,6 +128,31 @@ std::optional<LogisticFit> logisticFit(const std::vector<DataPoint>& points,
     fit.xFit = curveMasses(xMin, xMax);
     fit.yFit = logisticModel(fit.xFit, fit.fit);
     return fit;
+}
+
+std::optional<std::string> logisticFitFailure(const std::vector<double>& x, const std::vector<double>& y,
+                                              const std::vector<double>& dy, bool weighted,
+                                              const std::vector<double>& parameters, bool converged) {
+    if (!converged) return std::string("No fit: the logistic fit did not converge");
+    const auto model = logisticModel(x, parameters);
+    const auto weight = [&](std::size_t i) { return weighted ? 1 / (dy[i] * dy[i]) : 1.0; };
+    double sum = 0, weights = 0;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        sum += weight(i) * y[i];
+        weights += weight(i);
+    }
+    const double mean = sum / weights;
+    double fitted = 0, flat = 0;
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        if (i >= model.size() || !std::isfinite(model[i])) return std::string("No fit: the logistic fit is degenerate");
+        fitted += weight(i) * (model[i] - y[i]) * (model[i] - y[i]);
+        flat += weight(i) * (mean - y[i]) * (mean - y[i]);
+    }
+    // A logistic curve that is no closer than a flat line at the mean has found no transition
+    // (its factor or base at a bound, all points alike): its parameters mean nothing.
+    if (!(fitted < flat * (1 - 1e-9)))
+        return std::string("No fit: the logistic fit is degenerate (flat, no closer to the points than their mean)");
+    return std::nullopt;
 }
 
 platform::RichText logisticFitFormula(const std::vector<double>& parameters, double fontSize,
@@ -138,9 +178,18 @@ std::vector<dataplot::PlotMarker> sequenceMarkers(const std::vector<DataPoint>& 
     std::vector<dataplot::PlotMarker> markers;
     markers.reserve(points.size());
     for (const auto& point : points)
-        markers.emplace_back(std::optional<std::string>(name + std::to_string(point.index)), point.x, point.y, false,
-                             sequenceLabelColor(theme), std::nullopt);
+        markers.emplace_back(std::optional<std::string>(sequenceMemberName(name, point.index)), point.x, point.y,
+                             false, sequenceLabelColor(theme), std::nullopt);
     return markers;
+}
+
+std::string sequenceMemberName(const std::string& name, std::int64_t count) {
+    if (count == 1) return name;
+    // The count as a subscript of the whole molecule: "¹H₂¹⁶O2" would read as a second atom count.
+    static constexpr const char* digits[] = {"₀", "₁", "₂", "₃", "₄", "₅", "₆", "₇", "₈", "₉"};
+    std::string subscript;
+    for (const char c : std::to_string(count)) subscript += c == '-' ? std::string("₋") : digits[c - '0'];
+    return "(" + name + ")" + subscript;
 }
 
 support::Color sequenceForegroundColor(dataplot::PlotTheme theme) {

@@ -7,6 +7,7 @@
 // Threads: everything here is a pure function of its arguments and runs on any thread; each fit
 // makes its own fitter and parameter descriptions.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,13 +27,24 @@ namespace chemistry { class LineType; }
 namespace velorametrics {
 
 /// The fitted curve: 100 masses, the model at them, the formula annotation and the fitted
-/// parameters p0, p1, p2, p3.
+/// parameters p0, p1, p2, p3. A fit that did not converge, or whose curve is degenerate (flat,
+/// no closer to the points than their mean), is no result: it has no curve, and its annotation
+/// and `failure` say why.
 struct LogisticFit {
     std::vector<double> xFit;
     std::vector<double> yFit;
     std::vector<dataplot::PlotAnnotation> annotations;
     std::vector<double> fit;
+    std::optional<std::string> failure;
 };
+
+/// Why a logistic fit with these fitted values is no result, or none when it is one: `converged`
+/// false when the fitter stopped at its iteration limit; a curve of values not all finite, or no
+/// closer to the points (x, y, their errors `dy` when `weighted`) than their weighted mean, is
+/// degenerate.
+std::optional<std::string> logisticFitFailure(const std::vector<double>& x, const std::vector<double>& y,
+                                              const std::vector<double>& dy, bool weighted,
+                                              const std::vector<double>& parameters, bool converged);
 
 /// y = p0 / (p1 · p2^(−(x − p3)) + 1) at every x, in order. Reads the first four parameters; an
 /// empty x list, or fewer than four parameters, give no values.
@@ -43,7 +55,9 @@ std::vector<double> logisticModel(const std::vector<double>& x, const std::vecto
 /// xMin…xMax of `xRange` for p3. No fit when `showFit` is off or fewer than four points take
 /// part. The curve spans xMin…xMax in 100 values, logarithmically spaced, or linearly when
 /// xMin ≤ 0 where a logarithm has no meaning. The formula is drawn in `labelColor` at
-/// `fontSize`; the annotation's colour follows `theme`. Throws the fitter's MPFitError.
+/// `fontSize`; the annotation's colour follows `theme`. A failed fit (`logisticFitFailure`, or
+/// an error of the fitter) has the reason in the formula's place, and no curve; a cancelled one
+/// throws the fitter's MPFitError.
 std::optional<LogisticFit> logisticFit(const std::vector<DataPoint>& points,
                                        const std::function<bool(const DataPoint&)>& takesPart,
                                        const dataplot::PlotRange& xRange, double fontSize,
@@ -55,8 +69,12 @@ std::optional<LogisticFit> logisticFit(const std::vector<DataPoint>& points,
 platform::RichText logisticFitFormula(const std::vector<double>& parameters, double fontSize,
                                       const platform::PlatformColor& color);
 
-/// One label marker per point, at its x and y, reading the line type's name and the point's
-/// `index` (the number of molecules).
+/// The name of a sequence's member of `count` molecules: the molecule's name for one, else the
+/// name in parentheses with the count as a subscript ("(¹H₂¹⁶O)₂").
+std::string sequenceMemberName(const std::string& name, std::int64_t count);
+
+/// One label marker per point, at its x and y, reading the member's name (`sequenceMemberName`
+/// of the line type's name and the point's `index`, the number of molecules).
 std::vector<dataplot::PlotMarker> sequenceMarkers(const std::vector<DataPoint>& points,
                                                   const chemistry::LineType& lineType, dataplot::PlotTheme theme);
 /// The same with the line type's name read already (a study of many spectra reads it once).

@@ -12,7 +12,7 @@ class MoleculeSequencePlot : public SequencePlot<MoleculeSequencePlotData> {
 public:
     MoleculeSequencePlot() = default;
 
-    std::string xAxisTitle() const override { return "Molecule Mass (amu)"; }
+    std::string xAxisTitle() const override { return "Molecule Mass (u)"; }
     std::string yAxisTitle() const override { return "Fraction (%)"; }
     std::uint64_t fitRecordCount(const MoleculeSequencePlotData& data) const override { return data.xFit.size(); }
     std::optional<dataplot::GraphSymbol> pointSymbol(const MoleculeSequencePlotData& data,

@@ -127,7 +127,7 @@ private:
             }
         }
         if (fitRecordCount(data) > 0) addPlot(graph, PlotIdentifier::fit, std::nullopt, std::nullopt, {.lineWidth = 2});
-        for (auto annotation : data.annotations) annotation.annotate(graph);
+        placeAnnotations(graph, data.annotations);
     }
 
     void setupEmptyAxes(const std::shared_ptr<dataplot::XYGraph>& graph) {

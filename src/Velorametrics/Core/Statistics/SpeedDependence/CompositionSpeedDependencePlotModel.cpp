@@ -161,6 +161,8 @@ struct SpectrumReading {
     double speed = 0;
     double area = 0;
     std::vector<Entry> entries;
+    /// Lines that are not ignored and have no type at all.
+    std::size_t untyped = 0;
 };
 
 SpectrumReading readSpectrum(const Spectrum& spectrum, std::size_t index, double speed) {
@@ -168,7 +170,10 @@ SpectrumReading readSpectrum(const Spectrum& spectrum, std::size_t index, double
     spectrum.readLines([&](const std::vector<Line>& lines) {
         reading.entries.reserve(lines.size());
         for (const auto& line : lines)
-            if (line.lineTypeUUID) reading.entries.push_back({*line.lineTypeUUID, line.area, line.isIgnored});
+            if (line.lineTypeUUID)
+                reading.entries.push_back({*line.lineTypeUUID, line.area, line.isIgnored});
+            else if (!line.isIgnored)
+                ++reading.untyped;
         return 0;
     });
     return reading;
@@ -194,18 +199,29 @@ std::vector<platform::UUID> firstAppearances(const std::vector<SpectrumReading>&
     return uuids;
 }
 
-/// The species line type of the identifier: a type the reference data holds, looked up only when
-/// `cached` (the types read already) or `stored` (the identifiers of the stored types, read once)
-/// holds it; none otherwise. Throws `undefinedLineType` when a read fails.
-std::optional<LineType> speciesType(const platform::UUID& uuid, const std::map<platform::UUID, LineType>& cached,
-                                    LineTypeResolution& stored) {
+/// Whether the identifier names a species, a type the reference data holds: `cached` (the types
+/// read already) or `stored` (the identifiers of the stored types, read once) holds it. Throws
+/// `undefinedLineType` when a read fails.
+bool isSpecies(const platform::UUID& uuid, const std::map<platform::UUID, LineType>& cached,
+               LineTypeResolution& stored) {
     try {
-        if (cached.contains(uuid) || stored.storedType(uuid)) return LineType::referenceType(uuid);
+        return cached.contains(uuid) || stored.storedType(uuid) != nullptr;
     } catch (const std::exception& error) {
         logger().error("line type {} could not be read: {}", uuid.uuidString(), error.what());
         throw CompositionSpeedDependencError::undefinedLineType();
     }
-    return std::nullopt;
+}
+
+/// The species line type of the identifier, looked up only when `isSpecies`; none otherwise.
+std::optional<LineType> speciesType(const platform::UUID& uuid, const std::map<platform::UUID, LineType>& cached,
+                                    LineTypeResolution& stored) {
+    if (!isSpecies(uuid, cached, stored)) return std::nullopt;
+    try {
+        return LineType::referenceType(uuid);
+    } catch (const std::exception& error) {
+        logger().error("line type {} could not be read: {}", uuid.uuidString(), error.what());
+        throw CompositionSpeedDependencError::undefinedLineType();
+    }
 }
 
 /// The line types of the identifiers, each once in order of first appearance, by ascending mass.
@@ -311,19 +327,25 @@ std::vector<LineType> Model::speciesLineTypes() const {
     return speciesOf(readings);
 }
 
-bool Model::hasSpecies(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
-    // The first line of a stored type answers: no list of the species is made.
+Model::SpeciesCensus Model::speciesCensus(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
     const auto cached = LineType::referenceTypes();
     LineTypeResolution stored;
+    SpeciesCensus census;
     for (const auto& entry : studied(spectra)) {
-        const bool found = entry.spectrum->readLines([&](const std::vector<Line>& lines) {
-            return std::any_of(lines.begin(), lines.end(), [&](const Line& line) {
-                return !line.isIgnored && line.lineTypeUUID && speciesType(*line.lineTypeUUID, cached, stored);
-            });
+        const auto unidentified = entry.spectrum->readLines([&](const std::vector<Line>& lines) {
+            std::size_t count = 0;
+            for (const auto& line : lines) {
+                if (line.isIgnored) continue;
+                if (line.lineTypeUUID && isSpecies(*line.lineTypeUUID, cached, stored))
+                    census.anySpecies = true;
+                else
+                    ++count;
+            }
+            return count;
         });
-        if (found) return true;
+        if (unidentified > 0) census.unidentified.push_back({entry.spectrum->name, unidentified});
     }
-    return false;
+    return census;
 }
 
 std::optional<Model::Row> Model::cumulativeIonFractions(const Spectrum& spectrum, const std::vector<LineType>& lineTypes,
@@ -348,6 +370,14 @@ std::optional<Model::Composition> Model::composition(std::stop_token stop) const
         if (result.species.empty()) return std::nullopt;
         const auto& species = result.species;
         const auto index = speciesIndex(species);
+        // A spectrum with lines of no species has no composition yet: its species cannot make up
+        // its area. The window says which spectra these are (`speciesCensus`); this is no failure.
+        const auto unidentified = [&](const SpectrumReading& reading) {
+            return reading.untyped > 0 || std::any_of(reading.entries.begin(), reading.entries.end(), [&](const auto& e) {
+                       return !e.ignored && !index.contains(e.uuid);
+                   });
+        };
+        if (std::any_of(readings.begin(), readings.end(), unidentified)) return std::nullopt;
         result.rows = mapInRuns<Row>(readings.size(), stop,
                                      [&](std::size_t i) { return rowOf(readings[i], species, index); });
         if (stop.stop_requested()) return std::nullopt;
@@ -438,6 +468,22 @@ std::vector<dataplot::TextLayer> Model::legendEntries(const std::vector<LineType
     std::vector<dataplot::TextLayer> legend;
     const auto text = sequenceForegroundColor(theme).nsColor();
     const std::size_t count = std::min(lineTypes.size(), fillColors.size());
+    // Members of the clusters of one molecule share its name: a name that repeats names the
+    // cluster the species belongs to, by its size and, where that still repeats, its type.
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < count; ++i) names.push_back(lineTypes[i].name());
+    const auto repeated = [&names](const std::string& name) { return std::count(names.begin(), names.end(), name) > 1; };
+    for (int step = 0; step < 2; ++step) {
+        std::vector<std::string> named = names;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!repeated(names[i]) || !lineTypes[i].clusterIon) continue;
+            if (step == 0)
+                named[i] = sequenceMemberName(names[i], lineTypes[i].clusterIon->length);
+            else if (const auto cluster = clusterTypeOf(lineTypes[i]))
+                named[i] = names[i] + " " + cluster->name;
+        }
+        names = std::move(named);
+    }
     // The last species is the lowest band: the legend lists the bands top down.
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t i = count - 1 - k;
@@ -447,7 +493,7 @@ std::vector<dataplot::TextLayer> Model::legendEntries(const std::vector<LineType
         swatch.blue = fillColors[i].blue;
         swatch.alpha = fillColors[i].alpha;
         auto entry = support::plainAttributedString("\u25A0 ", 12.0, platform::FontWeight::regular, swatch);
-        entry.append(support::plainAttributedString(lineTypes[i].name(), 12.0, platform::FontWeight::regular, text));
+        entry.append(support::plainAttributedString(names[i], 12.0, platform::FontWeight::regular, text));
         dataplot::TextLayer layer;
         layer.attributedText = std::move(entry);
         layer.paddingLeft = layer.paddingTop = layer.paddingRight = layer.paddingBottom = 1;

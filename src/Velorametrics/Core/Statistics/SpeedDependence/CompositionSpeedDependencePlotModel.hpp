@@ -71,9 +71,20 @@ struct CompositionSpeedDependencePlotModel {
     /// each once, by ascending mass. A line type that is not stored is left out; a failed read
     /// throws `undefinedLineType`.
     std::vector<chemistry::LineType> speciesLineTypes() const;
-    /// Whether the selected ones of `spectra` with a speed have species at all, as
-    /// `speciesLineTypes` finds them; read in place, up to the first. Throws as it does.
-    static bool hasSpecies(const std::vector<std::shared_ptr<const Spectrum>>& spectra);
+    /// A studied spectrum some of whose lines, ignored ones aside, name no stored line type: they
+    /// belong to no species, so that the species cannot make up the spectrum's area.
+    struct UnidentifiedLines {
+        std::string spectrum;
+        std::size_t lines = 0;
+    };
+    /// What the selected ones of `spectra` with a speed give the study: whether they have species
+    /// at all, as `speciesLineTypes` finds them, and those that still hold unidentified lines, in
+    /// project order. Read in place; throws as `speciesLineTypes` does.
+    struct SpeciesCensus {
+        bool anySpecies = false;
+        std::vector<UnidentifiedLines> unidentified;
+    };
+    static SpeciesCensus speciesCensus(const std::vector<std::shared_ptr<const Spectrum>>& spectra);
     /// The spectrum's row, or none without speed. Each species counts its first line in the
     /// spectrum, ignored or not. Throws `inconsistentData` with the speed when the total is not
     /// 100 % within 0.0001 (or not a number at all); CancellationError when stopped.

@@ -104,6 +104,8 @@ void CompositionSpeedDependenceViewModel::saveCSV() {
     // The table is of the spectra selected now, whatever happens while the panel is open.
     const auto model = makePlotModel(dataplot::PlotTheme::black);
     if (!csvChooser_) return;
+    if (const auto missing = missingData())
+        return showCSVFailure(platform::Alert("Failed to save data as CSV", *missing));
     const auto file = csvChooser_->chooseCSVFile(proposedFileName());
     if (!file) return;
     writeCSV(*file, model);
@@ -139,13 +141,33 @@ std::optional<std::string> CompositionSpeedDependenceViewModel::missingData() co
     if (auto speeds = missingImpactSpeeds(project.get())) return speeds;
     // The species are the stored line types of the lines, as the plot finds them: lines as
     // imported name types of their own, which no database holds, and make no composition.
+    CompositionSpeedDependencePlotModel::SpeciesCensus census;
     try {
-        if (CompositionSpeedDependencePlotModel::hasSpecies(project->spectra())) return std::nullopt;
+        census = CompositionSpeedDependencePlotModel::speciesCensus(project->spectra());
     } catch (const CompositionSpeedDependencError&) {
         return std::nullopt; // the plot's alert tells what failed
     }
-    return "No identified lines in the selected spectra with an impact speed: identify their lines (line editor, "
-           "Specie) to see the ion fractions of their species over the impact speed";
+    if (!census.anySpecies)
+        return "No identified lines in the selected spectra with an impact speed: identify their lines (line editor, "
+               "Specie) to see the ion fractions of their species over the impact speed";
+    if (census.unidentified.empty()) return std::nullopt;
+    return unidentifiedLinesMessage(census.unidentified);
+}
+
+std::string unidentifiedLinesMessage(const std::vector<CompositionSpeedDependencePlotModel::UnidentifiedLines>& spectra) {
+    // A campaign may hold thousands: the first few are named, the rest counted.
+    constexpr std::size_t named = 6;
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    std::string text = count(spectra.size(), "selected spectrum", "selected spectra") +
+                       " with an impact speed still " + (spectra.size() == 1 ? "holds" : "hold") +
+                       " unidentified lines: ";
+    for (std::size_t i = 0; i < std::min(named, spectra.size()); ++i)
+        text += (i ? ", " : "") + spectra[i].spectrum + " (" + count(spectra[i].lines, "line", "lines") + ")";
+    if (spectra.size() > named) text += " and " + std::to_string(spectra.size() - named) + " more";
+    return text + ". The ion fractions need every line that is not ignored to be of a species: identify them "
+                  "(line editor, Specie) or mark them ignored to see the composition over the impact speed";
 }
 
 } // namespace velorametrics

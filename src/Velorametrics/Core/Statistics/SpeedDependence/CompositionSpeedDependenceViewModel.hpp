@@ -68,6 +68,10 @@ private:
 /// The alert of a data problem: its title and, for inconsistent data, the advice.
 platform::Alert compositionErrorAlert(const CompositionSpeedDependencError& error);
 
+/// What the pane says of selected spectra that still hold unidentified lines: how many, the first
+/// few by name with their counts of such lines, and how to mend it.
+std::string unidentifiedLinesMessage(const std::vector<CompositionSpeedDependencePlotModel::UnidentifiedLines>& spectra);
+
 /// The message of a CSV export with nothing to write, under "Failed to save data as CSV".
 inline constexpr const char* noCSVDataMessage = "There is no composition data to export.";
 

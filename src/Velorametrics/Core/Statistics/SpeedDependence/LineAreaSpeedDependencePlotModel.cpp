@@ -241,7 +241,9 @@ std::optional<LineAreaSpeedDependencePlotData> LineAreaSpeedDependencePlotModel:
     data.plotData = std::move(series);
     data.xTitle = "Impact Speed (km/s)";
     data.yTitle = "Line Area relative to " + referenceType.name();
-    data.title = backboneType.name() + std::to_string(clusterNumber) + " Clusters";
+    // The cluster number as a count of the whole backbone, as the sequences name their members:
+    // "¹H₂¹⁶O1" would read as an atom count.
+    data.title = sequenceMemberName(backboneType.name(), clusterNumber) + " Clusters";
     data.theme = theme;
     return data;
 }

@@ -146,7 +146,7 @@ std::optional<dataplot::GraphSymbol> MoleculeSpeedDependencePlot::symbol(const d
 void MoleculeSpeedDependencePlot::buildGraph(const std::shared_ptr<dataplot::XYGraph>& graph) {
     const auto* data = record();
     if (!data) {
-        auto bottom = formatXAxis(graph, {.title = "Molecule Mass (amu)", .xRange = {1.0, 10.0}, .xScale = 1});
+        auto bottom = formatXAxis(graph, {.title = "Molecule Mass (u)", .xRange = {1.0, 10.0}, .xScale = 1});
         auto top = formatXAxis(graph, {.xRange = {1.0, 10.0}, .xScale = 1, .gridLines = true, .noLabels = true,
                                        .tickMarks = false, .upperAxis = true});
         auto left = formatYAxis(graph, {.title = "", .yRange = {0.0, 1.0}, .yScale = 1});
@@ -184,7 +184,7 @@ void MoleculeSpeedDependencePlot::buildGraph(const std::shared_ptr<dataplot::XYG
             addPlotIdentifiedBy(graph, PlotIdentifier::errors(index).number(), std::nullopt, std::nullopt,
                                 {.lineWidth = 1});
     }
-    for (auto annotation : data->annotations) annotation.annotate(graph);
+    placeAnnotations(graph, data->annotations);
 }
 
 } // namespace velorametrics

@@ -95,7 +95,8 @@ std::optional<MoleculeSequencePlotData> MoleculeSpeedDependencePlotModel::spectr
     // The fourteen series colours again from the first for the fifteenth series on: a study of
     // fifty spectra would otherwise draw most of them in the label colour.
     data.color = support::Color::plotColorNumber(index % 14 + 1).value_or(sequenceForegroundColor(theme));
-    data.title = speedTitle(spectrum);
+    // A failed fit draws no curve (`xFit` is empty); the legend tells its spectrum's apart.
+    data.title = speedTitle(spectrum) + (fit && fit->failure ? " (no fit)" : "");
     data.markers = sequenceMarkers(all, lineTypeName ? *lineTypeName : lineType.name(), theme);
     data.theme = theme;
     return data;

@@ -35,7 +35,7 @@ struct MoleculeSpeedDependencePlotData {
     /// The union of the spectra's ranges.
     dataplot::PlotRange xRange;
     dataplot::PlotRange yRange;
-    std::string xTitle = "Molecule Mass (amu)";
+    std::string xTitle = "Molecule Mass (u)";
     std::string yTitle = "Fraction (%)";
     /// One record per spectrum with members, ascending by `index` (the spectrum's position).
     std::vector<MoleculeSequencePlotData> plotData;

@@ -97,11 +97,45 @@ TEST(LogisticSequenceModel, SelectionAndNoFit) {
     EXPECT_EQ(fit->annotations[0].color(), support::Color::macOsWhite(1.0).nsColor()) << "theme none: white";
 }
 
+// A curve that cannot follow the points (a rise, where the model only falls; points all alike)
+// ends flat at a bound of its parameters: no result, so no curve, and the reason in its place.
+TEST(LogisticSequenceModel, ADegenerateOrUnconvergedFitIsNoResult) {
+    const auto color = support::Color::macOsBlack(1.0).nsColor();
+    const std::vector<std::pair<const char*, std::vector<double>>> cases{
+        {"rising", {2, 4, 6, 8, 10, 12}},
+        {"all alike", {5, 5, 5, 5, 5, 5}},
+    };
+    for (const auto& [name, values] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<DataPoint> points;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            points.push_back({static_cast<std::int64_t>(i), {}, 62.0 * static_cast<double>(i + 1), 0, values[i], 0.5});
+        const auto fit = logisticFit(points, [](const DataPoint&) { return true; }, dataplot::PlotRange(50.0, 390.0),
+                                     13, color, dataplot::PlotTheme::white, true);
+        ASSERT_TRUE(fit);
+        ASSERT_TRUE(fit->failure);
+        EXPECT_TRUE(fit->failure->starts_with("No fit: the logistic fit ")) << *fit->failure;
+        EXPECT_TRUE(fit->xFit.empty());
+        EXPECT_TRUE(fit->yFit.empty());
+        ASSERT_EQ(fit->annotations.size(), 1u);
+        EXPECT_EQ(fit->annotations[0].label(), fit->failure) << "the reason where the formula would be";
+    }
+    // A good fit is a result; the same values from a fitter stopped at its limit are not.
+    const std::vector<double> x{18, 36, 54, 72, 90, 108}, truth{40, 2, 0.9, 60};
+    const auto y = logisticModel(x, truth);
+    const std::vector<double> dy(x.size(), 1.0);
+    EXPECT_FALSE(logisticFitFailure(x, y, dy, true, truth, true));
+    EXPECT_EQ(logisticFitFailure(x, y, dy, true, truth, false), "No fit: the logistic fit did not converge");
+    EXPECT_TRUE(logisticFitFailure(x, y, dy, false, {40, 0, 0.9, 60}, true)) << "p1 = 0: a flat line";
+}
+
 TEST(LogisticSequenceModel, MarkersAndRanges) {
     const auto type = chemistry::LineType::water();
     const auto markers = sequenceMarkers({{2, {}, 36, 0, 5, 0}, {3, {}, 54, 0, 7, 0}}, type, dataplot::PlotTheme::white);
     ASSERT_EQ(markers.size(), 2u);
-    EXPECT_EQ(markers[1].label, type.name() + "3");
+    EXPECT_EQ(markers[1].label, "(" + type.name() + ")₃") << "the count reads as one, not as an atom's";
+    EXPECT_EQ(sequenceMemberName("C", 1), "C");
+    EXPECT_EQ(sequenceMemberName("C", 12), "(C)₁₂");
     EXPECT_EQ(markers[1].x, 54);
     EXPECT_EQ(markers[1].y, 7);
     EXPECT_EQ(markers[0].color->kind(), support::Color::Kind::macOsDarkGray);

@@ -65,7 +65,7 @@ TEST_F(SequencePlotModel, MoleculePointsSharesGapsAndRanges) {
     EXPECT_EQ(data->index, -1);
     EXPECT_EQ(data->title, molecule.name());
     ASSERT_EQ(data->markers.size(), 4u);
-    EXPECT_EQ(data->markers[2].label, molecule.name() + "4");
+    EXPECT_EQ(data->markers[2].label, "(" + molecule.name() + ")₄");
     EXPECT_TRUE(data->xFit.empty());
     EXPECT_TRUE(data->annotations.empty());
     EXPECT_EQ(data->theme, dataplot::PlotTheme::none);
@@ -269,7 +269,7 @@ TEST_F(SequencePlotModel, SpeedDependenceMergesSpectraInTheirOrder) {
     ASSERT_TRUE(data->dataLabel(1, 1));
     EXPECT_EQ(data->dataLabel(1, 1)->text, *data->plotData[1].markers[1].label);
     EXPECT_EQ(data->theme, dataplot::PlotTheme::white);
-    EXPECT_EQ(data->xTitle, "Molecule Mass (amu)");
+    EXPECT_EQ(data->xTitle, "Molecule Mass (u)");
     EXPECT_EQ(data->yTitle, "Fraction (%)");
 
     // On the worker pool the children finish in any order (the first spectrum, many times larger,

@@ -147,7 +147,7 @@ TEST(SequencePlotGraph, RecordYieldsItsPlotsAxesAndTitle) {
     ASSERT_TRUE(graph);
     EXPECT_EQ(graph->title, "S1: Water Sequence");
     EXPECT_EQ(plotIdentifiers(*graph), (std::vector<std::int64_t>{1, 0, 3, 2})) << "errors, values, labels, fit";
-    EXPECT_EQ(axis(*graph, 0)->title, "Cluster Mass (amu)");
+    EXPECT_EQ(axis(*graph, 0)->title, "Cluster Mass (u)");
     EXPECT_EQ(axis(*graph, 1)->title, "Area");
     const auto& space = dynamic_cast<const dataplot::XYPlotSpace&>(*graph->defaultPlotSpace);
     EXPECT_EQ(space.xRange, (dataplot::PlotRangeLocation{5, 20}));
@@ -178,7 +178,7 @@ TEST(SequencePlotGraph, WithoutRecordTheAxesAreEmpty) {
     ASSERT_TRUE(graph);
     EXPECT_TRUE(graph->allPlots().empty());
     EXPECT_FALSE(graph->title);
-    EXPECT_EQ(axis(*graph, 0)->title, "Molecule Mass (amu)");
+    EXPECT_EQ(axis(*graph, 0)->title, "Molecule Mass (u)");
     EXPECT_EQ(axis(*graph, 1)->title, "Area");
     const auto& space = dynamic_cast<const dataplot::XYPlotSpace&>(*graph->defaultPlotSpace);
     EXPECT_EQ(space.xRange, (dataplot::PlotRangeLocation{1, 9}));

@@ -216,6 +216,22 @@ TEST_F(CompositionSpeedDependence, SpeciesLabelsAtTheEdges) {
     }
 }
 
+// Members of the clusters of one molecule may share its name: the legend names each by its
+// cluster, by size and, where sizes repeat, by cluster type; a name of its own stays as it is.
+TEST_F(CompositionSpeedDependence, TheLegendTellsSpeciesOfOneNameApart) {
+    const auto sodium = storeCluster("Sodium water");
+    const std::vector<chemistry::LineType> types{storeType("W", 1, waterCluster, 2), storeType("W", 2, waterCluster, 3),
+                                                 storeType("W", 3, sodium, 3), storeType("Fe", 4)};
+    const std::vector<dataplot::GraphColor> fills(types.size(), dataplot::GraphColor{0.5, 0.5, 0.5, 1});
+    const auto legend = CompositionSpeedDependencePlotModel::legendEntries(types, fills, PlotTheme::black);
+    ASSERT_EQ(legend.size(), 4u);
+    std::vector<std::string> names;
+    for (const auto& entry : legend) names.push_back(entry.attributedText->runs().back().text);
+    const std::string w = types[0].name(); // as the line type names itself
+    EXPECT_EQ(names, (std::vector<std::string>{types[3].name(), "(" + w + ")₃ Sodium water", "(" + w + ")₃ Water",
+                                               "(" + w + ")₂"}));
+}
+
 TEST_F(CompositionSpeedDependence, PlotDataRowsAndLookups) {
     const auto a = storeType("A", 1, waterCluster, 1), b = storeType("B", 2);
     // Two spectra of equal speed keep their project order, whatever order the rows finish in.

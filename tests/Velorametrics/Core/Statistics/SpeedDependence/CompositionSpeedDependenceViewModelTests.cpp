@@ -10,6 +10,7 @@
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
 
 namespace velorametrics {
 namespace {
@@ -123,6 +124,63 @@ TEST_F(CompositionSpeedDependenceModel, DataProblemsShowTheirAlertAndAnEmptyPlot
     EXPECT_EQ(model->alert->title, "Undefined line type!");
 }
 
+// Lines still unidentified (no type, or a type of their own as imported) belong to no species, so
+// that the species cannot make up their spectrum's area: the pane says which spectra hold them,
+// with no alert, through every later change, until they are identified or ignored.
+TEST_F(CompositionSpeedDependenceModel, UnidentifiedLinesAreWhatThePaneAsksForNotAFailure) {
+    Line untyped;
+    untyped.area = 5;
+    Line imported = untyped;
+    imported.lineTypeUUID = platform::UUID::random(); // named by the import, held by no database
+    Line ignored = untyped;
+    ignored.isIgnored = true;
+    const auto partly = spectrumAt(3.0, {line(a, 20), untyped, imported, ignored, line(b, 70)});
+    partly->name = "Impact 002";
+    auto spectra = testing::writable(project_->spectra());
+    spectra.insert(spectra.begin() + 1, partly);
+    project_->setSpectra(spectra);
+
+    const auto model = make();
+    executor->advance(0.1);
+    EXPECT_FALSE(model->presentAlert.value());
+    EXPECT_FALSE(model->plotData);
+    EXPECT_EQ(model->missingData(),
+              "1 selected spectrum with an impact speed still holds unidentified lines: Impact 002 (2 lines). The "
+              "ion fractions need every line that is not ignored to be of a species: identify them (line editor, "
+              "Specie) or mark them ignored to see the composition over the impact speed");
+    project_->statusSubject().send(ProjectStatus::Kind::spectrumDidChange);
+    executor->advance(0.1);
+    EXPECT_FALSE(model->presentAlert.value()) << "no alert on later changes either";
+    csvChooser_->answer = folder_.path / "partly.csv";
+    model->saveCSV();
+    executor->runUntilIdle();
+    ASSERT_TRUE(model->presentAlert.value());
+    EXPECT_EQ(model->alert->title, "Failed to save data as CSV");
+    EXPECT_EQ(model->alert->message, model->missingData());
+    EXPECT_FALSE(std::filesystem::exists(folder_.path / "partly.csv"));
+    model->presentAlert.send(false);
+
+    // Identified (the imported one) and dropped (the untyped one): the composition shows.
+    const auto c = storeType("C", 3);
+    partly->setLines({line(a, 20), ignored, line(c, 5), line(b, 70)});
+    partly->update();
+    project_->statusSubject().send(ProjectStatus::Kind::spectraDidChange);
+    executor->advance(0.1);
+    EXPECT_FALSE(model->missingData());
+    ASSERT_TRUE(model->plotData);
+    EXPECT_EQ(model->plotData->x, (std::vector<double>{2.5, 3.0, 4.0}));
+    EXPECT_FALSE(model->presentAlert.value());
+}
+
+TEST(CompositionSpeedDependenceNeeds, ManySpectraAreCountedBeyondTheFirstNamed) {
+    std::vector<CompositionSpeedDependencePlotModel::UnidentifiedLines> spectra;
+    for (int i = 1; i <= 8; ++i) spectra.push_back({"I" + std::to_string(i), i == 1 ? 1u : 3u});
+    const auto text = unidentifiedLinesMessage(spectra);
+    EXPECT_TRUE(text.starts_with("8 selected spectra with an impact speed still hold unidentified lines: I1 (1 line), "
+                                 "I2 (3 lines), I3 (3 lines), I4 (3 lines), I5 (3 lines), I6 (3 lines) and 2 more. "))
+        << text;
+}
+
 TEST_F(CompositionSpeedDependenceModel, TheNewestResultWins) {
     const auto worker = std::make_shared<ManualExecutor>();
     const auto model = make(worker);
@@ -227,7 +285,7 @@ TEST_F(CompositionSpeedDependenceModel, CSVExport) {
     const std::vector<Case> table{
         {[this] { spoil(); }, folder_.path / "spoilt.csv", "Inconsistent line area data!", std::nullopt},
         {[this] { selectOnly(std::nullopt); }, folder_.path / "empty.csv", "Failed to save data as CSV",
-         std::string(noCSVDataMessage)},
+         *missingImpactSpeeds(nullptr)},
         {[this] { selectOnly(1); }, folder_.path / "missing" / "x.csv", "Failed to save data as CSV", std::nullopt},
     };
     for (const auto& row : table) {

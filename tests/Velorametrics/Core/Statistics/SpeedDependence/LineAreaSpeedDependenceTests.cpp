@@ -109,7 +109,7 @@ TEST_F(LineAreaSpeedDependence, SeriesRatiosUncertaintiesTitlesAndLegend) {
     EXPECT_DOUBLE_EQ(data->yRange.x0, 0.18);
     EXPECT_DOUBLE_EQ(data->yRange.x1, 0.62);
 
-    EXPECT_EQ(data->title, "H2O3 Clusters") << "n itself, not the looked-up length";
+    EXPECT_EQ(data->title, "(H2O)₃ Clusters") << "n itself, not the looked-up length";
     EXPECT_EQ(data->xTitle, "Impact Speed (km/s)");
     EXPECT_EQ(data->yTitle, "Line Area relative to W4");
     ASSERT_EQ(data->annotations.size(), 2u);

@@ -105,7 +105,7 @@ TEST(MoleculeSpeedDependencePlotGraph, LinesPerMemberAndTheTopAxisMarks) {
     host.updateNSView(Action::update({0.0, 0.0}));
     auto graph = host.plot()->graph();
     ASSERT_TRUE(graph);
-    EXPECT_EQ(graph->axisSet->axes[0]->title, "Molecule Mass (amu)");
+    EXPECT_EQ(graph->axisSet->axes[0]->title, "Molecule Mass (u)");
     EXPECT_EQ(graph->axisSet->axes[1]->title, "") << "a title, empty";
     const auto& empty = dynamic_cast<const dataplot::XYPlotSpace&>(*graph->defaultPlotSpace);
     EXPECT_EQ(empty.xRange, (dataplot::PlotRangeLocation{1, 9}));
