@@ -151,6 +151,7 @@ void SpectraLoading::add(std::size_t end) {
         project_->logSummary();
     }
     if (progress_) progress_(added_, total_);
+    if (added_ == total_) reportEnd(nullptr);
 }
 
 void SpectraLoading::finish() {
@@ -185,7 +186,22 @@ void SpectraLoading::fail(const std::exception_ptr& error) {
     if (done_) return;
     done_ = true;
     progress_ = nullptr;
+    failure_ = error;
     if (const auto failed = std::exchange(failed_, nullptr)) failed(error);
+    reportEnd(error);
+}
+
+void SpectraLoading::reportEnd(const std::exception_ptr& error) {
+    for (auto& ended : std::exchange(ended_, {}))
+        if (ended) ended(error);
+}
+
+void SpectraLoading::whenEnded(Ended ended) {
+    if (!done_) {
+        ended_.push_back(std::move(ended));
+        return;
+    }
+    if (!cancelled_ && ended) ended(failure_);
 }
 
 void SpectraLoading::cancel() {
@@ -193,9 +209,11 @@ void SpectraLoading::cancel() {
         std::lock_guard lock(mutex_);
         stopped_ = true;
     }
+    if (!done_) cancelled_ = true;
     done_ = true;
     progress_ = nullptr;
     failed_ = nullptr;
+    ended_.clear();
 }
 
 } // namespace velorametrics
