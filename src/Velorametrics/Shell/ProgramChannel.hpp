@@ -81,7 +81,8 @@ public:
         uid_t user = ::geteuid();
     };
 
-    /// Sends the answer; the first call counts, later ones do nothing. Main thread.
+    /// Sends the answer; the first call counts, later ones do nothing. Any thread: the answer is
+    /// written on the socket's (nothing, when the later start has gone meanwhile).
     using Reply = std::function<void(const ProgramAnswer& answer)>;
     /// Carries out the arguments of a later start (the program's name first) and replies once
     /// the request has run.

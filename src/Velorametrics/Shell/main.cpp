@@ -178,7 +178,6 @@ void handleLaterStart(const std::vector<std::string>& arguments, VelorametricsAp
         }
     }
     if (const auto error = performIntent(arguments, appModel, windows, outcome); !error.empty()) outcome->fail(error);
-    // The reply goes when the last piece of the intent's work lets the outcome go.
 }
 
 } // namespace

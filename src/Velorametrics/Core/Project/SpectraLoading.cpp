@@ -150,8 +150,11 @@ void SpectraLoading::add(std::size_t end) {
         releaseStored();
         project_->logSummary();
     }
+    // Taken first: what the progress does (closing the window, which cancels) drops no call.
+    auto ended = added_ == total_ ? std::exchange(ended_, {}) : std::vector<Ended>{};
     if (progress_) progress_(added_, total_);
-    if (added_ == total_) reportEnd(nullptr);
+    for (auto& call : ended)
+        if (call) call(nullptr);
 }
 
 void SpectraLoading::finish() {
@@ -187,13 +190,11 @@ void SpectraLoading::fail(const std::exception_ptr& error) {
     done_ = true;
     progress_ = nullptr;
     failure_ = error;
+    // Taken first: the failure's alert closes the window, which cancels.
+    auto ended = std::exchange(ended_, {});
     if (const auto failed = std::exchange(failed_, nullptr)) failed(error);
-    reportEnd(error);
-}
-
-void SpectraLoading::reportEnd(const std::exception_ptr& error) {
-    for (auto& ended : std::exchange(ended_, {}))
-        if (ended) ended(error);
+    for (auto& call : ended)
+        if (call) call(error);
 }
 
 void SpectraLoading::whenEnded(Ended ended) {

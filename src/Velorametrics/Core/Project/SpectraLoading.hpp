@@ -97,8 +97,6 @@ private:
     void add(std::size_t end);
     /// Main thread: ends the loading with a decoding error (once).
     void fail(const std::exception_ptr& error);
-    /// Main thread: the calls for the end, with its error (none when every spectrum joined).
-    void reportEnd(const std::exception_ptr& error);
 
     /// Main thread: the stored spectra (and the file's bytes they hold) are released on a
     /// worker once every spectrum has been read.
