@@ -80,8 +80,18 @@ done
 # A program with a document open; later starts follow one another.
 freshHome doors
 "$program" "$scratch/sample50.vlr" >"$scratch/program.out" 2>"$scratch/program.err" &
-pids+=($!)
+killed=$!
+pids+=($killed)
 waitForSocket
+# A program killed leaves its lock file and socket: the next start is the program all the same.
+kill -KILL "$killed"
+wait "$killed" 2>/dev/null
+[ -S "$XDG_RUNTIME_DIR/velorametrics.socket" ] && [ -e "$XDG_RUNTIME_DIR/velorametrics.lock" ] ||
+    fail "the killed program left no socket and lock file"
+"$program" "$scratch/sample50.vlr" >"$scratch/program.out" 2>"$scratch/program.err" &
+pids+=($!)
+for _ in $(seq 1 300); do flock -n "$XDG_RUNTIME_DIR/velorametrics.lock" true || break; sleep 0.05; done
+flock -n "$XDG_RUNTIME_DIR/velorametrics.lock" true && fail "the program after the killed one took no lock"
 later() { timeout 30 "$program" "$@" >"$scratch/later.out" 2>"$scratch/later.err"; }
 
 # The import's work ends on a worker: every start hears its answer.
