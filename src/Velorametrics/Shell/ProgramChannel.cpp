@@ -17,8 +17,9 @@
 #include <thread>
 #include <utility>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLocalSocket>
-#include <QMetaObject>
 #include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
@@ -239,6 +240,8 @@ struct Answering {
     QLocalSocket* socket = nullptr;
     QThread* thread = nullptr;
     bool replied = false;
+    /// The answer given on another thread, for the socket's thread to write.
+    std::string pending;
 };
 
 /// Writes the answer and closes: on the socket's thread.
@@ -250,6 +253,28 @@ void writeAnswer(QLocalSocket& socket, const std::string& line) {
     socket.write(line.data(), static_cast<qint64>(line.size()));
     socket.disconnectFromServer();
 }
+
+/// A later start's connection. An answer given on another thread waits in `answering` and is
+/// written when the socket's thread takes the event posted for it: the answer passes under the
+/// mutex, and the event carries nothing.
+class Connection final : public QLocalSocket {
+public:
+    Connection(std::shared_ptr<Answering> answering, QObject* parent)
+        : QLocalSocket(parent), answering_(std::move(answering)) {}
+
+protected:
+    void customEvent(QEvent*) override {
+        std::string line;
+        {
+            std::lock_guard lock(answering_->mutex);
+            line = std::exchange(answering_->pending, {});
+        }
+        if (!line.empty()) writeAnswer(*this, line);
+    }
+
+private:
+    const std::shared_ptr<Answering> answering_;
+};
 
 } // namespace
 
@@ -479,14 +504,14 @@ void ProgramChannel::serve(int descriptor) {
         refuse(descriptor, {1, "The running program serves too many connections at once; try again in a moment."});
         return;
     }
-    auto* socket = new QLocalSocket(this);
+    auto answering = std::make_shared<Answering>();
+    auto* socket = new Connection(answering, this);
     if (!socket->setSocketDescriptor(descriptor, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
         ::close(descriptor);
         delete socket;
         return;
     }
     ++connections_;
-    auto answering = std::make_shared<Answering>();
     answering->socket = socket;
     answering->thread = socket->thread();
     connect(socket, &QObject::destroyed, this, [this, answering] {
@@ -534,10 +559,8 @@ void ProgramChannel::serve(int descriptor) {
                 if (QThread::currentThread() != answering->thread) {
                     // Posted while the socket is known to live: an event for a socket that goes
                     // before it runs goes with it.
-                    QMetaObject::invokeMethod(
-                        answering->socket,
-                        [socket = answering->socket, line = encodeProgramAnswer(answer)] { writeAnswer(*socket, line); },
-                        Qt::QueuedConnection);
+                    answering->pending = encodeProgramAnswer(answer);
+                    QCoreApplication::postEvent(answering->socket, new QEvent(QEvent::User));
                     return;
                 }
                 target = answering->socket;
