@@ -240,7 +240,10 @@ detail::Node DeferredPropertyList::element(std::size_t i) const {
     try {
         return reader_->reader.deferredElement(i);
     } catch (const PlistError& error) {
-        throw DecodingError::dataCorrupted({}, "The given data was not a valid property list. " + error.description());
+        // The element's place names what could not be read, as it does for an element that
+        // reads but does not decode.
+        throw DecodingError::dataCorrupted({CodingKey(key_), CodingKey::index(static_cast<std::int64_t>(i))},
+                                           "The given data was not a valid property list. " + error.description());
     }
 }
 

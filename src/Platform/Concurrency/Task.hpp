@@ -185,13 +185,19 @@ public:
         // The continuation waits inside the task's state, and the executor's queue may hold the
         // task's body: it refers to both weakly, so a task whose body never runs (its executor
         // went away with the body queued) leaves no cycle behind that nothing could free.
+        // The handler moves on to the executor: what it holds is let go there, after it ran,
+        // never on the thread that finished the task (a handler may hold the last share of
+        // something that must end on the main thread).
         std::weak_ptr<detail::TaskState<T>> weakState = state_;
         std::weak_ptr<Executor> weakExecutor = executor;
-        auto deliver = [weakState, weakExecutor, handler = std::move(handler)] {
+        auto deliver = [weakState, weakExecutor, handler = std::move(handler)]() mutable {
             const auto state = weakState.lock();
             const auto target = weakExecutor.lock();
             if (!state || !target) return;
-            target->execute([state, handler] { handler(*state->result); });
+            target->execute([state, handler = std::move(handler)]() mutable {
+                const auto run = std::move(handler);
+                run(*state->result);
+            });
         };
         {
             std::lock_guard lock(state_->mutex);

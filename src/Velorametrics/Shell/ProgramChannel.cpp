@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -11,12 +12,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QLocalSocket>
-#include <QPointer>
 #include <QSocketNotifier>
+#include <QThread>
 #include <QTimer>
 
 #include "Platform/Foundation/Logger.hpp"
@@ -79,26 +84,65 @@ sockaddr_un socketAddress(const fs::path& path) {
     return address;
 }
 
-/// Whether the open folder belongs to the user and is closed to everyone else.
-bool isPrivate(int folder) {
+/// Says once per process why a folder is not taken for the socket: a start looks for its folder
+/// more than once.
+void logRefusedFolder(const fs::path& folder, const std::string& why) {
+    static std::mutex mutex;
+    static std::set<std::string> logged;
+    const auto message = fmt::format("The folder {} is not used for the socket: {}", folder.string(), why);
+    {
+        std::lock_guard lock(mutex);
+        if (!logged.insert(message).second) return;
+    }
+    logger().warning("{}", message);
+}
+
+/// Why the open folder is not one that belongs to the user and is closed to everyone else; none
+/// when it is.
+std::optional<std::string> whyNotPrivate(int folder) {
     struct stat status {};
-    return ::fstat(folder, &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == ::geteuid() &&
-           (status.st_mode & 077) == 0;
+    if (::fstat(folder, &status) != 0) return std::string(std::strerror(errno));
+    if (!S_ISDIR(status.st_mode)) return std::string("it is not a folder");
+    if (status.st_uid != ::geteuid()) return fmt::format("it belongs to user id {}", status.st_uid);
+    if ((status.st_mode & 077) != 0) return fmt::format("others may enter it (mode {:o})", status.st_mode & 07777);
+    return std::nullopt;
 }
 
 /// The folder made (mode 0700) or found, when it is a real folder of the user's own; one of the
 /// user's own that others may enter is closed to them first. A symbolic link, another user's
-/// folder or anything else is refused: another user may have made it first to catch the socket.
+/// folder or anything else is refused (and logged): another user may have made it first to catch
+/// the socket.
 bool makePrivateFolder(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder.parent_path(), error);
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        logRefusedFolder(folder, fmt::format("it cannot be made: {}", std::strerror(errno)));
+        return false;
+    }
     const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (opened.get() < 0) return false;
+    if (opened.get() < 0) {
+        const int why = errno;
+        struct stat status {};
+        if (::lstat(folder.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+            logRefusedFolder(folder, "it is a symbolic link");
+        else
+            logRefusedFolder(folder, why == ENOTDIR ? std::string("it is not a folder") : std::string(std::strerror(why)));
+        return false;
+    }
     struct stat status {};
-    if (::fstat(opened.get(), &status) != 0 || status.st_uid != ::geteuid()) return false;
-    if ((status.st_mode & 077) != 0 && ::fchmod(opened.get(), 0700) != 0) return false;
-    return isPrivate(opened.get());
+    if (::fstat(opened.get(), &status) != 0 || status.st_uid != ::geteuid()) {
+        logRefusedFolder(folder, whyNotPrivate(opened.get()).value_or("it is not the user's own"));
+        return false;
+    }
+    if ((status.st_mode & 077) != 0 && ::fchmod(opened.get(), 0700) != 0) {
+        logRefusedFolder(folder, fmt::format("others may enter it, and it cannot be closed to them: {}", std::strerror(errno)));
+        return false;
+    }
+    if (const auto why = whyNotPrivate(opened.get())) {
+        logRefusedFolder(folder, *why);
+        return false;
+    }
+    return true;
 }
 
 enum class Reach { nobody, busy, connected };
@@ -175,14 +219,108 @@ std::optional<fs::path> socketIn(const fs::path& folder, bool make) {
     if (!fitsSocketAddress(path)) return std::nullopt;
     if (make) return makePrivateFolder(folder) ? std::optional(path) : std::nullopt;
     const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return opened.get() >= 0 && isPrivate(opened.get()) ? std::optional(path) : std::nullopt;
+    if (opened.get() < 0) {
+        logRefusedFolder(folder, std::strerror(errno));
+        return std::nullopt;
+    }
+    if (const auto why = whyNotPrivate(opened.get())) {
+        logRefusedFolder(folder, *why);
+        return std::nullopt;
+    }
+    return path;
 }
+
+/// The lock file's name in the socket's folder.
+constexpr const char* lockFileName = "velorametrics.lock";
+
+/// The connection as its reply sees it. The reply may come from any thread, the socket is
+/// touched on its own thread only: `socket` is cleared there, under the mutex, as it goes.
+struct Answering {
+    std::mutex mutex;
+    QLocalSocket* socket = nullptr;
+    QThread* thread = nullptr;
+    bool replied = false;
+    /// The answer given on another thread, for the socket's thread to write.
+    std::string pending;
+};
+
+/// Writes the answer and closes: on the socket's thread.
+void writeAnswer(QLocalSocket& socket, const std::string& line) {
+    if (socket.state() != QLocalSocket::ConnectedState) {
+        logger().notice("A later start left before its answer");
+        return;
+    }
+    socket.write(line.data(), static_cast<qint64>(line.size()));
+    socket.disconnectFromServer();
+}
+
+/// A later start's connection. An answer given on another thread waits in `answering` and is
+/// written when the socket's thread takes the event posted for it: the answer passes under the
+/// mutex, and the event carries nothing.
+class Connection final : public QLocalSocket {
+public:
+    Connection(std::shared_ptr<Answering> answering, QObject* parent)
+        : QLocalSocket(parent), answering_(std::move(answering)) {}
+
+protected:
+    void customEvent(QEvent*) override {
+        std::string line;
+        {
+            std::lock_guard lock(answering_->mutex);
+            line = std::exchange(answering_->pending, {});
+        }
+        if (!line.empty()) writeAnswer(*this, line);
+    }
+
+private:
+    const std::shared_ptr<Answering> answering_;
+};
 
 } // namespace
 
+ProgramLock::~ProgramLock() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+}
+
+ProgramLock::ProgramLock(ProgramLock&& other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)), heldElsewhere_(other.heldElsewhere_) {}
+
+ProgramLock& ProgramLock::operator=(ProgramLock&& other) noexcept {
+    if (this != &other) {
+        if (descriptor_ >= 0) ::close(descriptor_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+        heldElsewhere_ = other.heldElsewhere_;
+    }
+    return *this;
+}
+
+ProgramLock ProgramLock::tryTake(const fs::path& folder) {
+    const auto path = folder / lockFileName;
+    Descriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (file.get() < 0) {
+        logger().error("No program lock at {}: {}", path.string(), std::strerror(errno));
+        return ProgramLock();
+    }
+    int locked;
+    do
+        locked = ::flock(file.get(), LOCK_EX | LOCK_NB);
+    while (locked != 0 && errno == EINTR);
+    if (locked == 0) return ProgramLock(file.release());
+    ProgramLock none;
+    if (errno == EWOULDBLOCK)
+        none.heldElsewhere_ = true;
+    else
+        logger().error("No program lock at {}: {}", path.string(), std::strerror(errno));
+    return none;
+}
+
 ProgramChannel::ProgramChannel(QObject* parent) : ProgramChannel(Limits{}, parent) {}
 
-ProgramChannel::ProgramChannel(Limits limits, QObject* parent) : QObject(parent), limits_(limits) {}
+ProgramChannel::ProgramChannel(Limits limits, QObject* parent)
+    : QObject(parent), limits_(limits), refusalLog_(new QTimer(this)) {
+    refusalLog_->setSingleShot(true);
+    connect(refusalLog_, &QTimer::timeout, this, &ProgramChannel::logRefusals);
+}
 
 ProgramChannel::~ProgramChannel() {
     // The connections go first: their ends are counted here.
@@ -206,19 +344,21 @@ std::optional<fs::path> ProgramChannel::socketPath() {
     return std::nullopt;
 }
 
-std::optional<ProgramAnswer> ProgramChannel::handOver(const std::vector<std::string>& arguments,
-                                                      std::chrono::milliseconds timeout, uid_t user) {
-    const auto path = socketPath();
-    if (!path) return std::nullopt;
+namespace {
+
+/// handOver to the socket at `path`; a socket of another user is logged when `logForeign`.
+std::optional<ProgramAnswer> handOverAt(const fs::path& path, const std::vector<std::string>& arguments,
+                                        std::chrono::milliseconds timeout, uid_t user, bool logForeign = true) {
     Descriptor socket;
-    switch (connectTo(*path, socket)) {
+    switch (connectTo(path, socket)) {
     case Reach::nobody: return std::nullopt;
     case Reach::busy: return ProgramAnswer{1, "The running program is busy with too many connections; try again."};
     case Reach::connected: break;
     }
     if (const auto peer = peerUser(socket.get()); !peer || *peer != user) {
-        logger().warning("The socket {} is held by user id {}, not by this user: nothing was handed over",
-                         path->string(), peer ? std::to_string(*peer) : std::string("unknown"));
+        if (logForeign)
+            logger().warning("The socket {} is held by user id {}, not by this user: nothing was handed over",
+                             path.string(), peer ? std::to_string(*peer) : std::string("unknown"));
         return std::nullopt;
     }
     const auto deadline = Clock::now() + timeout;
@@ -233,6 +373,41 @@ std::optional<ProgramAnswer> ProgramChannel::handOver(const std::vector<std::str
         return decodeProgramAnswer(*line);
     } catch (const ProgramMessageError& error) {
         return ProgramAnswer{1, std::string("The running program's answer could not be read: ") + error.what()};
+    }
+}
+
+} // namespace
+
+std::optional<ProgramAnswer> ProgramChannel::handOver(const std::vector<std::string>& arguments,
+                                                      std::chrono::milliseconds timeout, uid_t user) {
+    const auto path = socketPath();
+    if (!path) return std::nullopt;
+    return handOverAt(*path, arguments, timeout, user);
+}
+
+ProgramChannel::Start ProgramChannel::claim(const std::vector<std::string>& arguments, std::chrono::milliseconds wait,
+                                            std::chrono::milliseconds timeout, uid_t user) {
+    const auto path = socketPath();
+    if (!path) return {};
+    const auto deadline = Clock::now() + wait;
+    for (bool first = true;; first = false) {
+        auto lock = ProgramLock::tryTake(path->parent_path());
+        if (!lock.heldElsewhere()) {
+            // This start is the program (or runs alone, without a lock). A program that listens
+            // without holding the lock (one that started before there was a lock) still gets the
+            // request.
+            if (auto answer = handOverAt(*path, arguments, timeout, user)) return {std::move(answer), {}};
+            return {std::nullopt, std::move(lock)};
+        }
+        // The program that holds the lock listens once it has started up.
+        if (auto answer = handOverAt(*path, arguments, timeout, user, first)) return {std::move(answer), {}};
+        if (Clock::now() >= deadline)
+            return {ProgramAnswer{1, fmt::format("The running program did not take requests within {} s; nothing was "
+                                                 "handed over. Try again once it has started.",
+                                                 std::chrono::ceil<std::chrono::seconds>(wait).count())},
+                    {}};
+        if (first) logger().info("The program runs already and is starting up: waiting for it to take the request");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 
@@ -295,6 +470,14 @@ void ProgramChannel::acceptWaiting() {
     }
 }
 
+void ProgramChannel::logRefusals() {
+    refusalLog_->stop();
+    if (refusedSinceLog_ == 0) return;
+    logger().warning("Refused {} connection(s): {} are being served, the most at once", refusedSinceLog_, connections_);
+    refusedSinceLog_ = 0;
+    lastRefusalLog_ = Clock::now();
+}
+
 void ProgramChannel::refuse(int descriptor, const ProgramAnswer& answer) {
     // The waiting peer reads this before it sees the end; a peer that reads nothing loses it.
     const auto line = encodeProgramAnswer(answer);
@@ -310,26 +493,42 @@ void ProgramChannel::serve(int descriptor) {
         return;
     }
     if (connections_ >= limits_.maximumConnections) {
-        // Logged once a second at most, however many a flood brings.
+        // Logged once a second at most, however many a flood brings; what the last second of a
+        // flood refused is logged when it has ended.
         ++refusedSinceLog_;
-        if (const auto now = Clock::now(); now - lastRefusalLog_ >= std::chrono::seconds(1)) {
-            logger().warning("Refused {} connection(s): {} are being served, the most at once", refusedSinceLog_,
-                             connections_);
-            refusedSinceLog_ = 0;
-            lastRefusalLog_ = now;
-        }
+        if (Clock::now() - lastRefusalLog_ >= std::chrono::seconds(1))
+            logRefusals();
+        else if (!refusalLog_->isActive())
+            refusalLog_->start(std::chrono::ceil<std::chrono::milliseconds>(lastRefusalLog_ + std::chrono::seconds(1) -
+                                                                            Clock::now()));
         refuse(descriptor, {1, "The running program serves too many connections at once; try again in a moment."});
         return;
     }
-    auto* socket = new QLocalSocket(this);
+    auto answering = std::make_shared<Answering>();
+    auto* socket = new Connection(answering, this);
     if (!socket->setSocketDescriptor(descriptor, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {
         ::close(descriptor);
         delete socket;
         return;
     }
     ++connections_;
-    connect(socket, &QObject::destroyed, this, [this] { --connections_; });
+    answering->socket = socket;
+    answering->thread = socket->thread();
+    connect(socket, &QObject::destroyed, this, [this, answering] {
+        --connections_;
+        std::lock_guard lock(answering->mutex);
+        answering->socket = nullptr;
+    });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    // A connection that fails is closed and logged once; a later start that leaves (its own
+    // end closed) is no failure.
+    connect(socket, &QLocalSocket::errorOccurred, socket, [socket](QLocalSocket::LocalSocketError error) {
+        if (error == QLocalSocket::PeerClosedError) return;
+        QObject::disconnect(socket, &QLocalSocket::errorOccurred, nullptr, nullptr);
+        logger().warning("A connection of a later start failed: {}; closed", socket->errorString().toStdString());
+        socket->abort();
+        socket->deleteLater();
+    });
     auto* deadline = new QTimer(socket);
     deadline->setSingleShot(true);
     connect(deadline, &QTimer::timeout, socket, [socket, timeout = limits_.requestTimeout] {
@@ -341,7 +540,7 @@ void ProgramChannel::serve(int descriptor) {
 
     // The request is read as it arrives; what follows its line is not read.
     auto received = std::make_shared<std::string>();
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, deadline, received] {
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket, deadline, received, answering] {
         if (!deadline->isActive()) {
             socket->readAll();
             return;
@@ -351,13 +550,23 @@ void ProgramChannel::serve(int descriptor) {
         const auto end = received->find('\n');
         if (end == std::string::npos && received->size() < largestProgramMessage) return;
         deadline->stop();
-        QPointer<QLocalSocket> target(socket);
-        auto replied = std::make_shared<bool>(false);
-        Reply reply = [target, replied](const ProgramAnswer& answer) {
-            if (std::exchange(*replied, true) || !target) return;
-            const auto line = encodeProgramAnswer(answer);
-            target->write(line.data(), static_cast<qint64>(line.size()));
-            target->disconnectFromServer();
+        // The request's work may end on any thread: the answer is written on the socket's.
+        Reply reply = [answering](const ProgramAnswer& answer) {
+            QLocalSocket* target = nullptr;
+            {
+                std::lock_guard lock(answering->mutex);
+                if (std::exchange(answering->replied, true) || !answering->socket) return;
+                if (QThread::currentThread() != answering->thread) {
+                    // Posted while the socket is known to live: an event for a socket that goes
+                    // before it runs goes with it.
+                    answering->pending = encodeProgramAnswer(answer);
+                    QCoreApplication::postEvent(answering->socket, new QEvent(QEvent::User));
+                    return;
+                }
+                target = answering->socket;
+            }
+            // On the socket's own thread, where nothing else can delete it meanwhile.
+            writeAnswer(*target, encodeProgramAnswer(answer));
         };
         if (end == std::string::npos) {
             logger().warning("Refused a request longer than {} bytes", largestProgramMessage);

@@ -14,11 +14,19 @@
 // the peer runs as the same user (SO_PEERCRED), so no other user's program receives a request or
 // sends one.
 //
+// One program per user: the start that takes the user's program lock (a file beside the socket,
+// locked with flock) is the program, from its first moment until it ends; the kernel lets the lock
+// go however the program ends, so a program that was killed leaves none behind. A start that finds
+// the lock held waits, for a bounded time, until that program listens and hands its request over,
+// however close together the starts come; a start that takes the lock while waiting (the program
+// ended before it listened) becomes the program itself.
+//
 // The running program bounds what it serves: a connection must bring its whole request within a
 // time limit, and only so many connections are served at once (later ones are answered "busy");
 // each limit logs when it is hit, and the program keeps listening whatever a peer does.
 //
-// Main thread only, but for handOver, which needs no event loop.
+// Main thread only, but for handOver and claim, which need no event loop, and the replies, which
+// any thread may send: the answer is written on the socket's own thread.
 
 #include <sys/types.h>
 #include <unistd.h>
@@ -36,8 +44,31 @@
 #include "Velorametrics/Core/CommandLine/ProgramMessage.hpp"
 
 class QSocketNotifier;
+class QTimer;
 
 namespace velorametrics {
+
+/// The user's program lock, held by the program that serves the user's later starts for its life.
+class ProgramLock {
+public:
+    /// Holds nothing.
+    ProgramLock() = default;
+    ~ProgramLock();
+    ProgramLock(ProgramLock&& other) noexcept;
+    ProgramLock& operator=(ProgramLock&& other) noexcept;
+
+    /// Takes the lock in `folder` (a folder only the user can enter) without waiting; one that
+    /// holds nothing when another process holds it or the lock file cannot be made (logged).
+    static ProgramLock tryTake(const std::filesystem::path& folder);
+    bool held() const noexcept { return descriptor_ >= 0; }
+    /// Whether another process held the lock when it was tried.
+    bool heldElsewhere() const noexcept { return heldElsewhere_; }
+
+private:
+    explicit ProgramLock(int descriptor) noexcept : descriptor_(descriptor) {}
+    int descriptor_ = -1;
+    bool heldElsewhere_ = false;
+};
 
 class ProgramChannel : public QObject {
 public:
@@ -50,7 +81,8 @@ public:
         uid_t user = ::geteuid();
     };
 
-    /// Sends the answer; the first call counts, later ones do nothing. Main thread.
+    /// Sends the answer; the first call counts, later ones do nothing. Any thread: the answer is
+    /// written on the socket's (nothing, when the later start has gone meanwhile).
     using Reply = std::function<void(const ProgramAnswer& answer)>;
     /// Carries out the arguments of a later start (the program's name first) and replies once
     /// the request has run.
@@ -73,6 +105,23 @@ public:
                                                  std::chrono::milliseconds timeout = std::chrono::minutes(5),
                                                  uid_t user = ::geteuid());
 
+    /// What a start is: the program that serves the user, or a later start that handed its
+    /// request over.
+    struct Start {
+        /// The running program's answer once the arguments were handed over (a failed one when
+        /// no program listened within the wait); none when this start runs the program.
+        std::optional<ProgramAnswer> answer;
+        /// Held when this start runs the program (none either when no private folder can be had:
+        /// the program then runs on alone).
+        ProgramLock lock;
+    };
+    /// Takes the user's program lock, or hands the arguments over to the program that holds it,
+    /// waiting up to `wait` for it to listen (it may still be starting up) and up to `timeout`
+    /// for its answer.
+    static Start claim(const std::vector<std::string>& arguments,
+                       std::chrono::milliseconds wait = std::chrono::minutes(2),
+                       std::chrono::milliseconds timeout = std::chrono::minutes(5), uid_t user = ::geteuid());
+
     /// Listens for later starts; a socket left by a program that ended is replaced. False when
     /// a program of the user listens already, or the socket cannot be made (the program then
     /// runs on alone).
@@ -85,6 +134,7 @@ private:
     void acceptWaiting();
     void serve(int descriptor);
     void refuse(int descriptor, const ProgramAnswer& answer);
+    void logRefusals();
 
     Limits limits_;
     Handler handler_;
@@ -94,9 +144,11 @@ private:
     /// The socket file as bound, so that only our own is removed at the end.
     std::uint64_t device_ = 0, inode_ = 0;
     int connections_ = 0;
-    /// Refusals at the connection limit since it was last logged, and when that was.
+    /// Refusals at the connection limit since it was last logged, and when that was; the timer
+    /// logs those of a flood that ended before the next log was due.
     int refusedSinceLog_ = 0;
     std::chrono::steady_clock::time_point lastRefusalLog_{};
+    QTimer* refusalLog_ = nullptr;
 };
 
 } // namespace velorametrics

@@ -39,6 +39,7 @@
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Core/Import/H5Import.hpp"
 #include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
+#include "Velorametrics/Core/Project/SpectraLoading.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
 using namespace velorametrics;
@@ -51,6 +52,38 @@ ScenePhase scenePhase(Qt::ApplicationState state) {
     case Qt::ApplicationInactive: return ScenePhase::inactive;
     default: return ScenePhase::background;
     }
+}
+
+/// The text as a sentence: with a full stop unless it ends with one of its own.
+std::string asSentence(std::string text) {
+    if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') text += '.';
+    return text;
+}
+
+/// What a later start is told of a file that did not open. File names are bytes: shown escaped
+/// where they are not UTF-8, as is the reason (which may hold the name).
+std::string openingFailure(const std::filesystem::path& file, const std::string& reason) {
+    return platform::escapeInvalidUTF8(file.native()) + ": " + asSentence(platform::escapeInvalidUTF8(reason)) +
+           " The file was left as it is.";
+}
+
+std::string reasonOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown error";
+    }
+}
+
+/// The spectra still to be read into the project of a document window, if any.
+std::shared_ptr<SpectraLoading> loadingOf(QWidget* window) {
+    const auto* view = dynamic_cast<VelorametricsDocumentView*>(window);
+    if (!view || !view->content()) return nullptr;
+    const auto& document = view->content()->documentModel()->document;
+    if (!document || !document->loading() || document->loading()->project() != document->project) return nullptr;
+    return document->loading();
 }
 
 /// Opens the files, or a new document when none opened; a file that cannot be read is reported
@@ -104,8 +137,9 @@ std::string performIntent(const std::vector<std::string>& arguments, Velorametri
 
 /// A later start's arguments, in the running program: its files open (a new document when it
 /// names neither files nor an intent and no document is open), then its intent runs. The reply
-/// goes once the intent's work has ended: status 0 when all went well, 1 with the failures, one
-/// a line, when any part failed, 2 for a command line that does not read.
+/// goes once the files' spectra are read and the intent's work has ended: status 0 when all went
+/// well, 1 with the failures, one a line, when any part failed (a file that does not open, or
+/// one of whose spectra cannot be read), 2 for a command line that does not read.
 void handleLaterStart(const std::vector<std::string>& arguments, VelorametricsAppModel& appModel,
                       WindowManager& windows, const ProgramChannel::Reply& reply) {
     CommandLine commandLine;
@@ -114,13 +148,23 @@ void handleLaterStart(const std::vector<std::string>& arguments, VelorametricsAp
     } catch (const IntentCommandLineError& error) {
         return reply({2, error.what()});
     }
-    std::vector<std::string> errors;
+    // The reply goes when the last piece of the request's work lets the outcome go: the reading
+    // of each file's spectra, and the intent.
+    const auto outcome = IntentOutcome::make([reply](std::vector<std::string> failures) {
+        std::string message;
+        for (const auto& failure : failures) message += (message.empty() ? "" : "\n") + failure;
+        reply({failures.empty() ? 0 : 1, message});
+    });
     for (const auto& file : commandLine.files) {
         try {
-            windows.openDocument(file);
+            // The window shows before the spectra are read; the opening has its outcome when
+            // they are.
+            if (const auto loading = loadingOf(windows.openDocument(file)))
+                loading->whenEnded([outcome, file](std::exception_ptr error) {
+                    if (error) outcome->fail(openingFailure(file, reasonOf(error)));
+                });
         } catch (const std::exception& error) {
-            errors.push_back(platform::escapeInvalidUTF8(file.native()) + ": " + error.what() +
-                             " The file was left as it is.");
+            outcome->fail(openingFailure(file, error.what()));
         }
     }
     const bool namesIntent = std::any_of(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(),
@@ -133,14 +177,7 @@ void handleLaterStart(const std::vector<std::string>& arguments, VelorametricsAp
             open.back()->activateWindow();
         }
     }
-    const auto outcome = IntentOutcome::make([errors, reply](std::vector<std::string> failures) {
-        failures.insert(failures.begin(), errors.begin(), errors.end());
-        std::string message;
-        for (const auto& failure : failures) message += (message.empty() ? "" : "\n") + failure;
-        reply({failures.empty() ? 0 : 1, message});
-    });
     if (const auto error = performIntent(arguments, appModel, windows, outcome); !error.empty()) outcome->fail(error);
-    // The reply goes when the last piece of the intent's work lets the outcome go.
 }
 
 } // namespace
@@ -163,17 +200,22 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    platform::returnFreedMemoryPromptly();
-    initialization::initialize();
-    QApplication application(argc, argv);
-    // A program that runs already gets the files and the intent: one program serves the user's
-    // windows. The start-up check always runs a program of its own.
+    // One program serves the user's windows: the first start takes the user's program lock at
+    // once; a start that finds it taken hands its files and intent over to that program (waiting
+    // for it to listen, when it is still starting up) and ends with the answer. The start-up check
+    // always runs a program of its own, and takes no lock.
+    ProgramLock programLock;
     if (!commandLine.checkStartup) {
-        if (const auto answer = ProgramChannel::handOver(withAbsoluteFiles(arguments))) {
+        auto start = ProgramChannel::claim(withAbsoluteFiles(arguments));
+        if (const auto& answer = start.answer) {
             if (!answer->message.empty()) std::cerr << "velorametrics: " << answer->message << "\n";
             return answer->status;
         }
+        programLock = std::move(start.lock);
     }
+    platform::returnFreedMemoryPromptly();
+    initialization::initialize();
+    QApplication application(argc, argv);
     // Qt hands the user's locale to the C library. Files, kernels, logs and the libraries below
     // write and read numbers with a point, so the C library's numeric conventions stay those of
     // "C"; the windows format numbers for the user through QLocale, which this leaves alone.

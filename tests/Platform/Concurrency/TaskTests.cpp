@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "ThreadExecutor.hpp"
 
 namespace platform {
 namespace {
@@ -108,6 +113,46 @@ TEST(Task, ATaskWhoseBodyNeverRunsLeavesNothingBehind) {
     } // the executor goes away with the body still queued
     EXPECT_TRUE(watched.expired()) << "body and handler are freed";
     EXPECT_TRUE(executorWatched.expired()) << "the waiting handler does not keep the executor";
+}
+
+/// Runs each block on a thread of its own and waits until it has run and been let go there.
+class ElsewhereExecutor final : public Executor {
+public:
+    void execute(Block block) override {
+        std::thread([this, block = std::move(block)]() mutable {
+            thread = std::this_thread::get_id();
+            const auto run = std::move(block);
+            run();
+        }).join();
+    }
+    std::atomic<std::thread::id> thread{};
+};
+
+// A handler may hold the last share of what must end on its executor's thread (a requester's
+// answer, say): it is let go there, whether the task finishes on a worker after the handler was
+// given or had finished before.
+TEST(Task, ACompletionHandlerIsLetGoOnTheExecutorItRunsOn) {
+    struct Share {
+        std::atomic<std::thread::id>* releasedOn;
+        ~Share() { *releasedOn = std::this_thread::get_id(); }
+    };
+    const auto target = std::make_shared<ElsewhereExecutor>();
+    std::atomic<std::thread::id> releasedOn{}, releasedLateOn{};
+    std::mutex gate;
+    std::unique_lock closed(gate);
+    const auto worker = std::make_shared<testsupport::ThreadExecutor>(1);
+    auto task = startTask(worker, [&gate] {
+        const std::lock_guard waitForTheHandler(gate);
+        return 1;
+    });
+    task.onCompletion(target, [share = std::make_shared<Share>(&releasedOn)](const TaskResult<int>&) {});
+    closed.unlock();
+    for (int i = 0; i < 5000 && releasedOn.load() == std::thread::id(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(releasedOn.load(), target->thread.load()) << "not on the worker that finished the task";
+
+    task.onCompletion(target, [share = std::make_shared<Share>(&releasedLateOn)](const TaskResult<int>&) {});
+    EXPECT_EQ(releasedLateOn.load(), target->thread.load()) << "not on the thread that asked";
 }
 
 TEST(Task, DelayedStartRunsAtItsTimeUnlessCancelled) {

@@ -13,12 +13,17 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <numeric>
+#include <regex>
 #include <thread>
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <QtGlobal>
 
 #include "../Views/QtTestApplication.hpp"
+#include "LogCapture.hpp"
 #include "Platform/Foundation/Paths.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Shell/ProgramChannel.hpp"
@@ -58,6 +63,36 @@ public:
     ScopedVariable runtime{"XDG_RUNTIME_DIR", folder.path.string()};
 };
 
+/// What Qt warns of while it lives (a socket touched from a thread it does not belong to, say).
+class QtWarnings {
+public:
+    QtWarnings() { previous_ = qInstallMessageHandler(&QtWarnings::collect); }
+    ~QtWarnings() { qInstallMessageHandler(previous_); }
+    static std::vector<std::string> taken() {
+        std::lock_guard lock(mutex());
+        return std::exchange(messages(), {});
+    }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtDebugMsg || type == QtInfoMsg) return;
+        std::lock_guard lock(mutex());
+        messages().push_back(message.toStdString());
+    }
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<std::string>& messages() {
+        static std::vector<std::string> m;
+        return m;
+    }
+    QtMessageHandler previous_ = nullptr;
+};
+
+/// The channel's log while it lives.
+testsupport::LogCapture channelLog() { return {"edu.Marnwick.Vexa.Tolvo.Velorametrics", "ProgramChannel"}; }
+
 /// Runs `work` on a thread of its own while this thread serves the channel's events.
 template <typename Work> auto whileServing(Work work) {
     std::optional<decltype(work())> result;
@@ -68,7 +103,7 @@ template <typename Work> auto whileServing(Work work) {
     });
     while (!done) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     other.join();
-    return *result;
+    return std::move(*result);
 }
 
 std::optional<ProgramAnswer> ask(const Arguments& arguments) {
@@ -206,6 +241,7 @@ TEST(ProgramChannel, IdleConnectionsCloseAndAFloodIsAnsweredBusyWhileTheProgramL
     limits.maximumConnections = 4;
     ProgramChannel running(limits);
     ASSERT_TRUE(running.listen([](const Arguments&, const ProgramChannel::Reply& reply) { reply({}); }));
+    auto log = channelLog();
 
     std::vector<std::unique_ptr<RawPeer>> flood;
     for (int i = 0; i < 40; ++i) flood.push_back(std::make_unique<RawPeer>());
@@ -216,6 +252,13 @@ TEST(ProgramChannel, IdleConnectionsCloseAndAFloodIsAnsweredBusyWhileTheProgramL
     for (std::size_t i = 4; i < flood.size(); ++i) EXPECT_EQ(flood[i]->receiveAll(1s), busy) << i;
     // A later start meanwhile is told so and does not start a program of its own.
     EXPECT_EQ(ask({"velorametrics"}), decodeProgramAnswer(busy.substr(0, busy.size() - 1)));
+    // Every refusal is counted in the log, those of the flood's last second too, once it ended.
+    serveFor(1100ms);
+    int refused = 0;
+    const std::regex counted("Refused ([0-9]+) connection\\(s\\): [0-9]+ are being served, the most at once");
+    for (const auto& message : log.messages())
+        if (std::smatch match; std::regex_match(message, match, counted)) refused += std::stoi(match[1]);
+    EXPECT_EQ(refused, 37);
 
     // The idle ones are closed after the time limit; the socket stays, and the next start is served.
     serveFor(600ms);
@@ -287,8 +330,12 @@ TEST(ProgramChannel, TheSocketLivesInAFolderOnlyTheUserCanEnter) {
         fs::permissions(open.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                        fs::perms::others_read | fs::perms::others_exec);
         ScopedVariable runtime("XDG_RUNTIME_DIR", open.path.string());
+        auto log = channelLog();
+        EXPECT_EQ(ProgramChannel::socketPath(), cacheFolder / "velorametrics.socket");
         EXPECT_EQ(ProgramChannel::socketPath(), cacheFolder / "velorametrics.socket");
         EXPECT_EQ(mode(open.path), 0755u);
+        EXPECT_EQ(log.count("warning|The folder " + open.path.string() + " is not used for the socket: others may enter it (mode 755)"), 1u)
+            << "said once, however often the folder is looked for";
     }
     ScopedVariable runtime("XDG_RUNTIME_DIR", std::nullopt);
     EXPECT_EQ(ProgramChannel::socketPath(), cacheFolder / "velorametrics.socket");
@@ -303,17 +350,94 @@ TEST(ProgramChannel, TheSocketLivesInAFolderOnlyTheUserCanEnter) {
     fs::remove(cacheFolder);
     fs::create_directory(home.path / "elsewhere");
     fs::create_directory_symlink(home.path / "elsewhere", cacheFolder);
+    auto log = channelLog();
     EXPECT_EQ(ProgramChannel::socketPath(), temporaryFolder / "velorametrics.socket");
     EXPECT_EQ(mode(temporaryFolder), 0700u);
+    EXPECT_EQ(log.count("warning|The folder " + cacheFolder.string() + " is not used for the socket: it is a symbolic link"), 1u)
+        << "the folder passed over says why";
     if (::geteuid() == 0) {
         // Only the superuser can make a folder that belongs to someone else.
         ASSERT_EQ(::chown(temporaryFolder.c_str(), 4242, 4242), 0);
         EXPECT_FALSE(ProgramChannel::socketPath());
+        EXPECT_EQ(log.count("warning|The folder " + temporaryFolder.string() + " is not used for the socket: it belongs to user id 4242"), 1u);
         ProgramChannel alone;
         EXPECT_FALSE(alone.listen([](const Arguments&, const ProgramChannel::Reply& reply) { reply({}); }));
         EXPECT_FALSE(ProgramChannel::handOver({"velorametrics"}, 500ms)) << "the start runs a program of its own";
     }
     platform::setCacheDirectoryOverride(savedCache);
+}
+
+// The request's work may end on a worker, where the last copy of its reply goes: the answer is
+// written on the socket's own thread all the same, each time, and a reply to a start that left
+// is dropped. Qt says nothing of sockets touched from other threads.
+TEST(ProgramChannel, AnAnswerSentFromAnotherThreadIsWrittenOnTheSocketsOwn) {
+    testsupport::qtApplication();
+    RuntimeFolder runtime;
+    const QtWarnings warnings;
+    std::vector<std::thread> workers;
+    ProgramChannel running;
+    ASSERT_TRUE(running.listen([&](const Arguments& arguments, ProgramChannel::Reply reply) {
+        const auto late = arguments.back() == "--late" ? 200ms : 0ms;
+        workers.emplace_back([late, text = arguments.back(), reply = std::move(reply)]() mutable {
+            std::this_thread::sleep_for(late);
+            const auto last = std::move(reply);
+            last({1, text + " failed"});
+        });
+    }));
+    for (int i = 0; i < 30; ++i)
+        ASSERT_EQ(ask({"velorametrics", std::to_string(i)}), (ProgramAnswer{1, std::to_string(i) + " failed"})) << i;
+    {
+        const RawPeer leaving;
+        leaving.send(encodeProgramRequest({"velorametrics", "--late"}));
+        serveFor(50ms);
+    }
+    serveFor(400ms);
+    for (auto& worker : workers) worker.join();
+    EXPECT_EQ(ask({"velorametrics", "next"}), (ProgramAnswer{1, "next failed"}));
+    for (auto& worker : workers)
+        if (worker.joinable()) worker.join();
+    serveFor(50ms);
+    EXPECT_EQ(running.connectionCount(), 0);
+    EXPECT_EQ(QtWarnings::taken(), std::vector<std::string>{});
+}
+
+// One program per user: the start that takes the lock is the program; a start that finds it
+// held waits until that program listens and hands its request over, or says so when it never
+// does, or becomes the program when the holder ends first (the lock of a program that ended is
+// no longer held, whatever file it left).
+TEST(ProgramChannel, TheProgramLockDecidesWhichStartIsTheProgram) {
+    testsupport::qtApplication();
+    RuntimeFolder runtime;
+    auto first = ProgramChannel::claim({"velorametrics"}, 1s, 5s);
+    EXPECT_FALSE(first.answer);
+    ASSERT_TRUE(first.lock.held());
+    EXPECT_TRUE(fs::exists(runtime.folder.path / "velorametrics.lock"));
+
+    // The program is still starting up: the later start waits for it to listen.
+    auto program = std::make_unique<ProgramChannel>();
+    QTimer::singleShot(300, [&] {
+        program->listen([](const Arguments& arguments, const ProgramChannel::Reply& reply) { reply({0, arguments.back()}); });
+    });
+    const auto started = std::chrono::steady_clock::now();
+    auto later = whileServing([] { return ProgramChannel::claim({"velorametrics", "b.vlr"}, 10s, 5s); });
+    EXPECT_EQ(later.answer, (ProgramAnswer{0, "b.vlr"}));
+    EXPECT_FALSE(later.lock.held());
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 250ms);
+
+    // A holder that does not listen: the wait is bounded and says that nothing was handed over.
+    program.reset();
+    later = ProgramChannel::claim({"velorametrics", "c.vlr"}, 300ms, 5s);
+    EXPECT_EQ(later.answer, (ProgramAnswer{1, "The running program did not take requests within 1 s; nothing was handed "
+                                              "over. Try again once it has started."}));
+    EXPECT_FALSE(later.lock.held());
+
+    // The holder ends before it listens: the waiting start is the program now.
+    QTimer::singleShot(200, [&] { first.lock = {}; });
+    later = whileServing([] { return ProgramChannel::claim({"velorametrics", "d.vlr"}, 10s, 5s); });
+    EXPECT_FALSE(later.answer);
+    EXPECT_TRUE(later.lock.held());
+    EXPECT_FALSE(ProgramLock::tryTake(runtime.folder.path).held());
+    EXPECT_TRUE(ProgramLock::tryTake(runtime.folder.path).heldElsewhere());
 }
 
 } // namespace

@@ -153,7 +153,11 @@ void SpectraLoading::add(std::size_t end) {
         releaseStored();
         project_->logSummary();
     }
+    // Taken first: what the progress does (closing the window, which cancels) drops no call.
+    auto ended = added_ == total_ ? std::exchange(ended_, {}) : std::vector<Ended>{};
     if (progress_) progress_(added_, total_);
+    for (auto& call : ended)
+        if (call) call(nullptr);
 }
 
 void SpectraLoading::finish() {
@@ -188,7 +192,20 @@ void SpectraLoading::fail(const std::exception_ptr& error) {
     if (done_) return;
     done_ = true;
     progress_ = nullptr;
+    failure_ = error;
+    // Taken first: the failure's alert closes the window, which cancels.
+    auto ended = std::exchange(ended_, {});
     if (const auto failed = std::exchange(failed_, nullptr)) failed(error);
+    for (auto& call : ended)
+        if (call) call(error);
+}
+
+void SpectraLoading::whenEnded(Ended ended) {
+    if (!done_) {
+        ended_.push_back(std::move(ended));
+        return;
+    }
+    if (!cancelled_ && ended) ended(failure_);
 }
 
 void SpectraLoading::cancel() {
@@ -196,9 +213,11 @@ void SpectraLoading::cancel() {
         std::lock_guard lock(mutex_);
         stopped_ = true;
     }
+    if (!done_) cancelled_ = true;
     done_ = true;
     progress_ = nullptr;
     failed_ = nullptr;
+    ended_.clear();
 }
 
 } // namespace velorametrics

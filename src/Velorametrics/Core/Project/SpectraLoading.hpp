@@ -44,6 +44,10 @@ public:
     /// Called on the main thread, once, when a spectrum cannot be decoded.
     using Failure = std::function<void(std::exception_ptr error)>;
 
+    /// Called on the main thread, once, when the loading has ended: with no error once every
+    /// spectrum is in the project, with the decoding error when one could not be decoded.
+    using Ended = std::function<void(std::exception_ptr error)>;
+
     /// The stored spectra of a file still to be decoded: `read(i)` decodes the i-th of `count`
     /// (none for a stored null) or throws its decoding error; `migrate` (when given) brings a
     /// decoded spectrum up to date with the look-ups of the whole loading, or throws. Both run
@@ -68,6 +72,9 @@ public:
     void finish();
     /// Stops: a run being refreshed is dropped once done, the spectra not added are dropped.
     void cancel();
+    /// Calls `ended` when the loading ends (at once when it has ended); a loading cancelled
+    /// before it ends drops the call unmade. For whoever waits for the opening's outcome.
+    void whenEnded(Ended ended);
 
     /// The project the spectra join, read-only: only the loading itself adds them.
     std::shared_ptr<const Project> project() const noexcept { return project_; }
@@ -103,8 +110,11 @@ private:
     Stored stored_;
     Progress progress_;
     Failure failed_;
+    std::vector<Ended> ended_;
     bool started_ = false;
     bool done_ = false;
+    bool cancelled_ = false;
+    std::exception_ptr failure_; // main thread: the error the loading ended with
     std::size_t added_ = 0; // main thread
 
     std::mutex mutex_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/SpectraLoading.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "../ViewModelFixtures.hpp"
 
@@ -177,33 +180,93 @@ TEST_F(DocumentOpening, WorkersRefreshWhileTheWindowClosesOrSaves) {
     settle();
 }
 
+/// What the end of a loading reported: how often, and the error's text ("" for none).
+struct EndsHeard {
+    int count = 0;
+    std::string error;
+    SpectraLoading::Ended call() {
+        return [this](std::exception_ptr error) {
+            ++count;
+            try {
+                if (error) std::rethrow_exception(error);
+            } catch (const std::exception& e) {
+                this->error = e.what();
+            }
+        };
+    }
+};
+
 TEST_F(DocumentOpening, ASpectrumThatCannotBeReadStopsTheLoadAndIsNamed) {
-    // The file of the fixture with the lines of spectrum 250 broken.
+    // The file of the fixture with spectrum 250 broken: its lines of the wrong kind, or its
+    // bytes no property list (the marker of its name's string made one that does not exist).
     const auto root = platform::KeyedUnarchiver::unarchivedObject(file_.bytes, {"NSData"});
     auto tree = platform::detail::nodeOfPlistBytes(*root.data());
     auto& spectra = std::get<platform::detail::Node::Array>(std::get<platform::detail::Node::Object>(tree.value).at("spectra").value);
     std::get<platform::detail::Node::Object>(spectra.at(250).value).at("lines").value = std::string("broken");
-    const auto bytes = platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::detail::binaryPlistOfNode(tree)));
+    const auto brokenLines = platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::detail::binaryPlistOfNode(tree)));
+    auto plist = *root.data();
+    const std::string name = "\x5A" "Impact 250";
+    const auto at = std::search(plist.begin(), plist.end(), name.begin(), name.end());
+    ASSERT_NE(at, plist.end());
+    *at = 0xF7;
+    const auto brokenBytes = platform::KeyedArchiver::archivedData(platform::ArchiveValue(plist));
 
-    try {
-        VelorametricsDocument::read(bytes);
-        ADD_FAILURE() << "read a broken file";
-    } catch (const platform::DecodingError& error) {
-        EXPECT_NE(std::string(error.what()).find("spectra.Index 250.lines"), std::string::npos) << error.what();
+    for (const auto& [bytes, named] : {std::pair{brokenLines, "spectra.Index 250.lines"}, {brokenBytes, "spectra.Index 250"}}) {
+        try {
+            VelorametricsDocument::read(bytes);
+            ADD_FAILURE() << "read a broken file";
+        } catch (const platform::DecodingError& error) {
+            EXPECT_NE(std::string(error.what()).find(named), std::string::npos) << error.what();
+        }
+
+        const auto document = VelorametricsDocument::open(bytes);
+        const auto model = openWindow(document);
+        EndsHeard ends, endsLater;
+        document->loading()->whenEnded(ends.call());
+        settle();
+        EXPECT_TRUE(document->loading()->isDone());
+        EXPECT_LT(document->project->spectra().size(), 250u) << "nothing after the broken spectrum joins";
+        EXPECT_FALSE(model->documentModel()->isProcessing.value());
+        ASSERT_TRUE(model->documentModel()->alert);
+        EXPECT_EQ(model->documentModel()->alert->title, "The project could not be opened");
+        EXPECT_NE(model->documentModel()->alert->message->find(named), std::string::npos) << *model->documentModel()->alert->message;
+        EXPECT_TRUE(model->documentModel()->presentAlertAndDismiss.value()) << "the window goes";
+        // Whoever waits for the opening hears the reason, also once it is over.
+        EXPECT_EQ(ends.count, 1);
+        EXPECT_NE(ends.error.find(named), std::string::npos) << ends.error;
+        document->loading()->whenEnded(endsLater.call());
+        EXPECT_EQ(endsLater.count, 1);
+        EXPECT_EQ(endsLater.error, ends.error);
+        EXPECT_THROW(document->snapshot(), platform::DecodingError) << "what is not whole is never saved";
+        model->close();
     }
+}
 
-    const auto document = VelorametricsDocument::open(bytes);
+// The end of a loading is heard once every spectrum is in, at once when it is over already;
+// a window closed before drops the call.
+TEST_F(DocumentOpening, WhoeverWaitsHearsTheEndOfTheLoadOnce) {
+    const auto document = VelorametricsDocument::open(file_.bytes);
     const auto model = openWindow(document);
+    EndsHeard ends, endsLater;
+    document->loading()->whenEnded(ends.call());
+    runUntilListed(*model);
+    EXPECT_EQ(ends.count, 0) << "some spectra are still to come";
     settle();
-    EXPECT_TRUE(document->loading()->isDone());
-    EXPECT_LT(document->project->spectra().size(), 250u) << "nothing after the broken spectrum joins";
-    EXPECT_FALSE(model->documentModel()->isProcessing.value());
-    ASSERT_TRUE(model->documentModel()->alert);
-    EXPECT_EQ(model->documentModel()->alert->title, "The project could not be opened");
-    EXPECT_NE(model->documentModel()->alert->message->find("spectra.Index 250.lines"), std::string::npos);
-    EXPECT_TRUE(model->documentModel()->presentAlertAndDismiss.value()) << "the window goes";
-    EXPECT_THROW(document->snapshot(), platform::DecodingError) << "what is not whole is never saved";
+    EXPECT_EQ(ends.count, 1);
+    EXPECT_EQ(ends.error, "");
+    document->loading()->whenEnded(endsLater.call());
+    EXPECT_EQ(endsLater.count, 1);
     model->close();
+
+    const auto closed = VelorametricsDocument::open(file_.bytes);
+    const auto closing = openWindow(closed);
+    auto held = std::make_shared<int>(0);
+    const std::weak_ptr<int> share = held;
+    closed->loading()->whenEnded([held = std::move(held)](std::exception_ptr) { ++*held; });
+    runUntilListed(*closing);
+    closing->close();
+    settle();
+    EXPECT_TRUE(share.expired()) << "the call was dropped, not kept";
 }
 
 TEST_F(DocumentOpening, AProjectWithoutSpectraIsLoadedAtOnce) {
