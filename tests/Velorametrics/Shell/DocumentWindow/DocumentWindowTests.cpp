@@ -169,16 +169,15 @@ TEST_F(DocumentWindow, TheSplitBetweenPlotAndTableIsKeptAcrossAReopen) {
             if (splitter->orientation() == Qt::Vertical) return splitter;
         return static_cast<QSplitter*>(nullptr);
     };
-    struct Mover : QSplitter {
-        using QSplitter::moveSplitter;
-    };
     open(*project, {}, store);
     window_->resize(1500, 900);
     settle();
     auto* splitter = dataSplitter();
     ASSERT_TRUE(splitter);
     const int total = splitter->sizes().value(0) + splitter->sizes().value(1);
-    static_cast<Mover*>(splitter)->moveSplitter(total - 400, 1);
+    // A drag of the handle: the sizes change, then the splitter tells of the move.
+    splitter->setSizes({total - 400, 400});
+    Q_EMIT splitter->splitterMoved(total - 400, 1);
     settle();
     ASSERT_TRUE(kept->has_value()) << "the drag is kept";
     const int dragged = splitter->sizes().value(1);
