@@ -42,6 +42,10 @@ Vector2& Vector2::mirrorAcross(const Vector2& point, const Vector2& direction) {
     return *this;
 }
 
+Vector2& Vector2::turnOrMirror(const Vector2& pivot, const Vector2& axis, double angle) {
+    return angle != 0 ? rotateAround(pivot, angle) : mirrorAcross(pivot, axis);
+}
+
 Vector2& Vector2::rotateAround(const Vector2& center, double angle) {
     const double s = std::sin(angle);
     const double c = std::cos(angle);

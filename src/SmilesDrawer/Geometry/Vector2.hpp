@@ -65,6 +65,9 @@ public:
     /// In place: the mirror image across the line through `point` along the unit vector
     /// `direction`.
     Vector2& mirrorAcross(const Vector2& point, const Vector2& direction);
+    /// In place: rotated about `pivot` by `angle` radians, or, for an angle of 0, mirrored across
+    /// the line through `pivot` along the unit vector `axis`.
+    Vector2& turnOrMirror(const Vector2& pivot, const Vector2& axis, double angle);
     /// Rotates this point about `center` by +angle or −angle, whichever ends farther from `vec`;
     /// −angle when both are equally far.
     void turnAwayFrom(const Vector2& vec, const Vector2& center, double angle);

@@ -27,12 +27,6 @@ double cross(const Vector2& o, const Vector2& a, const Vector2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-/// Turns a point about the pivot, or mirrors it across the axis through the pivot (angle 0).
-void turnOrMirror(Vector2& p, const Vector2& pivot, const Vector2& axis, double angle) {
-    if (angle != 0) p.rotateAround(pivot, angle);
-    else p.mirrorAcross(pivot, axis);
-}
-
 bool better(const DrawerModel::ClashScore& a, const DrawerModel::ClashScore& b) {
     return a.count < b.count || (a.count == b.count && a.depth + 1e-9 < b.depth);
 }
@@ -231,7 +225,7 @@ void DrawerModel::relieveClashes() {
                 for (const auto& ring : rings) centres.push_back(*ring->center);
                 const Vector2 pivot = *vertex(pivotId).position;
                 const Vector2 axis = (*vertex(endId).position - pivot).normalized();
-                moveSide(side, [&](Vector2& p) { turnOrMirror(p, pivot, axis, angle); });
+                moveSide(side, [&](Vector2& p) { p.turnOrMirror(pivot, axis, angle); });
                 --tries;
                 auto score = clashScore();
                 if (better(score, bestScore) && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
@@ -249,7 +243,7 @@ void DrawerModel::relieveClashes() {
         const Vector2 pivot = *vertex(best->sourceSide ? edge.targetID : edge.sourceID).position;
         const Vector2 axis = (*vertex(best->sourceSide ? edge.sourceID : edge.targetID).position - pivot).normalized();
         const double angle = best->angle;
-        moveSide(side, [&](Vector2& p) { turnOrMirror(p, pivot, axis, angle); });
+        moveSide(side, [&](Vector2& p) { p.turnOrMirror(pivot, axis, angle); });
         current = std::move(bestScore);
     }
 }

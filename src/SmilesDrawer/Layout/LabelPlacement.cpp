@@ -253,10 +253,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 for (const auto& ring : rings) centres.push_back(*ring->center);
                 const Vector2 p = *vertex(pivot).position;
                 const Vector2 axis = (*vertex(end).position - p).normalized();
-                moveSide(side, [&](Vector2& q) {
-                    if (angle != 0) q.rotateAround(p, angle);
-                    else q.mirrorAcross(p, axis);
-                });
+                moveSide(side, [&](Vector2& q) { q.turnOrMirror(p, axis, angle); });
                 measureMoved();
                 refreshSegments();
                 const auto s = score();
