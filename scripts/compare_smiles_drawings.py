@@ -21,8 +21,7 @@ as the view does by default.
 With --check it exits non-zero when the drawer refuses a text RDKit reads, finds other rings
 than the smallest set (or that and the envelope of each bridged system), draws a stereocentre or a
 double bond against the text (those inside rings are also counted apart), shows a label other than
-the text's, paints labels over each other (outside coordination compounds and drawings with clashes, both
-counted apart) or parts of a salt into each other, or has more drawings with clashes than RDKit's own depictions.
+the text's, paints labels over each other (outside drawings with clashes, counted apart) or parts of a salt into each other, or has more drawings with clashes than RDKit's own depictions.
 """
 
 import csv
@@ -364,15 +363,6 @@ def label_problems(mol, layout, ours_of):
     return problems
 
 
-NON_METALS = {"H", "B", "C", "N", "O", "F", "Si", "P", "S", "Cl", "As", "Se", "Br", "Te", "I", "*"}
-
-
-def coordination_compound(mol):
-    """Whether a metal is bonded to four or more atoms: its ligands' labels crowd round it one
-    bond length away, closer than their glyphs allow (counted apart, not held against the drawer)."""
-    return any(a.GetSymbol() not in NON_METALS and a.GetDegree() >= 4 for a in mol.GetAtoms())
-
-
 def painted_problems(layout):
     """Painted label boxes that overlap, and parts of a salt whose atoms and labels touch."""
     atoms = layout["atoms"]
@@ -451,7 +441,7 @@ def main():
                    double_bonds=0, double_bonds_ok=0, label_atoms=0, label_atoms_wrong=0, label_molecules_wrong=0,
                    no_position=0, ring_double_bonds_missed=0, our_clashes=0, rdkit_clashes=0, compared=0,
                    bridged_compared=0, bridged_our_clashes=0, bridged_rdkit_clashes=0, label_overlap_molecules=0,
-                   label_overlap_coordination=0, label_overlap_in_clashes=0,
+                   label_overlap_in_clashes=0,
                    salt_texts=0, salts_touching=0, our_time=0.0)
     problems = []
     clash_list = []
@@ -563,10 +553,8 @@ def main():
         figures["compared"] += 1
         clash = clashes([coords[k] for k in drawn], [(relabel[a], relabel[b]) for a, b in our_bonds], 30.0)
         # Overlapping labels count against the drawer where its atoms stand clear; in a drawing with
-        # a clash they follow from it, and round a coordination centre from its bond lengths.
-        if overlapping and coordination_compound(heavy_mol):
-            figures["label_overlap_coordination"] += 1
-        elif overlapping and clash:
+        # a clash they follow from it.
+        if overlapping and clash:
             figures["label_overlap_in_clashes"] += 1
         elif overlapping:
             figures["label_overlap_molecules"] += 1

@@ -70,6 +70,8 @@ struct WedgeCandidate {
     std::int64_t vertexId = 0;
 };
 
+struct LabelBoard;
+
 class DrawerModel {
 public:
     /// (vertex id, bond) of a ring-closure number not yet closed, by number in order of opening.
@@ -165,7 +167,8 @@ public:
         double depth = 0;
         std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
     };
-    ClashScore clashScore() const;
+    /// Among the atoms marked in `within` alone, where it is given.
+    ClashScore clashScore(const std::vector<bool>* within = nullptr) const;
     /// Turns or mirrors the side of an acyclic single bond between clashing atoms, while that
     /// leaves fewer clashes.
     void relieveClashes();
@@ -182,6 +185,10 @@ public:
     /// and groups on other sides, and where that is not enough turns a side chain between them
     /// about a single bond (never at a stereocentre, never against a double bond's geometry).
     void separateLabels(const std::vector<std::int64_t>& part);
+    /// Round a metal whose ligands' labels crowd it: turns the ligands evenly round it, pushes
+    /// them out, draws its chelate rings as regular polygons and the part larger about it, each
+    /// only where the labels fare better.
+    void spreadCoordinationSpheres(const std::vector<std::int64_t>& part, LabelBoard& board);
     void orientPart(const std::vector<std::int64_t>& part);
     /// The vertex ids of each part joined to the others only by the dot, in text order.
     std::vector<std::vector<std::int64_t>> fragments() const;

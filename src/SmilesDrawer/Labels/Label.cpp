@@ -100,6 +100,17 @@ bool Label::chargeFollowsSymbol() const {
     return false;
 }
 
+bool Label::chargePlaceIsFree(const Vector2& place) const {
+    if (hydrogens < 1 && isotopicHydrogens.empty() && pseudoElements.empty()) return true;
+    switch (direction) {
+    case Vertex::Direction::left: return place.x > -1e-9;
+    case Vertex::Direction::up: return place.y > -1e-9;
+    case Vertex::Direction::down: return place.y < 1e-9;
+    case Vertex::Direction::right: return place.x < 1e-9;
+    }
+    return true;
+}
+
 Vector2 Label::chargeOffset(const TextMeasurer& measurer, double fontSizeLarge, double fontSizeSmall,
                             const std::optional<Vector2>& place) const {
     const double symbol = measurer.width(drawnSymbol(element), LabelFont::large);
@@ -138,6 +149,7 @@ void Label::placeChargeClearOf(const std::vector<Vector2>& bondDirections, const
     std::optional<Vector2> best;
     double freest = -1;
     for (const auto& place : chargePlaces) {
+        if (!chargePlaceIsFree(place)) continue;
         const double free = nearestBond(chargeOffset(measurer, fontSizeLarge, fontSizeSmall, place));
         if (free >= clearance) {
             best = place;

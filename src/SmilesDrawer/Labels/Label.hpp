@@ -93,6 +93,9 @@ struct Label {
         {diagonal, -diagonal}, {-diagonal, -diagonal}, {diagonal, diagonal}, {-diagonal, diagonal},
         {0, -1}, {0, 1}, {1, 0}, {-1, 0},
         {2 * diagonal, -2 * diagonal}, {-2 * diagonal, -2 * diagonal}, {2 * diagonal, 2 * diagonal}, {-2 * diagonal, 2 * diagonal}};
+    /// Whether a charge at `place` stands clear of the label's own hydrogens and groups: not on
+    /// the side they are written on.
+    bool chargePlaceIsFree(const Vector2& place) const;
     /// Where the middle of the charge stands from the atom: at `place` (a corner or side, as
     /// chargeDirection), or without one where the text sets it after the symbol.
     Vector2 chargeOffset(const TextMeasurer& measurer, double fontSizeLarge, double fontSizeSmall,

@@ -33,7 +33,7 @@ bool better(const DrawerModel::ClashScore& a, const DrawerModel::ClashScore& b) 
 
 } // namespace
 
-DrawerModel::ClashScore DrawerModel::clashScore() const {
+DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within) const {
     // Pairs are looked for along the points sorted by x, each against those at most a reach
     // further: two atoms closer than half a bond lie within half a bond in both directions, and
     // two crossing bonds have their midpoints within a longest bond. The count grows with the
@@ -42,12 +42,15 @@ DrawerModel::ClashScore DrawerModel::clashScore() const {
     ClashScore score;
     const double limit = 0.5 * options.bondLength;
     std::vector<const Vertex*> drawn;
+    const auto counted = [&](std::int64_t id) {
+        return vertex(id).value->isDrawn && (!within || (*within)[static_cast<std::size_t>(id)]);
+    };
     for (const auto& v : graph->vertices)
-        if (v->value->isDrawn) drawn.push_back(v.get());
+        if (counted(v->id)) drawn.push_back(v.get());
     std::vector<const Edge*> bonds;
     double longest = limit;
     for (const auto& e : graph->edges)
-        if (e->bondType != Bond::noBond && vertex(e->sourceID).value->isDrawn && vertex(e->targetID).value->isDrawn) {
+        if (e->bondType != Bond::noBond && counted(e->sourceID) && counted(e->targetID)) {
             bonds.push_back(e.get());
             const double length = vertex(e->sourceID).position->distance(*vertex(e->targetID).position);
             if (std::isfinite(length)) longest = std::max(longest, length);

@@ -8,6 +8,7 @@
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
 #include "SmilesDrawer/Labels/LabelFontMetrics.hpp"
+#include "SmilesDrawer/Layout/LabelBoard.hpp"
 
 namespace smilesdrawer {
 
@@ -16,10 +17,6 @@ namespace {
 constexpr double pi = std::numbers::pi;
 constexpr int maximumRounds = 4;
 constexpr std::size_t maximumBondsTried = 8;
-
-bool meet(const DrawingRect& a, const DrawingRect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
 
 bool segmentMeetsBox(Vector2 p, Vector2 q, const DrawingRect& box) {
     // Liang–Barsky clipping of p→q against the box.
@@ -39,15 +36,6 @@ bool segmentMeetsBox(Vector2 p, Vector2 q, const DrawingRect& box) {
     }
     return true;
 }
-
-/// Overlapping label pairs first, then bonds running through labels.
-struct LabelScore {
-    std::int64_t overlaps = 0;
-    std::int64_t crossings = 0;
-    bool operator<(const LabelScore& other) const {
-        return overlaps != other.overlaps ? overlaps < other.overlaps : crossings < other.crossings;
-    }
-};
 
 } // namespace
 
@@ -182,7 +170,9 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             auto bestPlace = atom.chargePlace;
             const LabelScore before = localScore(k, k);
             LabelScore fewest = before;
+            const auto label = shownLabel(vertex(labelled[k]));
             for (std::uint8_t place = 0; place <= std::size(Label::chargePlaces); ++place) {
+                if (place > 0 && label && !label->chargePlaceIsFree(Label::chargePlaces[place - 1])) continue;
                 atom.chargePlace = place;
                 measure(k);
                 if (const auto s = localScore(k, k); s < fewest) {
@@ -200,6 +190,76 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         for (const auto& [i, j] : overlapping()) trySides(i, j);
         if (!(current < before)) break;
     }
+    if (current.overlaps == 0) return;
+
+    // An end atom of a stereocentre (its drawn hydrogen) turns only within the gap its
+    // neighbours leave it: the order of the bonds round the centre, which its wedge was read
+    // from, stays.
+    {
+        std::vector<bool> inPart(graph->vertices.size(), false);
+        for (const auto id : part) inPart[static_cast<std::size_t>(id)] = true;
+        const auto clashes = clashScore(&inPart).count;
+        const auto heldDoubleBonds = doubleBondsAsWritten();
+        for (const auto& [i, j] : overlapping())
+            for (const std::size_t k : {i, j}) {
+                if (!meet(boxes[i], boxes[j])) break;
+                const Vertex& end = vertex(labelled[k]);
+                std::vector<std::int64_t> drawnBonds;
+                for (const auto w : bondedNeighbours(end))
+                    if (vertex(w).value->isDrawn) drawnBonds.push_back(w);
+                if (drawnBonds.size() != 1) continue;
+                const Vertex& centre = vertex(drawnBonds.front());
+                if (!centre.value->isStereoCenter) continue;
+                const Vector2 c = *centre.position;
+                const auto angleOf = [&](const Vector2& p) { return std::atan2(p.y - c.y, p.x - c.x); };
+                const double own = angleOf(*end.position);
+                // The nearest neighbours either way round from the end atom.
+                double before = -2 * pi, after = 2 * pi;
+                for (const auto w : bondedNeighbours(centre)) {
+                    if (w == end.id || !vertex(w).value->isDrawn) continue;
+                    double d = std::remainder(angleOf(*vertex(w).position) - own, 2 * pi);
+                    if (d > 0) after = std::min(after, d);
+                    else before = std::max(before, d);
+                }
+                if (after - before > 2 * pi) continue;
+                const double length = c.distance(*end.position);
+                const Vector2 was = *end.position;
+                LabelScore best = current;
+                std::optional<Vector2> chosen;
+                // At its bond's length first, then on a shorter bond where the gap is tight.
+                for (const double shortening : {1.0, 0.8}) {
+                    if (chosen) break;
+                    for (const double share : {0.5, 0.35, 0.65, 0.25, 0.75}) {
+                        const double angle = own + before + share * (after - before);
+                        // No nearer a neighbour's bond than 30°.
+                        if (angle - (own + before) < pi / 6 || (own + after) - angle < pi / 6) continue;
+                        *end.position = c + Vector2(std::cos(angle), std::sin(angle)) * (length * shortening);
+                        measure(k);
+                        refreshSegments();
+                        if (const auto s = score(); s < best && clashScore(&inPart).count <= clashes &&
+                                                    keepsDoubleBondsAsWritten(heldDoubleBonds)) {
+                            best = s;
+                            chosen = *end.position;
+                        }
+                    }
+                }
+                *end.position = chosen.value_or(was);
+                measure(k);
+                refreshSegments();
+                current = best;
+            }
+    }
+    if (current.overlaps == 0) return;
+
+    {
+        LabelBoard board{labelled, boxes, [&] {
+                             measureAll();
+                             refreshSegments();
+                         },
+                         score, current};
+        spreadCoordinationSpheres(part, board);
+    }
+    for (const auto& [i, j] : overlapping()) trySides(i, j);
     if (current.overlaps == 0) return;
 
     // Turns of a side chain between two labels still in each other's way: about an acyclic

@@ -55,6 +55,19 @@ bool isAromatic(Element element) noexcept {
     }
 }
 
+bool isMetal(Element element) noexcept {
+    if (isAromatic(element)) return false;
+    switch (atomicNumber(element)) {
+    case -1:
+    case 1: case 2: case 5: case 6: case 7: case 8: case 9: case 10:
+    case 14: case 15: case 16: case 17: case 18:
+    case 33: case 34: case 35: case 36:
+    case 52: case 53: case 54:
+    case 85: case 86: case 118: return false;
+    default: return true;
+    }
+}
+
 std::string_view drawnSymbol(Element element) noexcept {
     switch (element) {
     case Element::b: return "B";

@@ -163,6 +163,9 @@ std::int64_t atomicNumber(Element element) noexcept;
 std::optional<std::int64_t> defaultValence(Element element) noexcept;
 /// Whether the symbol is an aromatic form: `b`, `c`, `n`, `o`, `p`, `s`, `se`, `as`.
 bool isAromatic(Element element) noexcept;
+/// Whether the element is a metal: neither a non-metal, a noble gas nor one of the metalloids
+/// B, Si, As and Te; false for `undefined`, the wildcard and the aromatic forms.
+bool isMetal(Element element) noexcept;
 /// The symbol as a chemist writes it in a drawing: aromatic forms capitalised ("se" → "Se").
 std::string_view drawnSymbol(Element element) noexcept;
 

@@ -85,8 +85,15 @@ std::string faults(const DrawerModel& model) {
         if (model.shownLabel(*v) ? inLabel + drawnAtoms != given : inLabel + drawnAtoms > given)
             out << "atom " << v->id << ": " << given << " hydrogens drawn " << inLabel << " + " << drawnAtoms << "\n";
     }
-    // No two labels' glyphs overlap; the parts of a salt and their labels stand apart.
+    // No two labels' glyphs overlap, nor a charge set apart the glyphs of its own label; the
+    // parts of a salt and their labels stand apart.
     const auto labels = paintedLabels(model);
+    for (const auto& label : labels)
+        for (const auto& [sign, signBox] : label.runs)
+            if (sign.find_first_of("+-") != std::string::npos && sign.find_first_not_of("0123456789+-") == std::string::npos)
+                for (const auto& [text, box] : label.runs)
+                    if (&text != &sign && text.find_first_not_of("0123456789+-") != std::string::npos && overlap(signBox, box))
+                        out << sign << " over " << text << " in " << label.text << "\n";
     for (std::size_t i = 0; i < labels.size(); ++i)
         for (std::size_t j = i + 1; j < labels.size(); ++j)
             if (overlap(labels[i].box, labels[j].box)) out << labels[i].text << " over " << labels[j].text << "\n";
@@ -116,19 +123,6 @@ std::string faults(const DrawerModel& model) {
     return out.str();
 }
 
-/// A metal bonded to four or more atoms: the labels of its ligands crowd round it one bond
-/// length away, closer than their glyphs allow, and the drawer has no longer bonds to give them.
-bool isCoordinationCentre(const DrawerModel& model, const Vertex& v) {
-    static const Element nonMetals[] = {Element::H,  Element::B,  Element::C,  Element::N,  Element::O,
-                                        Element::F,  Element::Si, Element::P,  Element::S,  Element::Cl,
-                                        Element::As, Element::Se, Element::Br, Element::Te, Element::I,
-                                        Element::b,  Element::c,  Element::n,  Element::o,  Element::p,
-                                        Element::s,  Element::se, Element::as};
-    const auto e = v.value->effectiveElement();
-    return std::find(std::begin(nonMetals), std::end(nonMetals), e) == std::end(nonMetals) &&
-           model.bondedNeighbours(v).size() >= 4;
-}
-
 TEST(PaintedLabelTests, DrawingsOfTheRdkitDataSetsAsAChemistReadsThem) {
     const auto texts = rdkitDataTexts();
     if (texts.empty()) GTEST_SKIP() << "rdkit-data is not installed";
@@ -140,9 +134,6 @@ TEST(PaintedLabelTests, DrawingsOfTheRdkitDataSetsAsAChemistReadsThem) {
             const bool hydrogensShown = k % 3 == 1;
             const auto model = viewed(text, hydrogensShown);
             if (model->smilesAlert) continue;
-            const auto& vertices = model->graph->vertices;
-            if (std::any_of(vertices.begin(), vertices.end(), [&](const auto& v) { return isCoordinationCentre(*model, *v); }))
-                continue;
             const auto found = faults(*model);
             EXPECT_TRUE(found.empty()) << text << (hydrogensShown ? " (hydrogens shown)" : "") << "\n" << found;
         }
@@ -155,7 +146,17 @@ TEST(PaintedLabelTests, HandPickedDrawingsAsAChemistReadsThem) {
          {"N[C@@H](C)C(=O)O", "C1C[C@@]2(C=C[C@H]1C[C@@H]2NCC#N)O",
           "O=C1C[C@H]2OCC=C3CN4CC[C@]56[C@@H]4C[C@@H]3[C@@H]2[C@@H]5N1c1ccccc16", // strychnine
           "CC(=O)[O-].[Na+]", "N[Co+3](N)(N)(N)(N)N.Cl[Hg](Cl)Cl", "O.O.O.O.O.[O-]S(=O)(=O)[O-].[Cu+2]",
-          "[NH4+].[NH4+].[O-]S(=O)(=O)[O-]", "CCC(CO)(CO)CO", "[2H][C@@H](C)O"})
+          "[NH4+].[NH4+].[O-]S(=O)(=O)[O-]", "CCC(CO)(CO)CO", "[2H][C@@H](C)O",
+          // Metals whose ligands crowd them: four pyridines round a zinc, chelate rings round
+          // cobalt, vanadyl and an eight-coordinate thorium, a hydrogen-bearing charged donor.
+          "CC1=[N+](C=CC=C1)[Zn++]([N+]2=C(C)C=CC=C2)([N+]3=C(C)C=CC=C3)[N+]4=C(C)C=CC=C4.SC#N",
+          "SC#N.Cl[Co++]12(NCCN1)(NCCN2)[SH+]C#N", "[O-][N+]([O-])=O.[O-][N+](=O)[Co+]12(NCCN1)(NCCN2)[N+]([O-])=O",
+          "CC1=[O+][V]2(=O)([O+]=C(C)C1)[O+]=C(C)CC(=[O+]2)C",
+          "CC1=[O+][Th]234([O+]=C(C)C1)([O+]=C(C)CC(=[O+]2)C)([O+]=C(C)CC(=[O+]3)C)[O+]=C(C)CC(=[O+]4)C",
+          "O1C2=CC=CC3=CC=C[N+](=C23)[Hg]14OC5=CC=CC6=CC=C[N+]4=C56",
+          // A stereocentre's drawn hydrogen in the narrow gap next to an NH.
+          "N[C@H]1C[C@H]2[C@H](N[C@H]3CCC[C@@H](Br)C3)NCN[C@@H]2CN1",
+          "CCN(CC)CCCC(C)N[C@@H]1[C@@H](OC(=O)c2ccc(C)cc2)[C@H](C)Nc3ccccc13"})
         for (const bool hydrogensShown : {false, true}) {
             SCOPED_TRACE(text);
             const auto model = viewed(text, hydrogensShown);
