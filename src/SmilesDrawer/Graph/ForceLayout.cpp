@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <numbers>
+#include <optional>
+#include <unordered_map>
 
 #include "SmilesDrawer/Graph/Graph.hpp"
 
@@ -18,25 +19,43 @@ constexpr std::int64_t stepsPerVertex = 40;
 
 Graph::Matrix Graph::subgraphAdjacencyMatrix(const std::vector<std::int64_t>& vertexIds) const {
     const std::size_t n = vertexIds.size();
-    Matrix matrix(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        matrix[i].assign(n, 0);
-        for (std::size_t j = 0; j < n; ++j)
-            if (i != j && vertexIDsToEdgeID.count(key(vertexIds[i], vertexIds[j]))) matrix[i][j] = 1;
+    Matrix matrix(n, std::vector<std::int64_t>(n, 0));
+    // From the edges, not a look-up per pair: the pairs grow with the square of the atoms.
+    std::unordered_map<std::int64_t, std::size_t> position;
+    position.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) position.emplace(vertexIds[i], i);
+    for (const auto& edge : edges) {
+        const auto a = position.find(edge->sourceID);
+        const auto b = position.find(edge->targetID);
+        if (a == position.end() || b == position.end() || a->second == b->second) continue;
+        matrix[a->second][b->second] = 1;
+        matrix[b->second][a->second] = 1;
     }
     return matrix;
 }
 
 Graph::Matrix Graph::subgraphDistanceMatrix(const std::vector<std::int64_t>& vertexIds) const {
-    Matrix d = subgraphAdjacencyMatrix(vertexIds);
-    const std::size_t n = d.size();
-    for (auto& row : d)
-        for (auto& entry : row)
-            if (entry != 1) entry = unlimitedDepth;
-    for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = 0; j < n; ++j)
-                if (d[i][k] + d[k][j] < d[i][j]) d[i][j] = d[i][k] + d[k][j];
+    const Matrix adjacency = subgraphAdjacencyMatrix(vertexIds);
+    const std::size_t n = adjacency.size();
+    std::vector<std::vector<std::size_t>> neighbours(n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            if (adjacency[i][j] == 1) neighbours[i].push_back(j);
+    // A breadth-first search from each vertex; a vertex is two steps from itself by any neighbour.
+    Matrix d(n, std::vector<std::int64_t>(n, unlimitedDepth));
+    std::vector<std::size_t> queue;
+    for (std::size_t source = 0; source < n; ++source) {
+        auto& row = d[source];
+        queue.assign(1, source);
+        row[source] = 0;
+        for (std::size_t next = 0; next < queue.size(); ++next)
+            for (const auto j : neighbours[queue[next]])
+                if (row[j] == unlimitedDepth && j != source) {
+                    row[j] = row[queue[next]] + 1;
+                    queue.push_back(j);
+                }
+        row[source] = neighbours[source].empty() ? unlimitedDepth : 2;
+    }
     return d;
 }
 
@@ -291,10 +310,14 @@ void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs
     for (int steps = 0; steps < maximumSteps; ++steps) {
         derivatives();
         double largest = 0;
-        for (std::size_t v = 0; v < m / 2; ++v)
-            largest = std::max(largest, g[2 * v] * g[2 * v] + g[2 * v + 1] * g[2 * v + 1]);
+        bool finite = true;
+        for (std::size_t v = 0; v < m / 2; ++v) {
+            const double force = g[2 * v] * g[2 * v] + g[2 * v + 1] * g[2 * v + 1];
+            finite = finite && std::isfinite(force);
+            largest = std::max(largest, force);
+        }
         // Atoms on top of one another have no direction to part in: nothing to finish there.
-        if (!std::isfinite(largest) || !(largest > innerThreshold)) break;
+        if (!finite || !(largest > innerThreshold)) break;
         bool moved = false;
         for (int attempt = 0; attempt < 30 && !moved; ++attempt) {
             if (!solve(damping)) {
