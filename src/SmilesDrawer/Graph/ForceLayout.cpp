@@ -7,6 +7,10 @@
 #include <optional>
 #include <unordered_map>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "SmilesDrawer/Graph/Graph.hpp"
 
 namespace smilesdrawer {
@@ -85,6 +89,45 @@ struct Springs {
     }
 };
 
+/// The terms of vertex m's springs, spring by spring, with m at (xm, ym): the forces (fx, fy)
+/// and the second derivatives (hxx, hyy, hxy); the entry of m itself is meaningless. Two
+/// springs at a time where the processor has the registers for it: the square roots and
+/// divisions are most of the layout's time, and each lane rounds as one spring at a time
+/// does, so the drawing is the same.
+void springTerms(std::size_t n, double xm, double ym, const double* x, const double* y, const double* k,
+                 const double* l, double* fx, double* fy, double* hxx, double* hyy, double* hxy) {
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    const __m128d px = _mm_set1_pd(xm), py = _mm_set1_pd(ym), one = _mm_set1_pd(1.0);
+    for (; j + 2 <= n; j += 2) {
+        const __m128d dx = _mm_sub_pd(px, _mm_loadu_pd(x + j));
+        const __m128d dy = _mm_sub_pd(py, _mm_loadu_pd(y + j));
+        const __m128d inverse = _mm_div_pd(one, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy))));
+        const __m128d kj = _mm_loadu_pd(k + j);
+        const __m128d lj = _mm_loadu_pd(l + j);
+        const __m128d c = _mm_mul_pd(kj, _mm_sub_pd(one, _mm_mul_pd(lj, inverse)));
+        _mm_storeu_pd(fx + j, _mm_mul_pd(c, dx));
+        _mm_storeu_pd(fy + j, _mm_mul_pd(c, dy));
+        const __m128d klr3 = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(kj, lj), inverse), inverse), inverse);
+        _mm_storeu_pd(hxx + j, _mm_sub_pd(kj, _mm_mul_pd(_mm_mul_pd(klr3, dy), dy)));
+        _mm_storeu_pd(hyy + j, _mm_sub_pd(kj, _mm_mul_pd(_mm_mul_pd(klr3, dx), dx)));
+        _mm_storeu_pd(hxy + j, _mm_mul_pd(_mm_mul_pd(klr3, dx), dy));
+    }
+#endif
+    for (; j < n; ++j) {
+        const double dx = xm - x[j];
+        const double dy = ym - y[j];
+        const double inverse = 1 / std::sqrt(dx * dx + dy * dy);
+        const double c = k[j] * (1 - l[j] * inverse);
+        fx[j] = c * dx;
+        fy[j] = c * dy;
+        const double klr3 = k[j] * l[j] * inverse * inverse * inverse;
+        hxx[j] = k[j] - klr3 * dy * dy;
+        hyy[j] = k[j] - klr3 * dx * dx;
+        hxy[j] = klr3 * dx * dy;
+    }
+}
+
 /// The spring layout proper: moves the free vertices of `p` towards the springs' lengths, the
 /// vertex under the largest force first, each by Newton steps on its own springs. It stops
 /// once no free vertex feels more than `handOver` (squared), or the threshold if that is more.
@@ -101,6 +144,8 @@ void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
     // end as last computed, sx, sy their sums per vertex.
     std::vector<double> gx(n * n, 0), gy(n * n, 0);
     std::vector<double> sx(n, 0), sy(n, 0);
+    // The terms of the springs of the vertex that moves, one pass's worth.
+    std::vector<double> fx(n), fy(n), hxx(n), hyy(n), hxy(n);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j) {
             if (i == j) continue;
@@ -148,26 +193,20 @@ void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
         const double* l = &lengths[m * n];
         double* ex = &gx[m * n];
         double* ey = &gy[m * n];
+        springTerms(n, x[m], y[m], x.data(), y.data(), k, l, fx.data(), fy.data(), hxx.data(), hyy.data(), hxy.data());
         Hessian next;
         double sumX = 0, sumY = 0;
         for (std::size_t j = 0; j < n; ++j) {
             if (j == m) continue;
-            const double dx = x[m] - x[j];
-            const double dy = y[m] - y[j];
-            const double inverse = 1 / std::sqrt(dx * dx + dy * dy);
-            const double c = k[j] * (1 - l[j] * inverse);
-            const double ux = c * dx;
-            const double uy = c * dy;
-            sx[j] += ux - ex[j];
-            sy[j] += uy - ey[j];
-            ex[j] = ux;
-            ey[j] = uy;
-            sumX += ux;
-            sumY += uy;
-            const double klr3 = k[j] * l[j] * inverse * inverse * inverse;
-            next.xx += k[j] - klr3 * dy * dy;
-            next.yy += k[j] - klr3 * dx * dx;
-            next.xy += klr3 * dx * dy;
+            sx[j] += fx[j] - ex[j];
+            sy[j] += fy[j] - ey[j];
+            ex[j] = fx[j];
+            ey[j] = fy[j];
+            sumX += fx[j];
+            sumY += fy[j];
+            next.xx += hxx[j];
+            next.yy += hyy[j];
+            next.xy += hxy[j];
         }
         sx[m] = sumX;
         sy[m] = sumY;
@@ -572,9 +611,9 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // one vertex at a time they keep apart what the joint steps may let pass.
     const double handOver = (bondLength * bondLength / 10) * (bondLength * bondLength / 10);
     const Springs springs(d, bondLength);
-    const auto settle = [&](Placement& p) {
+    const auto settle = [&](Placement& p, double handOverHere) {
         relax(p, fixed, springs, threshold, innerThreshold, maximumIterations, maximumInnerIterations,
-              maximumEnergy, handOver);
+              maximumEnergy, handOverHere);
         if (!(threshold < maximumEnergy) || maximumIterations < 1 || maximumInnerIterations < 1) return;
         Placement found = p;
         polish(p, fixed, springs, bondLength, innerThreshold);
@@ -616,7 +655,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         }
     };
     Placement chosen = circle;
-    settle(chosen);
+    settle(chosen, handOver);
     if (!outlines.empty()) normalise(chosen);
 
     // Springs alone fold a cage such as cubane or bicyclo[2.2.2]octane onto itself from the
@@ -652,7 +691,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             // The start itself is a candidate too: a cube has no drawing without crossings in
             // which its bonds are all alike, and springs trade the crossings for evener bonds.
             Placement relaxed = *start;
-            settle(relaxed);
+            settle(relaxed, handOver);
             Quality settledQuality;
             for (Placement* candidate : {&relaxed, &*start}) {
                 normalise(*candidate);
