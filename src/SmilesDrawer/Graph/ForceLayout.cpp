@@ -323,9 +323,30 @@ void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs
             if (!(diagonal > 0)) return false;
             const double root = std::sqrt(diagonal);
             a[j * m + j] = root;
-            for (std::size_t i = j + 1; i < m; ++i) {
+            const double* row = &a[j * m];
+            // Four rows at a time: each sum keeps its own order, but the four run side by side
+            // instead of each waiting on its last addition.
+            std::size_t i = j + 1;
+            for (; i + 4 <= m; i += 4) {
+                double* r0 = &a[i * m];
+                double* r1 = r0 + m;
+                double* r2 = r1 + m;
+                double* r3 = r2 + m;
+                double v0 = r0[j], v1 = r1[j], v2 = r2[j], v3 = r3[j];
+                for (std::size_t k = 0; k < j; ++k) {
+                    v0 -= r0[k] * row[k];
+                    v1 -= r1[k] * row[k];
+                    v2 -= r2[k] * row[k];
+                    v3 -= r3[k] * row[k];
+                }
+                r0[j] = v0 / root;
+                r1[j] = v1 / root;
+                r2[j] = v2 / root;
+                r3[j] = v3 / root;
+            }
+            for (; i < m; ++i) {
                 double value = a[i * m + j];
-                for (std::size_t k = 0; k < j; ++k) value -= a[i * m + k] * a[j * m + k];
+                for (std::size_t k = 0; k < j; ++k) value -= a[i * m + k] * row[k];
                 a[i * m + j] = value / root;
             }
         }
