@@ -89,13 +89,32 @@ struct Springs {
     }
 };
 
+/// The second derivatives of one spring's energy at its end, from its strength k, k·l/r³ and
+/// the offset to its other end.
+void secondDerivatives(double k, double klr3, double dx, double dy, double* hxx, double* hyy, double* hxy) {
+    *hxx = k - klr3 * dy * dy;
+    *hyy = k - klr3 * dx * dx;
+    *hxy = klr3 * dx * dy;
+}
+
+#if defined(__SSE2__)
+/// The same for two springs.
+void secondDerivatives(__m128d k, __m128d klr3, __m128d dx, __m128d dy, double* hxx, double* hyy, double* hxy) {
+    _mm_storeu_pd(hxx, _mm_sub_pd(k, _mm_mul_pd(_mm_mul_pd(klr3, dy), dy)));
+    _mm_storeu_pd(hyy, _mm_sub_pd(k, _mm_mul_pd(_mm_mul_pd(klr3, dx), dx)));
+    _mm_storeu_pd(hxy, _mm_mul_pd(_mm_mul_pd(klr3, dx), dy));
+}
+#endif
+
 /// The terms of vertex m's springs, spring by spring, with m at (xm, ym): the forces (fx, fy)
-/// and the second derivatives (hxx, hyy, hxy); the entry of m itself is meaningless. Two
-/// springs at a time where the processor has the registers for it: the square roots and
-/// divisions are most of the layout's time, and each lane rounds as one spring at a time
-/// does, so the drawing is the same.
+/// and the second derivatives (hxx, hyy, hxy); the force on each other vertex (sx, sy) moves by
+/// the change of its spring's since it was last worked out (ex, ey), which takes the new one.
+/// The entries of m itself are meaningless. Two springs at a time where the processor has the
+/// registers for it: the square roots and divisions are most of the layout's time, and each
+/// lane rounds as one spring at a time does, so the drawing is the same.
 void springTerms(std::size_t n, double xm, double ym, const double* x, const double* y, const double* k,
-                 const double* l, double* fx, double* fy, double* hxx, double* hyy, double* hxy) {
+                 const double* l, double* fx, double* fy, double* hxx, double* hyy, double* hxy, double* sx, double* sy,
+                 double* ex, double* ey) {
     std::size_t j = 0;
 #if defined(__SSE2__)
     const __m128d px = _mm_set1_pd(xm), py = _mm_set1_pd(ym), one = _mm_set1_pd(1.0);
@@ -106,12 +125,16 @@ void springTerms(std::size_t n, double xm, double ym, const double* x, const dou
         const __m128d kj = _mm_loadu_pd(k + j);
         const __m128d lj = _mm_loadu_pd(l + j);
         const __m128d c = _mm_mul_pd(kj, _mm_sub_pd(one, _mm_mul_pd(lj, inverse)));
-        _mm_storeu_pd(fx + j, _mm_mul_pd(c, dx));
-        _mm_storeu_pd(fy + j, _mm_mul_pd(c, dy));
+        const __m128d ux = _mm_mul_pd(c, dx);
+        const __m128d uy = _mm_mul_pd(c, dy);
+        _mm_storeu_pd(fx + j, ux);
+        _mm_storeu_pd(fy + j, uy);
+        _mm_storeu_pd(sx + j, _mm_add_pd(_mm_loadu_pd(sx + j), _mm_sub_pd(ux, _mm_loadu_pd(ex + j))));
+        _mm_storeu_pd(sy + j, _mm_add_pd(_mm_loadu_pd(sy + j), _mm_sub_pd(uy, _mm_loadu_pd(ey + j))));
+        _mm_storeu_pd(ex + j, ux);
+        _mm_storeu_pd(ey + j, uy);
         const __m128d klr3 = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(kj, lj), inverse), inverse), inverse);
-        _mm_storeu_pd(hxx + j, _mm_sub_pd(kj, _mm_mul_pd(_mm_mul_pd(klr3, dy), dy)));
-        _mm_storeu_pd(hyy + j, _mm_sub_pd(kj, _mm_mul_pd(_mm_mul_pd(klr3, dx), dx)));
-        _mm_storeu_pd(hxy + j, _mm_mul_pd(_mm_mul_pd(klr3, dx), dy));
+        secondDerivatives(kj, klr3, dx, dy, hxx + j, hyy + j, hxy + j);
     }
 #endif
     for (; j < n; ++j) {
@@ -121,10 +144,37 @@ void springTerms(std::size_t n, double xm, double ym, const double* x, const dou
         const double c = k[j] * (1 - l[j] * inverse);
         fx[j] = c * dx;
         fy[j] = c * dy;
+        sx[j] += fx[j] - ex[j];
+        sy[j] += fy[j] - ey[j];
+        ex[j] = fx[j];
+        ey[j] = fy[j];
         const double klr3 = k[j] * l[j] * inverse * inverse * inverse;
-        hxx[j] = k[j] - klr3 * dy * dy;
-        hyy[j] = k[j] - klr3 * dx * dx;
-        hxy[j] = klr3 * dx * dy;
+        secondDerivatives(k[j], klr3, dx, dy, hxx + j, hyy + j, hxy + j);
+    }
+}
+
+/// The second derivatives of vertex m's springs, spring by spring, with m at (xm, ym), as
+/// `springTerms` works them out but from the distance rather than its inverse.
+void hessianTerms(std::size_t n, double xm, double ym, const double* x, const double* y, const double* k,
+                  const double* l, double* hxx, double* hyy, double* hxy) {
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    const __m128d px = _mm_set1_pd(xm), py = _mm_set1_pd(ym);
+    for (; j + 2 <= n; j += 2) {
+        const __m128d dx = _mm_sub_pd(px, _mm_loadu_pd(x + j));
+        const __m128d dy = _mm_sub_pd(py, _mm_loadu_pd(y + j));
+        const __m128d r = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+        const __m128d kj = _mm_loadu_pd(k + j);
+        const __m128d klr3 = _mm_div_pd(_mm_mul_pd(kj, _mm_loadu_pd(l + j)), _mm_mul_pd(_mm_mul_pd(r, r), r));
+        secondDerivatives(kj, klr3, dx, dy, hxx + j, hyy + j, hxy + j);
+    }
+#endif
+    for (; j < n; ++j) {
+        const double dx = xm - x[j];
+        const double dy = ym - y[j];
+        const double r = std::sqrt(dx * dx + dy * dy);
+        const double klr3 = k[j] * l[j] / (r * r * r);
+        secondDerivatives(k[j], klr3, dx, dy, hxx + j, hyy + j, hxy + j);
     }
 }
 
@@ -163,18 +213,14 @@ void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
         double xx = 0, yy = 0, xy = 0;
     };
     const auto hessianAt = [&](std::size_t m) {
+        hessianTerms(n, x[m], y[m], x.data(), y.data(), &strengths[m * n], &lengths[m * n], hxx.data(), hyy.data(),
+                     hxy.data());
         Hessian h;
-        const double* k = &strengths[m * n];
-        const double* l = &lengths[m * n];
         for (std::size_t j = 0; j < n; ++j) {
             if (j == m) continue;
-            const double dx = x[m] - x[j];
-            const double dy = y[m] - y[j];
-            const double r = std::sqrt(dx * dx + dy * dy);
-            const double klr3 = k[j] * l[j] / (r * r * r);
-            h.xx += k[j] - klr3 * dy * dy;
-            h.yy += k[j] - klr3 * dx * dx;
-            h.xy += klr3 * dx * dy;
+            h.xx += hxx[j];
+            h.yy += hyy[j];
+            h.xy += hxy[j];
         }
         return h;
     };
@@ -193,15 +239,12 @@ void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
         const double* l = &lengths[m * n];
         double* ex = &gx[m * n];
         double* ey = &gy[m * n];
-        springTerms(n, x[m], y[m], x.data(), y.data(), k, l, fx.data(), fy.data(), hxx.data(), hyy.data(), hxy.data());
+        springTerms(n, x[m], y[m], x.data(), y.data(), k, l, fx.data(), fy.data(), hxx.data(), hyy.data(), hxy.data(),
+                    sx.data(), sy.data(), ex, ey);
         Hessian next;
         double sumX = 0, sumY = 0;
         for (std::size_t j = 0; j < n; ++j) {
             if (j == m) continue;
-            sx[j] += fx[j] - ex[j];
-            sy[j] += fy[j] - ey[j];
-            ex[j] = fx[j];
-            ey[j] = fy[j];
             sumX += fx[j];
             sumY += fy[j];
             next.xx += hxx[j];
