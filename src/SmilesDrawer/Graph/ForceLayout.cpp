@@ -744,20 +744,36 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             if (ring.size() != outline.size() || ring.size() < 3) continue;
             tried.push_back(std::move(ring));
         }
-        // The largest rings first: an outline that encloses more gives the roomier drawing.
+        // The largest rings first: an outline that encloses more gives the roomier drawing. Among
+        // rings of one size, the start that is itself the least tangled.
         std::stable_sort(tried.begin(), tried.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
         if (tried.size() > outlinesTried) tried.resize(outlinesTried);
-        for (const auto& ring : tried) {
+        struct Start {
+            std::size_t ringSize;
+            std::int64_t tangle;
+            Placement placement;
+        };
+        std::vector<Start> starts;
+        if (best.crossings != 0 || best.crowded != 0)
+            for (const auto& ring : tried) {
+                auto start = barycentricStart(ring, adjacency, center, bondLength);
+                if (!start) continue;
+                fitToFixed(*start, circle, fixed, center);
+                Placement scaled = *start;
+                normalise(scaled);
+                starts.push_back({ring.size(), crowding(scaled, d, bonds, bondLength), std::move(*start)});
+            }
+        std::stable_sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) {
+            return a.ringSize != b.ringSize ? a.ringSize > b.ringSize : a.tangle < b.tangle;
+        });
+        for (auto& start : starts) {
             if (best.crossings == 0 && best.crowded == 0) break;
-            auto start = barycentricStart(ring, adjacency, center, bondLength);
-            if (!start) continue;
-            fitToFixed(*start, circle, fixed, center);
             // The start itself is a candidate too: a cube has no drawing without crossings in
             // which its bonds are all alike, and springs trade the crossings for evener bonds.
-            Placement relaxed = *start;
+            Placement relaxed = start.placement;
             settle(relaxed, handOver);
             Quality settledQuality;
-            for (Placement* candidate : {&relaxed, &*start}) {
+            for (Placement* candidate : {&relaxed, &start.placement}) {
                 normalise(*candidate);
                 const Quality quality = qualityOf(*candidate, d, bonds, bondLength);
                 if (candidate == &relaxed) settledQuality = quality;
