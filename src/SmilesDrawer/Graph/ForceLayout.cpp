@@ -646,7 +646,11 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                                 double maximumEnergy) {
     const std::size_t n = vertexIds.size();
     if (n == 0) return;
-    const double radius = 250.0 / std::sin(std::numbers::pi / static_cast<double>(n));
+    // From a wide circle the springs unfold a small cage one vertex at a time; a large system
+    // would only spend its steps drawing the circle in, and starts with its atoms two bonds apart.
+    constexpr std::size_t largestWideStart = 24;
+    const double sine = std::sin(std::numbers::pi / static_cast<double>(n));
+    const double radius = n <= largestWideStart ? 250.0 / sine : bondLength / sine;
 
     Placement circle{std::vector<double>(n), std::vector<double>(n)};
     std::vector<bool> fixed(n, false);
