@@ -679,9 +679,9 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // one vertex at a time they keep apart what the joint steps may let pass.
     const double handOver = (bondLength * bondLength / 10) * (bondLength * bondLength / 10);
     const Springs springs(d, bondLength);
-    const auto settle = [&](Placement& p, double handOverHere) {
+    const auto settle = [&](Placement& p) {
         relax(p, fixed, springs, threshold, innerThreshold, maximumIterations, maximumInnerIterations,
-              maximumEnergy, handOverHere);
+              maximumEnergy, handOver);
         if (!(threshold < maximumEnergy) || maximumIterations < 1 || maximumInnerIterations < 1) return;
         Placement found = p;
         polish(p, fixed, springs, bondLength, innerThreshold);
@@ -723,7 +723,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         }
     };
     Placement chosen = circle;
-    settle(chosen, handOver);
+    settle(chosen);
     if (!outlines.empty()) normalise(chosen);
 
     // Springs alone fold a cage such as cubane or bicyclo[2.2.2]octane onto itself from the
@@ -775,7 +775,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             // The start itself is a candidate too: a cube has no drawing without crossings in
             // which its bonds are all alike, and springs trade the crossings for evener bonds.
             Placement relaxed = start.placement;
-            settle(relaxed, handOver);
+            settle(relaxed);
             Quality settledQuality;
             for (Placement* candidate : {&relaxed, &start.placement}) {
                 normalise(*candidate);
