@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <numbers>
+#include <optional>
+#include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "SmilesDrawer/Graph/Graph.hpp"
 
@@ -14,34 +19,47 @@ namespace {
 
 constexpr std::int64_t stepsPerVertex = 40;
 
-struct Gradient {
-    double ex = 0;
-    double ey = 0;
-};
-
 } // namespace
 
 Graph::Matrix Graph::subgraphAdjacencyMatrix(const std::vector<std::int64_t>& vertexIds) const {
     const std::size_t n = vertexIds.size();
-    Matrix matrix(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        matrix[i].assign(n, 0);
-        for (std::size_t j = 0; j < n; ++j)
-            if (i != j && vertexIDsToEdgeID.count(key(vertexIds[i], vertexIds[j]))) matrix[i][j] = 1;
+    Matrix matrix(n, std::vector<std::int64_t>(n, 0));
+    // From the edges, not a look-up per pair: the pairs grow with the square of the atoms.
+    std::unordered_map<std::int64_t, std::size_t> position;
+    position.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) position.emplace(vertexIds[i], i);
+    for (const auto& edge : edges) {
+        const auto a = position.find(edge->sourceID);
+        const auto b = position.find(edge->targetID);
+        if (a == position.end() || b == position.end() || a->second == b->second) continue;
+        matrix[a->second][b->second] = 1;
+        matrix[b->second][a->second] = 1;
     }
     return matrix;
 }
 
 Graph::Matrix Graph::subgraphDistanceMatrix(const std::vector<std::int64_t>& vertexIds) const {
-    Matrix d = subgraphAdjacencyMatrix(vertexIds);
-    const std::size_t n = d.size();
-    for (auto& row : d)
-        for (auto& entry : row)
-            if (entry != 1) entry = unlimitedDepth;
-    for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = 0; j < n; ++j)
-                if (d[i][k] + d[k][j] < d[i][j]) d[i][j] = d[i][k] + d[k][j];
+    const Matrix adjacency = subgraphAdjacencyMatrix(vertexIds);
+    const std::size_t n = adjacency.size();
+    std::vector<std::vector<std::size_t>> neighbours(n);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            if (adjacency[i][j] == 1) neighbours[i].push_back(j);
+    // A breadth-first search from each vertex; a vertex is two steps from itself by any neighbour.
+    Matrix d(n, std::vector<std::int64_t>(n, unlimitedDepth));
+    std::vector<std::size_t> queue;
+    for (std::size_t source = 0; source < n; ++source) {
+        auto& row = d[source];
+        queue.assign(1, source);
+        row[source] = 0;
+        for (std::size_t next = 0; next < queue.size(); ++next)
+            for (const auto j : neighbours[queue[next]])
+                if (row[j] == unlimitedDepth && j != source) {
+                    row[j] = row[queue[next]] + 1;
+                    queue.push_back(j);
+                }
+        row[source] = neighbours[source].empty() ? unlimitedDepth : 2;
+    }
     return d;
 }
 
@@ -52,102 +70,379 @@ struct Placement {
     std::vector<double> x, y;
 };
 
-/// The spring layout proper: moves the free vertices of `p` towards distances of `bondLength`
-/// times their path lengths `d`, the vertex under the largest force first.
-void relax(Placement& p, const std::vector<bool>& fixed, const Graph::Matrix& d, double bondLength, double threshold,
+/// The springs between every two vertices, in row-major n × n tables (the steps walk a row at
+/// a time): the length `bondLength` times their path length, and a strength that falls with
+/// its square.
+struct Springs {
+    std::vector<double> lengths, strengths;
+    Springs(const Graph::Matrix& d, double bondLength) {
+        const std::size_t n = d.size();
+        lengths.assign(n * n, 0);
+        strengths.assign(n * n, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j) {
+                if (i == j) continue;
+                const auto distance = static_cast<double>(d[i][j]);
+                lengths[i * n + j] = bondLength * distance;
+                strengths[i * n + j] = bondLength / (distance * distance);
+            }
+    }
+};
+
+/// The second derivatives of one spring's energy at its end, from its strength k, k·l/r³ and
+/// the offset to its other end.
+void secondDerivatives(double k, double klr3, double dx, double dy, double* hxx, double* hyy, double* hxy) {
+    *hxx = k - klr3 * dy * dy;
+    *hyy = k - klr3 * dx * dx;
+    *hxy = klr3 * dx * dy;
+}
+
+#if defined(__SSE2__)
+/// The same for two springs.
+void secondDerivatives(__m128d k, __m128d klr3, __m128d dx, __m128d dy, double* hxx, double* hyy, double* hxy) {
+    _mm_storeu_pd(hxx, _mm_sub_pd(k, _mm_mul_pd(_mm_mul_pd(klr3, dy), dy)));
+    _mm_storeu_pd(hyy, _mm_sub_pd(k, _mm_mul_pd(_mm_mul_pd(klr3, dx), dx)));
+    _mm_storeu_pd(hxy, _mm_mul_pd(_mm_mul_pd(klr3, dx), dy));
+}
+#endif
+
+/// The terms of vertex m's springs, spring by spring, with m at (xm, ym): the forces (fx, fy)
+/// and the second derivatives (hxx, hyy, hxy); the force on each other vertex (sx, sy) moves by
+/// the change of its spring's since it was last worked out (ex, ey), which takes the new one.
+/// The entries of m itself are meaningless. Two springs at a time where the processor has the
+/// registers for it: the square roots and divisions are most of the layout's time, and each
+/// lane rounds as one spring at a time does, so the drawing is the same.
+void springTerms(std::size_t n, double xm, double ym, const double* x, const double* y, const double* k,
+                 const double* l, double* fx, double* fy, double* hxx, double* hyy, double* hxy, double* sx, double* sy,
+                 double* ex, double* ey) {
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    const __m128d px = _mm_set1_pd(xm), py = _mm_set1_pd(ym), one = _mm_set1_pd(1.0);
+    for (; j + 2 <= n; j += 2) {
+        const __m128d dx = _mm_sub_pd(px, _mm_loadu_pd(x + j));
+        const __m128d dy = _mm_sub_pd(py, _mm_loadu_pd(y + j));
+        const __m128d inverse = _mm_div_pd(one, _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy))));
+        const __m128d kj = _mm_loadu_pd(k + j);
+        const __m128d lj = _mm_loadu_pd(l + j);
+        const __m128d c = _mm_mul_pd(kj, _mm_sub_pd(one, _mm_mul_pd(lj, inverse)));
+        const __m128d ux = _mm_mul_pd(c, dx);
+        const __m128d uy = _mm_mul_pd(c, dy);
+        _mm_storeu_pd(fx + j, ux);
+        _mm_storeu_pd(fy + j, uy);
+        _mm_storeu_pd(sx + j, _mm_add_pd(_mm_loadu_pd(sx + j), _mm_sub_pd(ux, _mm_loadu_pd(ex + j))));
+        _mm_storeu_pd(sy + j, _mm_add_pd(_mm_loadu_pd(sy + j), _mm_sub_pd(uy, _mm_loadu_pd(ey + j))));
+        _mm_storeu_pd(ex + j, ux);
+        _mm_storeu_pd(ey + j, uy);
+        const __m128d klr3 = _mm_mul_pd(_mm_mul_pd(_mm_mul_pd(_mm_mul_pd(kj, lj), inverse), inverse), inverse);
+        secondDerivatives(kj, klr3, dx, dy, hxx + j, hyy + j, hxy + j);
+    }
+#endif
+    for (; j < n; ++j) {
+        const double dx = xm - x[j];
+        const double dy = ym - y[j];
+        const double inverse = 1 / std::sqrt(dx * dx + dy * dy);
+        const double c = k[j] * (1 - l[j] * inverse);
+        fx[j] = c * dx;
+        fy[j] = c * dy;
+        sx[j] += fx[j] - ex[j];
+        sy[j] += fy[j] - ey[j];
+        ex[j] = fx[j];
+        ey[j] = fy[j];
+        const double klr3 = k[j] * l[j] * inverse * inverse * inverse;
+        secondDerivatives(k[j], klr3, dx, dy, hxx + j, hyy + j, hxy + j);
+    }
+}
+
+/// The second derivatives of vertex m's springs, spring by spring, with m at (xm, ym), as
+/// `springTerms` works them out but from the distance rather than its inverse.
+void hessianTerms(std::size_t n, double xm, double ym, const double* x, const double* y, const double* k,
+                  const double* l, double* hxx, double* hyy, double* hxy) {
+    std::size_t j = 0;
+#if defined(__SSE2__)
+    const __m128d px = _mm_set1_pd(xm), py = _mm_set1_pd(ym);
+    for (; j + 2 <= n; j += 2) {
+        const __m128d dx = _mm_sub_pd(px, _mm_loadu_pd(x + j));
+        const __m128d dy = _mm_sub_pd(py, _mm_loadu_pd(y + j));
+        const __m128d r = _mm_sqrt_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)));
+        const __m128d kj = _mm_loadu_pd(k + j);
+        const __m128d klr3 = _mm_div_pd(_mm_mul_pd(kj, _mm_loadu_pd(l + j)), _mm_mul_pd(_mm_mul_pd(r, r), r));
+        secondDerivatives(kj, klr3, dx, dy, hxx + j, hyy + j, hxy + j);
+    }
+#endif
+    for (; j < n; ++j) {
+        const double dx = xm - x[j];
+        const double dy = ym - y[j];
+        const double r = std::sqrt(dx * dx + dy * dy);
+        const double klr3 = k[j] * l[j] / (r * r * r);
+        secondDerivatives(k[j], klr3, dx, dy, hxx + j, hyy + j, hxy + j);
+    }
+}
+
+/// The spring layout proper: moves the free vertices of `p` towards the springs' lengths, the
+/// vertex under the largest force first, each by Newton steps on its own springs. It stops
+/// once no free vertex feels more than `handOver` (squared), or the threshold if that is more.
+void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs, double threshold,
            double innerThreshold, std::int64_t maximumIterations, std::int64_t maximumInnerIterations,
-           double maximumEnergy) {
+           double maximumEnergy, double handOver) {
+    if (!(threshold < maximumEnergy) || maximumIterations < 1 || maximumInnerIterations < 1) return;
     const std::size_t n = fixed.size();
     auto& x = p.x;
     auto& y = p.y;
-    // Row-major n × n tables in one block each: the steps walk a row at a time.
-    std::vector<double> lengths(n * n), strengths(n * n);
+    const auto& lengths = springs.lengths;
+    const auto& strengths = springs.strengths;
+    // Row-major n × n tables as the springs': gx, gy hold the force of each spring on its first
+    // end as last computed, sx, sy their sums per vertex.
+    std::vector<double> gx(n * n, 0), gy(n * n, 0);
+    std::vector<double> sx(n, 0), sy(n, 0);
+    // The terms of the springs of the vertex that moves, one pass's worth.
+    std::vector<double> fx(n), fy(n), hxx(n), hyy(n), hxy(n);
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j) {
-            const auto distance = static_cast<double>(d[i][j]);
-            lengths[i * n + j] = bondLength * distance;
-            strengths[i * n + j] = bondLength * std::pow(distance, -2.0);
-        }
-    const auto l = [&](std::size_t i, std::size_t j) { return lengths[i * n + j]; };
-    const auto kk = [&](std::size_t i, std::size_t j) { return strengths[i * n + j]; };
-
-    const auto gradient = [&](std::size_t i, std::size_t j) {
-        const double dx = x[i] - x[j];
-        const double dy = y[i] - y[j];
-        const double distance = std::sqrt(dx * dx + dy * dy);
-        return Gradient{kk(i, j) * (dx - l(i, j) * dx / distance), kk(i, j) * (dy - l(i, j) * dy / distance)};
-    };
-    std::vector<Gradient> gradients(n * n);
-    const auto e = [&](std::size_t i, std::size_t j) -> Gradient& { return gradients[i * n + j]; };
-    std::vector<double> sx(n, 0), sy(n, 0);
-    for (std::size_t i = n; i-- > 0;)
-        for (std::size_t j = n; j-- > 0;) {
             if (i == j) continue;
-            e(i, j) = gradient(i, j);
-            sx[i] += e(i, j).ex;
-            sy[i] += e(i, j).ey;
+            const double dx = x[i] - x[j];
+            const double dy = y[i] - y[j];
+            const double c = strengths[i * n + j] * (1 - lengths[i * n + j] / std::sqrt(dx * dx + dy * dy));
+            gx[i * n + j] = c * dx;
+            gy[i * n + j] = c * dy;
+            sx[i] += c * dx;
+            sy[i] += c * dy;
         }
 
-    const auto innerStep = [&](std::size_t m) {
-        const double gx = sx[m];
-        const double gy = sy[m];
-        double dxx = 0, dyy = 0, dxy = 0;
+    // The second derivatives of the energy at vertex m, summed over its springs.
+    struct Hessian {
+        double xx = 0, yy = 0, xy = 0;
+    };
+    const auto hessianAt = [&](std::size_t m) {
+        hessianTerms(n, x[m], y[m], x.data(), y.data(), &strengths[m * n], &lengths[m * n], hxx.data(), hyy.data(),
+                     hxy.data());
+        Hessian h;
         for (std::size_t j = 0; j < n; ++j) {
             if (j == m) continue;
-            const double dx = x[m] - x[j];
-            const double dy = y[m] - y[j];
-            const double r2 = dx * dx + dy * dy;
-            const double q = r2 * std::sqrt(r2); // r³, without the cost of pow
-            dxx += kk(m, j) * (1 - l(m, j) * dy * dy / q);
-            dyy += kk(m, j) * (1 - l(m, j) * dx * dx / q);
-            dxy += kk(m, j) * l(m, j) * dx * dy / q;
+            h.xx += hxx[j];
+            h.yy += hyy[j];
+            h.xy += hxy[j];
         }
-        if (dxx == 0) dxx = 0.1;
-        if (dyy == 0) dyy = 0.1;
-        if (dxy == 0) dxy = 0.1;
-        const double deltaY = (gx / dxx + gy / dxy) / (dxy / dxx - dyy / dxy);
-        x[m] -= (gx + dxy * deltaY) / dxx;
+        return h;
+    };
+    // One Newton step of vertex m. The pass that brings the forces of its springs up to date
+    // also sums the second derivatives at its new place, for the next step: one square root
+    // and one division a spring.
+    const auto step = [&](std::size_t m, Hessian h) {
+        if (h.xx == 0) h.xx = 0.1;
+        if (h.yy == 0) h.yy = 0.1;
+        if (h.xy == 0) h.xy = 0.1;
+        const double deltaY = (sx[m] / h.xx + sy[m] / h.xy) / (h.xy / h.xx - h.yy / h.xy);
+        x[m] -= (sx[m] + h.xy * deltaY) / h.xx;
         y[m] += deltaY;
 
+        const double* k = &strengths[m * n];
+        const double* l = &lengths[m * n];
+        double* ex = &gx[m * n];
+        double* ey = &gy[m * n];
+        springTerms(n, x[m], y[m], x.data(), y.data(), k, l, fx.data(), fy.data(), hxx.data(), hyy.data(), hxy.data(),
+                    sx.data(), sy.data(), ex, ey);
+        Hessian next;
         double sumX = 0, sumY = 0;
         for (std::size_t j = 0; j < n; ++j) {
             if (j == m) continue;
-            const Gradient updated = gradient(m, j);
-            sx[j] += updated.ex - e(m, j).ex;
-            sy[j] += updated.ey - e(m, j).ey;
-            e(m, j) = updated;
-            sumX += updated.ex;
-            sumY += updated.ey;
+            sumX += fx[j];
+            sumY += fy[j];
+            next.xx += hxx[j];
+            next.yy += hyy[j];
+            next.xy += hxy[j];
         }
         sx[m] = sumX;
         sy[m] = sumY;
+        return next;
     };
 
-    if (threshold < maximumEnergy && maximumIterations >= 1) {
-        // A system that has not settled after moving each vertex some dozens of times only
-        // swaps between near-equal states: bounding the steps by the size keeps the cost of a
-        // stubborn system near that of an easy one.
-        const auto steps = std::min<std::int64_t>(maximumIterations, stepsPerVertex * static_cast<std::int64_t>(n));
-        for (std::int64_t iteration = 0; iteration < steps; ++iteration) {
-            std::size_t highest = 0;
-            double highestEnergy = 0;
-            for (std::size_t k = n; k-- > 0;) {
-                if (fixed[k]) continue;
-                const double delta = sx[k] * sx[k] + sy[k] * sy[k];
-                if (delta > highestEnergy) {
-                    highest = k;
-                    highestEnergy = delta;
-                }
-            }
-            // Nothing moves once every free vertex is below the threshold: the remaining
-            // iterations would find the same state again.
-            if (!(highestEnergy > innerThreshold) || maximumInnerIterations < 1) break;
-            for (std::int64_t count = 0; count < maximumInnerIterations;) {
-                innerStep(highest);
-                ++count;
-                if (sx[highest] * sx[highest] + sy[highest] * sy[highest] <= innerThreshold) break;
+    // A system that has not settled after moving each vertex some dozens of times only swaps
+    // between near-equal states: bounding the steps by the size keeps the cost of a stubborn
+    // system near that of an easy one.
+    const auto steps = std::min<std::int64_t>(maximumIterations, stepsPerVertex * static_cast<std::int64_t>(n));
+    const double stop = std::max(innerThreshold, handOver);
+    for (std::int64_t iteration = 0; iteration < steps; ++iteration) {
+        std::size_t highest = 0;
+        double highestEnergy = 0;
+        for (std::size_t k = n; k-- > 0;) {
+            if (fixed[k]) continue;
+            const double delta = sx[k] * sx[k] + sy[k] * sy[k];
+            if (delta > highestEnergy) {
+                highest = k;
+                highestEnergy = delta;
             }
         }
+        // Nothing moves once every free vertex is below the threshold: the remaining iterations
+        // would find the same state again.
+        if (!(highestEnergy > stop)) break;
+        Hessian h = hessianAt(highest);
+        for (std::int64_t count = 0; count < maximumInnerIterations; ++count) {
+            h = step(highest, h);
+            if (sx[highest] * sx[highest] + sy[highest] * sy[highest] <= innerThreshold) break;
+        }
+    }
+}
+
+/// Brings a placement close to a minimum of the springs' energy the rest of the way: Newton
+/// steps on all free vertices at once, damped (Levenberg–Marquardt) where the energy is not
+/// convex, until no free vertex feels more than the threshold. Near the minimum this takes a
+/// few steps where moving one vertex at a time takes hundreds.
+void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs, double bondLength,
+            double innerThreshold) {
+    const std::size_t n = fixed.size();
+    std::vector<std::size_t> freeVertices;
+    std::vector<std::size_t> slot(n, n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!fixed[i]) {
+            slot[i] = freeVertices.size();
+            freeVertices.push_back(i);
+        }
+    const std::size_t m = 2 * freeVertices.size();
+    if (m == 0) return;
+    const auto& lengths = springs.lengths;
+    const auto& strengths = springs.strengths;
+    const auto energyOf = [&](const Placement& q) {
+        double energy = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 1; j < n; ++j) {
+                const double dx = q.x[i] - q.x[j];
+                const double dy = q.y[i] - q.y[j];
+                const double stretch = std::sqrt(dx * dx + dy * dy) - lengths[i * n + j];
+                energy += 0.5 * strengths[i * n + j] * stretch * stretch;
+            }
+        return energy;
+    };
+    std::vector<double> g(m), h(m * m), a(m * m), step(m);
+    // Gradient and Hessian of the energy in the free coordinates (x then y of each free vertex).
+    const auto derivatives = [&] {
+        std::fill(g.begin(), g.end(), 0.0);
+        std::fill(h.begin(), h.end(), 0.0);
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = i + 1; j < n; ++j) {
+                if (fixed[i] && fixed[j]) continue;
+                const double dx = p.x[i] - p.x[j];
+                const double dy = p.y[i] - p.y[j];
+                const double r = std::sqrt(dx * dx + dy * dy);
+                const double k = strengths[i * n + j], l = lengths[i * n + j];
+                const double c = k * (1 - l / r);
+                const double klr3 = k * l / (r * r * r);
+                const double bxx = c + klr3 * dx * dx, byy = c + klr3 * dy * dy, bxy = klr3 * dx * dy;
+                const std::size_t a0 = 2 * slot[i], b0 = 2 * slot[j];
+                if (!fixed[i]) {
+                    g[a0] += c * dx;
+                    g[a0 + 1] += c * dy;
+                    h[a0 * m + a0] += bxx;
+                    h[(a0 + 1) * m + a0 + 1] += byy;
+                    h[a0 * m + a0 + 1] += bxy;
+                    h[(a0 + 1) * m + a0] += bxy;
+                }
+                if (!fixed[j]) {
+                    g[b0] -= c * dx;
+                    g[b0 + 1] -= c * dy;
+                    h[b0 * m + b0] += bxx;
+                    h[(b0 + 1) * m + b0 + 1] += byy;
+                    h[b0 * m + b0 + 1] += bxy;
+                    h[(b0 + 1) * m + b0] += bxy;
+                }
+                if (!fixed[i] && !fixed[j]) {
+                    h[a0 * m + b0] -= bxx;
+                    h[(a0 + 1) * m + b0 + 1] -= byy;
+                    h[a0 * m + b0 + 1] -= bxy;
+                    h[(a0 + 1) * m + b0] -= bxy;
+                    h[b0 * m + a0] -= bxx;
+                    h[(b0 + 1) * m + a0 + 1] -= byy;
+                    h[b0 * m + a0 + 1] -= bxy;
+                    h[(b0 + 1) * m + a0] -= bxy;
+                }
+            }
+    };
+    // Solves (H + damping) step = -g by Cholesky; false where the damped matrix is not positive.
+    const auto solve = [&](double damping) {
+        for (std::size_t i = 0; i < m; ++i)
+            for (std::size_t j = 0; j <= i; ++j) a[i * m + j] = h[i * m + j] + (i == j ? damping : 0.0);
+        for (std::size_t j = 0; j < m; ++j) {
+            double diagonal = a[j * m + j];
+            for (std::size_t k = 0; k < j; ++k) diagonal -= a[j * m + k] * a[j * m + k];
+            if (!(diagonal > 0)) return false;
+            const double root = std::sqrt(diagonal);
+            a[j * m + j] = root;
+            const double* row = &a[j * m];
+            // Four rows at a time: each sum keeps its own order, but the four run side by side
+            // instead of each waiting on its last addition.
+            std::size_t i = j + 1;
+            for (; i + 4 <= m; i += 4) {
+                double* r0 = &a[i * m];
+                double* r1 = r0 + m;
+                double* r2 = r1 + m;
+                double* r3 = r2 + m;
+                double v0 = r0[j], v1 = r1[j], v2 = r2[j], v3 = r3[j];
+                for (std::size_t k = 0; k < j; ++k) {
+                    v0 -= r0[k] * row[k];
+                    v1 -= r1[k] * row[k];
+                    v2 -= r2[k] * row[k];
+                    v3 -= r3[k] * row[k];
+                }
+                r0[j] = v0 / root;
+                r1[j] = v1 / root;
+                r2[j] = v2 / root;
+                r3[j] = v3 / root;
+            }
+            for (; i < m; ++i) {
+                double value = a[i * m + j];
+                for (std::size_t k = 0; k < j; ++k) value -= a[i * m + k] * row[k];
+                a[i * m + j] = value / root;
+            }
+        }
+        for (std::size_t i = 0; i < m; ++i) {
+            double value = -g[i];
+            for (std::size_t k = 0; k < i; ++k) value -= a[i * m + k] * step[k];
+            step[i] = value / a[i * m + i];
+        }
+        for (std::size_t i = m; i-- > 0;) {
+            double value = step[i];
+            for (std::size_t k = i + 1; k < m; ++k) value -= a[k * m + i] * step[k];
+            step[i] = value / a[i * m + i];
+        }
+        return true;
+    };
+
+    constexpr int maximumSteps = 30;
+    double energy = energyOf(p);
+    double damping = 1e-6 * bondLength;
+    Placement trial = p;
+    for (int steps = 0; steps < maximumSteps; ++steps) {
+        derivatives();
+        double largest = 0;
+        bool finite = true;
+        for (std::size_t v = 0; v < m / 2; ++v) {
+            const double force = g[2 * v] * g[2 * v] + g[2 * v + 1] * g[2 * v + 1];
+            finite = finite && std::isfinite(force);
+            largest = std::max(largest, force);
+        }
+        // Atoms on top of one another have no direction to part in: nothing to finish there.
+        if (!finite || !(largest > innerThreshold)) break;
+        bool moved = false;
+        for (int attempt = 0; attempt < 30 && !moved; ++attempt) {
+            if (!solve(damping)) {
+                damping = std::max(damping * 10, 1e-3 * bondLength);
+                continue;
+            }
+            for (std::size_t v = 0; v < freeVertices.size(); ++v) {
+                trial.x[freeVertices[v]] = p.x[freeVertices[v]] + step[2 * v];
+                trial.y[freeVertices[v]] = p.y[freeVertices[v]] + step[2 * v + 1];
+            }
+            const double trialEnergy = energyOf(trial);
+            if (trialEnergy <= energy) {
+                energy = trialEnergy;
+                std::swap(p, trial);
+                trial = p;
+                damping = std::max(damping / 4, 1e-9 * bondLength);
+                moved = true;
+            } else {
+                damping = std::max(damping * 10, 1e-3 * bondLength);
+            }
+        }
+        if (!moved) break;
     }
 }
 
@@ -192,6 +487,19 @@ Quality qualityOf(const Placement& p, const Graph::Matrix& d, const std::vector<
             if (s1 * s2 < 0 && s3 * s4 < 0) ++q.crossings;
         }
     return q;
+}
+
+/// Bonds that cross and atoms on top of one another, as counted by `qualityOf`.
+std::int64_t crowding(const Placement& p, const Graph::Matrix& d,
+                      const std::vector<std::pair<std::size_t, std::size_t>>& bonds, double bondLength) {
+    const Quality q = qualityOf(p, d, bonds, bondLength);
+    return q.crossings + q.crowded;
+}
+
+/// Whether two settled layouts are one drawing: the same faults and the same stress but for
+/// the rounding of where the springs stopped.
+bool sameDrawing(const Quality& a, const Quality& b) {
+    return a.crossings == b.crossings && a.crowded == b.crowded && std::abs(a.stress - b.stress) <= 1e-4 * b.stress;
 }
 
 /// A start in which nothing crosses wherever the system can be drawn so: the outline on a
@@ -338,7 +646,11 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                                 double maximumEnergy) {
     const std::size_t n = vertexIds.size();
     if (n == 0) return;
-    const double radius = 250.0 / std::sin(std::numbers::pi / static_cast<double>(n));
+    // From a wide circle the springs unfold a small cage one vertex at a time; a large system
+    // would only spend its steps drawing the circle in, and starts with its atoms two bonds apart.
+    constexpr std::size_t largestWideStart = 24;
+    const double sine = std::sin(std::numbers::pi / static_cast<double>(n));
+    const double radius = n <= largestWideStart ? 250.0 / sine : bondLength / sine;
 
     Placement circle{std::vector<double>(n), std::vector<double>(n)};
     std::vector<bool> fixed(n, false);
@@ -357,9 +669,27 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     }
 
     const Matrix d = subgraphDistanceMatrix(vertexIds);
+    std::vector<std::pair<std::size_t, std::size_t>> bonds;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (d[i][j] == 1) bonds.emplace_back(i, j);
+    // Moving one vertex at a time finds the drawing, in a few hundred steps; the last stretch to
+    // the minimum, where it crawls, is left to `polish`. Where the minimum next to the drawing
+    // found has more bonds crossing or atoms crowded, the springs alone go on instead: moving
+    // one vertex at a time they keep apart what the joint steps may let pass.
+    const double handOver = (bondLength * bondLength / 10) * (bondLength * bondLength / 10);
+    const Springs springs(d, bondLength);
     const auto settle = [&](Placement& p) {
-        relax(p, fixed, d, bondLength, threshold, innerThreshold, maximumIterations, maximumInnerIterations,
-              maximumEnergy);
+        relax(p, fixed, springs, threshold, innerThreshold, maximumIterations, maximumInnerIterations,
+              maximumEnergy, handOver);
+        if (!(threshold < maximumEnergy) || maximumIterations < 1 || maximumInnerIterations < 1) return;
+        Placement found = p;
+        polish(p, fixed, springs, bondLength, innerThreshold);
+        if (crowding(found, d, bonds, bondLength) < crowding(p, d, bonds, bondLength)) {
+            p = std::move(found);
+            relax(p, fixed, springs, threshold, innerThreshold, maximumIterations, maximumInnerIterations,
+                  maximumEnergy, 0);
+        }
     };
     // Springs stretch the bonds of a cage (cubane's come out a sixth long): its bonds are
     // brought back to the length the rest of the drawing has, about the one atom it hangs on,
@@ -373,14 +703,8 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     const auto normalise = [&](Placement& p) {
         if (anchors > 1) return;
         double total = 0;
-        std::size_t count = 0;
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = i + 1; j < n; ++j)
-                if (d[i][j] == 1) {
-                    total += std::hypot(p.x[i] - p.x[j], p.y[i] - p.y[j]);
-                    ++count;
-                }
-        const double mean = count ? total / static_cast<double>(count) : 0;
+        for (const auto& [i, j] : bonds) total += std::hypot(p.x[i] - p.x[j], p.y[i] - p.y[j]);
+        const double mean = bonds.empty() ? 0 : total / static_cast<double>(bonds.size());
         if (!(mean > 0) || !std::isfinite(mean)) return;
         double ox = 0, oy = 0;
         if (anchors == 1) {
@@ -410,11 +734,9 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     constexpr std::size_t outlinesTried = 6;
     if (!outlines.empty() && n <= largestSystemTried) {
         const Matrix adjacency = subgraphAdjacencyMatrix(vertexIds);
-        std::vector<std::pair<std::size_t, std::size_t>> bonds;
-        for (std::size_t i = 0; i < n; ++i)
-            for (std::size_t j = i + 1; j < n; ++j)
-                if (adjacency[i][j] == 1) bonds.emplace_back(i, j);
         Quality best = qualityOf(chosen, d, bonds, bondLength);
+        // The drawings the springs settled in so far, from the circle and each start.
+        std::vector<Quality> found{best};
         std::vector<std::vector<std::size_t>> tried;
         for (const auto& outline : outlines) {
             std::vector<std::size_t> ring;
@@ -426,26 +748,50 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             if (ring.size() != outline.size() || ring.size() < 3) continue;
             tried.push_back(std::move(ring));
         }
-        // The largest rings first: an outline that encloses more gives the roomier drawing.
+        // The largest rings first: an outline that encloses more gives the roomier drawing. Among
+        // rings of one size, the start that is itself the least tangled.
         std::stable_sort(tried.begin(), tried.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
         if (tried.size() > outlinesTried) tried.resize(outlinesTried);
-        for (const auto& ring : tried) {
+        struct Start {
+            std::size_t ringSize;
+            std::int64_t tangle;
+            Placement placement;
+        };
+        std::vector<Start> starts;
+        if (best.crossings != 0 || best.crowded != 0)
+            for (const auto& ring : tried) {
+                auto start = barycentricStart(ring, adjacency, center, bondLength);
+                if (!start) continue;
+                fitToFixed(*start, circle, fixed, center);
+                Placement scaled = *start;
+                normalise(scaled);
+                starts.push_back({ring.size(), crowding(scaled, d, bonds, bondLength), std::move(*start)});
+            }
+        std::stable_sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) {
+            return a.ringSize != b.ringSize ? a.ringSize > b.ringSize : a.tangle < b.tangle;
+        });
+        for (auto& start : starts) {
             if (best.crossings == 0 && best.crowded == 0) break;
-            auto start = barycentricStart(ring, adjacency, center, bondLength);
-            if (!start) continue;
-            fitToFixed(*start, circle, fixed, center);
             // The start itself is a candidate too: a cube has no drawing without crossings in
             // which its bonds are all alike, and springs trade the crossings for evener bonds.
-            Placement relaxed = *start;
+            Placement relaxed = start.placement;
             settle(relaxed);
-            for (Placement* candidate : {&relaxed, &*start}) {
+            Quality settledQuality;
+            for (Placement* candidate : {&relaxed, &start.placement}) {
                 normalise(*candidate);
                 const Quality quality = qualityOf(*candidate, d, bonds, bondLength);
+                if (candidate == &relaxed) settledQuality = quality;
                 if (quality < best) {
                     best = quality;
                     chosen = *candidate;
                 }
             }
+            // A start that the springs carry to a drawing found before shows it as one they keep
+            // finding: the other starts would end there as well.
+            if (std::any_of(found.begin(), found.end(),
+                            [&](const Quality& earlier) { return sameDrawing(settledQuality, earlier); }))
+                break;
+            found.push_back(settledQuality);
         }
     }
 

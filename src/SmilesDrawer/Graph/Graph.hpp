@@ -83,7 +83,7 @@ public:
 
     // Force-directed layout of bridged ring systems (springs between every pair of ring atoms,
     // rest length proportional to their graph distance, vertices moved one at a time by
-    // Newton–Raphson steps until the iteration budget is spent).
+    // Newton–Raphson steps, then all at once by damped Newton steps near the minimum).
 
     /// 1 where two of the listed vertices (by position in the list) share an edge, else 0.
     Matrix subgraphAdjacencyMatrix(const std::vector<std::int64_t>& vertexIds) const;

@@ -198,6 +198,19 @@ TEST(RingPlacementTests, CagesDrawFlatAtTheBondLength) {
     }
 }
 
+TEST(RingPlacementTests, LargeBridgedSystemsDrawWithoutClashes) {
+    // A macrocycle of four furans and β-cyclodextrin: systems of 48 and 49 atoms that start on a
+    // circle of their own size rather than the wide one of a small cage.
+    for (const char* text :
+         {"C1=NCCCN=Cc2ccc(o2)C=NCCCN=Cc2ccc(o2)C=NCCCN=Cc2ccc(o2)C=NCCCN=Cc2ccc1o2",
+          "OC[C@H]1O[C@H]2O[C@H]3[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]3[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]3"
+          "[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]3[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]3[C@H](O)[C@@H](O)[C@H]"
+          "(O[C@@H]3CO)O[C@H]3[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]1[C@H](O)[C@H]2O"}) {
+        const auto model = testing::laidOut(text);
+        EXPECT_EQ(model->clashScore().count, 0) << text;
+    }
+}
+
 TEST(OverlapResolutionTests, PartsJoinedByTheDotLieSideBySide) {
     const auto model = testing::laidOut("CC(C)C1CCC(O)CC1.CC(C)C2CCC(O)CC2.[Na+]");
     const auto parts = model->fragments();
