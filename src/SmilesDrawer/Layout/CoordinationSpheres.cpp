@@ -22,8 +22,9 @@ constexpr double pi = std::numbers::pi;
 // rings crowd a metal they share, the chelates are drawn again as regular polygons and the
 // whole part larger about the metal. Each step
 // stays only where the labels fare better, no atoms come closer and every double bond keeps
-// its geometry. A ligand wrapped round its metal (a porphyrin) and any metal at or next to a
-// stereocentre, whose wedges were read from the bonds as they are, stay as they are.
+// its geometry. A ligand wrapped round its metal (a porphyrin, EDTA) is only drawn larger;
+// any metal at or next to a stereocentre, whose wedges were read from the bonds as they are,
+// stays as it is.
 void DrawerModel::spreadCoordinationSpheres(const std::vector<std::int64_t>& part, LabelBoard& board) {
     const auto& labelled = board.labelled;
     auto& boxes = board.boxes;
@@ -103,8 +104,8 @@ void DrawerModel::spreadCoordinationSpheres(const std::vector<std::int64_t>& par
             if (out.length() < 0.25 * options.bondLength) return std::nullopt;
             return out.normalized();
         };
+        // A ligand wrapped round the metal cannot move off it: the part can only grow about it.
         for (const auto& ligand : ligands) wrapped = wrapped || !outwardOf(ligand);
-        if (wrapped) continue;
 
         std::vector<Vector2> base(graph->vertices.size());
         std::vector<Vector2> baseCentres(rings.size());
@@ -179,7 +180,7 @@ void DrawerModel::spreadCoordinationSpheres(const std::vector<std::int64_t>& par
                 if (std::abs(angle) > 1e-9) moveSide(ligands[l].atoms, [&](Vector2& q) { q.rotateAround(centre, angle); });
             }
         };
-        attempt(spreadEvenly);
+        if (!wrapped) attempt(spreadEvenly);
         // A chelate ring the layout squeezed between others, drawn again as the regular polygon
         // it is, its bite at the metal the angle the ligands leave it; each substituent turned
         // with its ring atom. Only a ring of its own: none of its atoms in another ring.
@@ -254,7 +255,7 @@ void DrawerModel::spreadCoordinationSpheres(const std::vector<std::int64_t>& par
             for (std::size_t k = 0; k < walk.size(); ++k) *vertex(walk[k]).position = placed(k);
         };
         // Out along each ligand's line, no further than it takes.
-        {
+        if (!wrapped) {
             std::vector<Vector2> outwards;
             for (const auto& ligand : ligands) outwards.push_back(*outwardOf(ligand));
             constexpr int steps = 8;
@@ -276,17 +277,25 @@ void DrawerModel::spreadCoordinationSpheres(const std::vector<std::int64_t>& par
             moveSide(inPart, [&](Vector2& q) { q = pivot + (q - pivot) * factor; });
         };
         constexpr double factors[] = {1.0, 1.15, 1.3, 1.45, 1.6};
+        // How much larger the kept drawing already is.
+        double grown = 1;
         // The bite each chelate may take: its share of the round less a quarter for the gaps.
         const double bite = 0.75 * 2 * pi / static_cast<double>(ligands.size());
-        for (const double factor : factors)
-            if (crowdedPairs() == 0 || attempt([&] {
+        for (const double factor : factors) {
+            if (wrapped || crowdedPairs() == 0) break;
+            if (attempt([&] {
                     for (const auto& ligand : ligands) redrawChelate(ligand, bite);
                     spreadEvenly();
                     enlarge(factor);
-                }))
+                })) {
+                grown = factor;
                 break;
-        for (const double factor : factors)
-            if (factor > 1 && (crowdedPairs() == 0 || attempt([&] { enlarge(factor); }))) break;
+            }
+        }
+        for (const double factor : factors) {
+            if (crowdedPairs() == 0) break;
+            if (factor > grown && attempt([&] { enlarge(factor / grown); })) grown = factor;
+        }
     }
 }
 
