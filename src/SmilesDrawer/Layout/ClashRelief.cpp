@@ -22,6 +22,9 @@ constexpr int maximumMoves = 24;
 // fixed number of clash counts, each linear in the atoms.
 constexpr std::size_t maximumBondsTried = 12;
 constexpr std::int64_t atomTriesPerRelief = 100000;
+// Up to this many atom pairs between a side and the rest, a turn's clashes are counted across
+// the bond alone; beyond, a count of the whole drawing, which sorts its atoms, costs less.
+constexpr std::size_t acrossPairsCounted = 1500;
 
 double cross(const Vector2& o, const Vector2& a, const Vector2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -114,6 +117,59 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     });
     tally();
     return score;
+}
+
+DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side) const {
+    // As clashScore counts them, but only the pairs of one atom or bond of the side and one of
+    // the rest; a bond with an end on the side counts with the side.
+    ClashScore score;
+    const double limit = 0.5 * options.bondLength;
+    std::vector<const Vertex*> moving, staying;
+    for (const auto& v : graph->vertices)
+        if (v->value->isDrawn) (side[static_cast<std::size_t>(v->id)] ? moving : staying).push_back(v.get());
+    for (const auto* a : moving)
+        for (const auto* b : staying) {
+            const double d = a->position->distance(*b->position);
+            if (d < limit) {
+                ++score.count;
+                score.depth += limit - d;
+            }
+        }
+    std::vector<const Edge*> movingBonds, stayingBonds;
+    for (const auto& e : graph->edges)
+        if (e->bondType != Bond::noBond && vertex(e->sourceID).value->isDrawn && vertex(e->targetID).value->isDrawn)
+            (side[static_cast<std::size_t>(e->sourceID)] || side[static_cast<std::size_t>(e->targetID)] ? movingBonds
+                                                                                                        : stayingBonds)
+                .push_back(e.get());
+    for (const auto* e : movingBonds)
+        for (const auto* f : stayingBonds) {
+            if (e->sourceID == f->sourceID || e->sourceID == f->targetID || e->targetID == f->sourceID ||
+                e->targetID == f->targetID)
+                continue;
+            const Vector2 &a = *vertex(e->sourceID).position, &b = *vertex(e->targetID).position;
+            const Vector2 &c = *vertex(f->sourceID).position, &d = *vertex(f->targetID).position;
+            if (cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0) {
+                ++score.count;
+                score.depth += limit;
+            }
+        }
+    return score;
+}
+
+std::function<DrawerModel::ClashScore()> DrawerModel::clashesWhileTurning(const std::vector<bool>& side,
+                                                                        const ClashScore& now) const {
+    const auto sideCount = static_cast<std::size_t>(std::count(side.begin(), side.end(), true));
+    if (sideCount * (graph->vertices.size() - sideCount) > acrossPairsCounted) return [this] { return clashScore(); };
+    const ClashScore across = clashesAcross(side);
+    ClashScore apart;
+    apart.count = now.count - across.count;
+    apart.depth = now.depth - across.depth;
+    return [this, &side, apart] {
+        ClashScore score = clashesAcross(side);
+        score.count += apart.count;
+        score.depth += apart.depth;
+        return score;
+    };
 }
 
 std::vector<bool> DrawerModel::sideOfBond(std::int64_t from, std::int64_t across) const {
@@ -220,6 +276,7 @@ void DrawerModel::relieveClashes() {
             const auto side = moveSource ? sourceSide : sideOfBond(edge.targetID, edge.sourceID);
             const std::int64_t pivotId = moveSource ? edge.targetID : edge.sourceID;
             const std::int64_t endId = moveSource ? edge.sourceID : edge.targetID;
+            const auto clashesAfterTurn = clashesWhileTurning(side, current);
             for (const double angle : {0.0, pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2, 2 * pi / 3, -2 * pi / 3}) {
                 std::vector<std::pair<std::size_t, Vector2>> saved;
                 for (std::size_t i = 0; i < side.size(); ++i)
@@ -230,7 +287,7 @@ void DrawerModel::relieveClashes() {
                 const Vector2 axis = (*vertex(endId).position - pivot).normalized();
                 moveSide(side, [&](Vector2& p) { p.turnOrMirror(pivot, axis, angle); });
                 --tries;
-                auto score = clashScore();
+                auto score = clashesAfterTurn();
                 if (better(score, bestScore) && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
                     bestScore = std::move(score);
                     best = Move{id, moveSource, angle};
@@ -247,7 +304,8 @@ void DrawerModel::relieveClashes() {
         const Vector2 axis = (*vertex(best->sourceSide ? edge.sourceID : edge.targetID).position - pivot).normalized();
         const double angle = best->angle;
         moveSide(side, [&](Vector2& p) { p.turnOrMirror(pivot, axis, angle); });
-        current = std::move(bestScore);
+        // The pairs the next move starts from are those of the whole drawing.
+        current = clashScore();
     }
 }
 

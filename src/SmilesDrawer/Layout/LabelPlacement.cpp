@@ -269,6 +269,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     const auto heldDoubleBonds = doubleBondsAsWritten();
     const auto clashes = clashScore().count;
     for (int round = 0; round < maximumRounds && current.overlaps > 0; ++round) {
+        const auto clashesNow = clashScore();
         const auto pairs = overlapping();
         std::vector<std::int64_t> candidates;
         for (const auto& [i, j] : pairs)
@@ -299,6 +300,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             }
             bool chiral = false;
             for (std::size_t k = 0; k < side.size(); ++k) chiral = chiral || (side[k] && graph->vertices[k]->value->isStereoCenter);
+            const auto clashesAfterTurn = clashesWhileTurning(side, clashesNow);
             // Only the labels that move, and the pivot's, whose side follows its neighbours.
             const auto measureMoved = [&] {
                 for (std::size_t i = 0; i < labelled.size(); ++i)
@@ -317,7 +319,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 measureMoved();
                 refreshSegments();
                 const auto s = score();
-                if (s < bestScore && clashScore().count <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
+                if (s < bestScore && clashesAfterTurn().count <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
                     bestScore = s;
                     best = Move{side, pivot, end, angle};
                 }
