@@ -69,6 +69,8 @@ bool Label::leadsFormula(const PseudoElement& group) const {
 }
 
 double Label::leadingWidth(const TextMeasurer& measurer) const {
+    // Only groups lead, and only in a label to the right.
+    if (direction != Vertex::Direction::right || pseudoElements.empty()) return 0;
     std::size_t leading = 0;
     const auto lines = compose(measurer, Theme::dark, &leading);
     double width = 0;

@@ -146,11 +146,11 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         std::optional<std::uint8_t> bestA = a.labelSide, bestB = b.labelSide;
         const LabelScore base = localScore(i, j);
         LabelScore best = base;
-        for (const auto sa : sides)
+        for (const auto sa : sides) {
+            a.labelSide = static_cast<std::uint8_t>(sa);
+            measure(i);
             for (const auto sb : sides) {
-                a.labelSide = static_cast<std::uint8_t>(sa);
                 b.labelSide = static_cast<std::uint8_t>(sb);
-                measure(i);
                 measure(j);
                 if (const auto s = localScore(i, j); s < best) {
                     best = s;
@@ -158,6 +158,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                     bestB = b.labelSide;
                 }
             }
+        }
         a.labelSide = bestA;
         b.labelSide = bestB;
         measure(i);
@@ -306,6 +307,8 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 for (std::size_t i = 0; i < labelled.size(); ++i)
                     if (side[static_cast<std::size_t>(labelled[i])] || labelled[i] == pivot) measure(i);
             };
+            // The labels as they stand, for after each trial.
+            const auto unmoved = boxes;
             for (const double angle : {pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2, 2 * pi / 3, -2 * pi / 3, 0.0}) {
                 if (angle == 0 && chiral) continue;
                 std::vector<std::pair<std::size_t, Vector2>> saved;
@@ -325,7 +328,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 }
                 for (const auto& [k, q] : saved) *graph->vertices[k]->position = q;
                 for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
-                measureMoved();
+                boxes = unmoved;
             }
         }
         if (!best) break;
