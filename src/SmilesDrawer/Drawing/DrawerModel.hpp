@@ -196,7 +196,7 @@ public:
     /// Round a metal whose ligands' labels crowd it: turns the ligands evenly round it, pushes
     /// them out, draws its chelate rings as regular polygons and the part larger about it, each
     /// only where the labels fare better.
-    void spreadCoordinationSpheres(const std::vector<std::int64_t>& part, LabelBoard& board);
+    void spreadCoordinationSpheres(LabelBoard& board);
     void orientPart(const std::vector<std::int64_t>& part);
     /// The vertex ids of each part joined to the others only by the dot, in text order.
     std::vector<std::vector<std::int64_t>> fragments() const;

@@ -30,6 +30,16 @@ double cross(const Vector2& o, const Vector2& a, const Vector2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
+/// Whether two bonds cross, each through the other's line between its ends; bonds that share an
+/// atom never do.
+bool bondsCross(const Edge& e, const Edge& f, const std::vector<std::shared_ptr<Vertex>>& vertices) {
+    if (e.sourceID == f.sourceID || e.sourceID == f.targetID || e.targetID == f.sourceID || e.targetID == f.targetID)
+        return false;
+    const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
+    const Vector2 &a = at(e.sourceID), &b = at(e.targetID), &c = at(f.sourceID), &d = at(f.targetID);
+    return cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0;
+}
+
 bool better(const DrawerModel::ClashScore& a, const DrawerModel::ClashScore& b) {
     return a.count < b.count || (a.count == b.count && a.depth + 1e-9 < b.depth);
 }
@@ -105,15 +115,8 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     std::vector<Vector2> middles;
     for (const auto* e : bonds) middles.push_back((*vertex(e->sourceID).position + *vertex(e->targetID).position) * 0.5);
     nearPairs(middles, longest, [&](std::size_t k, std::size_t l) {
-        const Edge& e = *bonds[k];
-        const Edge& f = *bonds[l];
-        if (e.sourceID == f.sourceID || e.sourceID == f.targetID || e.targetID == f.sourceID ||
-            e.targetID == f.targetID)
-            return;
-        const Vector2 &a = *vertex(e.sourceID).position, &b = *vertex(e.targetID).position;
-        const Vector2 &c = *vertex(f.sourceID).position, &d = *vertex(f.targetID).position;
-        if (cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0)
-            found.push_back({k, l, limit, e.sourceID, f.sourceID});
+        if (bondsCross(*bonds[k], *bonds[l], graph->vertices))
+            found.push_back({k, l, limit, bonds[k]->sourceID, bonds[l]->sourceID});
     });
     tally();
     return score;
@@ -142,17 +145,11 @@ DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side
                                                                                                         : stayingBonds)
                 .push_back(e.get());
     for (const auto* e : movingBonds)
-        for (const auto* f : stayingBonds) {
-            if (e->sourceID == f->sourceID || e->sourceID == f->targetID || e->targetID == f->sourceID ||
-                e->targetID == f->targetID)
-                continue;
-            const Vector2 &a = *vertex(e->sourceID).position, &b = *vertex(e->targetID).position;
-            const Vector2 &c = *vertex(f->sourceID).position, &d = *vertex(f->targetID).position;
-            if (cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0) {
+        for (const auto* f : stayingBonds)
+            if (bondsCross(*e, *f, graph->vertices)) {
                 ++score.count;
                 score.depth += limit;
             }
-        }
     return score;
 }
 

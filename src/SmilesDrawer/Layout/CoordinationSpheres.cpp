@@ -1,5 +1,5 @@
 // Round a metal the labels of its ligands crowd in one bond away, closer than their glyphs
-// allow: the ligands moved as wholes until the labels stand apart.
+// allow, the ligands are moved as wholes until the labels stand apart.
 
 #include <algorithm>
 #include <cmath>
@@ -15,23 +15,19 @@ namespace {
 constexpr double pi = std::numbers::pi;
 } // namespace
 
-// Round a metal the labels of its ligands crowd in one bond away, closer than their glyphs
-// allow. Each ligand, a piece the part falls into without the metal, is moved as a whole:
-// first turned about the metal so that the ligands stand evenly round it, then pushed out
-// along the line from the metal through its donor atoms, in steps, and last, where chelate
-// rings crowd a metal they share, the chelates are drawn again as regular polygons and the
-// whole part larger about the metal. Each step
-// stays only where the labels fare better, no atoms come closer and every double bond keeps
-// its geometry. A ligand wrapped round its metal (a porphyrin, EDTA) is only drawn larger;
-// any metal at or next to a stereocentre, whose wedges were read from the bonds as they are,
-// stays as it is.
-void DrawerModel::spreadCoordinationSpheres(const std::vector<std::int64_t>& part, LabelBoard& board) {
+// Each ligand, a piece the part falls into without the metal, moves as a whole: first turned
+// about the metal so that the ligands stand evenly round it, then pushed out along the line
+// from the metal through its donor atoms, in steps; last, where chelate rings crowd a metal
+// they share, the chelates are drawn again as regular polygons and the whole part larger about
+// the metal. Each step stays only where the labels fare better, no atoms of the part come
+// closer and every double bond keeps its geometry. A ligand wrapped round its metal (a
+// porphyrin, EDTA) is only drawn larger; a metal at or next to a stereocentre, whose wedges
+// were read from the bonds as they are, stays as it is.
+void DrawerModel::spreadCoordinationSpheres(LabelBoard& board) {
+    const auto& inPart = board.inPart;
     const auto& labelled = board.labelled;
     auto& boxes = board.boxes;
     auto& current = board.current;
-    // Other parts still stand where the layout left them: only this part's atoms count.
-    std::vector<bool> inPart(graph->vertices.size(), false);
-    for (const auto id : part) inPart[static_cast<std::size_t>(id)] = true;
     const auto clashesBefore = clashScore(&inPart).count;
     const auto doubleBondsBefore = doubleBondsAsWritten();
     std::vector<std::size_t> labelIndex(graph->vertices.size(), labelled.size());
@@ -76,7 +72,6 @@ void DrawerModel::spreadCoordinationSpheres(const std::vector<std::int64_t>& par
         std::vector<Ligand> ligands;
         std::vector<bool> taken(graph->vertices.size(), false);
         taken[static_cast<std::size_t>(metal)] = true;
-        bool wrapped = false;
         for (const auto donor : donors) {
             if (taken[static_cast<std::size_t>(donor)]) continue;
             Ligand ligand{std::vector<bool>(graph->vertices.size(), false), {}};
@@ -100,12 +95,13 @@ void DrawerModel::spreadCoordinationSpheres(const std::vector<std::int64_t>& par
         const auto outwardOf = [&](const Ligand& ligand) -> std::optional<Vector2> {
             Vector2 through;
             for (const auto w : ligand.donors) through += *vertex(w).position;
-            const Vector2 out = through / static_cast<double>(ligand.donors.size()) - *vertex(metal).position;
+            const Vector2 out = through / static_cast<double>(ligand.donors.size()) - centre;
             if (out.length() < 0.25 * options.bondLength) return std::nullopt;
             return out.normalized();
         };
         // A ligand wrapped round the metal cannot move off it: the part can only grow about it.
-        for (const auto& ligand : ligands) wrapped = wrapped || !outwardOf(ligand);
+        const bool wrapped =
+            std::any_of(ligands.begin(), ligands.end(), [&](const Ligand& ligand) { return !outwardOf(ligand); });
 
         std::vector<Vector2> base(graph->vertices.size());
         std::vector<Vector2> baseCentres(rings.size());
@@ -225,7 +221,14 @@ void DrawerModel::spreadCoordinationSpheres(const std::vector<std::int64_t>& par
                 return centre + out * (reach + radius * std::cos(angle)) + across * (turning * -radius * std::sin(angle));
             };
             const Vector2 polygonCentre = centre + out * reach;
-            // The substituents first, from the old places of their ring atoms.
+            // Each substituent's turn, from the old place of its ring atom; all of them found
+            // before any atom moves, so that a ligand that cannot be drawn so stays whole.
+            struct Turn {
+                std::vector<bool> side;
+                Vector2 from, to;
+                double angle;
+            };
+            std::vector<Turn> turns;
             for (std::size_t k = 0; k < walk.size(); ++k) {
                 const Vertex& r = vertex(walk[k]);
                 const Vector2 from = *r.position, to = placed(k);
@@ -245,13 +248,14 @@ void DrawerModel::spreadCoordinationSpheres(const std::vector<std::int64_t>& par
                     const Vector2 was = (*vertex(branches[i]).position - from).normalized();
                     Vector2 goal = radial;
                     if (branches.size() == 2) goal.rotateAround(Vector2(), i == 0 ? -pi / 6 : pi / 6);
-                    const double angle = std::atan2(was.x * goal.y - was.y * goal.x, was.dot(goal));
-                    moveSide(side, [&](Vector2& q) {
-                        q.rotateAround(from, angle);
-                        q += to - from;
-                    });
+                    turns.push_back({std::move(side), from, to, std::atan2(was.x * goal.y - was.y * goal.x, was.dot(goal))});
                 }
             }
+            for (const auto& turn : turns)
+                moveSide(turn.side, [&](Vector2& q) {
+                    q.rotateAround(turn.from, turn.angle);
+                    q += turn.to - turn.from;
+                });
             for (std::size_t k = 0; k < walk.size(); ++k) *vertex(walk[k]).position = placed(k);
         };
         // Out along each ligand's line, no further than it takes.
@@ -273,8 +277,7 @@ void DrawerModel::spreadCoordinationSpheres(const std::vector<std::int64_t>& par
         // Larger about the metal, where chelate rings crowd it; with the chelates drawn again
         // first, and only then as they are.
         const auto enlarge = [&](double factor) {
-            const Vector2 pivot = *vertex(metal).position;
-            moveSide(inPart, [&](Vector2& q) { q = pivot + (q - pivot) * factor; });
+            moveSide(inPart, [&](Vector2& q) { q = centre + (q - centre) * factor; });
         };
         constexpr double factors[] = {1.0, 1.15, 1.3, 1.45, 1.6};
         // How much larger the kept drawing already is.

@@ -24,8 +24,10 @@ struct LabelScore {
     }
 };
 
-/// The labelled atoms of a part, the box of each label, and the score of them all.
+/// The atoms of a part, its labelled ones, the box of each label, and the score of them all.
 struct LabelBoard {
+    /// Per atom of the drawing, whether it is one of the part's.
+    const std::vector<bool>& inPart;
     const std::vector<std::int64_t>& labelled;
     std::vector<DrawingRect>& boxes;
     /// Measures every label and bond again after atoms have moved.

@@ -46,6 +46,10 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     for (const auto id : part)
         if (shownLabel(vertex(id))) labelled.push_back(id);
     if (labelled.size() < 2) return;
+    // Other parts still stand where the layout left them: moves within the part count its own
+    // clashes.
+    std::vector<bool> inPart(graph->vertices.size(), false);
+    for (const auto id : part) inPart[static_cast<std::size_t>(id)] = true;
 
     std::vector<std::pair<std::int64_t, std::int64_t>> bonds;
     for (const auto& e : graph->edges)
@@ -197,8 +201,6 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     // neighbours leave it: the order of the bonds round the centre, which its wedge was read
     // from, stays.
     {
-        std::vector<bool> inPart(graph->vertices.size(), false);
-        for (const auto id : part) inPart[static_cast<std::size_t>(id)] = true;
         const auto clashes = clashScore(&inPart).count;
         const auto heldDoubleBonds = doubleBondsAsWritten();
         for (const auto& [i, j] : overlapping())
@@ -253,12 +255,12 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     if (current.overlaps == 0) return;
 
     {
-        LabelBoard board{labelled, boxes, [&] {
+        LabelBoard board{inPart, labelled, boxes, [&] {
                              measureAll();
                              refreshSegments();
                          },
                          score, current};
-        spreadCoordinationSpheres(part, board);
+        spreadCoordinationSpheres(board);
     }
     for (const auto& [i, j] : overlapping()) trySides(i, j);
     if (current.overlaps == 0) return;
