@@ -23,6 +23,9 @@ private:
     std::string description_;
 };
 
+/// The `what()` of a caught error; `unknown` for one that is no std::exception, empty for none.
+std::string errorDescription(const std::exception_ptr& error, std::string_view unknown = "unknown error");
+
 /// Stops the program for a violated programming precondition: prints
 /// "Fatal error: " + message with the file and line of the caller, then aborts.
 [[noreturn]] void fatalError(std::string_view message,

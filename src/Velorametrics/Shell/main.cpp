@@ -16,6 +16,7 @@
 
 #include "Initialization/Initialization.hpp"
 #include "PlatformQt/QtMainQueue.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/LocalizedString.hpp"
 #include "Platform/Foundation/Memory.hpp"
 #include "Platform/Foundation/Paths.hpp"
@@ -65,16 +66,6 @@ std::string asSentence(std::string text) {
 std::string openingFailure(const std::filesystem::path& file, const std::string& reason) {
     return platform::escapeInvalidUTF8(file.native()) + ": " + asSentence(platform::escapeInvalidUTF8(reason)) +
            " The file was left as it is.";
-}
-
-std::string reasonOf(const std::exception_ptr& error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "Unknown error";
-    }
 }
 
 /// The spectra still to be read into the project of a document window, if any.
@@ -161,7 +152,7 @@ void handleLaterStart(const std::vector<std::string>& arguments, VelorametricsAp
             // they are.
             if (const auto loading = loadingOf(windows.openDocument(file)))
                 loading->whenEnded([outcome, file](std::exception_ptr error) {
-                    if (error) outcome->fail(openingFailure(file, reasonOf(error)));
+                    if (error) outcome->fail(openingFailure(file, platform::errorDescription(error, "Unknown error")));
                 });
         } catch (const std::exception& error) {
             outcome->fail(openingFailure(file, error.what()));

@@ -10,17 +10,6 @@ namespace {
 
 using Case = FetchResourcesError::Case;
 
-std::string describe(const std::exception_ptr& error) {
-    if (!error) return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception& e) {
-        return e.what();
-    } catch (...) {
-        return "unknown error";
-    }
-}
-
 std::string prefix(Case kind) {
     switch (kind) {
     case Case::somethingWentWrong: return "Something went wrong: ";
@@ -61,7 +50,7 @@ FetchResourcesError::FetchResourcesError(Case kind, std::string message)
       message_(carriesMessage(kind) ? std::move(message) : std::string()) {}
 
 FetchResourcesError::FetchResourcesError(Case kind, std::exception_ptr error)
-    : platform::Error(prefix(kind) + describe(error)), case_(kind), underlying_(std::move(error)) {}
+    : platform::Error(prefix(kind) + platform::errorDescription(error)), case_(kind), underlying_(std::move(error)) {}
 
 bool FetchResourcesError::isCancellation() const {
     if (case_ != Case::urlSessionError || !underlying_) return false;
