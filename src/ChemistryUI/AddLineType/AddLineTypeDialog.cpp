@@ -38,7 +38,8 @@ AddLineTypeDialog::AddLineTypeDialog(uiextensions::Binding<bool> isPresented, Ad
     stack->addWidget(header_);
     field_ = new MoleculeTokenField(moleculeUndo_.undoBinding(), this);
     // A charge typed with the formula ("CN-", "Ca2+") sets the polarity and the degree.
-    field_->controller()->setChargeHandler([this](const FormulaCharge& charge) {
+    field_->controller()->setChargeHandler([this](const std::optional<FormulaCharge>& typed) {
+        const FormulaCharge charge = typed.value_or(FormulaCharge{model_->polarity.value(), 1});
         if (charge.ionType != model_->polarity.value()) polarityUndo_.undoBinding().set(charge.ionType);
         if (charge.degreeOfIonisation != model_->degreeOfIonisation.value())
             degreeUndo_.undoBinding().set(charge.degreeOfIonisation);

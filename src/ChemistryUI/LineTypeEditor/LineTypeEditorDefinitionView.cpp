@@ -73,9 +73,11 @@ LineTypeEditorDefinitionView::LineTypeEditorDefinitionView(std::shared_ptr<LineT
             this);
         // A charge typed with the formula ("Ca2+") is the line type's ion type and degree; it
         // arrives before the formula and belongs to the same undo step kind.
-        formula_->controller()->setChargeHandler([weak, handler](const FormulaCharge& charge) {
+        formula_->controller()->setChargeHandler([weak, handler](const std::optional<FormulaCharge>& typed) {
             auto m = weak.lock();
-            if (!m || (m->ionType() == charge.ionType && m->degreeOfIonisation() == charge.degreeOfIonisation)) return;
+            if (!m) return;
+            const FormulaCharge charge = typed.value_or(FormulaCharge{m->ionType(), 1});
+            if (m->ionType() == charge.ionType && m->degreeOfIonisation() == charge.degreeOfIonisation) return;
             const auto before = m->formulaState();
             m->setIonType(charge.ionType);
             m->setDegreeOfIonisation(charge.degreeOfIonisation);

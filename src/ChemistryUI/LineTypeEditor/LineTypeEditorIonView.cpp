@@ -39,7 +39,8 @@ LineTypeEditorIonView::LineTypeEditorIonView(std::shared_ptr<LineTypeEditorViewM
     // Return walks the fields in this order; the last one keeps the focus.
     degree_ = integerField(member(&LineTypeEditorViewModel::degreeOfIonisation,
                                   &LineTypeEditorViewModel::setDegreeOfIonisation),
-                           "Degree of Ionization", [this] { mass_->setFocus(Qt::OtherFocusReason); });
+                           "Degree of Ionization", [this] { mass_->setFocus(Qt::OtherFocusReason); },
+                           [this](std::int64_t degree) { return this->model()->acceptsDegreeOfIonisation(degree); });
     ion->addRow(QStringLiteral("Degree of Ionization"), degree_);
 
     QFormLayout* masses = addSection(this, layout);

@@ -11,6 +11,7 @@
 #include "ChemistryUI/Kit/FieldBindings.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
+#include "Platform/Concurrency/Executor.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 
 namespace chemistryui {
@@ -47,17 +48,28 @@ const platform::NumberFormatter& LineTypeEditorPage::integerFormatter() {
 
 QLineEdit* LineTypeEditorPage::numberField(uiextensions::Binding<double> value,
                                            const platform::NumberFormatter& formatter, const std::string& undoName,
-                                           std::function<void()> onReturn) {
+                                           std::function<void()> onReturn, std::function<bool(double)> accepts) {
     uiextensions::UndoProvider<double> undo(value, undoName);
+    auto shown = std::make_shared<QPointer<FormattedNumberField>>();
     // Only a changed value becomes a step; the field itself commits only text the user typed,
     // so a field that loses the focus because an undo step hides it writes nothing back.
-    auto* field = new FormattedNumberField(formatter,
-                                           uiextensions::Binding<double>([value] { return value.get(); },
-                                                                         [value, undo](const double& typed) {
-                                                                             if (typed != value.get())
-                                                                                 undo.undoBinding().set(typed);
-                                                                         }),
-                                           this);
+    auto* field = new FormattedNumberField(
+        formatter,
+        uiextensions::Binding<double>([value] { return value.get(); },
+                                      [value, undo, accepts, shown](const double& typed) {
+                                          if (typed == value.get()) return;
+                                          if (!accepts || accepts(typed)) {
+                                              undo.undoBinding().set(typed);
+                                              return;
+                                          }
+                                          // After the commit that is under way, which would
+                                          // otherwise leave the refused text standing.
+                                          platform::mainQueue()->execute([shown] {
+                                              if (*shown) (*shown)->refresh();
+                                          });
+                                      }),
+        this);
+    *shown = field;
     undo.attach(field);
     connect(field, &QLineEdit::returnPressed, this, [field, onReturn] {
         field->commit();
@@ -70,14 +82,18 @@ QLineEdit* LineTypeEditorPage::numberField(uiextensions::Binding<double> value,
 }
 
 QLineEdit* LineTypeEditorPage::integerField(uiextensions::Binding<std::int64_t> value, const std::string& undoName,
-                                            std::function<void()> onReturn) {
+                                            std::function<void()> onReturn, std::function<bool(std::int64_t)> accepts) {
     // Whole numbers that fit 64 bits; a text beyond them is no number.
     return numberField(uiextensions::Binding<double>([value] { return static_cast<double>(value.get()); },
                                                      [value](const double& typed) {
                                                          if (std::abs(typed) < 9.2e18)
                                                              value.set(static_cast<std::int64_t>(typed));
                                                      }),
-                       integerFormatter(), undoName, std::move(onReturn));
+                       integerFormatter(), undoName, std::move(onReturn),
+                       accepts ? std::function<bool(double)>([accepts](double typed) {
+                           return std::abs(typed) < 9.2e18 && accepts(static_cast<std::int64_t>(typed));
+                       })
+                               : std::function<bool(double)>());
 }
 
 QLineEdit* LineTypeEditorPage::textField(uiextensions::Binding<std::string> value, const std::string& undoName,

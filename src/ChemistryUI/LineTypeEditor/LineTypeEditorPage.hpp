@@ -52,11 +52,13 @@ protected:
     }
 
     /// A field of `formatter` over `value`, each commit one undo step named `undoName`; `onReturn`
-    /// runs after Return committed the text (the pages move the focus there).
+    /// runs after Return committed the text (the pages move the focus there). A value that
+    /// `accepts` refuses is no step and writes nothing: the field shows the held value again.
     QLineEdit* numberField(uiextensions::Binding<double> value, const platform::NumberFormatter& formatter,
-                           const std::string& undoName, std::function<void()> onReturn = {});
+                           const std::string& undoName, std::function<void()> onReturn = {},
+                           std::function<bool(double)> accepts = {});
     QLineEdit* integerField(uiextensions::Binding<std::int64_t> value, const std::string& undoName,
-                            std::function<void()> onReturn = {});
+                            std::function<void()> onReturn = {}, std::function<bool(std::int64_t)> accepts = {});
     /// A text field writing every edit as one undo step named `undoName`; `onReturn` runs on Return.
     QLineEdit* textField(uiextensions::Binding<std::string> value, const std::string& undoName,
                          std::function<void()> onReturn = {});

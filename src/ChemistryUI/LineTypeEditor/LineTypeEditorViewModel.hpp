@@ -88,7 +88,11 @@ public:
     void setIonType(customunits::IonType value);
     std::int64_t degreeOfIonisation() const { return lineType_.degreeOfIonisation; }
     /// The degree, with the mass and its window brought to the m/z it gives (a known structure).
+    /// A degree above the limit is refused: the line type stays as it is and the alert says why.
     void setDegreeOfIonisation(std::int64_t value);
+    /// Whether the line type as it is can take the degree typed for it (within the limit, and no
+    /// more charges than a cation has electrons); raises the alert saying why not when it cannot.
+    bool acceptsDegreeOfIonisation(std::int64_t value);
     double mass() const { return lineType_.mass(); }
     /// The mass, its stored copy and the peak.
     void setMass(double value);

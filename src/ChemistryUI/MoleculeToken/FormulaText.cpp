@@ -228,7 +228,11 @@ private:
             } else if (signs > 1) {
                 return "the charge " + text + " has both a number and repeated signs.";
             } else if (plain && formsHomonuclearMolecules(*tokens.front().atomValue()->element)) {
-                return countOrCharge(start, digits, shape.plus > 0);
+                // Where the atom cannot lose that many electrons only the count remains (H2+ is
+                // H₂⁺, C60+ is C₆₀⁺); a refusal never advises a form that is refused in turn.
+                if (*number < 1 || !impossibleCharge(tokens, shape.plus > 0, *number))
+                    return countOrCharge(start, digits, shape.plus > 0);
+                tokens.back() = withCount(tokens.back(), *number);
             } else {
                 degree = *number;
             }
@@ -245,6 +249,13 @@ private:
         if (auto problem = chemistry::chargeProblem(molecule(tokens), ionType, degree)) return sentence(*problem);
         charge_ = FormulaCharge{ionType, degree};
         return std::nullopt;
+    }
+
+    /// Whether the tokens, read as a cation (a plus sign), cannot hold the degree.
+    static bool impossibleCharge(const std::vector<MoleculeToken>& tokens, bool plus, std::int64_t degree) {
+        if (!plus) return false;
+        return chemistry::degreeOfIonisationProblem(degree) ||
+               chemistry::chargeProblem(molecule(tokens), customunits::IonType::cation, degree);
     }
 
     /// The refusal of a plain number between a single atom and its sign ("O2+"), with the ways

@@ -251,7 +251,7 @@ void MoleculeTokenField::tokenizeTail(bool all) {
     if (editor_->text().isEmpty()) completer_->popup()->hide();
     showProblem(reading.problem);
     if (reading.tokens.empty()) return;
-    controller_->takeCharge(reading);
+    controller_->takeCharge(reading, chips_.empty());
     insertChips(reading.tokens);
     userChanged();
 }
@@ -353,7 +353,7 @@ void MoleculeTokenField::paste() {
     tokenizeTail(true);
     showProblem(reading.problem);
     if (reading.tokens.empty()) return;
-    controller_->takeCharge(reading);
+    controller_->takeCharge(reading, chips_.empty());
     for (auto* chip : chips_) chip->setSelected(false);
     insertChips(reading.tokens);
     userChanged();

@@ -107,8 +107,16 @@ FormulaReading MoleculeTokenFieldController::read(std::string_view text) const {
     return readFormulaText(text, chargeHandler_ ? ChargeUse::read : ChargeUse::refuse);
 }
 
-void MoleculeTokenFieldController::takeCharge(const FormulaReading& reading) const {
-    if (reading.charge && chargeHandler_) chargeHandler_(*reading.charge);
+void MoleculeTokenFieldController::takeCharge(const FormulaReading& reading, bool startsFormula) {
+    if (!chargeHandler_) return;
+    if (reading.charge) {
+        handedCharge_ = true;
+        chargeHandler_(reading.charge);
+    } else if (startsFormula && handedCharge_ && !reading.tokens.empty()) {
+        // A charge set some other way (the ion page, the stored type) stays as it is.
+        handedCharge_ = false;
+        chargeHandler_(std::nullopt);
+    }
 }
 
 MoleculeTokens MoleculeTokenFieldController::tokensIn(const std::vector<TokenFieldObject>& objects) {

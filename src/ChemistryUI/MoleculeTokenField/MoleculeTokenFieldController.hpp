@@ -96,13 +96,17 @@ public:
 
     /// Where a charge typed at the end of a formula goes ("Ca2+": a cation of degree 2), before
     /// the tokens are written; without a handler the field holds a formula without charge and
-    /// refuses charged text with its reason.
-    using ChargeHandler = std::function<void(const FormulaCharge&)>;
+    /// refuses charged text with its reason. None: the charge typed earlier no longer holds,
+    /// because a formula without one was typed into the emptied field ("K2O" after "Ca2+"), and
+    /// the ion is singly charged again.
+    using ChargeHandler = std::function<void(const std::optional<FormulaCharge>&)>;
     void setChargeHandler(ChargeHandler handler) { chargeHandler_ = std::move(handler); }
     /// Reads typed or pasted text as the field does (readFormulaText), with or without charge.
     FormulaReading read(std::string_view text) const;
-    /// Hands the reading's charge, when it has one, to the handler.
-    void takeCharge(const FormulaReading& reading) const;
+    /// Hands the reading's charge, when it has one, to the handler; a reading without charge
+    /// that starts a new formula (`startsFormula`: the field held no token) hands none, once,
+    /// after a charge this field handed on.
+    void takeCharge(const FormulaReading& reading, bool startsFormula);
 
     /// Completions of a typed prefix, by ascending atomic weight, each with the superscript mass
     /// number of its element's most abundant isotope; none when no entry starts with the prefix,
@@ -138,6 +142,7 @@ private:
     std::vector<std::string> completions_;
     std::string lastTokenString_;
     ChargeHandler chargeHandler_;
+    bool handedCharge_ = false; ///< the ion's charge came from text typed here
 };
 
 } // namespace chemistryui

@@ -117,6 +117,8 @@ TEST_F(LineTypeEditorPagesTest, ATypedChargeSetsIonTypeDegreeAndTheMassToCharge)
         {"O²⁺", "O", IonType::cation, 2, 15.999},
         {"O 2+", "O", IonType::cation, 2, 15.999},
         {"H₂⁺", "H₂", IonType::cation, 1, 2.016},
+        {"H2+", "H₂", IonType::cation, 1, 2.016},
+        {"H3+", "H₃", IonType::cation, 1, 3.024},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -175,6 +177,65 @@ TEST_F(LineTypeEditorPagesTest, ATypedChargeSetsIonTypeDegreeAndTheMassToCharge)
     EXPECT_TRUE(page->formulaField()->problem());
     EXPECT_EQ(page->formulaField()->editor()->text(), "SO42-") << "kept to be mended";
     EXPECT_EQ(model->degreeOfIonisation(), 1);
+}
+
+TEST_F(LineTypeEditorPagesTest, AFormulaTypedAnewWithoutChargeEndsTheChargeTypedBefore) {
+    auto* page = show<LineTypeEditorDefinitionView>(LineType());
+    enter(page->formulaField()->editor(), QStringLiteral("Ca2+"));
+    QApplication::processEvents();
+    executor->runUntilIdle();
+    ASSERT_EQ(model->degreeOfIonisation(), 2);
+    page->formulaField()->selectAllTokens();
+    page->formulaField()->deleteSelection();
+    QApplication::processEvents();
+    executor->runUntilIdle();
+    enter(page->formulaField()->editor(), QStringLiteral("K2O"));
+    QApplication::processEvents();
+    executor->runUntilIdle();
+    EXPECT_EQ(model->lineType().molecule.formula(), "K₂O");
+    EXPECT_EQ(model->degreeOfIonisation(), 1);
+    EXPECT_NEAR(model->mass(), 94.196, 0.002) << "K₂O⁺ at its own m/z, not half of it";
+    while (undo.canUndo() && model->lineType().molecule.formula() != "Ca") undo.undo();
+    EXPECT_EQ(model->lineType().molecule.formula(), "Ca");
+    EXPECT_EQ(model->degreeOfIonisation(), 2) << "undo brings the charge back with its formula";
+
+    // A degree set on the ion page is not the field's to end.
+    auto* again = show<LineTypeEditorDefinitionView>(LineType());
+    model->setDegreeOfIonisation(2);
+    enter(again->formulaField()->editor(), QStringLiteral("Fe"));
+    QApplication::processEvents();
+    executor->runUntilIdle();
+    EXPECT_EQ(model->degreeOfIonisation(), 2);
+}
+
+TEST_F(LineTypeEditorPagesTest, IonPageRefusesADegreeTheIonCannotHold) {
+    LineType calcium = LineType::fromDescriptiveString("Ca", std::nullopt, customunits::IonType::cation);
+    auto* page = show<LineTypeEditorIonView>(calcium);
+    const double mass = model->mass();
+    const auto range = model->lineType().massRange;
+    const std::string formula = model->lineType().formula();
+    for (const char* typed : {"25", "2000"}) {
+        SCOPED_TRACE(typed);
+        enter(page->degreeField(), typed);
+        QApplication::processEvents();
+        executor->runUntilIdle();
+        EXPECT_EQ(model->degreeOfIonisation(), 1);
+        EXPECT_EQ(model->mass(), mass);
+        EXPECT_EQ(model->lineType().massRange, range);
+        EXPECT_EQ(model->lineType().formula(), formula);
+        EXPECT_EQ(page->degreeField()->text(), "1") << "the held degree is shown again";
+        ASSERT_TRUE(model->alert());
+        EXPECT_EQ(model->alert()->title, "Invalid Degree of Ionization");
+        EXPECT_EQ(model->alert()->message.value_or(""), std::string(typed) == "25"
+                                                            ? "Charge 25+ exceeds the 20 electrons of Ca."
+                                                            : "Degree of ionisation 2000 exceeds the limit of 1000.");
+        model->setAlert(std::nullopt);
+    }
+    EXPECT_EQ(undo.count(), 0) << "a refused value is no step";
+    model->setAlert(std::nullopt);
+    enter(page->degreeField(), "20");
+    EXPECT_EQ(model->degreeOfIonisation(), 20) << "Ca has 20 electrons";
+    EXPECT_FALSE(model->alert());
 }
 
 TEST_F(LineTypeEditorPagesTest, IonPageWalksItsFieldsWithOneUndoStepEach) {

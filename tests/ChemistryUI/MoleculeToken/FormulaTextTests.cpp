@@ -110,6 +110,11 @@ TEST(FormulaTextTest, ReadsATrailingChargeIntoIonTypeAndDegreeNeverIntoACount) {
         {"O 2+", "O", IonType::cation, 2},
         {"H+", "H", IonType::cation, 1},
         {"He2+", "He", IonType::cation, 2},
+        // Where the atom cannot lose that many electrons, only the count can be meant.
+        {"H2+", "H₂", IonType::cation, 1},
+        {"H3+", "H₃", IonType::cation, 1},
+        {"2H2+", "²H₂", IonType::cation, 1},
+        {"C60+", "C₆₀", IonType::cation, 1},
         {"U 92+", "U", IonType::cation, 92},
     };
     for (const auto& c : cases) {
@@ -154,7 +159,6 @@ TEST(FormulaTextTest, RefusesAChargeItCannotReadOrThatHasNoPlace) {
         {"O2+", "Could not read O2+: the 2" + countOrCharge("O", "2", "+")},
         {"N2+", "Could not read N2+: the 2" + countOrCharge("N", "2", "+")},
         {"C2+", "Could not read C2+: the 2" + countOrCharge("C", "2", "+")},
-        {"H2+", "Could not read H2+: the 2" + countOrCharge("H", "2", "+")},
         {" 16O2-", "Could not read  16O2-: the 2" + countOrCharge("16O", "2", "-")},
         {"S12+", "Could not read S12+: the 12" + countOrCharge("S", "12", "+")},
         // No cation loses more electrons than it has.

@@ -159,13 +159,19 @@ TEST_F(MoleculeTokenFieldControllerTest, AChargeGoesToTheHandlerOrIsRefusedWitho
     EXPECT_TRUE(refused.tokens.empty());
     EXPECT_EQ(refused.problem, "Could not read Ca2+: a charge has no place in this formula.");
 
-    std::vector<FormulaCharge> charges;
-    controller->setChargeHandler([&](const FormulaCharge& charge) { charges.push_back(charge); });
+    std::vector<std::optional<FormulaCharge>> charges;
+    controller->setChargeHandler([&](const std::optional<FormulaCharge>& charge) { charges.push_back(charge); });
+    controller->takeCharge(controller->read("K2O"), true);
+    EXPECT_TRUE(charges.empty()) << "no charge was typed, so none ends";
     const auto read = controller->read("Ca2+");
     EXPECT_EQ(read.tokens, (MoleculeTokens{atom(0, "Ca", 1)}));
-    controller->takeCharge(read);
-    controller->takeCharge(controller->read("K2O"));
-    EXPECT_EQ(charges, (std::vector<FormulaCharge>{{customunits::IonType::cation, 2}}));
+    controller->takeCharge(read, true);
+    controller->takeCharge(controller->read("O"), false);
+    EXPECT_EQ(charges.size(), 1u) << "tokens added to a formula keep its charge";
+    controller->takeCharge(controller->read("K2O"), true);
+    controller->takeCharge(controller->read("Na"), true);
+    EXPECT_EQ(charges, (std::vector<std::optional<FormulaCharge>>{FormulaCharge{customunits::IonType::cation, 2},
+                                                                   std::nullopt}));
 }
 
 TEST_F(MoleculeTokenFieldControllerTest, WritesTheBindingLaterAndOnlyForChangedTokens) {
