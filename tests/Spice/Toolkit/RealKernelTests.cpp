@@ -82,6 +82,33 @@ protected:
         }
     }
 
+    struct DamagedLeapSeconds {
+        const char* what;
+        std::string text;
+        std::string reason;
+    };
+
+    // Each kernel loads, and then every conversion is refused with the reason, in both directions.
+    void expectEveryUseRefused(const std::vector<DamagedLeapSeconds>& cases) const {
+        std::lock_guard lock(spice::Spice::cspiceLock());
+        for (const auto& c : cases) {
+            tk::kclear_c();
+            tk::furnsh_c(write("damaged.tls", c.text).string());
+            ASSERT_FALSE(tk::failed_c()) << c.what << ": " << tk::getmsg_c("LONG", 1000);
+            EXPECT_EQ(tk::utc2et_c("2016-12-31T23:59:60"), 0.0) << c.what;
+            EXPECT_EQ(tk::getmsg_c("SHORT", 100), "SPICE(BADLEAPSECONDS)") << c.what;
+            const auto text = tk::getmsg_c("LONG", 1000);
+            EXPECT_NE(text.find(c.reason), std::string::npos) << c.what << ": " << text;
+            tk::reset_c();
+            EXPECT_EQ(tk::et2utc_c(4e8, "ISOC", 3, 40), "") << c.what;
+            EXPECT_EQ(tk::getmsg_c("SHORT", 100), "SPICE(BADLEAPSECONDS)") << c.what << ": every use is refused";
+            tk::reset_c();
+            tk::unitim_c(4e8, "TDB", "TAI");
+            EXPECT_EQ(tk::getmsg_c("SHORT", 100), "SPICE(BADLEAPSECONDS)") << c.what;
+            tk::reset_c();
+        }
+    }
+
     std::optional<std::filesystem::path> folder;
     nlohmann::json reference;
 };
@@ -195,46 +222,55 @@ TEST_F(RealKernels, DamagedRecordsAreErrorsNamingTheSegmentNotStates) {
     }
 }
 
+// naif0012.tls with one text replaced.
+std::string edited(const std::string& text, const std::string& from, const std::string& to) {
+    std::string result = text;
+    const auto at = result.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) result.replace(at, from.size(), to);
+    return result;
+}
+
 TEST_F(RealKernels, LeapSecondsOutOfOrderAreRefusedNamingTheEntry) {
     const std::string sound = bytes("naif0012.tls");
-    const auto replaced = [&sound](std::string from, std::string to) {
-        std::string text = sound;
-        const auto at = text.find(from);
-        EXPECT_NE(at, std::string::npos) << from;
-        if (at != std::string::npos) text.replace(at, from.size(), to);
-        return text;
-    };
-    struct Case {
-        const char* what;
-        std::string text;
-        std::string reason;
-    };
-    const std::vector<Case> cases{
-        {"values 36 and 37 swapped", replaced("36,   @2015-JUL-1 \n                           37,",
-                                              "37,   @2015-JUL-1 \n                           36,"),
-         "entry 27 (37 s from 2015-07-01) is not one second more than entry 26 (35 s from 2012-07-01)"},
-        {"dates swapped", replaced("@2015-JUL-1 \n                           37,   @2017-JAN-1",
-                                   "@2017-JAN-1 \n                           37,   @2015-JUL-1"),
-         "entry 28 (37 s from 2015-07-01) does not come after entry 27 (36 s from 2017-01-01)"},
-        {"a step of two seconds", replaced("11,   @1972-JUL-1", "12,   @1972-JUL-1"),
-         "entry 2 (12 s from 1972-07-01) is not one second more than entry 1 (10 s from 1972-01-01)"},
-        {"a value dropped", replaced("37,   @2017-JAN-1", "@2017-JAN-1"), "holds 55 values"},
-    };
-    std::lock_guard lock(spice::Spice::cspiceLock());
-    for (const auto& c : cases) {
-        tk::kclear_c();
-        const auto path = write("damaged.tls", c.text);
-        tk::furnsh_c(path.string());
-        ASSERT_FALSE(tk::failed_c()) << c.what << ": " << tk::getmsg_c("LONG", 1000);
-        tk::utc2et_c("2016-12-31T23:59:60");
-        EXPECT_EQ(tk::getmsg_c("SHORT", 100), "SPICE(BADLEAPSECONDS)") << c.what;
-        const auto text = tk::getmsg_c("LONG", 1000);
-        EXPECT_NE(text.find(c.reason), std::string::npos) << c.what << ": " << text;
-        tk::reset_c();
-        tk::et2utc_c(0, "ISOC", 0, 40);
-        EXPECT_EQ(tk::getmsg_c("SHORT", 100), "SPICE(BADLEAPSECONDS)") << c.what << ": every use is refused";
-        tk::reset_c();
-    }
+    expectEveryUseRefused(
+        {
+            {"values 36 and 37 swapped",
+             edited(sound, "36,   @2015-JUL-1 \n                           37,", "37,   @2015-JUL-1 \n                           36,"),
+             "entry 27 (37 s from 2015-07-01) is not one second more than entry 26 (35 s from 2012-07-01)"},
+            {"dates swapped",
+             edited(sound, "@2015-JUL-1 \n                           37,   @2017-JAN-1",
+                    "@2017-JAN-1 \n                           37,   @2015-JUL-1"),
+             "entry 28 (37 s from 2015-07-01) does not come after entry 27 (36 s from 2017-01-01)"},
+            {"a step of two seconds", edited(sound, "11,   @1972-JUL-1", "12,   @1972-JUL-1"),
+             "entry 2 (12 s from 1972-07-01) is not one second more than entry 1 (10 s from 1972-01-01)"},
+            {"a value dropped", edited(sound, "37,   @2017-JAN-1", "@2017-JAN-1"), "holds 55 values"},
+        });
+}
+
+TEST_F(RealKernels, LeapSecondConstantsOutOfTheirRangeAreRefusedNamingTheVariable) {
+    const std::string sound = bytes("naif0012.tls");
+    const auto with = [&sound](const std::string& from, const std::string& to) { return edited(sound, from, to); };
+    const std::string k = "DELTET/K               =    1.657D-3", dta = "DELTET/DELTA_T_A       =   32.184";
+    const std::string eb = "DELTET/EB              =    1.671D-2";
+    const std::string m = "DELTET/M               = (  6.239996D0   1.99096871D-7 )";
+    expectEveryUseRefused(
+        {
+            {"K a thousand times too large (D3 for D-3)", with(k, "DELTET/K = 1.657D3"), "DELTET/K is 1657, outside its physical range"},
+            {"K far beyond any time", with(k, "DELTET/K = 1.657D300"), "DELTET/K is 1.657e+300, outside"},
+            {"K of the other sign", with(k, "DELTET/K = -1.657D-3"), "DELTET/K is -0.001657, outside"},
+            {"DELTA_T_A a hundred times too large", with(dta, "DELTET/DELTA_T_A = 3218.4"), "DELTET/DELTA_T_A is 3218.4, outside"},
+            {"DELTA_T_A a hair off", with(dta, "DELTET/DELTA_T_A = 32.284"), "DELTET/DELTA_T_A is 32.284, outside"},
+            {"EB ten times too large", with(eb, "DELTET/EB = 1.671D-1"), "DELTET/EB is 0.1671, outside"},
+            {"M0 ten times too large", with(m, "DELTET/M = ( 62.39996D0 1.99096871D-7 )"), "DELTET/M's first value M0 is 62.39996, outside"},
+            {"M1 ten times too large", with(m, "DELTET/M = ( 6.239996D0 1.99096871D-6 )"), "DELTET/M's second value M1 is 1.99096871e-06, outside"},
+            {"a one-value M", with(m, "DELTET/M = 6.239996D0"), "DELTET/M holds 1 value, not the two of M0 and M1"},
+            {"three values of K", with(k, "DELTET/K = ( 1.657D-3 0 0 )"), "DELTET/K holds 3 values, not one"},
+            {"a quoted DELTA_T_A", with(dta, "DELTET/DELTA_T_A = '32.184'"), "DELTET/DELTA_T_A holds text ('32.184'), not a number"},
+            {"EB left out", with(eb, ""), "incomplete: DELTET/EB is not there"},
+            {"a first TAI − UTC far beyond any", with("( 10,   @1972-JAN-1", "( 1D300,   @1972-JAN-1"),
+             "entry 1 (1e+300 s from 1972-01-01) lies outside the physical range of TAI − UTC"},
+        });
 }
 
 } // namespace
