@@ -318,7 +318,7 @@ bool evaluate(const Segment& segment, double et, State& state) {
         if (distance > maximumDistance || speed > clight_c()) {
             state = {};
             corrupt(segment, fmt::format("its state at ET {:.6f} lies {:.6g} km from its centre at {:.6g} km/s, beyond the "
-                                         "reach of any body ({:g} km, the speed of light)",
+                                         "reach of any body (farther than {:g} km or faster than light)",
                                          et, distance, speed, maximumDistance));
         }
         return true;
