@@ -42,7 +42,7 @@ std::string explanation(const std::string& shortMessage) {
         {"SPICE(KERNELVARNOTFOUND)", "A variable needed from the kernel pool is not there."},
         {"SPICE(INVALIDTIMESTRING)", "A time text could not be read."},
         {"SPICE(NOLEAPSECONDS)", "No leap-second kernel is loaded."},
-        {"SPICE(BADLEAPSECONDS)", "The leap-second kernel's list of leap seconds cannot be right."},
+        {"SPICE(BADLEAPSECONDS)", "The leap-second kernel's values cannot be right."},
     };
     for (const auto& [key, text] : table)
         if (shortMessage == key) return text;

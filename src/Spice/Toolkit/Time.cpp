@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "Spice/Toolkit/ErrorHandling.hpp"
 #include "Spice/Toolkit/Pool.hpp"
@@ -53,6 +54,9 @@ std::optional<std::string> deltaATFault(const std::vector<double>& at) {
         const std::string named = fmt::format("entry {} ({} s from {})", entry, offset, dayText(formal));
         if (!std::isfinite(offset) || offset != std::floor(offset))
             return lead + named + " is not a whole number of seconds.";
+        // TAI − UTC was 10 s when leap seconds began in 1972 and has grown by one a year and a
+        // half since; a thousand seconds lie centuries ahead.
+        if (offset < 0 || offset > 1000) return lead + named + " lies outside the physical range of TAI − UTC, 0 to 1000 s.";
         if (i == 0) continue;
         const double previousOffset = at[i - 2], previousFormal = at[i - 1];
         const std::string previous = fmt::format("entry {} ({} s from {})", entry - 1, previousOffset, dayText(previousFormal));
@@ -63,6 +67,85 @@ std::optional<std::string> deltaATFault(const std::vector<double>& at) {
     return std::nullopt;
 }
 
+// The constants of the periodic term and of TT − TAI that a leap-second kernel can hold: NAIF's
+// kernels have always given the same values, so a value far from them is a damaged or mistyped
+// kernel (K = 1.657D3 for 1.657D-3) that would put every time off without a word.
+struct ConstantRange {
+    const char* subject;
+    double low, high;
+    const char* meaning;
+};
+constexpr ConstantRange deltaTARange{"DELTET/DELTA_T_A", 32.183, 32.185, "TT − TAI in seconds, 32.184 by definition"};
+constexpr ConstantRange kRange{"DELTET/K", 1.6e-3, 1.7e-3, "the amplitude of TDB − TT in seconds, 1.657D-3"};
+constexpr ConstantRange ebRange{"DELTET/EB", 0.016, 0.0175, "the eccentricity of the Earth-Moon barycentre's orbit, 1.671D-2"};
+constexpr ConstantRange m0Range{"DELTET/M's first value M0", 6.19, 2 * 3.14159265358979323846,
+                                "taken modulo 2π; the mean anomaly at J2000 in radians, 6.239996"};
+constexpr ConstantRange m1Range{"DELTET/M's second value M1", 1.9909e-7, 1.9911e-7,
+                                "the mean motion in radians per second, 1.99096871D-7"};
+
+// `reduced` is the value as compared: M0 taken modulo 2π, the others as they are.
+std::optional<std::string> constantFault(const ConstantRange& range, double value, double reduced) {
+    if (std::isfinite(value) && reduced >= range.low && reduced <= range.high) return std::nullopt;
+    return fmt::format("The leap-second kernel's {} is {}, outside its physical range {:g} to {:g} ({}).", range.subject,
+                       value, range.low, range.high, range.meaning);
+}
+
+// Why a leap-second variable that is in the pool cannot be used as it is: text where a number
+// belongs, or another count of values than `count` (0: any count).
+std::optional<std::string> shapeFault(const char* variable, std::size_t count, const char* what) {
+    int n = 0;
+    char type = 'N';
+    dtpool_c(variable, n, type);
+    if (type == 'C') {
+        const auto texts = gcpool_c(variable);
+        const std::string first = texts && !texts->empty() ? texts->front() : std::string();
+        return fmt::format("The leap-second kernel's {} holds text ('{}'), not a number.", variable, first);
+    }
+    if (count != 0 && static_cast<std::size_t>(n) != count)
+        return fmt::format("The leap-second kernel's {} holds {} value{}, not {}.", variable, n, n == 1 ? "" : "s", what);
+    return std::nullopt;
+}
+
+// Why the leap-second variables of the pool cannot be used, or nothing; `missing` is set when
+// none of them is in the pool.
+std::optional<std::string> leapSecondFault(bool& missing) {
+    struct Variable {
+        const char* name;
+        std::size_t count;
+        const char* what;
+    };
+    static constexpr Variable variables[] = {
+        {"DELTET/DELTA_T_A", 1, "one"},
+        {"DELTET/K", 1, "one"},
+        {"DELTET/EB", 1, "one"},
+        {"DELTET/M", 2, "the two of M0 and M1 (M = M0 + M1·t)"},
+        {"DELTET/DELTA_AT", 0, ""},
+    };
+    std::vector<std::string> absent;
+    for (const auto& v : variables) {
+        int n = 0;
+        char type = 'N';
+        if (!dtpool_c(v.name, n, type) || n == 0) absent.emplace_back(v.name);
+    }
+    missing = absent.size() == std::size(variables);
+    if (missing) return std::nullopt;
+    if (!absent.empty())
+        return fmt::format("The leap-second kernel in the kernel pool is incomplete: {} {} not there.", fmt::join(absent, ", "),
+                           absent.size() == 1 ? "is" : "are");
+    for (const auto& v : variables)
+        if (auto fault = shapeFault(v.name, v.count, v.what)) return fault;
+    const double dta = (*gdpool_c("DELTET/DELTA_T_A"))[0], k = (*gdpool_c("DELTET/K"))[0], eb = (*gdpool_c("DELTET/EB"))[0];
+    const auto m = *gdpool_c("DELTET/M");
+    const double twoPi = 2 * 3.14159265358979323846;
+    const double m0 = std::isfinite(m[0]) ? m[0] - twoPi * std::floor(m[0] / twoPi) : m[0];
+    if (auto fault = constantFault(deltaTARange, dta, dta)) return fault;
+    if (auto fault = constantFault(kRange, k, k)) return fault;
+    if (auto fault = constantFault(ebRange, eb, eb)) return fault;
+    if (auto fault = constantFault(m0Range, m[0], m0)) return fault;
+    if (auto fault = constantFault(m1Range, m[1], m[1])) return fault;
+    return deltaATFault(*gdpool_c("DELTET/DELTA_AT"));
+}
+
 // The leap-second data of the pool, re-read only when the pool has changed.
 const LeapSeconds* leapSeconds() {
     static LeapSeconds cache;
@@ -71,27 +154,23 @@ const LeapSeconds* leapSeconds() {
     } else {
         cache = LeapSeconds{};
         cache.generation = poolGeneration();
-        auto dta = gdpool_c("DELTET/DELTA_T_A");
-        auto k = gdpool_c("DELTET/K");
-        auto eb = gdpool_c("DELTET/EB");
-        auto m = gdpool_c("DELTET/M");
-        auto at = gdpool_c("DELTET/DELTA_AT");
-        if (dta && k && eb && m && at && !dta->empty() && !k->empty() && !eb->empty() && m->size() >= 2 && !at->empty()) {
-            if (auto fault = deltaATFault(*at)) {
-                cache.fault = std::move(*fault);
-            } else {
-                cache.deltaTA = (*dta)[0];
-                cache.k = (*k)[0];
-                cache.eb = (*eb)[0];
-                cache.m0 = (*m)[0];
-                cache.m1 = (*m)[1];
-                for (std::size_t i = 0; i < at->size(); i += 2) {
-                    cache.offsets.push_back((*at)[i]);
-                    cache.formal.push_back((*at)[i + 1]);
-                }
-                cache.valid = true;
-                return &cache;
+        bool missing = false;
+        if (auto fault = leapSecondFault(missing)) {
+            cache.fault = std::move(*fault);
+        } else if (!missing) {
+            const auto m = *gdpool_c("DELTET/M");
+            const auto at = *gdpool_c("DELTET/DELTA_AT");
+            cache.deltaTA = (*gdpool_c("DELTET/DELTA_T_A"))[0];
+            cache.k = (*gdpool_c("DELTET/K"))[0];
+            cache.eb = (*gdpool_c("DELTET/EB"))[0];
+            cache.m0 = m[0];
+            cache.m1 = m[1];
+            for (std::size_t i = 0; i < at.size(); i += 2) {
+                cache.offsets.push_back(at[i]);
+                cache.formal.push_back(at[i + 1]);
             }
+            cache.valid = true;
+            return &cache;
         }
     }
     if (!cache.fault.empty()) {

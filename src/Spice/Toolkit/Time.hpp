@@ -4,7 +4,9 @@
 // the UTC date from which it holds), DELTET/DELTA_T_A (TT − TAI), DELTET/K, DELTET/EB and
 // DELTET/M (the periodic term TDB − TT = K sin E with E = M + EB sin M, M = M0 + M1·t, t in TT
 // seconds past J2000). Ephemeris time is TDB seconds past J2000. Before the first entry of the
-// list its first TAI − UTC holds.
+// list its first TAI − UTC holds. Every conversion fails with SPICE(BADLEAPSECONDS), naming the
+// variable, while one of them is text, has the wrong number of values, lies outside its physical
+// range or is missing beside the others, or while the list is out of order.
 
 #include <string>
 #include <string_view>

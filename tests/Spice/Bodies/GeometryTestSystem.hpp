@@ -43,7 +43,7 @@ inline std::array<double, 6> spacecraftState(double et) {
 
 /// One type-2 record holding a fixed position over the whole span.
 inline std::vector<double> fixedPosition(double x, double y, double z) {
-    return {systemEnd / 2, systemEnd, x, 0, y, 0, z, 0, -systemEnd, 3 * systemEnd, 8, 1};
+    return {systemEnd, 2 * systemEnd, x, 0, y, 0, z, 0, -systemEnd, 4 * systemEnd, 8, 1};
 }
 
 class GeometrySystemTest : public SpiceTest {

@@ -119,6 +119,8 @@ std::shared_ptr<const DafFile> DafFile::parse(std::string bytes, std::string sou
     if (summaryWords > recordWords - 3) fail("its summaries do not fit a record");
     f.internalName_ = trimmed(std::string_view(p + 16, 60));
     const auto fward = fromBytes<std::int32_t>(p + 76, f.bigEndian_);
+    const auto bward = fromBytes<std::int32_t>(p + 80, f.bigEndian_);
+    const std::int64_t free = fromBytes<std::int32_t>(p + 84, f.bigEndian_);
     f.kind_ = kindOf(f.idWord_, f.nd_, f.ni_);
 
     const std::size_t wordCount = bytes.size() / 8;
@@ -127,14 +129,21 @@ std::shared_ptr<const DafFile> DafFile::parse(std::string bytes, std::string sou
 
     const auto recordCount = static_cast<std::int64_t>(bytes.size() / recordBytes);
     const int perRecord = (recordWords - 3) / summaryWords;
+    // The summary records are linked both ways, and the file record names the first (FWARD) and
+    // the last (BWARD): a chain that does not agree with itself, or that names no arrays although
+    // records follow it, is a damaged file record or summary record, not a kernel without data.
     std::set<std::int64_t> visited;
+    std::int64_t previous = 0;
     for (std::int64_t record = fward; record != 0;) {
         if (record < 2 || record >= recordCount) fail(fmt::format("summary record {} lies outside the file", record));
         if (!visited.insert(record).second) fail("its summary records form a loop");
         const char* r = p + (record - 1) * recordBytes;
         const double next = fromBytes<double>(r, f.bigEndian_);
+        const double back = fromBytes<double>(r + 8, f.bigEndian_);
         const double count = fromBytes<double>(r + 16, f.bigEndian_);
         if (!std::isfinite(next) || next < 0 || next != std::floor(next) || next > 1e15) fail("a summary record's link is invalid");
+        if (back != static_cast<double>(previous))
+            fail(fmt::format("summary record {} links back to record {}, not to {} before it", record, back, previous));
         if (!std::isfinite(count) || count < 0 || count > perRecord || count != std::floor(count))
             fail(fmt::format("summary record {} holds an invalid count", record));
         const char* names = (record < recordCount) ? p + record * recordBytes : nullptr;
@@ -153,7 +162,20 @@ std::shared_ptr<const DafFile> DafFile::parse(std::string bytes, std::string sou
                                  begin, end, wordCount));
             f.summaries_.push_back(std::move(summary));
         }
+        previous = record;
         record = static_cast<std::int64_t>(next);
+    }
+    if (previous != bward)
+        fail(fmt::format("its summary records end at record {}, while its file record names record {} as the last", previous, bward));
+    // A file without arrays ends with its last summary record and that record's names, and the
+    // file record's first free address lies just past them.
+    if (f.summaries_.empty() && previous != 0) {
+        if (previous + 1 < recordCount)
+            fail(fmt::format("its summary records name no arrays, although {} records follow them", recordCount - previous - 1));
+        if (free < (previous + 1) * recordWords + 1)
+            fail(fmt::format("its summary records name no arrays, although they lie past the first free address {} that "
+                             "its file record names",
+                             free));
     }
     return file;
 }

@@ -135,7 +135,7 @@ bool binaryPckOrientation(int body, double et, Mat3& m, Mat3& dm) {
             }
             double angles[3], rates[3];
             try {
-                spk::evaluateChebyshev(**f, s->integers[3], s->integers[4], 3, false, et, angles, rates);
+                spk::evaluateChebyshev(**f, s->integers[3], s->integers[4], 3, false, et, angles, rates, s->name);
             } catch (const daf::DafError& e) {
                 detail::signal("SPICE(INVALIDPCKSEGMENT)", e.what());
                 return false;

@@ -12,10 +12,13 @@
 namespace spice::toolkit::spk {
 
 void evaluateChebyshev(const daf::DafFile& file, std::int64_t begin, std::int64_t end, int components, bool withRates,
-                       double et, double* values, double* rates) {
-    const auto fail = [&](const char* what) {
-        throw daf::DafError(fmt::format("The Chebyshev array at {} to {} of '{}' is corrupt: {}.", begin, end, file.source(), what));
+                       double et, double* values, double* rates, std::string_view segment) {
+    // Made only on failure: lookups run millions of times.
+    const auto array = [&] {
+        return segment.empty() ? fmt::format("The Chebyshev array at {} to {} of '{}'", begin, end, file.source())
+                               : fmt::format("The Chebyshev segment '{}' at {} to {} of '{}'", segment, begin, end, file.source());
     };
+    const auto fail = [&](std::string_view what) { throw daf::DafError(fmt::format("{} is corrupt: {}.", array(), what)); };
     if (end - begin + 1 < 4) fail("it is shorter than its directory");
     if (!std::isfinite(et)) fail("the time is not finite");
     const auto dir = file.array(end - 3, end);
@@ -35,16 +38,23 @@ void evaluateChebyshev(const daf::DafFile& file, std::int64_t begin, std::int64_
     const auto record = file.array(begin + index * recordSize, begin + index * recordSize + recordSize - 1);
     const double mid = record[0], radius = record[1];
     if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(mid)) fail("a record's interval is invalid");
+    // Record k covers INIT + k·INTLEN to INIT + (k + 1)·INTLEN: its midpoint and radius follow from
+    // the directory, and every writer's records give them to the rounding of that sum. Another
+    // interval (a doubled radius) would scale the series' argument and give a wrong state.
+    const double expectedMid = init + (static_cast<double>(index) + 0.5) * intlen;
+    const double tolerance = 1e-9 * intlen + 4 * std::numeric_limits<double>::epsilon() * (std::fabs(init) + std::fabs(expectedMid));
+    if (!(std::fabs(mid - expectedMid) <= tolerance) || !(std::fabs(radius - intlen / 2) <= tolerance))
+        fail(fmt::format("record {} has the midpoint {} and radius {}, where its directory (INIT {}, INTLEN {}) gives {} and {}",
+                         index + 1, mid, radius, init, intlen, expectedMid, intlen / 2));
     const double x = (et - mid) / radius;
     // The series hold only on their record's interval; beyond it they diverge fast, so a time
     // outside every record (a damaged segment or directory) is an error, not an extrapolation.
     // The slack covers the rounding of et − mid at the record ends.
     const double slack = 1e-12 + 8 * std::numeric_limits<double>::epsilon() * (std::fabs(et) + std::fabs(mid)) / radius;
     if (!(std::fabs(x) <= 1 + slack))
-        throw daf::DafError(fmt::format(
-            "The Chebyshev array at {} to {} of '{}' does not cover the time {:.6f}: it lies at {} of its record's "
-            "half-interval about {:.6f}, outside [-1, 1].",
-            begin, end, file.source(), et, x, mid));
+        throw daf::DafError(fmt::format("{} does not cover the time {:.6f}: it lies at {} of its record's "
+                                        "half-interval about {:.6f}, outside [-1, 1].",
+                                        array(), et, x, mid));
     // T_k(x) and T_k'(x) by their recurrences.
     double tPrev = 1, t = x, dPrev = 0, d = 1;
     // Reused per thread: lookups run millions of times and allocate nothing once warm.

@@ -5,6 +5,7 @@
 // INIT, INTLEN, RSIZE, N.
 
 #include <cstdint>
+#include <string_view>
 
 namespace spice::toolkit::daf {
 class DafFile;
@@ -14,9 +15,11 @@ namespace spice::toolkit::spk {
 
 /// Evaluates `components` Chebyshev series of the array [begin, end] at et into `values`; the
 /// rates (per second) go into `rates`: the derivatives of the series, or, when `withRates`
-/// (SPK type 3), the following `components` series. Throws daf::DafError for a corrupt array and
-/// for a time that lies outside the interval of the record it falls in.
+/// (SPK type 3), the following `components` series. Throws daf::DafError for a corrupt array (a
+/// record whose midpoint or radius is not the one its directory gives among them) and for a time
+/// that lies outside the interval of the record it falls in; `segment`, the name of the segment
+/// that holds the array, names it in the message.
 void evaluateChebyshev(const daf::DafFile& file, std::int64_t begin, std::int64_t end, int components, bool withRates,
-                       double et, double* values, double* rates);
+                       double et, double* values, double* rates, std::string_view segment = {});
 
 } // namespace spice::toolkit::spk

@@ -67,61 +67,80 @@ State transformState(const Mat6& t, const State& s) {
     return r;
 }
 
-// The chain of a body: its state relative to each centre on the way to the solar-system
-// barycentre (J2000), starting with itself (zero state). `missing` receives the body whose
-// segments end the chain early.
-using Chain = std::vector<std::pair<int, State>>;
+// The segment that gives a body's state at et: the first covering one in order of precedence.
+const spk::Segment* segmentAt(int body, double et) {
+    if (const auto* segments = segmentsOf(body))
+        for (const auto& s : *segments)
+            if (et >= s.start && et <= s.end) return &s;
+    return nullptr;
+}
 
-bool chainOf(int targ, double et, Chain& chain, int& missing) {
-    chain.clear();
-    State total{};
-    int body = targ;
-    chain.emplace_back(body, total);
-    for (int depth = 0; body != 0; ++depth) {
-        if (depth > 100) {
-            detail::signal("SPICE(CIRCULARCHAIN)", fmt::format("The centres of the SPK segments of body {} form a loop.", targ));
-            return false;
+// The chain of a body at et: the segments from the body to each centre on the way to the
+// solar-system barycentre, chosen by their summaries alone. `bodies` starts with the body and
+// holds each centre reached; the chain ends at the barycentre (code 0), at a body without a
+// covering segment, or after `limit` links when the centres form a loop.
+struct Chain {
+    std::vector<int> bodies;
+    std::vector<const spk::Segment*> segments;
+    bool loops = false;
+};
+
+constexpr std::size_t chainLimit = 100;
+
+void chainOf(int body, double et, Chain& chain) {
+    chain.bodies.assign(1, body);
+    chain.segments.clear();
+    chain.loops = false;
+    while (body != 0) {
+        if (chain.segments.size() > chainLimit) {
+            chain.loops = true;
+            return;
         }
-        const auto* segments = segmentsOf(body);
-        const spk::Segment* found = nullptr;
-        if (segments)
-            for (const auto& s : *segments)
-                if (et >= s.start && et <= s.end) {
-                    found = &s;
-                    break;
-                }
-        if (!found) {
-            missing = body;
-            return false;
-        }
+        const spk::Segment* found = segmentAt(body, et);
+        if (!found) return;
+        body = found->center;
+        chain.segments.push_back(found);
+        chain.bodies.push_back(body);
+    }
+}
+
+// The sum of the first `links` segment states of a chain in J2000: the body's state relative to
+// the centre it reaches there.
+bool stateAlong(const Chain& chain, std::size_t links, double et, State& total) {
+    total = {};
+    for (std::size_t k = 0; k < links; ++k) {
+        const spk::Segment& segment = *chain.segments[k];
         State s{};
-        if (!spk::evaluate(*found, et, s)) return false;
-        if (found->frame != frames::j2000) {
-            s = transformState(frames::toJ2000(found->frame, et), s);
+        if (!spk::evaluate(segment, et, s)) return false;
+        if (segment.frame != frames::j2000) {
+            s = transformState(frames::toJ2000(segment.frame, et), s);
             if (failed_c()) return false;
         }
         for (int i = 0; i < 6; ++i) total[i] += s[i];
-        body = found->center;
-        chain.emplace_back(body, total);
     }
     return true;
 }
 
 // State of targ relative to obs in J2000 through their nearest common centre, so that nothing
-// is lost by adding and subtracting large barycentric vectors.
-bool relativeState(int targ, double et, int obs, State& out, int& missing) {
+// is lost by adding and subtracting large barycentric vectors. Only the segments below that
+// centre are read: an answer that needs none above it does not depend on them.
+bool relativeState(int targ, double et, int obs, State& out) {
     thread_local Chain targetChain, observerChain;
-    const bool targetComplete = chainOf(targ, et, targetChain, missing);
-    if (failed_c()) return false;
-    const bool observerComplete = chainOf(obs, et, observerChain, missing);
-    if (failed_c()) return false;
-    for (const auto& [centre, targetState] : targetChain)
-        for (const auto& [observerCentre, observerState] : observerChain)
-            if (centre == observerCentre) {
-                for (int i = 0; i < 6; ++i) out[i] = targetState[i] - observerState[i];
-                return true;
-            }
-    if (targetComplete && observerComplete) missing = targ; // cannot happen: both end at 0
+    chainOf(targ, et, targetChain);
+    chainOf(obs, et, observerChain);
+    for (std::size_t i = 0; i < targetChain.bodies.size(); ++i) {
+        const auto j = static_cast<std::size_t>(
+            std::find(observerChain.bodies.begin(), observerChain.bodies.end(), targetChain.bodies[i]) -
+            observerChain.bodies.begin());
+        if (j == observerChain.bodies.size()) continue;
+        State targetState{}, observerState{};
+        if (!stateAlong(targetChain, i, et, targetState) || !stateAlong(observerChain, j, et, observerState)) return false;
+        for (int c = 0; c < 6; ++c) out[c] = targetState[c] - observerState[c];
+        return true;
+    }
+    if (targetChain.loops || observerChain.loops)
+        detail::signal("SPICE(CIRCULARCHAIN)", fmt::format("The centres of the SPK segments of body {} form a loop.",
+                                                           targetChain.loops ? targ : obs));
     return false;
 }
 
@@ -160,8 +179,7 @@ double clight_c() { return 299792.458; }
 void spkssb_c(int targ, double et, State& state) {
     state = {};
     if (return_c()) return;
-    int missing = 0;
-    if (!relativeState(targ, et, 0, state, missing) && !failed_c()) insufficientData(targ, 0, et);
+    if (!relativeState(targ, et, 0, state) && !failed_c()) insufficientData(targ, 0, et);
 }
 
 void spkez_c(int targ, double et, std::string_view ref, std::string_view abcorr, int obs, State& starg, double& lt) {
@@ -181,9 +199,8 @@ void spkez_c(int targ, double et, std::string_view ref, std::string_view abcorr,
         return;
     }
     State p{};
-    int missing = 0;
     const auto lookup = [&](int body, double t, int relativeTo, State& s) {
-        if (relativeState(body, t, relativeTo, s, missing)) return true;
+        if (relativeState(body, t, relativeTo, s)) return true;
         if (!failed_c()) insufficientData(targ, obs, t);
         return false;
     };

@@ -9,7 +9,8 @@
 //
 // The segment chosen for a target at a time is the last one covering it: files in reverse load
 // order, and within a file from its last segment back. States are chained through the segments'
-// centres up to the solar-system barycentre (code 0), target and observer alike.
+// centres, target and observer alike, up to the nearest centre the two chains share (the
+// solar-system barycentre, code 0, at the farthest); segments above it are not read.
 //
 // Aberration corrections: "NONE"; "LT" (one-way light time, one iteration after the geometric
 // first guess), "CN" (converged: iterations until the light time settles, at most five), and

@@ -18,6 +18,8 @@ namespace {
 
 using daf::DafError;
 
+constexpr double maximumDistance = 1e12; // km
+
 struct Trailer {
     std::int64_t count;
     std::int64_t windowSize;
@@ -200,8 +202,13 @@ void differenceLines(const Segment& s, double et, State& state) {
     if (count * (recordSize + 1) + count / 100 + (s.type == 1 ? 1 : 2) != length)
         corrupt(s, fmt::format("{} words do not hold {} records", length, count));
     const auto epochs = f.array(s.begin + count * recordSize, s.begin + count * recordSize + count - 1);
-    std::int64_t k = static_cast<std::int64_t>(std::lower_bound(epochs.begin(), epochs.end(), et) - epochs.begin());
-    if (k >= count) k = count - 1;
+    // Record k holds from the final epoch of record k − 1 to its own; past the last one the
+    // differences extrapolate without bound, whatever span the descriptor claims.
+    const std::int64_t k = static_cast<std::int64_t>(std::lower_bound(epochs.begin(), epochs.end(), et) - epochs.begin());
+    if (k >= count)
+        corrupt(s, fmt::format("its {} records end at ET {:.6f}, their last final epoch, before ET {:.6f}, which its "
+                               "descriptor covers up to {:.6f}",
+                               count, epochs.back(), et, s.end));
     const auto r = f.array(s.begin + k * recordSize, s.begin + (k + 1) * recordSize - 1);
     const std::size_t m = static_cast<std::size_t>(maxDim);
     const double tl = r[0];
@@ -277,7 +284,7 @@ bool evaluate(const Segment& segment, double et, State& state) {
         case 2:
         case 3: {
             double values[3], rates[3];
-            evaluateChebyshev(*segment.file, segment.begin, segment.last, 3, segment.type == 3, et, values, rates);
+            evaluateChebyshev(*segment.file, segment.begin, segment.last, 3, segment.type == 3, et, values, rates, segment.name);
             state = {values[0], values[1], values[2], rates[0], rates[1], rates[2]};
             break;
         }
@@ -300,10 +307,19 @@ bool evaluate(const Segment& segment, double et, State& state) {
                                        segment.name, segment.target, segment.file->source(), segment.type));
             return false;
         }
-        // A damaged coefficient or step gives no state; none is passed on as one.
+        // A damaged coefficient or step gives no state; none is passed on as one. Nor is one that
+        // no body can have: farther from its centre than any body of the solar system lies from
+        // the Sun (the Oort cloud's 1e12 km), or moving faster than light.
         if (!std::all_of(state.begin(), state.end(), [](double v) { return std::isfinite(v); })) {
             state = {};
             corrupt(segment, fmt::format("its state at ET {:.6f} is not finite", et));
+        }
+        const double distance = std::hypot(state[0], state[1], state[2]), speed = std::hypot(state[3], state[4], state[5]);
+        if (distance > maximumDistance || speed > clight_c()) {
+            state = {};
+            corrupt(segment, fmt::format("its state at ET {:.6f} lies {:.6g} km from its centre at {:.6g} km/s, beyond the "
+                                         "reach of any body (farther than {:g} km or faster than light)",
+                                         et, distance, speed, maximumDistance));
         }
         return true;
     } catch (const DafError& e) {
