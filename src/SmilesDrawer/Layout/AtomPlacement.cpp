@@ -88,9 +88,11 @@ void DrawerModel::placeAtoms() {
     for (const auto& v : graph->vertices)
         if (v->value->isDrawn && !v->isPositioned) placeVertex(*v, nullptr, false, 0);
     for (const auto& v : graph->vertices) {
-        if (v->isPositioned) continue;
+        // A hidden atom that started a walk ("[H][C@@](F)(Cl)Br") stands on its bonded atom too,
+        // as the stereocentres expect of their hidden hydrogens.
+        if (v->isPositioned && v->value->isDrawn) continue;
         const auto bonded = bondedNeighbours(*v);
-        if (!bonded.empty()) *v->position = *vertex(bonded.front()).position;
+        if (!bonded.empty() && (!v->isPositioned || bonded.size() == 1)) *v->position = *vertex(bonded.front()).position;
         v->isPositioned = true;
     }
     // Parts joined by the dot are placed as if bonded: set them apart before the overlaps are

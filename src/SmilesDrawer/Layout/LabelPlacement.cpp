@@ -109,7 +109,11 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     const auto score = [&] {
         LabelScore total;
         for (std::size_t i = 0; i < labelled.size(); ++i) {
-            for (std::size_t j = i + 1; j < labelled.size(); ++j) total.overlaps += meet(boxes[i], boxes[j]);
+            for (std::size_t j = i + 1; j < labelled.size(); ++j)
+                if (meet(boxes[i], boxes[j])) {
+                    ++total.overlaps;
+                    total.overlapArea += sharedArea(boxes[i], boxes[j]);
+                }
             total.crossings += crossingsOf(i);
         }
         return total;
@@ -119,8 +123,13 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     const auto localScore = [&](std::size_t i, std::size_t j) {
         LabelScore local;
         for (std::size_t k = 0; k < labelled.size(); ++k) {
-            if (k != i) local.overlaps += meet(boxes[i], boxes[k]);
-            if (k != j && k != i && j != i) local.overlaps += meet(boxes[j], boxes[k]);
+            const auto add = [&](std::size_t a, std::size_t b) {
+                if (!meet(boxes[a], boxes[b])) return;
+                ++local.overlaps;
+                local.overlapArea += sharedArea(boxes[a], boxes[b]);
+            };
+            if (k != i) add(i, k);
+            if (k != j && k != i && j != i) add(j, k);
         }
         local.crossings = crossingsOf(i) + (j != i ? crossingsOf(j) : 0);
         return local;
@@ -128,6 +137,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     const auto shifted = [](LabelScore total, const LabelScore& from, const LabelScore& to) {
         total.overlaps += to.overlaps - from.overlaps;
         total.crossings += to.crossings - from.crossings;
+        total.overlapArea += to.overlapArea - from.overlapArea;
         return total;
     };
     const auto overlapping = [&] {
@@ -182,7 +192,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 if (place > 0 && label && !label->chargePlaceIsFree(Label::chargePlaces[place - 1])) continue;
                 atom.chargePlace = place;
                 measure(k);
-                if (const auto s = localScore(k, k); s < fewest) {
+                if (const auto s = localScore(k, k); s.meetsLessThan(fewest)) {
                     fewest = s;
                     bestPlace = place;
                 }
