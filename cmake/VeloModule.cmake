@@ -91,17 +91,40 @@ function(velo_module_tests name)
   target_link_libraries(${target} PRIVATE ${name} ${ARG_DEPS} GTest::gtest GTest::gmock VeloTestMain)
   target_compile_definitions(${target} PRIVATE VELO_FIXTURES_DIR="${VELO_FIXTURES_DIR}")
   set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  velo_sanitizer_suppressions(suppressions)
+  foreach(suppression IN LISTS suppressions)
+    list(APPEND properties ENVIRONMENT_MODIFICATION "${suppression}")
+  endforeach()
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+endfunction()
+
+# velo_sanitizer_suppressions(<variable>)
+# The environment changes (as ENVIRONMENT_MODIFICATION takes them) that give a test of a sanitizer
+# build the project's suppressions: what system libraries keep until the process ends is no leak
+# of ours, and the thread checker cannot see the locks of the uninstrumented standard library and
+# Qt (the files say which and why). Empty without a sanitizer.
+function(velo_sanitizer_suppressions variable)
+  set(suppressions)
   if(VELO_TSAN)
-    # The reports that the uninstrumented standard library causes (the file says which and why).
-    list(APPEND properties ENVIRONMENT_MODIFICATION
-         "TSAN_OPTIONS=string_append: suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-suppressions.txt")
+    list(APPEND suppressions "TSAN_OPTIONS=string_append: suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan-suppressions.txt")
   endif()
   if(VELO_SANITIZE)
-    # What system libraries keep until the process ends is no leak of ours (the file says which).
-    list(APPEND properties ENVIRONMENT_MODIFICATION
-         "LSAN_OPTIONS=string_append: suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-suppressions.txt")
+    list(APPEND suppressions "LSAN_OPTIONS=string_append: suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-suppressions.txt")
   endif()
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+  set(${variable} ${suppressions} PARENT_SCOPE)
+endfunction()
+
+# velo_sanitize_registered_tests()
+# Gives every test that add_test registered so far in the calling folder the suppressions of
+# velo_sanitizer_suppressions: such a test starts our programs as processes of their own, directly
+# or through a script, and their reports would fail it as they would fail a module test. Every
+# CMakeLists.txt that calls add_test calls this after its last one.
+function(velo_sanitize_registered_tests)
+  velo_sanitizer_suppressions(suppressions)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  if(suppressions AND tests)
+    set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${suppressions})
+  endif()
 endfunction()
 
 # velo_module_bench(<Name> [DEPS <targets>...])

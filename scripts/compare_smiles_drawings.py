@@ -398,6 +398,73 @@ def painted_problems(layout):
     return overlaps, touching
 
 
+def is_charge_run(text):
+    return bool(text) and text[-1] in "+-" and (text[:-1] == "" or text[:-1].isdigit())
+
+
+def bonds_through_labels(layout):
+    """The glyph runs of labels that a drawn bond strikes: (bond, atom of the label, run text). A
+    bond is painted from the edge of the disc its end atoms' labels clear to the other end's; a
+    run's ink box less half a pixel all round counts, so that a bond grazing a glyph's corner
+    does not, and a run of a bond's own label on ground the label clears (its symbol, its mass
+    number) does not either."""
+    atoms = layout["atoms"]
+    labelled = {k: a[6] for k, a in enumerate(atoms) if len(a) > 6 and a[6] and a[6].get("runs")}
+    struck = []
+    for n, b in enumerate(layout["bonds"]):
+        i, j = b[0], b[1]
+        if b[2] == "No Bond" or not atoms[i][2] or not atoms[j][2]:
+            continue
+        p, q = (atoms[i][3], atoms[i][4]), (atoms[j][3], atoms[j][4])
+        length = ((q[0] - p[0]) ** 2 + (q[1] - p[1]) ** 2) ** 0.5
+        if length == 0:
+            continue
+        t0 = labelled[i]["disc"] / length if i in labelled else 0.0
+        t1 = 1.0 - (labelled[j]["disc"] / length if j in labelled else 0.0)
+        if t0 >= t1:
+            continue
+        for k, painted in labelled.items():
+            for text, x, y, w, h in painted["runs"]:
+                if None in (x, y, w, h) or w < 1.0 or h < 1.0:
+                    continue
+                # A bond's own label clears the ground under its symbol and mass number.
+                if k in (i, j) and not is_charge_run(text) and any(
+                        (x + w / 2 - cx) ** 2 + (y + h / 2 - cy) ** 2 < r * r for cx, cy, r in painted.get("cleared", [])):
+                    continue
+                # Liang-Barsky: the part of the visible bond inside the box.
+                lo, hi = t0, t1
+                d = (q[0] - p[0], q[1] - p[1])
+                inside = True
+                for delta, start, low, high in ((d[0], p[0], x + 0.5, x + w - 0.5), (d[1], p[1], y + 0.5, y + h - 0.5)):
+                    if abs(delta) < 1e-12:
+                        if start <= low or start >= high:
+                            inside = False
+                        continue
+                    a, c = (low - start) / delta, (high - start) / delta
+                    lo, hi = max(lo, min(a, c)), min(hi, max(a, c))
+                if inside and lo < hi:
+                    struck.append((n, k, text))
+    return struck
+
+
+def straight_centres(mol, coords, centres, drawn):
+    """The stereocentres whose drawn bonds leave a straight or reflex angle (175 degrees or more)
+    between two neighbours: from such a centre the wedges read no hand for sure."""
+    import math
+    found = []
+    for c in centres:
+        if c not in drawn:
+            continue
+        angles = sorted(math.atan2(coords[n][1] - coords[c][1], coords[n][0] - coords[c][0])
+                        for n in (a.GetIdx() for a in mol.GetAtomWithIdx(c).GetNeighbors()) if n in drawn)
+        if len(angles) < 3:
+            continue
+        gaps = [angles[k + 1] - angles[k] for k in range(len(angles) - 1)] + [angles[0] + 2 * math.pi - angles[-1]]
+        if max(gaps) >= math.radians(175):
+            found.append(c)
+    return found
+
+
 def rdkit_depiction(mol):
     depicted = Chem.Mol(mol)
     rdDepictor.Compute2DCoords(depicted)
@@ -442,7 +509,8 @@ def main():
                    no_position=0, ring_double_bonds_missed=0, our_clashes=0, rdkit_clashes=0, compared=0,
                    bridged_compared=0, bridged_our_clashes=0, bridged_rdkit_clashes=0, label_overlap_molecules=0,
                    label_overlap_in_clashes=0,
-                   salt_texts=0, salts_touching=0, our_time=0.0)
+                   salt_texts=0, salts_touching=0, straight_centres=0, bond_through_label_molecules=0,
+                   bond_through_label_in_clashes=0, charge_on_bond_molecules=0, our_time=0.0)
     problems = []
     clash_list = []
     for smiles, layout in zip(texts, layouts):
@@ -527,6 +595,10 @@ def main():
                 figures["centre_molecules_ok"] += 1
             else:
                 problems.append(("stereocentre", smiles, f"{good} of {len(centres)}"))
+            straight = straight_centres(mol, coords, centres, {k for k, a in enumerate(atoms) if a[2]})
+            if straight:
+                figures["straight_centres"] += len(straight)
+                problems.append(("straight stereocentre", smiles, ", ".join(map(str, straight))))
             rd_coords, rd_wedges = rdkit_depiction(heavy_mol)
             rd_read = drawn_stereo(heavy_mol, rd_coords, rd_wedges)
             figures["rdkit_centres_ok"] += sum(1 for a, cip in centres.items() if rd_read.get(a) == cip)
@@ -560,6 +632,19 @@ def main():
             figures["label_overlap_molecules"] += 1
             texts_of = lambda k: layout["atoms"][k][6]["text"]
             problems.append(("labels overlap", smiles, "; ".join(f"{texts_of(i)} and {texts_of(j)}" for i, j in overlapping[:3])))
+        # No bond through a label's glyphs, nor through a charge (in a drawing with a clash
+        # counted apart, as overlapping labels are).
+        struck = bonds_through_labels(layout)
+        through = [x for x in struck if not is_charge_run(x[2])]
+        if through and clash:
+            figures["bond_through_label_in_clashes"] += 1
+        elif through:
+            figures["bond_through_label_molecules"] += 1
+            problems.append(("bond through a label", smiles, "; ".join(f"bond {n} through {t}" for n, _, t in through[:3])))
+        if any(is_charge_run(t) for _, _, t in struck):
+            figures["charge_on_bond_molecules"] += 1
+            problems.append(("charge on a bond", smiles, "; ".join(f"bond {n} through {t}" for n, _, t in struck
+                                                                    if is_charge_run(t))))
         bridged = bridged_systems(heavy_mol) > 0
         figures["bridged_compared"] += bridged
         if clash:

@@ -104,11 +104,19 @@ std::optional<Label> DrawerModel::shownLabel(const Vertex& v) const {
                               : Vertex::Direction::right;
         label.standsAlone = true;
     }
-    if (const auto place = v.value->chargePlace; place && label.chargeFollowsSymbol())
-        label.chargeDirection = *place == 0 ? std::nullopt : std::optional(Label::chargePlaces[*place - 1]);
+    // The place label separation chose for the charge holds while it stays on no hydrogens or
+    // groups of the label and clear of the bonds: a label that has changed sides since, or a
+    // bond that has turned, sends it to another.
+    const LabelFontMetrics metrics(options);
+    const auto chosen = v.value->chargePlace;
+    const std::optional<Vector2> place =
+        chosen && *chosen > 0 ? std::optional(Label::chargePlaces[*chosen - 1]) : std::nullopt;
+    if (chosen && label.chargeFollowsSymbol() && (!place || label.chargePlaceIsFree(*place)) &&
+        (bonds.empty() ||
+         label.chargeFreedom(place, bonds, metrics, options.fontSizeLarge, options.fontSizeSmall, options.bondLength) >= 0))
+        label.chargeDirection = place;
     else
-        label.placeChargeClearOf(bonds, LabelFontMetrics(options), options.fontSizeLarge, options.fontSizeSmall,
-                                 options.bondLength);
+        label.placeChargeClearOf(bonds, metrics, options.fontSizeLarge, options.fontSizeSmall, options.bondLength);
     return label;
 }
 

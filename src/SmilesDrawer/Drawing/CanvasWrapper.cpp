@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -159,10 +160,18 @@ void CanvasWrapper::drawLabel(double x, double y, const Label& label, Canvas& ca
     const auto lines = label.labelText(canvas, theme);
     if (lines.empty()) return;
     const double halfHydrogenWidth = hydrogenWidth(canvas) / 2;
+    if (label.isotope >= 1) {
+        // The mass number, raised before the symbol, clears the ends of the bonds beneath it as
+        // the symbol does: a bond from that side stops at the label, not under the "13".
+        const TextSize mass = canvas.measure({TextRun{std::to_string(label.isotope), LabelFont::small, 0, {}}});
+        const Vector2 centre{c.x - symbol.width / 2 - mass.width / 2,
+                             c.y + symbol.height / 2 - halfHydrogenWidth - 0.35 * options.fontSizeSmall};
+        canvas.clearDisc(centre, std::max(mass.width, 0.7 * options.fontSizeSmall) / 2 + 1);
+    }
     switch (label.direction) {
     case Vertex::Direction::down:
     case Vertex::Direction::up: {
-        canvas.drawText(lines[0], {c.x - symbol.width / 2, c.y + symbol.height / 2});
+        canvas.drawText(lines[0], {c.x - symbol.width / 2 - label.leadingWidth(canvas), c.y + symbol.height / 2});
         if (lines.size() > 1) {
             const double sign = label.direction == Vertex::Direction::down ? 1 : -1;
             canvas.drawText(lines[1], {c.x - symbol.width / 2,

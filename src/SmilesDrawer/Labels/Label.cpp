@@ -61,6 +61,15 @@ Label::Label(const Vertex& vertex, bool terminalCarbons, Vertex::Direction direc
             charge += oxygenCharge;
             chargeAfterGroups = true;
         }
+        // A charged centre with only halogens condensed is a complex ion: its charge ends it,
+        // BF₄⁻, SbCl₆³⁻.
+        const auto isHalogen = [](const PseudoElement& group) {
+            return (group.element == "F" || group.element == "Cl" || group.element == "Br" || group.element == "I") &&
+                   group.hydrogenCount == 0 && group.charge == 0;
+        };
+        if (charge != 0 && !pseudoElements.empty() &&
+            std::all_of(pseudoElements.begin(), pseudoElements.end(), [&](const auto& entry) { return isHalogen(entry.second); }))
+            chargeAfterGroups = true;
     }
 }
 
@@ -69,8 +78,9 @@ bool Label::leadsFormula(const PseudoElement& group) const {
 }
 
 double Label::leadingWidth(const TextMeasurer& measurer) const {
-    // Only groups lead, and only in a label to the right.
-    if (direction != Vertex::Direction::right || pseudoElements.empty()) return 0;
+    // The groups that lead a formula to the right, and the mass number, come before the symbol;
+    // a label to the left sets them all before it and is anchored at its end.
+    if (direction == Vertex::Direction::left || (pseudoElements.empty() && isotope < 1)) return 0;
     std::size_t leading = 0;
     const auto lines = compose(measurer, Theme::dark, &leading);
     double width = 0;
@@ -103,6 +113,8 @@ bool Label::chargeFollowsSymbol() const {
 }
 
 bool Label::chargePlaceIsFree(const Vector2& place) const {
+    // The mass number stands raised before the symbol.
+    if (isotope >= 1 && place.x < -1e-9 && place.y < -1e-9) return false;
     if (hydrogens < 1 && isotopicHydrogens.empty() && pseudoElements.empty()) return true;
     switch (direction) {
     case Vertex::Direction::left: return place.x > -1e-9;
@@ -132,28 +144,36 @@ Vector2 Label::chargeOffset(const TextMeasurer& measurer, double fontSizeLarge, 
     return {x, y};
 }
 
+double Label::chargeFreedom(const std::optional<Vector2>& place, const std::vector<Vector2>& bondDirections,
+                            const TextMeasurer& measurer, double fontSizeLarge, double fontSizeSmall,
+                            double bondLength) const {
+    // How near the sign's middle comes to a bond (a ray from the atom of a bond's length), less
+    // the room the sign needs.
+    const Vector2 c = chargeOffset(measurer, fontSizeLarge, fontSizeSmall, place);
+    double nearest = 1e9;
+    for (const auto& d : bondDirections) {
+        const double t = std::clamp(c.x * d.x + c.y * d.y, 0.0, bondLength);
+        nearest = std::min(nearest, (c - d * t).length());
+    }
+    const double clearance = std::max(measurer.width(chargeText(charge), LabelFont::small) / 2, fontSizeSmall / 3) + 1;
+    return nearest - clearance;
+}
+
 void Label::placeChargeClearOf(const std::vector<Vector2>& bondDirections, const TextMeasurer& measurer,
                                double fontSizeLarge, double fontSizeSmall, double bondLength) {
     if (!chargeFollowsSymbol() || bondDirections.empty()) return;
-    // How near the sign's middle comes to a bond (a ray from the atom of a bond's length).
-    const auto nearestBond = [&](const Vector2& c) {
-        double nearest = 1e9;
-        for (const auto& d : bondDirections) {
-            const double t = std::clamp(c.x * d.x + c.y * d.y, 0.0, bondLength);
-            nearest = std::min(nearest, (c - d * t).length());
-        }
-        return nearest;
+    const auto freedom = [&](const std::optional<Vector2>& place) {
+        return chargeFreedom(place, bondDirections, measurer, fontSizeLarge, fontSizeSmall, bondLength);
     };
-    const double clearance = std::max(measurer.width(chargeText(charge), LabelFont::small) / 2, fontSizeSmall / 3) + 1;
-    if (nearestBond(chargeOffset(measurer, fontSizeLarge, fontSizeSmall, std::nullopt)) >= clearance) return;
+    if (freedom(std::nullopt) >= 0) return;
     // The corners first, then above, below and beside; the first clear place wins, else the
     // freest.
     std::optional<Vector2> best;
-    double freest = -1;
+    double freest = -1e9;
     for (const auto& place : chargePlaces) {
         if (!chargePlaceIsFree(place)) continue;
-        const double free = nearestBond(chargeOffset(measurer, fontSizeLarge, fontSizeSmall, place));
-        if (free >= clearance) {
+        const double free = freedom(place);
+        if (free >= 0) {
             best = place;
             break;
         }
@@ -248,12 +268,13 @@ std::vector<AttributedText> Label::compose(const TextMeasurer& measurer, Theme t
     // A charge follows the atom's hydrogens, which belong to the symbol: "NH₄⁺".
     switch (direction) {
     case Vertex::Direction::right:
-        if (leadingRuns) *leadingRuns = leading.size();
+        if (leadingRuns) *leadingRuns = leading.size() + isotopeRuns.size();
         return {join({&leading, &isotopeRuns, &symbolRuns, &hydrogenRuns, &ownCharge, &groups, &ionCharge})};
     case Vertex::Direction::left:
         return {join({&ionCharge, &mirroredGroups, &hydrogenRuns, &isotopeRuns, &symbolRuns, &ownCharge})};
     case Vertex::Direction::up:
     case Vertex::Direction::down: {
+        if (leadingRuns) *leadingRuns = isotopeRuns.size();
         std::vector<AttributedText> lines{join({&isotopeRuns, &symbolRuns, &ownCharge, &groups, &ionCharge})};
         if (!hydrogenRuns.empty()) lines.push_back(hydrogenRuns);
         return lines;

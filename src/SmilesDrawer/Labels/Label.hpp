@@ -61,7 +61,7 @@ struct Label {
     /// The condensed groups, ordered by key.
     platform::OrderedMap<std::string, PseudoElement> pseudoElements;
     /// The charge is that of the atom and its condensed oxygens together, written after them
-    /// ("SO₄²⁻", "ClO₄⁻"; none at all for "NO₂").
+    /// ("SO₄²⁻", "ClO₄⁻"; none at all for "NO₂"), or that of a complex ion of halogens ("BF₄⁻").
     bool chargeAfterGroups = false;
     /// No drawn bond leaves the atom: read left to right as a formula, its alkyl groups lead.
     bool standsAlone = false;
@@ -74,8 +74,8 @@ struct Label {
     /// One line (right, left, or up and down without hydrogens) or two (up and down: the symbol
     /// line, then the hydrogens). Without the charge when it stands apart.
     std::vector<AttributedText> labelText(const TextMeasurer& measurer, Theme theme) const;
-    /// The width of the first line before the isotope and symbol: the groups that lead a
-    /// formula; 0 for any other label.
+    /// The width of the first line before the symbol, on which the label is anchored: the
+    /// groups that lead a formula and the mass number; 0 for a label to the left.
     double leadingWidth(const TextMeasurer& measurer) const;
     /// The width of the first line after the symbol of a label to the left: its charge; 0 for
     /// any other label.
@@ -104,6 +104,11 @@ struct Label {
     /// (unit directions from the atom, y down), when one runs through it where it is written.
     void placeChargeClearOf(const std::vector<Vector2>& bondDirections, const TextMeasurer& measurer,
                             double fontSizeLarge, double fontSizeSmall, double bondLength);
+    /// How far the charge at `place` (none: in the text after the symbol) stands clear of the
+    /// bonds beyond the room it needs; negative where a bond runs through it.
+    double chargeFreedom(const std::optional<Vector2>& place, const std::vector<Vector2>& bondDirections,
+                         const TextMeasurer& measurer, double fontSizeLarge, double fontSizeSmall,
+                         double bondLength) const;
 
 private:
     bool leadsFormula(const PseudoElement& group) const;

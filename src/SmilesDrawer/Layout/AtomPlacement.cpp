@@ -88,9 +88,11 @@ void DrawerModel::placeAtoms() {
     for (const auto& v : graph->vertices)
         if (v->value->isDrawn && !v->isPositioned) placeVertex(*v, nullptr, false, 0);
     for (const auto& v : graph->vertices) {
-        if (v->isPositioned) continue;
+        // A hidden atom that started a walk ("[H][C@@](F)(Cl)Br") stands on its bonded atom too,
+        // as the stereocentres expect of their hidden hydrogens.
+        if (v->isPositioned && v->value->isDrawn) continue;
         const auto bonded = bondedNeighbours(*v);
-        if (!bonded.empty()) *v->position = *vertex(bonded.front()).position;
+        if (!bonded.empty() && (!v->isPositioned || bonded.size() == 1)) *v->position = *vertex(bonded.front()).position;
         v->isPositioned = true;
     }
     // Parts joined by the dot are placed as if bonded: set them apart before the overlaps are
@@ -258,7 +260,14 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
         Vertex& t = *order[2];
         const bool noRings = p && p->value->rings.empty() && f.value->rings.empty() && s.value->rings.empty() &&
                              t.value->rings.empty();
-        if (noRings && depth(s) == 1 && depth(t) == 1 && depth(f) >= 2) {
+        if (p && !p->value->isDrawn) {
+            // Behind a hidden atom (the hydrogen of "[H][C@@](F)(Cl)Br") the three drawn bonds
+            // share the whole turn: a T would leave two of them straight through the centre,
+            // from which its wedge reads no hand.
+            f.angle = 0.0;
+            s.angle = 2 * pi / 3;
+            t.angle = -2 * pi / 3;
+        } else if (noRings && depth(s) == 1 && depth(t) == 1 && depth(f) >= 2) {
             f.angle = -ownAngle;
             s.angle = ownAngle < 0 ? -pi / 6 : pi / 6;
             t.angle = ownAngle < 0 ? -pi / 2 : pi / 2;

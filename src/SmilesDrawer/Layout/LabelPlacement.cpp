@@ -64,13 +64,15 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     const auto measureAll = [&] {
         for (std::size_t i = 0; i < labelled.size(); ++i) measure(i);
     };
-    // A bond starts where the label's cleared disc ends.
+    // A bond starts where the label's cleared disc ends; where the symbol's box reaches beyond
+    // the disc, it counts from the box's corner, so that a bond crosses its own label only
+    // where it runs through the hydrogens or groups, whatever side they take.
     const auto discOf = [&](std::int64_t id) {
         if (std::find(labelled.begin(), labelled.end(), id) == labelled.end()) return 0.0;
         const Label label(vertex(id), terminalCarbons, Vertex::Direction::right);
-        return std::max(metrics.width(label.elementText(LabelFont::large, theme).text, LabelFont::large),
-                        options.fontSizeLarge) /
-               1.5;
+        const double symbol = metrics.width(label.elementText(LabelFont::large, theme).text, LabelFont::large);
+        const double halfHeight = options.fontSizeLarge / 2 + CanvasWrapper::hydrogenWidth(metrics) / 2;
+        return std::max(std::max(symbol, options.fontSizeLarge) / 1.5, std::hypot(symbol / 2, halfHeight));
     };
     std::vector<double> discs(graph->vertices.size(), 0.0);
     for (const auto id : labelled) discs[static_cast<std::size_t>(id)] = discOf(id);
@@ -107,7 +109,11 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     const auto score = [&] {
         LabelScore total;
         for (std::size_t i = 0; i < labelled.size(); ++i) {
-            for (std::size_t j = i + 1; j < labelled.size(); ++j) total.overlaps += meet(boxes[i], boxes[j]);
+            for (std::size_t j = i + 1; j < labelled.size(); ++j)
+                if (meet(boxes[i], boxes[j])) {
+                    ++total.overlaps;
+                    total.overlapArea += sharedArea(boxes[i], boxes[j]);
+                }
             total.crossings += crossingsOf(i);
         }
         return total;
@@ -117,8 +123,13 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     const auto localScore = [&](std::size_t i, std::size_t j) {
         LabelScore local;
         for (std::size_t k = 0; k < labelled.size(); ++k) {
-            if (k != i) local.overlaps += meet(boxes[i], boxes[k]);
-            if (k != j && k != i && j != i) local.overlaps += meet(boxes[j], boxes[k]);
+            const auto add = [&](std::size_t a, std::size_t b) {
+                if (!meet(boxes[a], boxes[b])) return;
+                ++local.overlaps;
+                local.overlapArea += sharedArea(boxes[a], boxes[b]);
+            };
+            if (k != i) add(i, k);
+            if (k != j && k != i && j != i) add(j, k);
         }
         local.crossings = crossingsOf(i) + (j != i ? crossingsOf(j) : 0);
         return local;
@@ -126,6 +137,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     const auto shifted = [](LabelScore total, const LabelScore& from, const LabelScore& to) {
         total.overlaps += to.overlaps - from.overlaps;
         total.crossings += to.crossings - from.crossings;
+        total.overlapArea += to.overlapArea - from.overlapArea;
         return total;
     };
     const auto overlapping = [&] {
@@ -139,7 +151,6 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     measureAll();
     refreshSegments();
     LabelScore current = score();
-    if (current.overlaps == 0) return;
 
     // The sides of each label of a pair, the one it has first.
     using Direction = Vertex::Direction;
@@ -154,6 +165,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             a.labelSide = static_cast<std::uint8_t>(sa);
             measure(i);
             for (const auto sb : sides) {
+                if (i == j && sb != sa) continue; // one label alone
                 b.labelSide = static_cast<std::uint8_t>(sb);
                 measure(j);
                 if (const auto s = localScore(i, j); s < best) {
@@ -180,7 +192,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 if (place > 0 && label && !label->chargePlaceIsFree(Label::chargePlaces[place - 1])) continue;
                 atom.chargePlace = place;
                 measure(k);
-                if (const auto s = localScore(k, k); s < fewest) {
+                if (const auto s = localScore(k, k); s.meetsLessThan(fewest)) {
                     fewest = s;
                     bestPlace = place;
                 }
@@ -190,16 +202,37 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             current = shifted(current, before, fewest);
         }
     };
+    // Once no two labels meet, a label that a bond still runs through tries its other sides and
+    // its charge other places, on its own.
+    const auto clearStruckLabels = [&] {
+        if (current.crossings == 0) return;
+        for (std::size_t i = 0; i < labelled.size(); ++i)
+            if (crossingsOf(i) > 0) trySides(i, i);
+    };
+    if (current.overlaps == 0 && current.crossings == 0) return;
     for (int round = 0; round < maximumRounds && current.overlaps > 0; ++round) {
         const auto before = current;
         for (const auto& [i, j] : overlapping()) trySides(i, j);
         if (!(current < before)) break;
     }
-    if (current.overlaps == 0) return;
+    if (current.overlaps == 0) return clearStruckLabels();
 
     // An end atom of a stereocentre (its drawn hydrogen) turns only within the gap its
     // neighbours leave it: the order of the bonds round the centre, which its wedge was read
-    // from, stays.
+    // from, stays, and no two neighbours come to stand straight or bent back through the centre
+    // (wider than 160°, or than the widest gap before where that was wider), from which the
+    // wedges would read the other hand or none.
+    const auto widestGap = [&](const Vertex& centre) {
+        const Vector2 c = *centre.position;
+        std::vector<double> angles;
+        for (const auto w : bondedNeighbours(centre))
+            if (vertex(w).value->isDrawn) angles.push_back(std::atan2(vertex(w).position->y - c.y, vertex(w).position->x - c.x));
+        if (angles.size() < 3) return 0.0;
+        std::sort(angles.begin(), angles.end());
+        double widest = angles.front() + 2 * pi - angles.back();
+        for (std::size_t k = 1; k < angles.size(); ++k) widest = std::max(widest, angles[k] - angles[k - 1]);
+        return widest;
+    };
     {
         const auto clashes = clashScore(&inPart).count;
         const auto heldDoubleBonds = doubleBondsAsWritten();
@@ -227,6 +260,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 if (after - before > 2 * pi) continue;
                 const double length = c.distance(*end.position);
                 const Vector2 was = *end.position;
+                const double widestAllowed = std::max(widestGap(centre), 8 * pi / 9) + 1e-9;
                 LabelScore best = current;
                 std::optional<Vector2> chosen;
                 // At its bond's length first, then on a shorter bond where the gap is tight.
@@ -237,6 +271,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                         // No nearer a neighbour's bond than 30°.
                         if (angle - (own + before) < pi / 6 || (own + after) - angle < pi / 6) continue;
                         *end.position = c + Vector2(std::cos(angle), std::sin(angle)) * (length * shortening);
+                        if (widestGap(centre) > widestAllowed) continue;
                         measure(k);
                         refreshSegments();
                         if (const auto s = score(); s < best && clashScore(&inPart).count <= clashes &&
@@ -252,7 +287,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 current = best;
             }
     }
-    if (current.overlaps == 0) return;
+    if (current.overlaps == 0) return clearStruckLabels();
 
     {
         LabelBoard board{inPart, labelled, boxes, [&] {
@@ -263,7 +298,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         spreadCoordinationSpheres(board);
     }
     for (const auto& [i, j] : overlapping()) trySides(i, j);
-    if (current.overlaps == 0) return;
+    if (current.overlaps == 0) return clearStruckLabels();
 
     // Turns of a side chain between two labels still in each other's way: about an acyclic
     // single bond of the path between them whose ends are no stereocentres; a mirror image only
@@ -346,6 +381,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         current = score();
         for (const auto& [i, j] : overlapping()) trySides(i, j);
     }
+    clearStruckLabels();
 }
 
 } // namespace smilesdrawer

@@ -22,6 +22,8 @@ constexpr std::string_view unbalancedParentheses =
     "The number of opening parentheses does not match the number of closing parentheses.";
 constexpr std::string_view danglingBond = "The bond is not followed by an atom.";
 constexpr std::string_view unclosedRingBond = "The ring bond is not closed.";
+constexpr std::string_view selfRingBond = "The ring bond {} bonds an atom to itself.";
+constexpr std::string_view duplicateRingBond = "The ring bond {} bonds two atoms that are bonded already.";
 
 bool isLineFeed(const std::string& character) { return character == "\n" || character == "\r\n"; }
 
@@ -43,6 +45,7 @@ std::shared_ptr<Node> Parser::parse(std::string_view text, bool debug) {
     posDetailsCache_[0] = {1, 1};
     failedBranchAt_.assign(input_.size(), false);
     ringNumbers_.clear();
+    chainBonds_.clear();
 
     const auto opening = std::count(input_.begin(), input_.end(), "(");
     const auto closing = std::count(input_.begin(), input_.end(), ")");
@@ -54,22 +57,38 @@ std::shared_ptr<Node> Parser::parse(std::string_view text, bool debug) {
 
     auto root = parseChain();
     if (currentPosition_ == input_.size()) {
-        checkRingBondsClosed();
+        checkRingBonds();
         return root;
     }
     throw ParserError("Error message", maxFailExpected_, input_[currentPosition_],
                       {position(maxFailPos_), position(currentPosition_)});
 }
 
-void Parser::checkRingBondsClosed() {
+void Parser::checkRingBonds() {
     // A text read to its end kept every ring number it read (only a failed parse discards one),
-    // in text order: each number opens and closes in turn.
-    std::map<std::int64_t, std::size_t> open;
-    for (const auto& [offset, number] : ringNumbers_)
-        if (!open.erase(number)) open.emplace(number, offset);
+    // in text order: each number opens and closes in turn. A closure on its own atom or beside
+    // another bond of the same two atoms has no drawing (the two ends would coincide or one
+    // bond would hide the other), so it is refused as a chemist's reader refuses it.
+    std::map<std::int64_t, RingNumberRead> open;
+    auto bonds = chainBonds_;
+    for (const auto& read : ringNumbers_) {
+        const auto opening = open.find(read.number);
+        if (opening == open.end()) {
+            open.emplace(read.number, read);
+            continue;
+        }
+        const std::int64_t partner = opening->second.atom;
+        open.erase(opening);
+        std::string_view problem;
+        if (partner == read.atom) problem = selfRingBond;
+        else if (!bonds.insert(std::minmax(partner, read.atom)).second) problem = duplicateRingBond;
+        else continue;
+        throw ParserError(fmt::format(fmt::runtime(problem), read.number), std::nullopt, input_[read.offset],
+                          {position(read.offset), position(read.offset)});
+    }
     if (open.empty()) return;
-    std::size_t first = open.begin()->second;
-    for (const auto& [number, offset] : open) first = std::min(first, offset);
+    std::size_t first = open.begin()->second.offset;
+    for (const auto& [number, read] : open) first = std::min(first, read.offset);
     throw ParserError(std::string(unclosedRingBond), std::nullopt, input_[first], {position(first), position(first)});
 }
 
@@ -169,7 +188,7 @@ std::shared_ptr<Node> Parser::parseChain() {
     if (debug_ && !branches.empty()) parserLog().debug(branchListText(number, branches));
 
     std::size_t before = currentPosition_;
-    auto ringbonds = parseRingBonds();
+    auto ringbonds = parseRingBonds(number);
     if (debug_ && (!ringbonds.empty() || currentPosition_ != before)) {
         parserLog().debug("parse N{} {} ring bonds: {}", number, stateText(), ringbonds.size());
         for (std::size_t i = 0; i < ringbonds.size(); ++i)
@@ -202,6 +221,10 @@ std::shared_ptr<Node> Parser::parseChain() {
     }
 
     appendBranches();
+
+    if (next && bond != Bond::noBond) chainBonds_.emplace(number, next->id);
+    for (const auto& branch : branches)
+        if (branch->branchBond != Bond::noBond) chainBonds_.emplace(number, branch->id);
 
     savedPosition_ = start;
     auto node = std::make_shared<Node>(number, atom, std::move(bracket), bond, std::move(next), std::move(branches),
@@ -250,7 +273,7 @@ std::shared_ptr<Node> Parser::parseBranch() {
     return nullptr;
 }
 
-std::vector<RingBond> Parser::parseRingBonds() {
+std::vector<RingBond> Parser::parseRingBonds(std::int64_t atom) {
     std::vector<RingBond> ringbonds;
     if (atEnd()) return ringbonds;
     while (true) {
@@ -263,7 +286,7 @@ std::vector<RingBond> Parser::parseRingBonds() {
             currentPosition_ = beforeBond;
             break;
         }
-        ringNumbers_.emplace_back(numberOffset, *number);
+        ringNumbers_.push_back({numberOffset, *number, atom});
         ringbonds.push_back({*number, bond.value_or(Bond::single)});
     }
     return ringbonds;

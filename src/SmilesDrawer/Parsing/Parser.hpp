@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,8 @@ class Parser {
 public:
     /// The root of the parse tree of `text`, or null for an empty text. Throws ParserError for a
     /// text with unbalanced parentheses, with a bond symbol repeated, with a bond that no atom
-    /// follows, with a ring bond left open, or that cannot be read to its end. With `debug`,
+    /// follows, with a ring bond left open, closed on its own atom or doubling a bond, or that
+    /// cannot be read to its end. With `debug`,
     /// each step of the chain and branch rules is written to the debug log.
     std::shared_ptr<Node> parse(std::string_view text, bool debug = false);
 
@@ -68,11 +70,19 @@ private:
     std::vector<bool> failedBranchAt_;
     std::int64_t nodeNumber_ = 0;
     bool debug_ = false;
-    /// (offset, number) of every ring number read, in text order.
-    std::vector<std::pair<std::size_t, std::int64_t>> ringNumbers_;
+    struct RingNumberRead {
+        std::size_t offset;
+        std::int64_t number;
+        std::int64_t atom;
+    };
+    /// Every ring number read, in text order, with the number of the atom it stands at.
+    std::vector<RingNumberRead> ringNumbers_;
+    /// The atoms that a chain or branch bond joins (a "." joins none), lower number first.
+    std::set<std::pair<std::int64_t, std::int64_t>> chainBonds_;
 
-    /// Throws for a ring number that opens a ring bond and is never used again to close it.
-    void checkRingBondsClosed();
+    /// Throws for a ring number that opens a ring bond and is never used again to close it, and
+    /// for a ring bond that closes on its own atom or joins two atoms already bonded.
+    void checkRingBonds();
 
     // Failure tracking and positions.
     void recordFailure(ParserError::Expectation expectation);
@@ -101,7 +111,7 @@ private:
     std::shared_ptr<Node> parseChain();
     std::vector<std::shared_ptr<Node>> parseBranches();
     std::shared_ptr<Node> parseBranch();
-    std::vector<RingBond> parseRingBonds();
+    std::vector<RingBond> parseRingBonds(std::int64_t atom);
     std::optional<Bond> parseBond();
     std::optional<std::int64_t> parseRingNumber();
     std::optional<Element> parseOrganicAtom();

@@ -1,6 +1,6 @@
 // The drawings of a list of SMILES texts as lines of JSON, for the comparison with RDKit
-// (scripts/compare_smiles_drawings.py; every hydrogen atom drawn with VELO_SMILES_HYDROGENS), with the box each label's glyphs cover as the painter
-// sets them. Runs only when VELO_SMILES_CORPUS names the list (one
+// (scripts/compare_smiles_drawings.py; every hydrogen atom drawn with VELO_SMILES_HYDROGENS), with the box each label's glyphs
+// and each of its runs cover as the painter sets them, and the disc it clears round its atom. Runs only when VELO_SMILES_CORPUS names the list (one
 // text per line) and VELO_SMILES_LAYOUTS the file to write.
 
 #include <gtest/gtest.h>
@@ -69,10 +69,20 @@ std::string layoutLine(const std::string& smiles) {
                            number(seconds));
     std::string atoms, bonds, rings;
     std::vector<std::string> painted(model.graph->vertices.size(), "null");
-    for (const auto& label : testing::paintedLabels(model))
-        painted[static_cast<std::size_t>(label.vertex)] =
-            fmt::format("{{\"text\":{},\"box\":[{},{},{},{}]}}", quoted(label.text), number(label.box.x),
-                        number(label.box.y), number(label.box.width), number(label.box.height));
+    for (const auto& label : testing::paintedLabels(model)) {
+        std::string runs;
+        for (const auto& [text, box] : label.runs)
+            runs += fmt::format("{}[{},{},{},{},{}]", runs.empty() ? "" : ",", quoted(text), number(box.x), number(box.y),
+                                number(box.width), number(box.height));
+        std::string cleared;
+        for (const auto& [centre, radius] : label.cleared)
+            cleared += fmt::format("{}[{},{},{}]", cleared.empty() ? "" : ",", number(centre.x), number(centre.y),
+                                   number(radius));
+        painted[static_cast<std::size_t>(label.vertex)] = fmt::format(
+            "{{\"text\":{},\"box\":[{},{},{},{}],\"runs\":[{}],\"disc\":{},\"cleared\":[{}]}}", quoted(label.text),
+            number(label.box.x), number(label.box.y), number(label.box.width), number(label.box.height), runs,
+            number(label.disc), cleared);
+    }
     for (const auto& v : model.graph->vertices) {
         const Atom& atom = *v->value;
         // The hydrogens the graph adds for a bracket's count are no atoms of the text.

@@ -179,6 +179,28 @@ TEST(LabelTest, OxoAndOxidoGroupsOfAHeteroatomFormOneIon) {
     EXPECT_EQ(text("CS(O)(O)O", 1, {{"0O0", two(oxo)}, {"1O0", PseudoElement{"O", "C", 1, 1, 0}}}, Direction::right),
               "S|O|^2|O|H|");
     EXPECT_EQ(text("CC(=O)O", 1, {{"0O0", oxo}, {"0O-1", oxido}}, Direction::right), "C|O|O|_-|");
+    // A charged centre of halogens alone is a complex ion, its charge at the end: BF₄⁻, SbCl₆³⁻.
+    EXPECT_EQ(text("F[B-](F)(F)F", 1, {{"0F0", PseudoElement{"F", "B", 4, 0, 0}}}, Direction::right), "B|F|^4|_-|");
+    EXPECT_EQ(text("Cl[Sb-3](Cl)(Cl)(Cl)(Cl)Cl", 1, {{"0Cl0", PseudoElement{"Cl", "Sb", 6, 0, 0}}}, Direction::right),
+              "Sb|Cl|^6|_3-|");
+    EXPECT_EQ(text("F[B-](F)(F)F", 1, {{"0F0", PseudoElement{"F", "B", 4, 0, 0}}}, Direction::left), "_-|F|^4|B|");
+    // Other groups keep the charge on the symbol.
+    EXPECT_EQ(text("C[N+](C)(C)C", 1, {{"0C0", PseudoElement{"C", "N", 3, 3, 0}}}, Direction::right), "N|_+|(|C|H|^3|)|^3|");
+}
+
+TEST(LabelTest, ALabelIsAnchoredAtItsSymbolNotItsMassNumber) {
+    // What stands before the symbol on the first line: the mass number, on every side but the
+    // left (whose label ends with the symbol).
+    const auto graph = graphOf("[13CH3]C");
+    const FixedWidths widths;
+    for (const auto direction : {Direction::right, Direction::up, Direction::down})
+        EXPECT_EQ(Label(*graph->vertices[0], false, direction).leadingWidth(widths), 14.0);
+    EXPECT_EQ(Label(*graph->vertices[0], false, Direction::left).leadingWidth(widths), 0.0);
+    EXPECT_EQ(Label(*graphOf("[CH3]C")->vertices[0], false, Direction::right).leadingWidth(widths), 0.0);
+    // A charge set apart never stands where the mass number is, above the symbol's left.
+    const Label isotope(*graphOf("C[15N+]#[C-]")->vertices[1], false, Direction::right);
+    EXPECT_FALSE(isotope.chargePlaceIsFree(Label::chargePlaces[1]));
+    EXPECT_TRUE(isotope.chargePlaceIsFree(Label::chargePlaces[0]));
 }
 
 } // namespace

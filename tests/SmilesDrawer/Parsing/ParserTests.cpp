@@ -273,6 +273,13 @@ TEST(ParserTest, IncompleteTextsAndStereoClassesOutOfRangeFailAtTheirPosition) {
         {"C%12CC", unclosed, 1},
         {"CC=", dangling, 2},
         {"C.", dangling, 1},
+        // A ring bond needs two atoms not bonded otherwise.
+        {"C11", "The ring bond 1 bonds an atom to itself.", 2},
+        {"C[N+]1=33cccc1", "The ring bond 3 bonds an atom to itself.", 8},
+        {"C1(CC(C)1111NO1)", "The ring bond 1 bonds an atom to itself.", 10},
+        {"C1C1", "The ring bond 1 bonds two atoms that are bonded already.", 3},
+        {"C1(C1)", "The ring bond 1 bonds two atoms that are bonded already.", 4},
+        {"C12CCCCC12", "The ring bond 2 bonds two atoms that are bonded already.", 9},
         {"C=(C)", dangling, 1},
         {"C(C=)C", dangling, 3},
         // Past the largest number of a class, the second digit is left over.
@@ -285,8 +292,9 @@ TEST(ParserTest, IncompleteTextsAndStereoClassesOutOfRangeFailAtTheirPosition) {
         EXPECT_EQ(error.message(), c.message);
         EXPECT_EQ(error.location().end.offset, c.offset);
     }
-    // Reused numbers close in turn.
+    // Reused numbers close in turn; atoms apart in the text ("." joins none) may be ring-bonded.
     EXPECT_NO_THROW(Parser().parse("C1CC1C1CC1"));
+    EXPECT_NO_THROW(Parser().parse("C1.C1"));
 }
 
 TEST(ParserTest, UnbalancedParenthesesAreLoggedAsErrors) {
@@ -318,8 +326,8 @@ TEST(ParserTest, PositionDetailsCountLinesAfterLineFeeds) {
 
 TEST(ParserTest, DebugTraceFollowsTheRules) {
     testsupport::LogCapture log("SmilesDrawer", "Parser", spdlog::level::debug);
-    const auto root = Parser().parse("C(O)1C1", true);
-    EXPECT_EQ(root->description(), "{N1: C- ({N2: O-})- \u274D1-} -> {N3: C- \u274D1-}");
+    const auto root = Parser().parse("C(O)1.C1", true);
+    EXPECT_EQ(root->description(), "{N1: C. ({N2: O-})- \u274D1-} -> {N3: C- \u274D1-}");
     const std::vector<std::string> expected{
         "debug|parse N1 <@1 C> atom: C",
         "debug|parse N2 <@3 C(O> atom: O",
@@ -330,20 +338,20 @@ TEST(ParserTest, DebugTraceFollowsTheRules) {
         "debug|parse N1 <@4 C(O)> branches: (1: {N2: O-})",
         "debug|parse N1 <@5 C(O)1> ring bonds: 1",
         "debug|parse N1 ring bond0: ID: 1, ring bond: Single Bond)",
-        "debug|parse N1 <@5 C(O)1> bond: Single Bond",
-        "debug|parse N3 <@6 C(O)1C> atom: C",
-        "debug|parse N3 <@7 C(O)1C1> ring bonds: 1",
+        "debug|parse N1 <@6 C(O)1.> bond: No Bond",
+        "debug|parse N3 <@7 C(O)1.C> atom: C",
+        "debug|parse N3 <@8 C(O)1.C1> ring bonds: 1",
         "debug|parse N3 ring bond0: ID: 1, ring bond: Single Bond)",
-        "debug|parse N3 <@7 C(O)1C1> bond: Single Bond",
-        "debug|parse N3 <@7 C(O)1C1> next node: nil",
-        "debug|parse N3 <@7 C(O)1C1> create node {N3: C- \u274D1-}",
-        "debug|parse N1 <@7 C(O)1C1> next node: {N3: C- \u274D1-}",
-        "debug|parse N1 <@7 C(O)1C1> create node {N1: C- ({N2: O-})- \u274D1-} -> {N3: C- \u274D1-}",
+        "debug|parse N3 <@8 C(O)1.C1> bond: Single Bond",
+        "debug|parse N3 <@8 C(O)1.C1> next node: nil",
+        "debug|parse N3 <@8 C(O)1.C1> create node {N3: C- \u274D1-}",
+        "debug|parse N1 <@8 C(O)1.C1> next node: {N3: C- \u274D1-}",
+        "debug|parse N1 <@8 C(O)1.C1> create node {N1: C. ({N2: O-})- \u274D1-} -> {N3: C- \u274D1-}",
     };
     EXPECT_EQ(log.entries(), expected);
 
     testsupport::LogCapture quiet("SmilesDrawer", "Parser", spdlog::level::debug);
-    Parser().parse("C(O)1C1");
+    Parser().parse("C(O)1.C1");
     EXPECT_TRUE(quiet.entries().empty());
 }
 

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <numbers>
 #include <sstream>
 
 #include "PaintedLabels.hpp"
@@ -51,10 +53,78 @@ std::vector<std::string> rdkitDataTexts() {
 
 bool isCarbon(const Atom& atom) { return atom.effectiveElement() == Element::C || atom.effectiveElement() == Element::c; }
 
-/// What is wrong with the drawing as painted, one line a fault; empty when nothing is.
-std::string faults(const DrawerModel& model) {
+bool isCharge(const std::string& text) {
+    return !text.empty() && (text.back() == '+' || text.back() == '-') &&
+           text.find_first_not_of("0123456789", 0) == text.size() - 1;
+}
+
+/// Whether the segment p→q passes through the box less half a unit all round.
+bool strikes(const Vector2& p, const Vector2& q, double from, double to, const DrawingRect& box) {
+    double lo = from, hi = to;
+    const double d[2] = {q.x - p.x, q.y - p.y}, start[2] = {p.x, p.y};
+    const double low[2] = {box.x + 0.5, box.y + 0.5}, high[2] = {box.x + box.width - 0.5, box.y + box.height - 0.5};
+    for (int k = 0; k < 2; ++k) {
+        if (std::abs(d[k]) < 1e-12) {
+            if (start[k] <= low[k] || start[k] >= high[k]) return false;
+            continue;
+        }
+        const double a = (low[k] - start[k]) / d[k], b = (high[k] - start[k]) / d[k];
+        lo = std::max(lo, std::min(a, b));
+        hi = std::min(hi, std::max(a, b));
+    }
+    return lo < hi;
+}
+
+/// What is wrong with the drawing as painted, one line a fault; empty when nothing is. With
+/// `strict`, also a bond through a label or a charge, and a stereocentre two of whose drawn
+/// bonds stand straight or bent back through it (the rdkit-data drawings still have a few of
+/// those: the comparison script counts them).
+std::string faults(const DrawerModel& model, bool strict = false) {
     std::ostringstream out;
     const auto& vertices = model.graph->vertices;
+    if (strict) {
+        for (const auto& v : vertices) {
+            if (!v->value->isStereoCenter || !v->value->isDrawn) continue;
+            std::vector<double> angles;
+            for (const auto id : model.bondedNeighbours(*v))
+                if (const Vertex& n = *vertices[static_cast<std::size_t>(id)]; n.value->isDrawn)
+                    angles.push_back(std::atan2(n.position->y - v->position->y, n.position->x - v->position->x));
+            if (angles.size() < 3) continue;
+            std::sort(angles.begin(), angles.end());
+            double widest = angles.front() + 2 * std::numbers::pi - angles.back();
+            for (std::size_t k = 1; k < angles.size(); ++k) widest = std::max(widest, angles[k] - angles[k - 1]);
+            if (widest >= 175 * std::numbers::pi / 180) out << "stereocentre " << v->id << " straight\n";
+        }
+        // A bond is painted between the discs its atoms' labels clear; its own label's glyphs
+        // on cleared ground (the symbol, a mass number) it does not strike.
+        std::map<std::int64_t, testing::PaintedLabel> labelOf;
+        for (auto& label : paintedLabels(model)) labelOf[label.vertex] = label;
+        for (const auto& e : model.graph->edges) {
+            const Vertex& a = *vertices[static_cast<std::size_t>(e->sourceID)];
+            const Vertex& b = *vertices[static_cast<std::size_t>(e->targetID)];
+            if (e->bondType == Bond::noBond || !a.value->isDrawn || !b.value->isDrawn) continue;
+            const Vector2 p = *a.position, q = *b.position;
+            const double length = p.distance(q);
+            if (length == 0) continue;
+            const auto disc = [&](std::int64_t id) {
+                const auto found = labelOf.find(id);
+                return found == labelOf.end() ? 0.0 : found->second.disc / length;
+            };
+            const double from = disc(a.id), to = 1 - disc(b.id);
+            if (from >= to) continue;
+            for (const auto& [id, label] : labelOf)
+                for (const auto& [text, box] : label.runs) {
+                    if (box.width < 1 || box.height < 1) continue;
+                    const Vector2 middle{box.x + box.width / 2, box.y + box.height / 2};
+                    if ((id == a.id || id == b.id) && !isCharge(text) &&
+                        std::any_of(label.cleared.begin(), label.cleared.end(),
+                                    [&](const auto& c) { return middle.distance(c.first) < c.second; }))
+                        continue;
+                    if (strikes(p, q, from, to, box))
+                        out << "bond " << a.id << "-" << b.id << " through " << text << " of " << label.text << "\n";
+                }
+        }
+    }
     // A carbon stereocentre reads as any carbon: labelled only for a charge, an isotope or a
     // triple bond.
     for (const auto& v : vertices) {
@@ -162,6 +232,17 @@ TEST(PaintedLabelTests, HandPickedDrawingsAsAChemistReadsThem) {
             const auto model = viewed(text, hydrogensShown);
             ASSERT_FALSE(model->smilesAlert);
             EXPECT_EQ(faults(*model), "") << hydrogensShown;
+        }
+    // No bond through a label or a charge, no stereocentre drawn straight: one behind its
+    // written hydrogen, a cobalt complex whose NH⁺ changes sides, labels with a mass number and
+    // halide complex ions.
+    for (const char* text : {"[H][C@@](F)(Cl)Br", "N[C@@H](C)C(=O)O", "SC#N.Cl[Co++]12(NCCN1)(NCCN2)[NH+]=C=S",
+                             "[13CH3]C(=O)O", "F[B-](F)(F)F", "Cl[Sb-3](Cl)(Cl)(Cl)(Cl)Cl"})
+        for (const bool hydrogensShown : {false, true}) {
+            SCOPED_TRACE(text);
+            const auto model = viewed(text, hydrogensShown);
+            ASSERT_FALSE(model->smilesAlert);
+            EXPECT_EQ(faults(*model, true), "") << hydrogensShown;
         }
 }
 

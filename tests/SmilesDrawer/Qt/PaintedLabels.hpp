@@ -26,6 +26,11 @@ struct PaintedLabel {
     DrawingRect box;
     /// The ink of each run as set, in order.
     std::vector<std::pair<std::string, DrawingRect>> runs;
+    /// The radius of the disc the label clears round its atom: bonds start at its edge.
+    double disc = 0;
+    /// Every disc the label clears (centre, radius): round its atom, its mass number, a charge
+    /// set apart.
+    std::vector<std::pair<Vector2, double>> cleared;
 };
 
 inline bool overlap(const DrawingRect& a, const DrawingRect& b) {
@@ -37,6 +42,7 @@ class InkRecorder final : public PainterCanvas {
 public:
     InkRecorder(QPainter& painter, const DrawerOptions& options) : PainterCanvas(painter, options) {}
     std::vector<std::pair<std::string, DrawingRect>> runs;
+    std::vector<std::pair<Vector2, double>> cleared;
     void drawText(const AttributedText& line, const Vector2& origin) override {
         double x = origin.x;
         for (const auto& run : line) {
@@ -47,7 +53,7 @@ public:
             x += metrics.horizontalAdvance(text);
         }
     }
-    void clearDisc(const Vector2&, double) override {}
+    void clearDisc(const Vector2& centre, double radius) override { cleared.emplace_back(centre, radius); }
 };
 
 inline std::vector<PaintedLabel> paintedLabels(const DrawerModel& model) {
@@ -62,9 +68,12 @@ inline std::vector<PaintedLabel> paintedLabels(const DrawerModel& model) {
         const auto label = model.shownLabel(*v);
         if (!label) continue;
         recorder.runs.clear();
+        recorder.cleared.clear();
         wrapper.drawLabel(v->position->x, v->position->y, *label, recorder);
         if (recorder.runs.empty()) continue;
-        PaintedLabel painted{v->id, "", recorder.runs.front().second, recorder.runs};
+        const double symbol = recorder.measure({label->elementText(LabelFont::large, wrapper.theme)}).width;
+        PaintedLabel painted{v->id, "", recorder.runs.front().second, recorder.runs,
+                             std::max(symbol, model.options.fontSizeLarge) / 1.5, recorder.cleared};
         double right = painted.box.x + painted.box.width, bottom = painted.box.y + painted.box.height;
         for (const auto& [text, box] : recorder.runs) {
             painted.text += text;
