@@ -103,6 +103,8 @@ public:
 private:
     void finishEmptyDocumentRequest(std::optional<platform::UUID> result);
     void applyCatalogChange(const platform::Notification& notification, int kind);
+    /// Reloads the catalog of every document that lists the line type.
+    void applyLineTypeChange(const platform::UUID& lineType);
 
     platform::Published<DocumentPointer> currentDocument_{nullptr};
     std::map<platform::UUID, DocumentPointer> documents_;
