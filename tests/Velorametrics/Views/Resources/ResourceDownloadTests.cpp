@@ -74,7 +74,7 @@ protected:
         FetchResourcesViewModel::Environment environment;
         environment.temporaryDirectory = app.folder.path / "tmp";
         environment.userDatabase = {[this] { return database->databaseExists(); },
-                                    [this](const fs::path& source) { database->update(source); },
+                                    [this](const fs::path& source) { return database->update(source).keptUserRows; },
                                     [this](const fs::path& source) { database->createDefaultDatabase(source); }};
         environment.restarter = [this] { ++restarts; };
         model = FetchResourcesViewModel::make(AppResources::configured(app.preferences.resourcesHost()),
