@@ -84,20 +84,30 @@ VelorametricsAppModel::VelorametricsAppModel(PreferenceManager& preferences, pla
                          const auto* id = std::any_cast<platform::UUID>(&uuid->second);
                          const auto* by = std::any_cast<chemistry::LineTypeWriter>(&writer->second);
                          if (!id || !by || *by != chemistry::LineTypeWriter::user) return;
-                         platform::mainQueue()->execute([this, alive, lineType = *id] {
-                             if (alive.lock()) applyLineTypeChange(lineType);
+                         // Many writes in a row (maintenance's ↻) reload each catalog once.
+                         bool first = false;
+                         pendingLineTypes_.withLock([&](std::set<platform::UUID>& pending) {
+                             first = pending.empty();
+                             pending.insert(*id);
+                         });
+                         if (!first) return;
+                         platform::mainQueue()->execute([this, alive] {
+                             if (!alive.lock()) return;
+                             std::set<platform::UUID> changed;
+                             pendingLineTypes_.withLock([&](std::set<platform::UUID>& pending) { changed.swap(pending); });
+                             applyLineTypeChange(changed);
                          });
                      })
         .store(subscriptions_);
 }
 
-void VelorametricsAppModel::applyLineTypeChange(const platform::UUID& lineType) {
+void VelorametricsAppModel::applyLineTypeChange(const std::set<platform::UUID>& lineTypes) {
     for (const auto& [id, document] : documents_) {
         if (!document || !document->project) continue;
         const auto catalog = document->project->lineTypeLibrary();
         if (!catalog) continue;
         const auto items = catalog->catalogItems();
-        if (std::none_of(items.begin(), items.end(), [&](const chemistry::LineType& t) { return t.uuid == lineType; }))
+        if (std::none_of(items.begin(), items.end(), [&](const chemistry::LineType& t) { return lineTypes.contains(t.uuid); }))
             continue;
         try {
             document->project->handle(ReferenceStatus{ReferenceStatus::Kind::lineCatalogDidChange, catalog->uuid()});
