@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AppFixtures.hpp"
+#include "../../../Chemistry/LineTypes/LineTypeFixtures.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
 #include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
@@ -509,6 +510,37 @@ TEST_F(ReferenceUpdate, TheProgramsOwnWritesKeepARowItsOwn) {
     EXPECT_EQ(report.keptUserRows, (std::vector<std::string>{"line type CH of B", "line type CH"}))
         << "an item of a line catalog, and the cluster of a cluster type";
     chemistry::setProgramWriteRecording(nullptr);
+}
+
+// Every stored field of a line type, by the table of fields, reaches the user's database through
+// an update, and a new machine through an export of it brought in by another update.
+TEST_F(ReferenceUpdate, EveryStoredFieldSurvivesAnUpdateAndAnExportBroughtInAgain) {
+    const auto full = chemistry::testing::lineTypeWithEveryField();
+    {
+        auto& s = *sourceDatabase->database();
+        LineTypeTable::insert(full, s);
+        LineTypeLibraryTable::insert(lineCatalog("Full", 1, true, {full}), s);
+    }
+    sourceDatabase.reset();
+    const auto expectEveryField = [&](const std::string& road) {
+        const auto stored = userLineType(full);
+        ASSERT_TRUE(stored) << road;
+#define EXPECT_FIELD(Type, name, ...)                                                                                  \
+    EXPECT_TRUE(chemistry::lineTypeFields::same(stored->name, full.name)) << road << " loses " #name;
+        CHEMISTRY_LINE_TYPE_FIELDS(EXPECT_FIELD)
+#undef EXPECT_FIELD
+        EXPECT_EQ(stored->mass(), full.mass()) << road;
+    };
+    database->update(source.path);
+    expectEveryField("an update");
+
+    const auto exported = app.folder.path / "export.sqlite";
+    database->copyDatabaseFromApplicationSupport(exported);
+    database->disconnect();
+    std::filesystem::remove(app.userDatabase());
+    testing::ReferenceFile fresh{app.userDatabase(), 33};
+    database->update(exported);
+    expectEveryField("an export brought in");
 }
 
 } // namespace
