@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "Chemistry/Elements/Element.hpp"
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Formulas/StructFormula.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -105,8 +106,19 @@ LineType LineType::hydroxide() {
 std::shared_ptr<referencedatabase::ReferenceDatabase> LineType::appDatabase() { return programDatabase(); }
 
 std::optional<LineType> LineType::referenceType(const platform::UUID& uuid) {
-    return cachedItem<LineType>(uuid,
-                                [](const auto& database, const auto& id) { return LineTypeRows::item(database, id); });
+    return cachedItem<LineType>(uuid, [](const auto& database, const auto& id) -> std::optional<LineType> {
+        if (auto stored = LineTypeRows::item(database, id)) return stored;
+        // A type merged into another (by an update or Merge Types) leaves a compatibility record
+        // that leads whoever still names it, a cluster type among them, to the type it became.
+        std::optional<platform::UUID> successor;
+        try {
+            successor = compatibleType(database, id);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        if (!successor || *successor == id) return std::nullopt;
+        return LineTypeRows::item(database, *successor);
+    });
 }
 
 std::optional<LineType> LineType::fromReferenceDatabase(const std::optional<platform::UUID>& uuid) {

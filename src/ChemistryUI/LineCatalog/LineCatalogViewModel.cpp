@@ -241,7 +241,8 @@ void LineCatalogViewModel::save() {
 }
 
 bool LineCatalogViewModel::saveCatalog() {
-    if (!lineCatalog) return true;
+    // Saving without a change writes nothing: the catalog's revision rises only with a change.
+    if (!lineCatalog || !catalogDidChange.value()) return true;
     try {
         save();
         return true;

@@ -9,6 +9,8 @@
 #include "ChemistryUI/Kit/CatalogRowEditing.hpp"
 #include "ChemistryUI/Kit/ChemistryUIInfo.hpp"
 #include "ChemistryUI/LineCatalog/LineCatalogViewModel.hpp"
+
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
@@ -136,7 +138,17 @@ std::optional<std::vector<LineType>> LineCatalogViewModel::databaseTypes(IonType
     auto stored = wanted == IonType::undefined ? chemistry::allLineTypes(*database)
                                                : chemistry::lineTypesIonType(*database, wanted);
     if (!stored) return std::nullopt;
-    std::erase_if(*stored, [this](const LineType& type) { return !(type.abundance > minimumAbundance); });
+    // A type merged into another keeps its row for its compatibility record; it is offered no
+    // more than maintenance shows it.
+    std::set<platform::UUID> superseded;
+    try {
+        superseded = chemistry::supersededTypes(*database);
+    } catch (const std::exception& error) {
+        lineCatalogLog().error("Failed to read the compatibility records: {}", error.what());
+    }
+    std::erase_if(*stored, [this, &superseded](const LineType& type) {
+        return !(type.abundance > minimumAbundance) || superseded.contains(type.uuid);
+    });
     return stored;
 }
 

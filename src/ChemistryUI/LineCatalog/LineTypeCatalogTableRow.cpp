@@ -6,13 +6,6 @@ using chemistry::LineType;
 
 namespace {
 
-/// Takes `edited` into `current` when they differ; whether they did.
-template <typename T> bool takeOver(T& current, const T& edited) {
-    if (current == edited) return false;
-    current = edited;
-    return true;
-}
-
 template <typename T> int order(const T& a, const T& b) { return a < b ? -1 : (b < a ? 1 : 0); }
 
 } // namespace
@@ -26,50 +19,16 @@ std::string LineTypeCatalogTableRow::ionSign() const {
 }
 
 bool LineTypeCatalogTableRow::update(const LineType& edited) {
-    auto& row = lineType;
-    bool changed = false;
-    changed |= takeOver(row.molecule, edited.molecule);
-    changed |= takeOver(row.mainIsotopologue, edited.mainIsotopologue);
-    changed |= takeOver(row.weight, edited.weight);
-    if (row.mass() != edited.mass()) {
-        // Sets the explicit mass and the peak mass along with it.
-        row.setMass(edited.mass());
-        changed = true;
-    }
-    changed |= takeOver(row.massRange, edited.massRange);
-    changed |= takeOver(row.degreeOfIonisation, edited.degreeOfIonisation);
-    changed |= takeOver(row.ionType, edited.ionType);
-    changed |= takeOver(row.descriptiveString, edited.descriptiveString);
-    changed |= takeOver(row.speedOfSound, edited.speedOfSound);
-    changed |= takeOver(row.meltingPoint, edited.meltingPoint);
-    changed |= takeOver(row.boilingPoint, edited.boilingPoint);
-    changed |= takeOver(row.heatCapacity, edited.heatCapacity);
-    changed |= takeOver(row.mohsHardness, edited.mohsHardness);
-    changed |= takeOver(row.cristalStructure, edited.cristalStructure);
-    changed |= takeOver(row.unknownStructure, edited.unknownStructure);
-    changed |= takeOver(row.descriptiveName, edited.descriptiveName);
-    changed |= takeOver(row.moleculeCategory, edited.moleculeCategory);
-    changed |= takeOver(row.shortName, edited.shortName);
-    changed |= takeOver(row.iuapacName, edited.iuapacName);
-    changed |= takeOver(row.pubChem, edited.pubChem);
-    changed |= takeOver(row.smiles, edited.smiles);
-    changed |= takeOver(row.inChI, edited.inChI);
-    changed |= takeOver(row.note, edited.note);
-    // The cluster ion in three steps: its presence, then its cluster type, then its length.
-    if (row.isClusterIon() != edited.isClusterIon()) {
-        row.setIsClusterIon(edited.isClusterIon());
-        changed = true;
-    }
-    if (row.clusterTypeUUID() != edited.clusterTypeUUID()) {
-        if (row.clusterIon) row.setClusterTypeUUID(edited.clusterTypeUUID());
-        changed = true;
-    }
-    if (row.clusterLength() != edited.clusterLength()) {
-        if (row.clusterIon) row.setClusterLength(edited.clusterLength());
-        changed = true;
-    }
-    changed |= takeOver(row.alternatives, edited.alternatives);
-    return changed;
+    // The row is the stored type: it takes over every stored field of what was written, so that
+    // the editor, which reopens from the row, never writes an earlier value back. Only the
+    // identity and the catalog references in memory stay the row's own.
+    auto taken = edited;
+    taken.uuid = lineType.uuid;
+    taken.createdOn = lineType.createdOn;
+    taken.info = lineType.info;
+    if (LineType::sameStoredValues(lineType, taken)) return false;
+    lineType = std::move(taken);
+    return true;
 }
 
 int LineTypeCatalogComparator::compare(const LineTypeCatalogTableRow& a, const LineTypeCatalogTableRow& b) const {

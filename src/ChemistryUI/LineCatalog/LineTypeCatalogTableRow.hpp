@@ -25,9 +25,8 @@ public:
     /// "+" for a cation, "-" for an anion, "?" for neither.
     std::string ionSign() const;
 
-    /// Takes over the edited line type's chemistry, masses, physical properties, names, cluster
-    /// ion and alternatives where they differ; identity, provenance and abundance stay. Whether
-    /// anything changed.
+    /// Takes over every stored field of the written line type (LineTypeFields.hpp), its mass and
+    /// abundance; its identity and catalog references stay. Whether anything changed.
     bool update(const chemistry::LineType& edited);
 };
 

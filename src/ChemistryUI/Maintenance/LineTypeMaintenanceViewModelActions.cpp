@@ -300,7 +300,7 @@ void LineTypeMaintenanceViewModel::load(Completion completion) {
         auto marked = (*stored)[index];
         marked.isDefault = true;
         try {
-            chemistry::saveLineType(*appDatabase, marked);
+            chemistry::saveLineType(*appDatabase, marked, chemistry::LineTypeWriter::program);
         } catch (const std::exception&) {
             log().error("Failed to update {} in reference database", marked.formula());
         }

@@ -33,8 +33,7 @@ template <typename F> void withError(const std::exception_ptr& error, F&& body) 
 std::set<platform::UUID> LineTypeMaintenanceViewModel::supersededTypes(const referencedatabase::ReferenceDatabase& database) {
     std::set<platform::UUID> result;
     try {
-        for (const auto& record : database.withConnection(chemistry::CompatibilityTable::allRecords))
-            if (record.size() == 2) result.insert(record.front());
+        result = chemistry::supersededTypes(database);
     } catch (const std::exception& error) {
         log().error("Failed to read the compatibility records: {}", error.what());
     }
@@ -131,7 +130,7 @@ void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(st
                     // abundance is written as it is.
                     auto decided = row->lineType();
                     decided.isMainIsotopologue = flag;
-                    chemistry::saveLineType(*database, decided);
+                    chemistry::saveLineType(*database, decided, chemistry::LineTypeWriter::program);
                 }
                 row->setIsMainIsotopologue(flag ? LineTypeTableRow::MainIsotope::yes : LineTypeTableRow::MainIsotope::no);
             } catch (...) {

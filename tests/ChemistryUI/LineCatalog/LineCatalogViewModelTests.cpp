@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../CatalogDatabaseFixture.hpp"
+#include "../../Chemistry/LineTypes/LineTypeFixtures.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
@@ -641,7 +642,64 @@ TEST_F(LineCatalogViewModelTest, MainIsotopologueCandidatesLieStrictlyWithinFive
     EXPECT_EQ(names(model->mainIsotopologueCandidates(items[0])), (Names{"195", "200", "210"}));
 }
 
-TEST(LineTypeCatalogTableRow, UpdateTakesOverWhatDiffersAndTheClusterIonInThreeSteps) {
+// The editor reopens from the row: a second edit writes back only what it changed, never an
+// earlier value of a field the row did not hold.
+TEST_F(LineCatalogViewModelTest, ASecondEditKeepsEveryFieldOfTheFirst) {
+    const auto model = loaded();
+    auto first = model->row(sodium.uuid)->lineType;
+    first.density = platform::Measurement<customunits::UnitDensity>(1234, customunits::UnitDensity::kilogramsPerCubicMeter());
+    first.magneticOrdering = chemistry::MagneticOrdering::ferromagnetic;
+    first.canTrigger = true;
+    first.source = "my notebook";
+    model->editedLineType(first);
+    auto second = model->row(sodium.uuid)->lineType;
+    second.note = "only the note";
+    model->editedLineType(second);
+
+    const auto stored = chemistry::lineType(*db.database, sodium.uuid);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->note, "only the note");
+    EXPECT_DOUBLE_EQ(stored->density.converted(customunits::UnitDensity::kilogramsPerCubicMeter()).value(), 1234);
+    EXPECT_EQ(stored->magneticOrdering, chemistry::MagneticOrdering::ferromagnetic);
+    EXPECT_TRUE(stored->canTrigger);
+    EXPECT_EQ(stored->source, "my notebook");
+    // The catalog row holds the stored type whole.
+    auto held = model->row(sodium.uuid)->lineType;
+    held.info = stored->info;
+    EXPECT_TRUE(LineType::sameStoredValues(held, *stored));
+}
+
+// Every stored field of the table of fields reaches the row and the database through an edit.
+TEST_F(LineCatalogViewModelTest, EveryStoredFieldSurvivesTheEditorRoad) {
+    auto full = chemistry::testing::lineTypeWithEveryField();
+    full.uuid = sodium.uuid;
+    full.createdOn = sodium.createdOn;
+    LineTypeCatalogTableRow row(sodium);
+    EXPECT_TRUE(row.update(full));
+#define EXPECT_TAKEN(Type, name, ...)                                                                                  \
+    EXPECT_TRUE(chemistry::lineTypeFields::same(row.lineType.name, full.name)) << "the row loses " #name;
+    CHEMISTRY_LINE_TYPE_FIELDS(EXPECT_TAKEN)
+#undef EXPECT_TAKEN
+
+    const auto model = loaded();
+    model->editedLineType(full);
+    ASSERT_FALSE(model->presentAlert.value());
+    const auto stored = chemistry::lineType(*db.database, sodium.uuid);
+    ASSERT_TRUE(stored);
+    auto again = model->row(sodium.uuid)->lineType;
+    again.note = "edited again";
+    model->editedLineType(again);
+    auto second = chemistry::lineType(*db.database, sodium.uuid);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->note, "edited again");
+    second->note = stored->note;
+#define EXPECT_KEPT(Type, name, ...)                                                                                   \
+    EXPECT_TRUE(chemistry::lineTypeFields::same(second->name, stored->name)) << "a second edit loses " #name;
+    CHEMISTRY_LINE_TYPE_FIELDS(EXPECT_KEPT)
+#undef EXPECT_KEPT
+}
+
+TEST(LineTypeCatalogTableRow, UpdateTakesOverWhatDiffersAndTheClusterIon) {
     auto base = namedType("C", "Carbon");
     LineTypeCatalogTableRow row(base);
     EXPECT_FALSE(row.update(base)) << "nothing differs";
@@ -665,9 +723,9 @@ TEST(LineTypeCatalogTableRow, UpdateTakesOverWhatDiffersAndTheClusterIonInThreeS
     EXPECT_FALSE(row.lineType.clusterIon) << "a lost cluster ion goes";
 
     auto renamed = edited;
-    renamed.abundance = 0.5;
     renamed.uuid = platform::UUID::random();
-    EXPECT_FALSE(row.update(renamed)) << "identity and abundance are not taken over";
+    renamed.createdOn = "elsewhere";
+    EXPECT_FALSE(row.update(renamed)) << "the identity is not taken over";
     EXPECT_EQ(row.id(), base.uuid);
     EXPECT_EQ(row.ionSign(), "+");
 }

@@ -351,8 +351,10 @@ TEST_F(LineTypeMergeTest, AFailureAtAnyStepLeavesTheDatabaseAndTheRowsAsTheyWere
         {"the target", "BEFORE UPDATE ON \"LineType\"", "Failed to update Na in reference database: "},
     };
     select({b, c});
-    const auto merged = model->mergeTypes(c);
+    auto merged = model->mergeTypes(c);
     ASSERT_TRUE(merged);
+    // Edited in the editor, so that the target's row is written (a row holding its value is not).
+    merged->note = "merged";
     for (const auto& k : cases) {
         referencedatabase::execute(*database.database->database(),
                                    "CREATE TRIGGER refuse " + k.trigger + " BEGIN SELECT RAISE(ABORT, 'refused'); END");

@@ -2,6 +2,7 @@
 
 #include "../Core/ModelFixtures.hpp"
 
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
@@ -189,6 +190,32 @@ TEST_F(AppModel, AlertsArePresentedAndCatalogNoticesReachEveryProject) {
     EXPECT_TRUE(model.presentAlert.value());
     ASSERT_TRUE(model.alert.value());
     EXPECT_EQ(model.alert.value()->title, "Failed to upate project " + document->project->projectName + "!");
+}
+
+// A line type the user changed in any window reaches the documents whose catalog lists it, one
+// reload for many writes; the program's own writes and other types do not.
+TEST_F(AppModel, ALineTypeTheUserChangedReachesTheDocumentsListingIt) {
+    const auto document = readDocument();
+    model.add(document);
+    const auto items = document->project->lineTypeLibrary()->catalogItems();
+    ASSERT_FALSE(items.empty());
+    const auto post = [&](const platform::UUID& uuid, chemistry::LineTypeWriter writer) {
+        center.post(chemistry::lineTypeDidChangeNotification, {{"uuid", uuid}, {"writer", writer}});
+    };
+    post(items.front().uuid, chemistry::LineTypeWriter::program);
+    post(platform::UUID::random(), chemistry::LineTypeWriter::user);
+    executor->runUntilIdle();
+    EXPECT_FALSE(model.presentAlert.value()) << "nothing to reload";
+
+    std::vector<ProjectStatus::Kind> notices;
+    auto subscription =
+        document->project->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
+    for (const auto& item : items) post(item.uuid, chemistry::LineTypeWriter::user);
+    EXPECT_FALSE(model.presentAlert.value()) << "followed on the main queue";
+    executor->runUntilIdle();
+    // The catalog is not in any database here: the project's reload is tried once, and fails.
+    EXPECT_TRUE(model.presentAlert.value());
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), ProjectStatus::Kind::lineCatalogWillChange), 1);
 }
 
 } // namespace

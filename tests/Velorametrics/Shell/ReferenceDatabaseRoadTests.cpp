@@ -96,13 +96,21 @@ protected:
         environment.userDatabase = {[] { return true; },
                                     [&report](const fs::path& source) {
                                         report = std::make_shared<AppDatabase>()->update(source);
+                                        return report.keptUserRows;
                                     },
                                     [](const fs::path&) { ADD_FAILURE() << "installed instead of updated"; }};
         environment.restarter = [] {};
         const auto model = FetchResourcesViewModel::make(std::move(resources), std::move(environment));
         model->fetchAndInstall();
         while (model->isRunning()) executor->runUntilIdle();
-        EXPECT_EQ(model->action.value(), "Resources installed. Restarting...");
+        if (report.keptUserRows.empty()) {
+            EXPECT_EQ(model->action.value(), "Resources installed. Restarting...");
+        } else {
+            std::string kept;
+            for (const auto& row : report.keptUserRows) kept += (kept.empty() ? "" : ", ") + row;
+            EXPECT_EQ(model->action.value(), "Resources installed. Kept as you changed them: " + kept + ".")
+                << "the window names the kept rows before the restart";
+        }
         return report;
     }
 
@@ -234,6 +242,42 @@ TEST_F(ReferenceDatabaseRoad, AnEarlierBuildsDatabaseListsEachSpeciesOnceAfterTh
     ASSERT_TRUE(merged) << (model->alert.value() ? model->alert.value()->message.value_or("") : "");
     model->mergeSelectedTypes(*merged);
     EXPECT_EQ(chemistry::CompatibilityTable::compatibleType(calcium.uuid, *database->database()), target.uuid);
+}
+
+// The user's database, exported and brought to a new machine by Update Database, carries the
+// edit as the user's there too: the next update from the server keeps it and names it. The
+// maintenance's ↻ on rows that need nothing writes nothing.
+TEST_F(ReferenceDatabaseRoad, AnEditBroughtByAnExportedDatabaseStaysTheUsersOnANewMachine) {
+    std::make_shared<AppDatabase>()->createDefaultDatabase(VELO_GENERATED_REFERENCE_DATABASE);
+    auto database = start();
+    auto model = openMaintenance(database);
+    const auto before = rows(*database->database());
+    model->updateTypes();
+    executor->runUntilIdle();
+    EXPECT_EQ(rows(*database->database()), before) << "↻ writes no row that holds its value";
+    auto edited = row(*model, "Zr")->lineType();
+    edited.iuapacName = "zirconium(1+) as I write it";
+    model->writeEditedType(edited);
+    model.reset();
+    const auto exported = app.folder.path / "export.sqlite";
+    database->copyDatabaseFromApplicationSupport(exported);
+    database->disconnect();
+
+    // The new machine: a fresh installation, then Update Database from the export.
+    fs::remove(app.userDatabase());
+    std::make_shared<AppDatabase>()->createDefaultDatabase(VELO_GENERATED_REFERENCE_DATABASE);
+    updateFromServer(exported);
+    database = start();
+    EXPECT_EQ(chemistry::LineTypeTable::item(edited.uuid, *database->database())->iuapacName,
+              "zirconium(1+) as I write it");
+    database->disconnect();
+
+    const auto report = updateFromServer(newerSet({"Zr"}));
+    EXPECT_EQ(report.keptUserRows, std::vector<std::string>{"line type Zr of Default"});
+    database = start();
+    const auto kept = chemistry::LineTypeTable::item(edited.uuid, *database->database());
+    EXPECT_EQ(kept->iuapacName, "zirconium(1+) as I write it");
+    EXPECT_EQ(kept->note, "");
 }
 
 } // namespace

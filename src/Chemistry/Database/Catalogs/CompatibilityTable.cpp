@@ -168,6 +168,13 @@ std::optional<platform::UUID> compatibleType(const referencedatabase::ReferenceD
     return database.withConnection([&](Connection& c) { return CompatibilityTable::compatibleType(u, c); });
 }
 
+std::set<platform::UUID> supersededTypes(const referencedatabase::ReferenceDatabase& database) {
+    std::set<platform::UUID> result;
+    for (const auto& record : database.withConnection(CompatibilityTable::allRecords))
+        if (record.size() == 2) result.insert(record.front());
+    return result;
+}
+
 std::optional<std::vector<platform::UUID>> compatibles(const referencedatabase::ReferenceDatabase& database,
                                                        const platform::UUID& v) {
     return database.withConnection([&](Connection& c) { return CompatibilityTable::compatibles(v, c); });

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,9 @@ std::optional<platform::UUID> compatibleType(const referencedatabase::ReferenceD
                                              const platform::UUID& u);
 std::optional<std::vector<platform::UUID>> compatibles(const referencedatabase::ReferenceDatabase& database,
                                                        const platform::UUID& v);
+/// The types merged into others: every UUID a compatibility record names first. Throws
+/// ReferenceDatabaseError.
+std::set<platform::UUID> supersededTypes(const referencedatabase::ReferenceDatabase& database);
 /// Afterwards u has exactly one record, pointing at v.
 void setCompatible(const referencedatabase::ReferenceDatabase& database, const platform::UUID& u,
                    const platform::UUID& v);

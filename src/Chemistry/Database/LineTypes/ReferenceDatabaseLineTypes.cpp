@@ -1,5 +1,6 @@
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 
+#include <mutex>
 #include <set>
 
 #include "Chemistry/Database/TableFunctions.hpp"
@@ -8,6 +9,7 @@
 #include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
 
 namespace chemistry {
 
@@ -107,22 +109,76 @@ bool containsLineType(const ReferenceDatabase& database, const platform::UUID& u
     return database.contains<LineTypeTable>(uuid);
 }
 
-bool saveLineType(const ReferenceDatabase& database, const LineType& lineType) {
+namespace {
+
+std::mutex& recordingLock() {
+    static std::mutex lock;
+    return lock;
+}
+ProgramWriteRecording& recordingHook() {
+    static ProgramWriteRecording hook;
+    return hook;
+}
+
+} // namespace
+
+/// Whether the stored row holds every stored field of the line type and, where it carries
+/// them, its catalog and template references.
+static bool holdsValue(const LineType& lineType, Connection& c) {
+    const auto stored = LineTypeTable::item(lineType.uuid, c);
+    if (!stored || !LineType::sameStoredValues(*stored, lineType)) return false;
+    if (!lineType.info) return true;
+    const auto& a = *lineType.info;
+    const auto b = stored->info.value_or(LineTypeInfo{});
+    return a.libraries == b.libraries && a.libraryIdentifiers == b.libraryIdentifiers && a.templates == b.templates &&
+           a.templateIdentifiers == b.templateIdentifiers;
+}
+
+void setProgramWriteRecording(ProgramWriteRecording recording) {
+    const std::lock_guard lock(recordingLock());
+    recordingHook() = std::move(recording);
+}
+
+// Every write of a whole line type goes here: it writes the whole value, keeps the record of
+// the program's own writes, and tells whoever shows the type that it changed.
+bool saveLineType(const ReferenceDatabase& database, const LineType& lineType, LineTypeWriter writer) {
+    ProgramWriteRecording recording;
+    if (writer == LineTypeWriter::program) {
+        const std::lock_guard lock(recordingLock());
+        recording = recordingHook();
+    }
     bool superseded = false;
+    bool written = false;
     const bool result = database.check([&](Connection& c) {
         return detail::inSavepoint(c, [&] {
-            if (LineTypeTable::contains(lineType.uuid, c)) {
-                if (!LineTypeTable::update(lineType, c)) return false;
-            } else {
-                superseded = CompatibilityTable::contains(lineType.uuid, c);
-                if (superseded) return true;
-                LineTypeTable::insert(lineType, c);
-            }
-            writeProvenance(lineType, c);
-            return true;
+            bool stored = true;
+            const auto write = [&] {
+                if (LineTypeTable::contains(lineType.uuid, c)) {
+                    // A row that holds the value already is left as it is, stamps included.
+                    if (holdsValue(lineType, c)) return;
+                    if (!LineTypeTable::update(lineType, c)) {
+                        stored = false;
+                        return;
+                    }
+                } else {
+                    superseded = CompatibilityTable::contains(lineType.uuid, c);
+                    if (superseded) return;
+                    LineTypeTable::insert(lineType, c);
+                }
+                writeProvenance(lineType, c);
+                written = true;
+            };
+            if (recording)
+                recording(lineType.uuid, c, write);
+            else
+                write();
+            return stored;
         });
     });
     if (superseded) logger().info("Compatible type exist for {}", lineType.formula());
+    if (written)
+        platform::NotificationCenter::defaultCenter().post(lineTypeDidChangeNotification,
+                                                           {{"uuid", lineType.uuid}, {"writer", writer}});
     return result;
 }
 

@@ -47,7 +47,23 @@ bool containsLineType(const ReferenceDatabase& database, const platform::UUID& u
 
 /// Updates the stored row (false unless exactly one row changed); writes nothing for a UUID that
 /// "Compatability" records (true, logged); else inserts it (true). Then its provenance lists.
-bool saveLineType(const ReferenceDatabase& database, const LineType& lineType);
+/// Who writes a line type row: the user (an edit, a flag set in maintenance, a merge) or the
+/// program itself (its decisions, repairs and the cluster ions it assigns).
+enum class LineTypeWriter { user, program };
+
+/// Wraps a write of the program's own to the row of a line type: it runs the write it is given
+/// and keeps the record that tells the program's rows from the user's (set up by the
+/// application; without it a write runs as it is).
+using ProgramWriteRecording =
+    std::function<void(const platform::UUID&, referencedatabase::Connection&, const std::function<void()>& write)>;
+void setProgramWriteRecording(ProgramWriteRecording recording);
+
+/// The notice posted on the default notification centre after a line type row was written:
+/// user info "uuid" (platform::UUID) and "writer" (LineTypeWriter).
+inline constexpr const char* lineTypeDidChangeNotification = "ReferenceDatabaseLineTypeDidChange";
+
+bool saveLineType(const ReferenceDatabase& database, const LineType& lineType,
+                  LineTypeWriter writer = LineTypeWriter::user);
 /// A new row with its provenance lists; fails on a stored UUID.
 void insertLineType(const ReferenceDatabase& database, const LineType& lineType);
 /// Saves every stored line type again.

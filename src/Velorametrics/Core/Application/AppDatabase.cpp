@@ -16,9 +16,12 @@
 #include "Chemistry/Database/Compositions/CompositionTypeTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
+#include "Chemistry/Database/Schema/ArrayColumns.hpp"
 #include "Chemistry/Database/Targets/TargetTable.hpp"
+#include "Chemistry/Info/ChemistryInfo.hpp"
 #include "Chemistry/Database/Templates/SpectrumTemplateTable.hpp"
 #include "Chemistry/Database/Templates/TemplateTypeTable.hpp"
 #include "Instruments/Tables/InstrumentTablesSetUp.hpp"
@@ -222,10 +225,15 @@ struct DownloadedDefaults {
     std::map<platform::UUID, RowStamp> lineTypeStamps, clusterTypeStamps;
     /// The digests of the content of the rows (InstalledContent).
     std::map<platform::UUID, std::string> lineTypeDigests, clusterTypeDigests;
+    /// The rows that the source's own record does not call the program's: a user's database,
+    /// exported, carries the user's edits, which stay the user's wherever they are imported.
+    std::set<platform::UUID> usersLineTypes, usersClusterTypes;
+    bool sourceHasRecord = false;
 
     static DownloadedDefaults read(Connection& source) {
         using namespace chemistry;
         DownloadedDefaults defaults;
+        defaults.sourceHasRecord = InstalledContent::exists(source);
         defaults.compatibilities = CompatibilityTable::allRecords(source);
         for (auto& catalog : LineTypeLibraryTable::allItems(source)) {
             if (!catalog.isDefault) continue;
@@ -237,8 +245,12 @@ struct DownloadedDefaults {
             for (const auto& clusterType : catalog.catalogItems) {
                 if (const auto stamp = rowStamp("ClusterType", clusterType.uuid, source))
                     defaults.clusterTypeStamps[clusterType.uuid] = *stamp;
-                if (auto digest = InstalledContent::digest(InstalledContent::clusterTypes, clusterType.uuid, source))
+                if (auto digest = InstalledContent::digest(InstalledContent::clusterTypes, clusterType.uuid, source)) {
+                    if (defaults.sourceHasRecord &&
+                        InstalledContent::recorded(InstalledContent::clusterTypes, clusterType.uuid, source) != digest)
+                        defaults.usersClusterTypes.insert(clusterType.uuid);
                     defaults.clusterTypeDigests[clusterType.uuid] = std::move(*digest);
+                }
                 for (const auto& uuid : {clusterType.ionUUID, clusterType.clusterUUID}) {
                     if (defaults.referencedLineTypes.contains(uuid)) continue;
                     if (auto lineType = LineTypeTable::item(uuid, source)) {
@@ -255,8 +267,11 @@ struct DownloadedDefaults {
     void stampLineType(const platform::UUID& uuid, Connection& source) {
         if (lineTypeStamps.contains(uuid)) return;
         if (const auto stamp = rowStamp("LineType", uuid, source)) lineTypeStamps[uuid] = *stamp;
-        if (auto digest = InstalledContent::digest(InstalledContent::lineTypes, uuid, source))
+        if (auto digest = InstalledContent::digest(InstalledContent::lineTypes, uuid, source)) {
+            if (sourceHasRecord && InstalledContent::recorded(InstalledContent::lineTypes, uuid, source) != digest)
+                usersLineTypes.insert(uuid);
             lineTypeDigests[uuid] = std::move(*digest);
+        }
     }
 };
 
@@ -293,27 +308,33 @@ std::optional<RowSync> keptRow(std::string_view table, const platform::UUID& uui
 
 /// Inserts the item when the user's table lacks its UUID and overwrites the row when it differs,
 /// unless the user changed the row since the program wrote it. A row the update writes or finds
-/// up to date is recorded as the program's.
+/// up to date is recorded as the program's, unless the source's own record says it is the user's
+/// (`sourceUsers`). A flag the user set stays as the user set it.
 template <typename Table, typename Item>
 RowSync syncRow(const Item& item, std::string_view table, const std::map<platform::UUID, RowStamp>& stamps,
-                const std::map<platform::UUID, std::string>& digests, Connection& target) {
+                const std::map<platform::UUID, std::string>& digests, const std::set<platform::UUID>& sourceUsers,
+                Connection& target) {
     const auto stored = Table::item(item.uuid, target);
     const auto found = stamps.find(item.uuid);
     const auto sourceStamp = found == stamps.end() ? std::nullopt : std::optional(found->second);
     const auto digest = digests.find(item.uuid);
     const auto sourceDigest = digest == digests.end() ? std::nullopt : std::optional(digest->second);
+    const bool programs = !sourceUsers.contains(item.uuid);
     if (holds<Table>(stored, item, target)) {
-        InstalledContent::recordStored(table, item.uuid, target);
+        if (programs) InstalledContent::recordStored(table, item.uuid, target);
         return RowSync::upToDate;
     }
     if (stored)
         if (const auto kept = keptRow(table, item.uuid, sourceDigest, target)) return *kept;
+    const auto usersFlags =
+        stored ? InstalledContent::usersFlags(table, item.uuid, target) : InstalledContent::Flags{};
     if (stored)
         Table::update(item, target);
     else
         Table::insert(item, target);
     if (sourceStamp) takeStamp(std::string(table).c_str(), item.uuid, *sourceStamp, target);
-    InstalledContent::recordStored(table, item.uuid, target);
+    if (programs) InstalledContent::recordStored(table, item.uuid, target);
+    InstalledContent::restoreFlags(table, item.uuid, usersFlags, target);
     return stored ? RowSync::overwritten : RowSync::inserted;
 }
 
@@ -345,7 +366,8 @@ void syncReferencedLineType(const platform::UUID& uuid, std::set<platform::UUID>
     if (lineType == source.referencedLineTypes.end()) return;
     const auto& type = lineType->second;
     const auto sync =
-        syncRow<LineTypeTable>(type, InstalledContent::lineTypes, source.lineTypeStamps, source.lineTypeDigests, target);
+        syncRow<LineTypeTable>(type, InstalledContent::lineTypes, source.lineTypeStamps, source.lineTypeDigests,
+                               source.usersLineTypes, target);
     switch (sync) {
     case RowSync::inserted: logger().debug("add {} to user dabase", type.formula()); break;
     case RowSync::overwritten: logger().debug("update {} in user dabase", type.formula()); break;
@@ -367,6 +389,7 @@ struct LineCatalogKind {
     static const auto& catalogs(const DownloadedDefaults& source) { return source.lineCatalogs; }
     static const auto& stamps(const DownloadedDefaults& source) { return source.lineTypeStamps; }
     static const auto& digests(const DownloadedDefaults& source) { return source.lineTypeDigests; }
+    static const auto& sourceUsers(const DownloadedDefaults& source) { return source.usersLineTypes; }
     static std::optional<std::int64_t> revision(const platform::UUID& uuid, Connection& c) {
         return CatalogTable::storedRevision(uuid, c);
     }
@@ -410,6 +433,7 @@ struct ClusterCatalogKind {
     static const auto& catalogs(const DownloadedDefaults& source) { return source.clusterCatalogs; }
     static const auto& stamps(const DownloadedDefaults& source) { return source.clusterTypeStamps; }
     static const auto& digests(const DownloadedDefaults& source) { return source.clusterTypeDigests; }
+    static const auto& sourceUsers(const DownloadedDefaults& source) { return source.usersClusterTypes; }
     static std::optional<std::int64_t> revision(const platform::UUID& uuid, Connection& c) {
         return CatalogTable::revision(uuid, c);
     }
@@ -464,7 +488,7 @@ void verifyDefaultCatalogs(const DownloadedDefaults& source, Connection& target,
             if (items.contains(item.uuid)) continue;
             Kind::syncReferences(item, referenced, source, target, report);
             const auto sync = syncRow<typename Kind::ItemTable>(item, Kind::itemTable, Kind::stamps(source),
-                                                                Kind::digests(source), target);
+                                                                Kind::digests(source), Kind::sourceUsers(source), target);
             Kind::logItem(sync, item, catalog, report);
             items.insert(item.uuid);
         }
@@ -487,14 +511,58 @@ Species speciesOf(const chemistry::LineType& type) {
     return {type.formula(), type.ionType, static_cast<std::int64_t>(type.degreeOfIonisation)};
 }
 
+/// The line types the user's default line catalogs list, as an earlier build installed them:
+/// read before the update brings the source's catalogs in.
+std::set<platform::UUID> listedByDefaultCatalogs(Connection& c) {
+    std::set<platform::UUID> listed;
+    referencedatabase::Statement statement(c, "SELECT \"lineTypes\" FROM \"LineTypeLibrary\" WHERE \"isDefault\" != 0");
+    while (statement.step()) {
+        if (statement.isNull(0)) continue;
+        if (const auto list = chemistry::UUIDArray::fromColumnValue(statement.blob(0)))
+            for (const auto& uuid : list->uuids()) listed.insert(uuid);
+    }
+    return listed;
+}
+
+/// Points every reference to the line type `from` at `to`: the ion, cluster and molecule of the
+/// cluster types and the main isotopologue of the line types. These are the program's writes:
+/// a row that was the program's stays so.
+void repointLineType(const platform::UUID& from, const platform::UUID& to, Connection& c) {
+    const auto repoint = [&](std::string_view table, const char* column) {
+        std::vector<platform::UUID> rows;
+        referencedatabase::Statement find(c, "SELECT \"uuid\" FROM " + referencedatabase::quoteIdentifier(std::string(table)) +
+                                                 " WHERE upper(" + referencedatabase::quoteIdentifier(column) + ") = ?");
+        find.bind(1, from.uuidString());
+        while (find.step())
+            if (const auto uuid = platform::UUID::fromString(find.text(0))) rows.push_back(*uuid);
+        for (const auto& uuid : rows) {
+            InstalledContent::ProgramWrite write(table, uuid, c);
+            referencedatabase::Statement set(c, "UPDATE " + referencedatabase::quoteIdentifier(std::string(table)) +
+                                                    " SET " + referencedatabase::quoteIdentifier(column) +
+                                                    " = ? WHERE \"uuid\" = ?");
+            set.bindAll(to.uuidString(), uuid);
+            set.run();
+            write.done();
+        }
+    };
+    repoint(InstalledContent::clusterTypes, "ion");
+    repoint(InstalledContent::clusterTypes, "cluster");
+    repoint(InstalledContent::clusterTypes, "molecule");
+    repoint(InstalledContent::lineTypes, "mainIsotopologue");
+}
+
 /// Earlier builds shipped their default line types under other identifiers, so that an update
 /// put the new ones beside them: each species twice. A row of a species the source ships under
-/// another identifier, which the program never recorded as its own, is such a row when it holds
-/// what its successor holds (the user never changed it): it is merged into the successor, so
-/// that catalogs and template types list the successor, a compatibility record leads whoever
+/// another identifier, which the program never recorded as its own, is such a row when an
+/// earlier build installed it (its default catalog listed it, or it was made on another machine
+/// than this one: the shipped set is made elsewhere) and it holds what its successor holds (the
+/// user never changed it): it is merged into the successor, so that catalogs, template types,
+/// cluster types and main isotopologues name the successor, a compatibility record leads whoever
 /// names the old identifier to it, and the old row goes. One the user changed stays, but no
-/// longer as the default type of its element: the successor is, and the user may merge the two.
-void mergeEarlierDefaults(const DownloadedDefaults& source, Connection& target, AppDatabase::UpdateReport& report) {
+/// longer as the default type or main isotopologue of its species: the successor is, and the
+/// user may merge the two. A type the user made on this machine is never touched.
+void mergeEarlierDefaults(const DownloadedDefaults& source, const std::set<platform::UUID>& installedByEarlier,
+                          Connection& target, AppDatabase::UpdateReport& report) {
     using chemistry::CompatibilityTable;
     using chemistry::LineTypeTable;
     std::map<Species, platform::UUID> successors;
@@ -510,11 +578,13 @@ void mergeEarlierDefaults(const DownloadedDefaults& source, Connection& target, 
         if (!record.empty()) superseded.insert(record.front());
 
     std::map<platform::UUID, std::string> successorDigests;
+    const auto here = chemistry::ChemistryInfo::machineIdentifier();
     for (const auto& type : LineTypeTable::allItems(target)) {
         if (shipped.contains(type.uuid) || superseded.contains(type.uuid)) continue;
         const auto successor = successors.find(speciesOf(type));
         if (successor == successors.end()) continue;
         if (InstalledContent::recorded(InstalledContent::lineTypes, type.uuid, target)) continue;
+        if (!installedByEarlier.contains(type.uuid) && type.createdOn == here) continue;
         const auto& successorID = successor->second;
         if (!successorDigests.contains(successorID)) {
             const auto digest = InstalledContent::digest(InstalledContent::lineTypes, successorID, target);
@@ -527,13 +597,16 @@ void mergeEarlierDefaults(const DownloadedDefaults& source, Connection& target, 
                      std::vector<platform::UUID>{}))
                 CompatibilityTable::update(earlier, successorID, target);
             CompatibilityTable::insert(type.uuid, successorID, target);
+            repointLineType(type.uuid, successorID, target);
             chemistry::replaceLineTypesInLibraries({type.uuid}, successorID, target);
             chemistry::replaceLineTypesInTemplateTypes({type.uuid}, successorID, target);
             logger().notice("merged line type {} {} of an earlier build into {} in user dabase", type.formula(),
                             type.uuid.uuidString(), successorID.uuidString());
             report.mergedEarlierRows.push_back("line type " + type.formula());
-        } else if (type.isDefault) {
-            referencedatabase::Statement plain(target, "UPDATE \"LineType\" SET \"isDefault\" = 0 WHERE \"uuid\" = ?");
+        } else if (type.isDefault || type.isMainIsotopologue.value_or(false)) {
+            referencedatabase::Statement plain(target, "UPDATE \"LineType\" SET \"isDefault\" = 0, "
+                                                       "\"isMainIsotopologue\" = CASE WHEN \"isMainIsotopologue\" IS "
+                                                       "NULL THEN NULL ELSE 0 END WHERE \"uuid\" = ?");
             plain.bindAll(type.uuid);
             plain.run();
             logger().notice("kept line type {} {} of an earlier build in user dabase: it differs from {}, the "
@@ -753,6 +826,13 @@ void AppDatabase::setUpReferenceDatabase() {
     const auto self = shared_from_this();
     chemistry::setUpReferenceDatabase(self);
     instruments::setUpReferenceDatabase(self);
+    // The program's own writes of line types keep the rows it installed its own.
+    chemistry::setProgramWriteRecording(
+        [](const platform::UUID& uuid, Connection& connection, const std::function<void()>& write) {
+            InstalledContent::ProgramWrite recorded(InstalledContent::lineTypes, uuid, connection);
+            write();
+            recorded.done();
+        });
     logger().debug("finished up reference database setup.");
 }
 
@@ -847,8 +927,9 @@ AppDatabase::UpdateReport AppDatabase::update(const fs::path& sourcePath, const 
         try {
             mergeCompatibilities(defaults, c);
             InstalledContent::createTable(c);
+            const auto installedByEarlier = listedByDefaultCatalogs(c);
             verifyDefaultCatalogs<LineCatalogKind>(defaults, c, report);
-            mergeEarlierDefaults(defaults, c, report);
+            mergeEarlierDefaults(defaults, installedByEarlier, c, report);
             verifyDefaultCatalogs<ClusterCatalogKind>(defaults, c, report);
             referencedatabase::execute(c, "COMMIT");
         } catch (...) {

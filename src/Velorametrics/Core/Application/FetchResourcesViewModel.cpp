@@ -54,7 +54,7 @@ std::string listText(const std::vector<std::string>& names) {
 
 FetchResourcesViewModel::UserDatabase FetchResourcesViewModel::UserDatabase::application() {
     return {[] { return AppDatabase::shared()->databaseExists(); },
-            [](const fs::path& source) { AppDatabase::shared()->update(source); },
+            [](const fs::path& source) { return AppDatabase::shared()->update(source).keptUserRows; },
             [](const fs::path& source) { AppDatabase::shared()->createDefaultDatabase(source); }};
 }
 
@@ -110,12 +110,17 @@ void FetchResourcesViewModel::restart() {
 }
 
 void FetchResourcesViewModel::run(std::stop_token stop) {
-    const auto finish = [this](bool succeeded) {
-        post([succeeded](FetchResourcesViewModel& model) {
+    const auto finish = [this](bool succeeded, bool waitForRestart = false) {
+        post([succeeded, waitForRestart](FetchResourcesViewModel& model) {
             model.running_ = false;
             if (!succeeded) return;
             model.fetchedRessources.send(true);
-            model.restart();
+            // The rows kept as the user's are named before the program restarts: the user
+            // restarts it once they are read.
+            if (waitForRestart)
+                model.phase.send(Phase::finishing);
+            else
+                model.restart();
         });
     };
     try {
@@ -140,8 +145,15 @@ void FetchResourcesViewModel::run(std::stop_token stop) {
         finish(false);
         return;
     }
-    setAction("Resources installed. Restarting...");
     appResources_.setResourcesToFetch({});
+    if (!keptUserRows_.empty()) {
+        std::string kept;
+        for (const auto& row : keptUserRows_) kept += (kept.empty() ? "" : ", ") + row;
+        setAction("Resources installed. Kept as you changed them: " + kept + ".");
+        finish(true, true);
+        return;
+    }
+    setAction("Resources installed. Restarting...");
     finish(true);
 }
 
@@ -325,8 +337,9 @@ bool FetchResourcesViewModel::install() {
     try {
         // The download must be a sound database before the user's database is touched.
         referencedatabase::openUntrustedConnection(source);
+        keptUserRows_.clear();
         if (updating)
-            environment_.userDatabase.update(source);
+            keptUserRows_ = environment_.userDatabase.update(source);
         else
             environment_.userDatabase.create(source);
     } catch (const referencedatabase::UntrustedDatabaseError& error) {

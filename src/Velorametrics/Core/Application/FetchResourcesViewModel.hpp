@@ -41,8 +41,9 @@ public:
     /// What the installation does to the user's reference database.
     struct UserDatabase {
         std::function<bool()> exists;
-        /// Brings the existing database up to date from the file; throws on failure.
-        std::function<void(const std::filesystem::path&)> update;
+        /// Brings the existing database up to date from the file and names the rows it kept as
+        /// the user changed them; throws on failure.
+        std::function<std::vector<std::string>(const std::filesystem::path&)> update;
         /// Installs the file as the user's database; throws on failure.
         std::function<void(const std::filesystem::path&)> create;
         /// The application database's operations.
@@ -125,6 +126,8 @@ private:
 
     AppResources appResources_;
     Environment environment_;
+    /// The rows the update kept as the user changed them (worker only until the run ends).
+    std::vector<std::string> keptUserRows_;
     std::optional<std::filesystem::path> resources_;
     std::stop_source stop_;
     bool running_ = false;

@@ -1,7 +1,10 @@
 #include "Velorametrics/Core/Application/InstalledContent.hpp"
 
 #include <cstdint>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -17,35 +20,71 @@ using referencedatabase::Statement;
 
 namespace {
 
-/// The columns that say nothing of what a row holds: who wrote it and when, what follows from
-/// other columns or from the catalogs listing it, and the decisions the program stores itself.
-const std::set<std::string>& leftOut(std::string_view table) {
-    static const std::set<std::string> lineTypes{
-        "uuid", "id", "createdOn", "updatedAt", "build",
-        // The insert and the update write the formula with and without its charge.
-        "chemicalFormula",
-        // The maintenance marks the elements' default types and decides the main isotopologues.
-        "isDefault", "isMainIsotopologue",
-        // Written by the catalogs that list the type; the legacy column is emptied by every update.
-        "libraryNames", "libraryIdentifiers", "templateNames", "templatesIdentifiers", "clusterIon"};
-    static const std::set<std::string> clusterTypes{"uuid", "id", "createdOn", "updatedAt", "build", "isDefault"};
+/// The columns whose content the digest holds, sorted by name. The list is fixed: a column added
+/// to the layout later is no part of it, so that its default leaves every recorded digest as it
+/// was and no shipped row reads as the user's. What is left out says nothing of what a row holds
+/// (who wrote it and when, the formula with its charge, the catalogs listing it) or is a flag of
+/// the row, recorded apart (`flagColumns`).
+const std::vector<std::string>& digestColumns(std::string_view table) {
+    static const std::vector<std::string> lineTypes{
+        "alternativeNames", "alternatives", "boilingPoint", "brinellHardness0", "brinellHardness1", "bulkModulus",
+        "canTrigger", "clusterIonLength", "clusterIonTypeUUID", "clusterIonUUID", "clusterLength", "cristalStructure",
+        "degreeOfIonisation", "density", "descriptiveName", "descriptiveString", "heatCapacity", "inChI", "ionType",
+        "isotopologue", "iuapacName", "lineName", "magneticOrdering", "mainIsotopologue", "mass", "massRange0",
+        "massRange1", "massRange2", "meltingPoint", "mohsHardness", "molecule", "moleculeCategory", "note",
+        "orderedChemicalFormula", "poissonRatio", "privateAccess", "pubChem", "resistivity", "shearModulus",
+        "shortName", "smiles", "source", "speedOfSound", "susceptibility", "unknownStructure", "vickersHardness0",
+        "vickersHardness1", "weight", "youngModulus"};
+    static const std::vector<std::string> clusterTypes{"cluster", "clusterName", "color", "group",
+                                                       "ion",     "molecule",    "privateAccess"};
     return table == InstalledContent::lineTypes ? lineTypes : clusterTypes;
 }
 
 std::string quoted(const std::string& name) { return referencedatabase::quoteIdentifier(name); }
 
-/// The content columns of the program's layout that the connection's table has, sorted by name,
-/// so that a file whose columns were added in another order gives the same digest.
-std::vector<std::string> contentColumns(std::string_view table, Connection& connection) {
-    const auto& layout = AppDatabase::referenceSchema().requiredTables.at(std::string(table));
+std::set<std::string> presentColumns(std::string_view table, Connection& connection) {
     std::set<std::string> present;
     Statement info(connection, "SELECT name FROM pragma_table_info(?)");
     info.bind(1, std::string(table));
     while (info.step()) present.insert(info.text(0));
+    return present;
+}
+
+/// The digested columns that the connection's table has.
+std::vector<std::string> contentColumns(std::string_view table, Connection& connection) {
+    const auto present = presentColumns(table, connection);
     std::vector<std::string> columns;
-    for (const auto& column : layout)
-        if (present.contains(column) && !leftOut(table).contains(column)) columns.push_back(column);
+    for (const auto& column : digestColumns(table))
+        if (present.contains(column)) columns.push_back(column);
     return columns;
+}
+
+bool recordTableExists(Connection& connection) {
+    Statement exists(connection, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+    exists.bind(1, std::string(InstalledContent::tableName));
+    return exists.scalarInt64().value_or(0) != 0;
+}
+
+/// Flags in the record's text form: "name=value" joined by ";".
+using Flags = InstalledContent::Flags;
+
+std::string flagsText(const Flags& flags) {
+    std::string text;
+    for (const auto& [name, value] : flags) text += (text.empty() ? "" : ";") + name + "=" + value;
+    return text;
+}
+
+Flags parseFlags(const std::string& text) {
+    Flags flags;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const auto end = std::min(text.find(';', start), text.size());
+        const auto entry = text.substr(start, end - start);
+        if (const auto equals = entry.find('='); equals != std::string::npos)
+            flags[entry.substr(0, equals)] = entry.substr(equals + 1);
+        start = end + 1;
+    }
+    return flags;
 }
 
 void feed(platform::SHA256& hash, std::string_view bytes) {
@@ -56,11 +95,24 @@ void feed(platform::SHA256& hash, std::string_view bytes) {
 
 } // namespace
 
+const std::vector<std::string>& InstalledContent::flagColumns(std::string_view table) {
+    static const std::vector<std::string> lineTypes{"isDefault", "isMainIsotopologue"};
+    static const std::vector<std::string> clusterTypes{"isDefault"};
+    return table == InstalledContent::lineTypes ? lineTypes : clusterTypes;
+}
+
+bool InstalledContent::exists(Connection& connection) {
+    return referencedatabase::convertingErrors([&] { return recordTableExists(connection); });
+}
+
 void InstalledContent::createTable(Connection& connection) {
     referencedatabase::convertingErrors([&] {
         referencedatabase::execute(connection, "CREATE TABLE IF NOT EXISTS \"InstalledContent\" (\"tableName\" TEXT "
-                                               "NOT NULL, \"uuid\" TEXT NOT NULL, \"digest\" TEXT NOT NULL, PRIMARY "
-                                               "KEY (\"tableName\", \"uuid\"))");
+                                               "NOT NULL, \"uuid\" TEXT NOT NULL, \"digest\" TEXT NOT NULL, "
+                                               "\"flags\" TEXT, PRIMARY KEY (\"tableName\", \"uuid\"))");
+        // A record of an earlier build holds no flags: they read as unknown, so the program's.
+        if (!presentColumns(tableName, connection).contains("flags"))
+            referencedatabase::execute(connection, "ALTER TABLE \"InstalledContent\" ADD COLUMN \"flags\" TEXT");
     });
 }
 
@@ -101,12 +153,31 @@ std::optional<std::string> InstalledContent::digest(std::string_view table, cons
     });
 }
 
+std::optional<InstalledContent::Flags> InstalledContent::flags(std::string_view table, const platform::UUID& uuid,
+                                                                 Connection& connection) {
+    return referencedatabase::convertingErrors([&]() -> std::optional<Flags> {
+        const auto present = presentColumns(table, connection);
+        std::vector<std::string> columns;
+        std::string sql = "SELECT 1";
+        for (const auto& column : flagColumns(table))
+            if (present.contains(column)) {
+                columns.push_back(column);
+                sql += ", quote(" + quoted(column) + ")";
+            }
+        sql += " FROM " + quoted(std::string(table)) + " WHERE \"uuid\" = ? LIMIT 1";
+        Statement row(connection, sql);
+        row.bind(1, uuid);
+        if (!row.step()) return std::nullopt;
+        Flags result;
+        for (std::size_t i = 0; i < columns.size(); ++i) result[columns[i]] = row.text(static_cast<int>(i + 1));
+        return result;
+    });
+}
+
 std::optional<std::string> InstalledContent::recorded(std::string_view table, const platform::UUID& uuid,
                                                       Connection& connection) {
     return referencedatabase::convertingErrors([&]() -> std::optional<std::string> {
-        Statement exists(connection, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
-        exists.bind(1, std::string(tableName));
-        if (exists.scalarInt64().value_or(0) == 0) return std::nullopt;
+        if (!recordTableExists(connection)) return std::nullopt;
         Statement statement(connection, "SELECT \"digest\" FROM \"InstalledContent\" WHERE \"tableName\" = ? AND "
                                         "\"uuid\" = ? LIMIT 1");
         statement.bindAll(std::string(table), uuid);
@@ -115,20 +186,106 @@ std::optional<std::string> InstalledContent::recorded(std::string_view table, co
     });
 }
 
-void InstalledContent::recordStored(std::string_view table, const platform::UUID& uuid, Connection& connection) {
-    const auto content = digest(table, uuid, connection);
+std::optional<InstalledContent::Flags> InstalledContent::recordedFlags(std::string_view table,
+                                                                         const platform::UUID& uuid,
+                                                                         Connection& connection) {
+    return referencedatabase::convertingErrors([&]() -> std::optional<Flags> {
+        if (!recordTableExists(connection) || !presentColumns(tableName, connection).contains("flags"))
+            return std::nullopt;
+        Statement statement(connection, "SELECT \"flags\" FROM \"InstalledContent\" WHERE \"tableName\" = ? AND "
+                                        "\"uuid\" = ? AND \"flags\" IS NOT NULL LIMIT 1");
+        statement.bindAll(std::string(table), uuid);
+        if (!statement.step()) return std::nullopt;
+        return parseFlags(statement.text(0));
+    });
+}
+
+void InstalledContent::record(std::string_view table, const platform::UUID& uuid, const std::string& digest,
+                              const std::optional<Flags>& flags, Connection& connection) {
     referencedatabase::convertingErrors([&] {
-        if (!content) {
-            Statement remove(connection, "DELETE FROM \"InstalledContent\" WHERE \"tableName\" = ? AND \"uuid\" = ?");
-            remove.bindAll(std::string(table), uuid);
-            remove.run();
-            return;
-        }
-        Statement write(connection, "INSERT OR REPLACE INTO \"InstalledContent\" (\"tableName\", \"uuid\", \"digest\") "
-                                    "VALUES (?, ?, ?)");
-        write.bindAll(std::string(table), uuid, *content);
+        Statement write(connection, "INSERT OR REPLACE INTO \"InstalledContent\" (\"tableName\", \"uuid\", "
+                                    "\"digest\", \"flags\") VALUES (?, ?, ?, ?)");
+        write.bindAll(std::string(table), uuid, digest);
+        if (flags)
+            write.bind(4, flagsText(*flags));
+        else
+            write.bindNull(4);
         write.run();
     });
+}
+
+void InstalledContent::forget(std::string_view table, const platform::UUID& uuid, Connection& connection) {
+    referencedatabase::convertingErrors([&] {
+        if (!recordTableExists(connection)) return;
+        Statement remove(connection, "DELETE FROM \"InstalledContent\" WHERE \"tableName\" = ? AND \"uuid\" = ?");
+        remove.bindAll(std::string(table), uuid);
+        remove.run();
+    });
+}
+
+void InstalledContent::recordStored(std::string_view table, const platform::UUID& uuid, Connection& connection) {
+    const auto content = digest(table, uuid, connection);
+    if (!content) return forget(table, uuid, connection);
+    record(table, uuid, *content, flags(table, uuid, connection), connection);
+}
+
+InstalledContent::Flags InstalledContent::usersFlags(std::string_view table, const platform::UUID& uuid,
+                                                     Connection& connection) {
+    Flags changed;
+    const auto recordedValues = recordedFlags(table, uuid, connection);
+    const auto current = flags(table, uuid, connection);
+    if (!recordedValues || !current) return changed;
+    for (const auto& [name, value] : *current) {
+        const auto was = recordedValues->find(name);
+        if (was != recordedValues->end() && was->second != value) changed[name] = value;
+    }
+    return changed;
+}
+
+void InstalledContent::restoreFlags(std::string_view table, const platform::UUID& uuid, const Flags& values,
+                                    Connection& connection) {
+    const auto& known = flagColumns(table);
+    referencedatabase::convertingErrors([&] {
+        for (const auto& [name, value] : values) {
+            if (std::find(known.begin(), known.end(), name) == known.end()) continue;
+            Statement write(connection, "UPDATE " + quoted(std::string(table)) + " SET " + quoted(name) +
+                                            " = ? WHERE \"uuid\" = ?");
+            // The values are the integer literals (or NULL) that `flags` read.
+            if (value == "NULL" || value.empty())
+                write.bindNull(1);
+            else
+                write.bind(1, static_cast<std::int64_t>(std::strtoll(value.c_str(), nullptr, 10)));
+            write.bind(2, uuid);
+            write.run();
+        }
+    });
+}
+
+InstalledContent::ProgramWrite::ProgramWrite(std::string_view table, const platform::UUID& uuid,
+                                             Connection& connection)
+    : table_(table), uuid_(uuid), connection_(connection) {
+    recorded_ = InstalledContent::recorded(table_, uuid_, connection_);
+    if (!recorded_) return;
+    held_ = recorded_ == digest(table_, uuid_, connection_);
+    flagsBefore_ = flags(table_, uuid_, connection_);
+    recordedFlags_ = recordedFlags(table_, uuid_, connection_);
+}
+
+void InstalledContent::ProgramWrite::done() {
+    if (!recorded_) return;
+    // The content stays the program's when it was; a row the user changed stays the user's.
+    const auto content = held_ ? digest(table_, uuid_, connection_) : recorded_;
+    if (!content) return forget(table_, uuid_, connection_);
+    // A flag the user had changed stays the user's; the others are as the program wrote them.
+    auto written = flags(table_, uuid_, connection_);
+    if (written && recordedFlags_ && flagsBefore_)
+        for (auto& [name, value] : *written) {
+            const auto was = recordedFlags_->find(name);
+            const auto before = flagsBefore_->find(name);
+            if (was != recordedFlags_->end() && before != flagsBefore_->end() && was->second != before->second)
+                value = was->second;
+        }
+    record(table_, uuid_, *content, held_ ? written : recordedFlags_, connection_);
 }
 
 void InstalledContent::recordAll(Connection& connection) {

@@ -5,13 +5,18 @@
 // was written. An update tells a row the user changed from one it may bring up to date by this
 // record, never by dates: a row whose content still has the recorded digest is the program's.
 //
-// The digest leaves out what says who wrote a row and when (identity, creator, stamps), what
-// follows from other columns or from the catalogs listing the row, and the decisions the program
-// stores itself (a line type's default flag and main-isotopologue flag): a repair or decision is
-// never taken for the user's change. The record is the table "InstalledContent" of the user's
-// database, one row per table and UUID.
+// The digest covers a fixed list of columns; it leaves out what says who wrote a row and when
+// (identity, creator, stamps), what follows from other columns or from the catalogs listing the
+// row, and the row's flags (a line type's default and main-isotopologue flags), which the record
+// holds apart: a flag the user set differently from what the program wrote is the user's, and an
+// update leaves it so. The program's own later writes (its decisions, repairs and cluster ions)
+// are recorded as the program's (ProgramWrite), so that a row stays the program's to bring up to
+// date. The record is the table "InstalledContent" of the user's database, one row per table
+// and UUID.
 
+#include <map>
 #include <optional>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -27,7 +32,14 @@ public:
     /// The tables whose rows are recorded.
     static constexpr std::string_view lineTypes = "LineType";
     static constexpr std::string_view clusterTypes = "ClusterType";
+    /// A row's flags by column, each as its SQL literal ("1", "0", "NULL").
+    using Flags = std::map<std::string, std::string>;
+    /// The flag columns of a table, recorded apart from the digest.
+    static const std::vector<std::string>& flagColumns(std::string_view table);
 
+    /// Whether the database holds a record (a user's database or its export does, a shipped
+    /// one does not).
+    static bool exists(referencedatabase::Connection& connection);
     /// Makes the record's table unless it exists. Throws ReferenceDatabaseError.
     static void createTable(referencedatabase::Connection& connection);
     /// The digest of the content of the row of `uuid` in `table` (one of the two above), read
@@ -39,6 +51,24 @@ public:
     /// earlier build has no record).
     static std::optional<std::string> recorded(std::string_view table, const platform::UUID& uuid,
                                                referencedatabase::Connection& connection);
+    /// The row's flags; none without such a row.
+    static std::optional<Flags> flags(std::string_view table, const platform::UUID& uuid,
+                                      referencedatabase::Connection& connection);
+    /// The flags the program recorded with the row's digest; none when it recorded none.
+    static std::optional<Flags> recordedFlags(std::string_view table, const platform::UUID& uuid,
+                                              referencedatabase::Connection& connection);
+    /// The flags of the row whose value the user changed from the recorded one, with the
+    /// user's values.
+    static Flags usersFlags(std::string_view table, const platform::UUID& uuid,
+                            referencedatabase::Connection& connection);
+    /// Writes the flags back into the row.
+    static void restoreFlags(std::string_view table, const platform::UUID& uuid, const Flags& values,
+                             referencedatabase::Connection& connection);
+    /// Records the digest and flags as the program's.
+    static void record(std::string_view table, const platform::UUID& uuid, const std::string& digest,
+                       const std::optional<Flags>& flags, referencedatabase::Connection& connection);
+    /// Removes the row's record: the program no longer says the row is its own.
+    static void forget(std::string_view table, const platform::UUID& uuid, referencedatabase::Connection& connection);
     /// Records the row's current content as the program's; a row that is gone loses its record.
     static void recordStored(std::string_view table, const platform::UUID& uuid,
                              referencedatabase::Connection& connection);
@@ -47,6 +77,23 @@ public:
     /// Whether the row holds what the program recorded for it.
     static bool holdsRecorded(std::string_view table, const platform::UUID& uuid,
                               referencedatabase::Connection& connection);
+
+    /// A write of the program's own to one recorded row: made before the write, `done()` after
+    /// it. A row that held its record is recorded anew with what the program wrote; a row the
+    /// user changed stays the user's, and so does a flag the user changed.
+    class ProgramWrite {
+    public:
+        ProgramWrite(std::string_view table, const platform::UUID& uuid, referencedatabase::Connection& connection);
+        void done();
+
+    private:
+        std::string_view table_;
+        platform::UUID uuid_;
+        referencedatabase::Connection& connection_;
+        std::optional<std::string> recorded_;
+        bool held_ = false;
+        std::optional<Flags> flagsBefore_, recordedFlags_;
+    };
 };
 
 } // namespace velorametrics

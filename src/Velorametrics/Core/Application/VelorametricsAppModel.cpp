@@ -1,7 +1,9 @@
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 
+#include <algorithm>
 #include <any>
 
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Platform/Concurrency/Executor.hpp"
@@ -69,6 +71,50 @@ VelorametricsAppModel::VelorametricsAppModel(PreferenceManager& preferences, pla
                 applyCatalogChange(notification, static_cast<int>(kind));
             })
             .store(subscriptions_);
+    }
+    // A line type the user changed in any window reaches every document whose catalog lists it.
+    // The program's own writes (made for a document, as its lines are reconciled) do not: the
+    // document made them.
+    center
+        .addObserver(chemistry::lineTypeDidChangeNotification,
+                     [this, alive = std::weak_ptr<bool>(alive_)](const platform::Notification& notification) {
+                         const auto uuid = notification.userInfo.find("uuid");
+                         const auto writer = notification.userInfo.find("writer");
+                         if (uuid == notification.userInfo.end() || writer == notification.userInfo.end()) return;
+                         const auto* id = std::any_cast<platform::UUID>(&uuid->second);
+                         const auto* by = std::any_cast<chemistry::LineTypeWriter>(&writer->second);
+                         if (!id || !by || *by != chemistry::LineTypeWriter::user) return;
+                         // Many writes in a row (maintenance's ↻) reload each catalog once.
+                         bool first = false;
+                         pendingLineTypes_.withLock([&](std::set<platform::UUID>& pending) {
+                             first = pending.empty();
+                             pending.insert(*id);
+                         });
+                         if (!first) return;
+                         platform::mainQueue()->execute([this, alive] {
+                             if (!alive.lock()) return;
+                             std::set<platform::UUID> changed;
+                             pendingLineTypes_.withLock([&](std::set<platform::UUID>& pending) { changed.swap(pending); });
+                             applyLineTypeChange(changed);
+                         });
+                     })
+        .store(subscriptions_);
+}
+
+void VelorametricsAppModel::applyLineTypeChange(const std::set<platform::UUID>& lineTypes) {
+    for (const auto& [id, document] : documents_) {
+        if (!document || !document->project) continue;
+        const auto catalog = document->project->lineTypeLibrary();
+        if (!catalog) continue;
+        const auto items = catalog->catalogItems();
+        if (std::none_of(items.begin(), items.end(), [&](const chemistry::LineType& t) { return lineTypes.contains(t.uuid); }))
+            continue;
+        try {
+            document->project->handle(ReferenceStatus{ReferenceStatus::Kind::lineCatalogDidChange, catalog->uuid()});
+        } catch (const std::exception& error) {
+            alert.send(platform::Alert("Failed to upate project " + document->project->projectName + "!", error));
+            presentAlert.send(true);
+        }
     }
 }
 

@@ -12,9 +12,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "Platform/Foundation/UUID.hpp"
+#include "Primitives/Locking/Locked.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "Platform/Observation/Subjects.hpp"
@@ -103,6 +105,8 @@ public:
 private:
     void finishEmptyDocumentRequest(std::optional<platform::UUID> result);
     void applyCatalogChange(const platform::Notification& notification, int kind);
+    /// Reloads the catalog of every document that lists one of the line types.
+    void applyLineTypeChange(const std::set<platform::UUID>& lineTypes);
 
     platform::Published<DocumentPointer> currentDocument_{nullptr};
     std::map<platform::UUID, DocumentPointer> documents_;
@@ -111,6 +115,8 @@ private:
     std::vector<std::function<void(std::optional<platform::UUID>)>> waiting_;
     DocumentCreator creator_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    /// The line types written since the documents last followed (any thread).
+    primitives::Locked<std::set<platform::UUID>> pendingLineTypes_;
 };
 
 /// The program's one application model over the shared settings store, created on first use.

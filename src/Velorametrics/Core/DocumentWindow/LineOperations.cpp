@@ -62,7 +62,7 @@ Alignment align(std::vector<Line> group) {
         group[position].setLineType(current);
         const auto database = chemistry::LineType::appDatabase();
         if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
-        chemistry::saveLineType(*database, *current);
+        chemistry::saveLineType(*database, *current, chemistry::LineTypeWriter::program);
     }
     return {std::move(group), true};
 }

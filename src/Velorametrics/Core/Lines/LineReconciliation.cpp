@@ -129,7 +129,7 @@ std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemist
         const auto database = chemistry::LineType::appDatabase();
         try {
             if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
-            chemistry::saveLineType(*database, type);
+            chemistry::saveLineType(*database, type, chemistry::LineTypeWriter::program);
         } catch (const std::exception&) {
             throw LineError::failedReferenceDbAccess();
         }

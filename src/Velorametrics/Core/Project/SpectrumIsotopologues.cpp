@@ -202,7 +202,7 @@ void refreshIsotopologueLineTypes(std::vector<Line>& lines) {
         lines[position].setLineType(current);
         const auto database = chemistry::LineType::appDatabase();
         if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
-        chemistry::saveLineType(*database, *current);
+        chemistry::saveLineType(*database, *current, chemistry::LineTypeWriter::program);
     }
 }
 

@@ -79,7 +79,7 @@ void Spectrum::assignClusterIons(ClusterIonLookups& lookups) {
             try {
                 const auto database = chemistry::LineType::appDatabase();
                 if (database) {
-                    chemistry::saveLineType(*database, changed);
+                    chemistry::saveLineType(*database, changed, chemistry::LineTypeWriter::program);
                     written = true;
                 }
             } catch (const std::exception&) {

@@ -139,9 +139,12 @@ void FetchResourcesView::showPhase(Phase phase) {
     case Phase::preparing: message("Need to fetch App resources!", true, false); break;
     case Phase::fetching: phases_->setCurrentIndex(1); break;
     case Phase::installing: message("Installing the App resources...", false, false); break;
-    case Phase::finishing: message("Installed the App resources. Restart App!", false, true); break;
+    case Phase::finishing:
     case Phase::failing:
-        message("Resource Installation Failed. Please try later.", false, true);
+        if (phase == Phase::finishing)
+            message("Installed the App resources. Restart App!", false, true);
+        else
+            message("Resource Installation Failed. Please try later.", false, true);
         if (!reasonLabel_->text().isEmpty()) {
             reasonLabel_->setVisible(true);
             // The window grows by the reason's lines, so that the header keeps its room.

@@ -65,7 +65,10 @@ public:
         environment.maximumDownloadSize = maximumDownloadSize;
         environment.temporaryDirectory = temporary;
         environment.userDatabase = {[this] { return userDatabaseExists; },
-                                    [this](const fs::path& source) { installed.emplace_back("update", contents(source)); },
+                                    [this](const fs::path& source) {
+                                        installed.emplace_back("update", contents(source));
+                                        return keptRows;
+                                    },
                                     [this](const fs::path& source) { installed.emplace_back("create", contents(source)); }};
         environment.restarter = [this] { ++restarts; };
         auto made = FetchResourcesViewModel::make(std::move(resources), std::move(environment));
@@ -89,6 +92,8 @@ public:
     std::uint64_t maximumAnswerSize = 1u << 20;
     std::uint64_t maximumDownloadSize = FetchResourcesViewModel::Environment{}.maximumDownloadSize;
     bool userDatabaseExists = true;
+    /// What the update says it kept as the user changed it.
+    std::vector<std::string> keptRows;
     std::vector<std::pair<std::string, std::string>> installed;
     int restarts = 0;
     std::vector<double> progressSeen;
@@ -118,6 +123,22 @@ TEST_F(FetchResources, RemoteListDownloadVerifyUpdateAndRestart) {
     runToEnd(*model({"reference.sqlite"}));
     ASSERT_EQ(installed.size(), 1u);
     EXPECT_EQ(installed[0].first, "create");
+}
+
+// The rows an update kept as the user changed them are named in the window, which then waits
+// for the user to restart.
+TEST_F(FetchResources, TheRowsKeptAsTheUsersAreNamedBeforeTheRestart) {
+    serve({{"reference.sqlite", database}}, R"(["reference.sqlite"])");
+    keptRows = {"line type Zr of Default", "cluster type Na/H2O of Clusters"};
+    auto m = model();
+    runToEnd(*m);
+    EXPECT_EQ(m->action.value(),
+              "Resources installed. Kept as you changed them: line type Zr of Default, cluster type Na/H2O of Clusters.");
+    EXPECT_EQ(m->phase.value(), Phase::finishing);
+    EXPECT_TRUE(m->fetchedRessources.value());
+    EXPECT_EQ(restarts, 0) << "the user restarts once it is read";
+    m->restart();
+    EXPECT_EQ(restarts, 1);
 }
 
 TEST_F(FetchResources, GivenListNamesTwiceAndEscapes) {

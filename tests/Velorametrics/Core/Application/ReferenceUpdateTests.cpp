@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "AppFixtures.hpp"
+#include "../../../Chemistry/LineTypes/LineTypeFixtures.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Info/ChemistryInfo.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "Velorametrics/Core/Application/InstalledContent.hpp"
 
@@ -373,6 +377,170 @@ TEST_F(ReferenceUpdate, AFirstInstallTakesOnlyAReferenceDatabaseWithADefaultLine
     sourceDatabase.reset();
     database->createDefaultDatabase(source.path);
     EXPECT_TRUE(LineTypeLibraryTable::storedRevision(defaultA.uuid, *user()->database()));
+}
+
+// A type the user made that holds what a shipped one holds is the user's: an update neither
+// merges nor deletes it, and the cluster type built on it keeps its ion. A row an earlier build
+// installed (made elsewhere) and the user left is merged, and whatever named it names the
+// successor.
+TEST_F(ReferenceUpdate, AnUpdateMergesOnlyAnEarlierBuildsRowsAndRepointsWhatNamedThem) {
+    auto& u = *user()->database();
+    auto mine = co;
+    mine.uuid = platform::UUID::random();
+    mine.createdOn = chemistry::ChemistryInfo::machineIdentifier();
+    LineTypeTable::insert(mine, u);
+    auto earlier = n2;
+    earlier.uuid = platform::UUID::random();
+    earlier.createdOn = "02:fc:00:00:00:07";
+    LineTypeTable::insert(earlier, u);
+    auto isotopologue = lineType("!U14!NN!U16!NO");
+    isotopologue.mainIsotopologue = earlier.uuid;
+    LineTypeTable::insert(isotopologue, u);
+    ClusterType built;
+    built.uuid = platform::UUID::random();
+    built.ionUUID = mine.uuid;
+    built.clusterUUID = earlier.uuid;
+    built.name = "CO/NO";
+    ClusterTypeTable::insert(built, u);
+    sourceDatabase.reset();
+
+    const auto report = database->update(source.path);
+    EXPECT_TRUE(userLineType(mine)) << "the user's own type stays";
+    EXPECT_FALSE(userLineType(earlier)) << "merged into its successor";
+    EXPECT_EQ(report.mergedEarlierRows, std::vector<std::string>{"line type NO"});
+    const auto cluster = ClusterTypeTable::item(built.uuid, u);
+    ASSERT_TRUE(cluster);
+    EXPECT_EQ(cluster->ionUUID, mine.uuid);
+    EXPECT_EQ(cluster->clusterUUID, n2.uuid) << "the cluster type names the successor";
+    EXPECT_EQ(userLineType(isotopologue)->mainIsotopologue, n2.uuid);
+    EXPECT_EQ(CompatibilityTable::compatibleType(earlier.uuid, u), n2.uuid);
+
+    database->disconnect();
+    const auto again = database->update(source.path);
+    EXPECT_TRUE(again.mergedEarlierRows.empty());
+    EXPECT_TRUE(userLineType(mine));
+}
+
+// A user's database, exported and brought to a new machine by Update Database, carries the
+// user's edit: it stays the user's there, and the next ordinary update keeps it and says so.
+TEST_F(ReferenceUpdate, AnEditThatCameBackWithAnExportedDatabaseStaysTheUsers) {
+    sourceDatabase.reset();
+    database->update(source.path);
+    const auto exported = app.folder.path / "export.sqlite";
+    {
+        std::filesystem::copy_file(source.path, exported);
+        auto connection = referencedatabase::openConnection(exported);
+        InstalledContent::recordAll(*connection);
+        auto edited = *LineTypeTable::item(n2.uuid, *connection);
+        edited.iuapacName = "nitric oxide as I write it";
+        ASSERT_TRUE(LineTypeTable::update(edited, *connection));
+    }
+    database->disconnect();
+    database->update(exported);
+    EXPECT_EQ(userLineType(n2)->iuapacName, "nitric oxide as I write it") << "the export brings the edit";
+    database->disconnect();
+
+    const auto report = database->update(source.path);
+    EXPECT_EQ(userLineType(n2)->iuapacName, "nitric oxide as I write it");
+    EXPECT_EQ(report.keptUserRows, std::vector<std::string>{"line type NO of A"});
+}
+
+// A flag the user set in maintenance is the user's: an update that brings a fix of the row
+// leaves it, also after a restart; one the program decided follows the download.
+TEST_F(ReferenceUpdate, AFlagTheUserSetSurvivesAnUpdateThatFixesTheRow) {
+    auto shipped = n2;
+    shipped.isDefault = true;
+    shipped.isMainIsotopologue = true;
+    LineTypeTable::update(shipped, *sourceDatabase->database());
+    sourceDatabase.reset();
+    database->update(source.path);
+    ASSERT_TRUE(userLineType(n2)->isDefault);
+    auto unticked = *userLineType(n2);
+    unticked.isDefault = false;
+    ASSERT_TRUE(chemistry::saveLineType(*user(), unticked));
+
+    {
+        auto connection = referencedatabase::openConnection(source.path);
+        auto fixed = shipped;
+        fixed.note = "a fix";
+        fixed.isMainIsotopologue = false;
+        LineTypeTable::update(fixed, *connection);
+    }
+    database->disconnect();
+    const auto report = database->update(source.path);
+    EXPECT_EQ(userLineType(n2)->note, "a fix") << "the fix arrives";
+    EXPECT_FALSE(userLineType(n2)->isDefault) << "the user's untick stays";
+    EXPECT_EQ(userLineType(n2)->isMainIsotopologue, false) << "the program's flag follows the download";
+    EXPECT_EQ(report.keptUserRows, std::vector<std::string>{});
+    database->disconnect();
+    database->update(source.path);
+    EXPECT_FALSE(userLineType(n2)->isDefault) << "after a restart too";
+}
+
+// The program's own writes (a cluster ion it assigns) keep a row the program's, so a fix still
+// reaches it; the user's write makes it the user's. A column added to the table later with a
+// default changes no row's digest.
+TEST_F(ReferenceUpdate, TheProgramsOwnWritesKeepARowItsOwn) {
+    sourceDatabase.reset();
+    database->update(source.path);
+    database->setUpReferenceDatabase();
+    auto& u = *user()->database();
+    auto clustered = *userLineType(n2);
+    clustered.clusterIon = chemistry::ClusterIon(std::nullopt, platform::UUID::random(), 2);
+    ASSERT_TRUE(chemistry::saveLineType(*user(), clustered, chemistry::LineTypeWriter::program));
+    EXPECT_TRUE(InstalledContent::holdsRecorded(InstalledContent::lineTypes, n2.uuid, u));
+    auto edited = *userLineType(o2);
+    edited.note = "mine";
+    ASSERT_TRUE(chemistry::saveLineType(*user(), edited));
+    EXPECT_FALSE(InstalledContent::holdsRecorded(InstalledContent::lineTypes, o2.uuid, u));
+    referencedatabase::execute(u, "ALTER TABLE \"LineType\" ADD COLUMN \"addedLater\" INTEGER NOT NULL DEFAULT 7");
+    EXPECT_TRUE(InstalledContent::holdsRecorded(InstalledContent::lineTypes, n2.uuid, u));
+
+    {
+        auto connection = referencedatabase::openConnection(source.path);
+        for (auto type : {n2, o2}) {
+            type.note = "a fix";
+            LineTypeTable::update(type, *connection);
+        }
+    }
+    database->disconnect();
+    const auto report = database->update(source.path);
+    EXPECT_EQ(userLineType(n2)->note, "a fix");
+    EXPECT_EQ(userLineType(o2)->note, "mine");
+    EXPECT_EQ(report.keptUserRows, (std::vector<std::string>{"line type CH of B", "line type CH"}))
+        << "an item of a line catalog, and the cluster of a cluster type";
+    chemistry::setProgramWriteRecording(nullptr);
+}
+
+// Every stored field of a line type, by the table of fields, reaches the user's database through
+// an update, and a new machine through an export of it brought in by another update.
+TEST_F(ReferenceUpdate, EveryStoredFieldSurvivesAnUpdateAndAnExportBroughtInAgain) {
+    const auto full = chemistry::testing::lineTypeWithEveryField();
+    {
+        auto& s = *sourceDatabase->database();
+        LineTypeTable::insert(full, s);
+        LineTypeLibraryTable::insert(lineCatalog("Full", 1, true, {full}), s);
+    }
+    sourceDatabase.reset();
+    const auto expectEveryField = [&](const std::string& road) {
+        const auto stored = userLineType(full);
+        ASSERT_TRUE(stored) << road;
+#define EXPECT_FIELD(Type, name, ...)                                                                                  \
+    EXPECT_TRUE(chemistry::lineTypeFields::same(stored->name, full.name)) << road << " loses " #name;
+        CHEMISTRY_LINE_TYPE_FIELDS(EXPECT_FIELD)
+#undef EXPECT_FIELD
+        EXPECT_EQ(stored->mass(), full.mass()) << road;
+    };
+    database->update(source.path);
+    expectEveryField("an update");
+
+    const auto exported = app.folder.path / "export.sqlite";
+    database->copyDatabaseFromApplicationSupport(exported);
+    database->disconnect();
+    std::filesystem::remove(app.userDatabase());
+    testing::ReferenceFile fresh{app.userDatabase(), 33};
+    database->update(exported);
+    expectEveryField("an export brought in");
 }
 
 } // namespace

@@ -233,6 +233,7 @@ TEST(ShippedDatabase, AnEarlierBuildsDatabaseTakesTheNewDefaultTypesInAnUpdate) 
     ASSERT_TRUE(kept) << "the type the user changed stays";
     EXPECT_EQ(kept->iuapacName, "calcium(1+)");
     EXPECT_FALSE(kept->isDefault) << "the successor is the element's default type; the two can be merged";
+    EXPECT_EQ(kept->isMainIsotopologue, false) << "and the main isotopologue of its species";
     EXPECT_FALSE(chemistry::CompatibilityTable::compatibleType(calcium.uuid, u));
     EXPECT_EQ(report.mergedEarlierRows.size(), earlier.size() - 1);
     EXPECT_EQ(report.keptUserRows, std::vector<std::string>{"line type Ca of an earlier build"})

@@ -34,7 +34,7 @@ protected:
 
     std::unique_ptr<FetchResourcesView> view(FetchResourcesWindowOptions options = {}) {
         FetchResourcesViewModel::Environment environment;
-        environment.userDatabase = {[] { return true; }, [](const std::filesystem::path&) {},
+        environment.userDatabase = {[] { return true; }, [](const std::filesystem::path&) { return std::vector<std::string>{}; },
                                     [](const std::filesystem::path&) {}};
         environment.restarter = [this] { ++restarts; };
         model = FetchResourcesViewModel::make(AppResources("https://resources.example.org/R"), std::move(environment));

@@ -74,7 +74,7 @@ protected:
         FetchResourcesViewModel::Environment environment;
         environment.temporaryDirectory = app.folder.path / "tmp";
         environment.userDatabase = {[this] { return database->databaseExists(); },
-                                    [this](const fs::path& source) { database->update(source); },
+                                    [this](const fs::path& source) { return database->update(source).keptUserRows; },
                                     [this](const fs::path& source) { database->createDefaultDatabase(source); }};
         environment.restarter = [this] { ++restarts; };
         model = FetchResourcesViewModel::make(AppResources::configured(app.preferences.resourcesHost()),
@@ -162,7 +162,13 @@ TEST_F(ResourceDownload, AnUpdateKeepsTheUsersEditOfADefaultLineType) {
     }
     serve(sha(downloadBytes));
     auto window = fetch();
-    EXPECT_EQ(model->action.value(), "Resources installed. Restarting...");
+    // The window names the kept row and waits for the user to restart.
+    executor->runUntilIdle();
+    const std::string said = "Resources installed. Kept as you changed them: line type " + download.water.formula() + " of Served.";
+    EXPECT_EQ(model->action.value(), said);
+    EXPECT_EQ(window->message().toStdString(), "Installed the App resources. Restart App!");
+    EXPECT_EQ(window->reason().toStdString(), said);
+    EXPECT_EQ(restarts, 0);
     EXPECT_TRUE(userHasServedCatalog());
     const auto water = chemistry::LineTypeTable::item(download.water.uuid, *database->database());
     ASSERT_TRUE(water && water->clusterIon);
