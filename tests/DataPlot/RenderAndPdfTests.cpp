@@ -620,6 +620,11 @@ TEST_F(Rendering, DataLabelsKeptApartStandInsideThePlotAreaWithoutCoveringEachOt
         const auto drawn = render::drawnDataLabels(widget);
         EXPECT_GE(drawn.size(), std::min<std::size_t>(c.xs.size(), 4));
         const QRectF area = widget.axisRect(0)->rect();
+        for (std::size_t k = 0; k < c.xs.size(); ++k) {
+            const QPointF point(widget.axisRect(0)->axis(QCPAxis::atBottom)->coordToPixel(c.xs[k]),
+                                widget.axisRect(0)->axis(QCPAxis::atLeft)->coordToPixel(c.ys[k]));
+            for (const auto& rect : drawn) EXPECT_FALSE(rect.contains(point)) << "a label covers point " << k;
+        }
         for (std::size_t i = 0; i < drawn.size(); ++i) {
             EXPECT_TRUE(area.contains(drawn[i])) << "label " << i << " cut at the frame";
             for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(drawn[i].intersects(drawn[j])) << i << " covers " << j;

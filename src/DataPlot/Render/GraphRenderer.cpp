@@ -306,6 +306,10 @@ public:
         placed.reserve(labels.size());
         const QRectF area = x_->axisRect()->rect();
         std::vector<QRectF> taken;
+        // The records' own points (a symbol's size about each) are not covered either.
+        if (keptApart)
+            for (const auto& label : labels)
+                taken.emplace_back(x_->coordToPixel(label.x) - 4, y_->coordToPixel(label.y) - 4, 8, 8);
         for (const auto& label : labels) {
             const QPointF at(x_->coordToPixel(label.x), y_->coordToPixel(label.y));
             if (!keptApart) {
@@ -329,8 +333,9 @@ protected:
     }
 
 private:
-    /// The first place inside the area that covers no label placed before: beside the record as
-    /// asked, on its other side, right or left of it, or pushed inside the frame from the first two.
+    /// The first place inside the area that covers no point and no label placed before: beside
+    /// the record as asked, on its other side, right or left of it, or pushed inside the frame
+    /// from the first two.
     std::optional<QRectF> placeApart(QSizeF size, QPointF at, const QRectF& area, const std::vector<QRectF>& taken) const {
         const QRectF asked = alignedRect(size, at + offset, alignment, rotation);
         // The other side: the label mirrored through its record; then beside it, either way.
@@ -1018,16 +1023,10 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
         const std::size_t n = std::min(r.a.size(), r.b.size());
         if (auto* scatter = dynamic_cast<const ScatterPlot*>(plotPtr.get())) {
             const bool line = scatter->dataLineStyle && scatter->dataLineStyle->lineColor;
-            if (line || r.symbols.empty()) {
-                auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, nullptr, line, area);
-                p->setPen(qPen(scatter->dataLineStyle));
-                if (r.symbols.empty() && scatter->plotSymbol) setScatter(p, scatterStyle(*scatter->plotSymbol));
-                if (scatter->areaFill) fillArea(plot, *p, *scatter->areaFill, scatter->areaBaseValue);
-            }
+            // Records with a symbol of their own: one set of symbols per distinct symbol.
+            std::vector<GraphSymbol> kinds;
+            std::vector<std::vector<std::size_t>> members;
             if (!r.symbols.empty()) {
-                // Records with a symbol of their own: one set of symbols per distinct symbol.
-                std::vector<GraphSymbol> kinds;
-                std::vector<std::vector<std::size_t>> members;
                 auto own = r.symbols.begin();
                 for (std::size_t i = 0; i < n; ++i) {
                     while (own != r.symbols.end() && own->first < i) ++own;
@@ -1038,12 +1037,23 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
                     if (it == kinds.end()) kinds.push_back(*s), members.emplace_back(), it = kinds.end() - 1;
                     members[static_cast<std::size_t>(it - kinds.begin())].push_back(i);
                 }
+            }
+            // A line whose every record has the same symbol carries the symbols itself: one
+            // plottable less for each of the thousands of series a study may draw.
+            const bool symbolsOnLine = line && !scatter->areaFill && kinds.size() == 1 && members[0].size() == n;
+            if (line || r.symbols.empty()) {
+                auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, nullptr, line, area);
+                p->setPen(qPen(scatter->dataLineStyle));
+                if (r.symbols.empty() && scatter->plotSymbol) setScatter(p, scatterStyle(*scatter->plotSymbol));
+                if (symbolsOnLine) setScatter(p, scatterStyle(kinds[0]));
+                if (scatter->areaFill) fillArea(plot, *p, *scatter->areaFill, scatter->areaBaseValue);
+            }
+            if (!symbolsOnLine)
                 for (std::size_t k = 0; k < kinds.size(); ++k) {
                     auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, &members[k], false, area);
                     p->setPen(Qt::NoPen);
                     setScatter(p, scatterStyle(kinds[k]));
                 }
-            }
         } else if (auto* bars = dynamic_cast<const BarPlot*>(plotPtr.get())) {
             QCPAxis* key = bars->barsAreHorizontal ? y : x;
             QCPAxis* value = bars->barsAreHorizontal ? x : y;
