@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "DataPlot/ColorConversions.hpp"
 #include "DataPlot/ColorbarPlot.hpp"
@@ -578,6 +579,42 @@ TEST_F(Rendering, APlotOfThousandsOfGraphsHasNoHiddenLegendAndIsClearedWhole) {
     renderer.build(widget, *graph);
     EXPECT_EQ(widget.plottableCount(), 5000);
     render::clearPlot(widget);
+}
+
+TEST_F(Rendering, AClosedPlotOfThousandsOfGraphsGoesAShareAtATimeBetweenEvents) {
+    class ManySeries : public SimplePlot {
+    public:
+        using SimplePlot::show;
+        void show(const PlotRange&) override {
+            auto graph = fourAxisGraph({0.0, 20.0}, {0.0, 20.0});
+            for (int k = 0; k < 10000; ++k) addPlot(graph, "series " + std::to_string(k), std::nullopt, std::nullopt);
+        }
+    };
+    auto source = std::make_shared<ManySeries>();
+    auto widget = std::make_unique<render::PlotHostWidget>(ChartView<DataPlot>::withUpdater(
+        source, [](const std::shared_ptr<View>&, const std::shared_ptr<DataPlot>& plot) { plot->show(); }));
+    widget->resize(600, 400);
+    widget->updateChart();
+    QPointer<QCustomPlot> plot = widget->findChild<QCustomPlot*>();
+    ASSERT_TRUE(plot);
+    EXPECT_EQ(plot->plottableCount(), 10000);
+    widget.reset();
+    // The window is gone at once; its plot, hidden, loses its graphs over a few turns.
+    ASSERT_TRUE(plot);
+    EXPECT_FALSE(plot->isVisible());
+    EXPECT_EQ(plot->parent(), nullptr);
+    int turns = 0;
+    int last = plot->plottableCount();
+    while (plot && turns < 100) {
+        QCoreApplication::processEvents();
+        ++turns;
+        if (plot) {
+            EXPECT_LE(plot->plottableCount(), last);
+            last = plot->plottableCount();
+        }
+    }
+    EXPECT_FALSE(plot) << "deleted once empty";
+    EXPECT_GE(turns, 2);
 }
 
 /// Labels of the points of a sequence: upright, above their points, kept apart.
