@@ -114,12 +114,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "The number of impacts must be a whole number between 1 and 100000.\n");
         return 2;
     }
+    // The file is written beside the target and put in its place once complete, so that a
+    // failure leaves a file already there as it was. HDF5's own report of a failure would bury
+    // the one line below.
+    H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
+    std::filesystem::path partial = path;
+    partial += ".partial";
     try {
         std::mt19937_64 random(20261219);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         // The scatter of areas from impact to impact: ±10 %.
         const auto scatter = [&] { return 0.9 + 0.2 * unit(random); };
-        H5FixtureBuilder file(path);
+        H5FixtureBuilder file(partial);
         file.minimal("Sample campaign").text("description", "Dust impacts written by make_sample_data_set").integer(
             "polarity", 1);
         const auto spectra = file.group("Spectra");
@@ -152,8 +158,14 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        file.close();
+        std::filesystem::rename(partial, path);
     } catch (const std::exception& error) {
-        std::fprintf(stderr, "Could not write %s: %s\n", path.c_str(), error.what());
+        std::error_code ignored;
+        std::filesystem::remove(partial, ignored);
+        const auto* fileError = dynamic_cast<const std::filesystem::filesystem_error*>(&error);
+        std::fprintf(stderr, "Could not write %s: %s\n", path.c_str(),
+                     fileError ? fileError->code().message().c_str() : error.what());
         return 1;
     }
     std::printf("Wrote %d impacts to %s\n", *impacts, path.c_str());

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <numbers>
 #include <regex>
+#include <set>
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "DataPlot/ColorConversions.hpp"
 #include "DataPlot/ColorbarPlot.hpp"
@@ -17,6 +19,7 @@
 #include "DataPlot/Render/PlotHostWidget.hpp"
 #include <qcustomplot.h>
 #include "Platform/Foundation/Files.hpp"
+#include "Platform/Foundation/StringFormat.hpp"
 #include "Support/PowerFormatter.hpp"
 #include "PdfSummary.hpp"
 #include "TemporaryFolder.hpp"
@@ -450,6 +453,228 @@ TEST_F(Rendering, ALegendStandsBesideThePlotAreaInColumnsSizedToItsEntries) {
     EXPECT_GT(beside, 30);
     EXPECT_GT(lowest, top + 20) << "a second row";
     EXPECT_LT(lowest, top + 50) << "no third row";
+}
+
+/// A graph of a statistics window's shape (plot area inset 50, 20, 20, 50) with `entries`.
+std::shared_ptr<XYGraph> graphWithLegend(Rect frame, const std::vector<TextLayer>& entries) {
+    auto plot = placed<SimplePlot>(frame, PlotTheme::white);
+    auto graph = plot->format(plot->plotViews[0], {0, 0, 0, 0}, {50, 20, 20, 50});
+    auto x1 = plot->formatXAxis(graph, {.xRange = {0.0, 1.0}});
+    auto y1 = plot->formatYAxis(graph, {.yRange = {0.0, 1.0}});
+    plot->setupAxis(graph, x1, nullptr, y1, nullptr, ScaleType::linear, ScaleType::linear);
+    graph->legendEntries = entries;
+    graph->legendRows = 19;
+    graph->legendEntriesName = "spectra";
+    return graph;
+}
+
+/// One entry per spectrum as Sequence Speed Dependence makes them: the speed to a tenth, in one of
+/// fourteen colours by position.
+std::vector<TextLayer> speedEntries(std::size_t count) {
+    std::vector<TextLayer> entries;
+    for (std::size_t k = 0; k < count; ++k) {
+        TextLayer entry;
+        const double speed = 2.0 * std::pow(20.0, static_cast<double>(k) / static_cast<double>(count - 1));
+        entry.text = platform::stringWithFormat("%.1f km/s", speed);
+        entry.textStyle.color = GraphColor{(k % 14) / 14.0, 0.3, 0.6, 1};
+        entry.textStyle.fontSize = 12;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+TEST_F(Rendering, ALegendThatCannotStandBesideThePlotIsShortenedAndLeavesItHalfTheWidth) {
+    struct Case {
+        std::size_t spectra;
+        double width, height;
+    };
+    for (const auto& c : std::vector<Case>{{5, 640, 480}, {50, 1280, 720}, {200, 1600, 1000}, {200, 1280, 720},
+                                           {200, 640, 480}, {5000, 1600, 1000}, {5000, 1280, 720}, {20000, 640, 480}}) {
+        SCOPED_TRACE(std::to_string(c.spectra) + " spectra at " + std::to_string(int(c.width)));
+        const auto entries = speedEntries(c.spectra);
+        const auto graph = graphWithLegend({0, 0, c.width, c.height}, entries);
+        const auto legend = render::legendLayout(*graph, QSize(int(c.width), int(c.height)));
+        EXPECT_LE(legend.width, c.width / 2 - 20);
+        EXPECT_EQ(std::set<std::string>(legend.texts.begin(), legend.texts.end()).size(), legend.texts.size())
+            << "no label twice";
+        if (c.spectra == 5) {
+            EXPECT_EQ(legend.texts.size(), 5u) << "a short legend as it is";
+        }
+        if (c.spectra == 5 || c.spectra == 50) {
+            EXPECT_EQ(legend.texts.front(), entries.front().text);
+            EXPECT_EQ(legend.texts.back(), entries.back().text);
+        }
+        if (c.spectra >= 5000) {
+            // Far too many for one entry per speed: the first and the last, and how many between.
+            EXPECT_EQ(legend.texts, (std::vector<std::string>{entries.front().text,
+                                                              "\u22EE " + std::to_string(c.spectra - 2) + " more spectra",
+                                                              entries.back().text}));
+        }
+        // Shortened or not, the legend's spectra add up.
+        std::size_t counted = 0;
+        for (const auto& text : legend.texts) {
+            std::smatch m;
+            if (std::regex_search(text, m, std::regex("(\\d+) (more )?spectra")))
+                counted += std::stoul(m[1]) ;
+            else
+                ++counted;
+        }
+        EXPECT_EQ(counted, c.spectra);
+
+        // Drawn, the plot area keeps the rest.
+        QCustomPlot widget;
+        widget.resize(int(c.width), int(c.height));
+        render::GraphRenderer renderer;
+        renderer.build(widget, *graph);
+        const auto margins = widget.axisRect(0)->margins();
+        EXPECT_GE(c.width - margins.left() - margins.right(), c.width / 2 - 50);
+    }
+    // At 200 spectra one entry per speed, with its spectra counted.
+    const auto legend = render::legendLayout(*graphWithLegend({0, 0, 1600, 1000}, speedEntries(200)), {1600, 1000});
+    EXPECT_TRUE(std::any_of(legend.texts.begin(), legend.texts.end(),
+                            [](const std::string& t) { return t.ends_with(" spectra)"); }));
+}
+
+TEST_F(Rendering, ALongLegendEntryIsWrappedBesideThePlot) {
+    TextLayer entry;
+    entry.text = "No fit: the fit did not converge after 200 iterations; the points may not fall off along a "
+                 "logistic curve";
+    entry.textStyle.fontSize = 12;
+    const auto graph = graphWithLegend({0, 0, 640, 400}, {entry});
+    const auto legend = render::legendLayout(*graph, {640, 400});
+    EXPECT_EQ(legend.texts, std::vector<std::string>{entry.text});
+    EXPECT_LE(legend.width, 640 / 2 - 20);
+    QCustomPlot widget;
+    widget.resize(640, 400);
+    render::GraphRenderer renderer;
+    renderer.build(widget, *graph);
+    const auto margins = widget.axisRect(0)->margins();
+    EXPECT_GE(640 - margins.left() - margins.right(), 640 / 2 - 50);
+    ASSERT_TRUE(widget.toPixmap(640, 400).save(QString::fromStdString(screenshot("dataplot-wrapped-legend.png").string())));
+}
+
+TEST_F(Rendering, APlotOfThousandsOfGraphsHasNoHiddenLegendAndIsClearedWhole) {
+    // Each graph would stand in QCustomPlot's own (hidden) legend, which a teardown empties entry
+    // by entry with a new layout each.
+    auto plot = placed<SimplePlot>({0, 0, 800, 500}, PlotTheme::white);
+    auto graph = plot->fourAxisGraph({0.0, 20.0}, {0.0, 20.0});
+    for (int k = 0; k < 5000; ++k) plot->addPlot(graph, "series " + std::to_string(k), std::nullopt, std::nullopt);
+    TextLayer entry;
+    entry.text = "a legend entry";
+    graph->legendEntries = {entry};
+    QCustomPlot widget;
+    widget.resize(800, 500);
+    render::GraphRenderer renderer;
+    renderer.build(widget, *graph);
+    EXPECT_EQ(widget.plottableCount(), 5000);
+    EXPECT_EQ(widget.legend->itemCount(), 0);
+    renderer.build(widget, *graph); // a replot builds it anew
+    EXPECT_EQ(widget.plottableCount(), 5000);
+    EXPECT_EQ(widget.legend->itemCount(), 0);
+    render::clearPlot(widget);
+    EXPECT_EQ(widget.plottableCount(), 0);
+    EXPECT_EQ(widget.itemCount(), 0);
+    // The axes stay, ready for the next build.
+    EXPECT_EQ(widget.axisRect(0)->axes().size(), 4);
+    renderer.build(widget, *graph);
+    EXPECT_EQ(widget.plottableCount(), 5000);
+    render::clearPlot(widget);
+}
+
+TEST_F(Rendering, AClosedPlotOfThousandsOfGraphsGoesAShareAtATimeBetweenEvents) {
+    class ManySeries : public SimplePlot {
+    public:
+        using SimplePlot::show;
+        void show(const PlotRange&) override {
+            auto graph = fourAxisGraph({0.0, 20.0}, {0.0, 20.0});
+            for (int k = 0; k < 10000; ++k) addPlot(graph, "series " + std::to_string(k), std::nullopt, std::nullopt);
+        }
+    };
+    auto source = std::make_shared<ManySeries>();
+    auto widget = std::make_unique<render::PlotHostWidget>(ChartView<DataPlot>::withUpdater(
+        source, [](const std::shared_ptr<View>&, const std::shared_ptr<DataPlot>& plot) { plot->show(); }));
+    widget->resize(600, 400);
+    widget->updateChart();
+    QPointer<QCustomPlot> plot = widget->findChild<QCustomPlot*>();
+    ASSERT_TRUE(plot);
+    EXPECT_EQ(plot->plottableCount(), 10000);
+    widget.reset();
+    // The window is gone at once; its plot, hidden, loses its graphs over a few turns.
+    ASSERT_TRUE(plot);
+    EXPECT_FALSE(plot->isVisible());
+    EXPECT_EQ(plot->parent(), nullptr);
+    int turns = 0;
+    int last = plot->plottableCount();
+    while (plot && turns < 100) {
+        QCoreApplication::processEvents();
+        ++turns;
+        if (plot) {
+            EXPECT_LE(plot->plottableCount(), last);
+            last = plot->plottableCount();
+        }
+    }
+    EXPECT_FALSE(plot) << "deleted once empty";
+    EXPECT_GE(turns, 2);
+}
+
+/// Labels of the points of a sequence: upright, above their points, kept apart.
+class LabelledPoints : public SimplePlot {
+public:
+    std::optional<TextLayer> dataLabel(const Plot&, std::uint64_t record) override {
+        TextLayer label;
+        label.text = "(H\u2082O)" + std::to_string(record + 1) + "H\u207A";
+        label.textStyle.fontSize = 12;
+        return label;
+    }
+};
+
+TEST_F(Rendering, DataLabelsKeptApartStandInsideThePlotAreaWithoutCoveringEachOther) {
+    struct Case {
+        const char* name;
+        std::vector<double> xs, ys;
+        double rotation;
+    };
+    // Upright labels of points close together and at the top of the range, and flat ones.
+    const std::vector<Case> cases{
+        {"neighbours at the top", {1, 1.3, 1.6, 2, 5, 9.9}, {9.9, 9.8, 9.9, 5, 9.5, 9.9}, std::numbers::pi / 2},
+        {"a crowd", {1, 1.1, 1.2, 1.3, 1.4, 1.5, 1.6, 1.7}, {5, 5, 5, 5, 5, 5, 5, 5}, std::numbers::pi / 2},
+        {"flat at the edges", {0.1, 3, 5, 9.9}, {9.9, 9.9, 0.1, 5}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto plot = placed<LabelledPoints>({0, 0, 500, 300}, PlotTheme::white);
+        plot->xs = c.xs;
+        plot->ys = c.ys;
+        auto graph = plot->fourAxisGraph({0.0, 10.0}, {0.0, 10.0});
+        auto labels = plot->addPlot(graph, "labels", std::nullopt, std::nullopt);
+        labels->labelOffset = 5;
+        labels->labelRotation = c.rotation;
+        labels->labelsKeptApart = true;
+        QCustomPlot widget;
+        widget.resize(500, 300);
+        render::GraphRenderer renderer;
+        renderer.build(widget, *graph);
+        const auto drawn = render::drawnDataLabels(widget);
+        EXPECT_GE(drawn.size(), std::min<std::size_t>(c.xs.size(), 4));
+        const QRectF area = widget.axisRect(0)->rect();
+        for (std::size_t k = 0; k < c.xs.size(); ++k) {
+            const QPointF point(widget.axisRect(0)->axis(QCPAxis::atBottom)->coordToPixel(c.xs[k]),
+                                widget.axisRect(0)->axis(QCPAxis::atLeft)->coordToPixel(c.ys[k]));
+            for (const auto& rect : drawn) EXPECT_FALSE(rect.contains(point)) << "a label covers point " << k;
+        }
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_TRUE(area.contains(drawn[i])) << "label " << i << " cut at the frame";
+            for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(drawn[i].intersects(drawn[j])) << i << " covers " << j;
+        }
+        if (std::string(c.name) == "neighbours at the top") {
+            ASSERT_TRUE(widget.toPixmap(500, 300).save(
+                QString::fromStdString(screenshot("dataplot-labels-kept-apart.png").string())));
+        }
+        // Without the flag the labels stand where asked, cut or not.
+        labels->labelsKeptApart = false;
+        renderer.build(widget, *graph);
+        EXPECT_EQ(render::drawnDataLabels(widget).size(), c.xs.size());
+    }
 }
 
 // PDF output.

@@ -58,6 +58,10 @@ public:
     double labelOffset = 0;
     /// Rotation of the data labels, radians counter-clockwise.
     double labelRotation = 0;
+    /// Data labels stand wholly inside the plot area and apart from each other: a label that
+    /// would cross the frame or cover one drawn before it goes to the other side of its record,
+    /// else is moved inside the frame, else is left out.
+    bool labelsKeptApart = false;
 
     bool dataNeedsReloading() const noexcept { return needsReload_; }
     void setDataNeedsReloading() noexcept { needsReload_ = true; }

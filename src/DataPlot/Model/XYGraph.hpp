@@ -100,8 +100,14 @@ public:
     /// A legend beside the plot area, right of its frame: the entries top down in columns of at
     /// most `legendRows`, each column as wide as its widest entry. The plot area gives up the
     /// room it takes, so that the legend covers no data.
+    /// A legend takes at most half the graph's width: a longer entry is wrapped, and a legend
+    /// that does not fit is shortened (entries of one text shown once with their number, else
+    /// the first and the last entry with the number between), counted in `legendEntriesName`.
+    /// Entries of the same text are always shown once, with their number.
     std::vector<TextLayer> legendEntries;
     std::int64_t legendRows = 20;
+    /// What the entries stand for, in the plural ("spectra").
+    std::string legendEntriesName = "entries";
 
     /// The hosting view while one hosts the graph.
     std::weak_ptr<GraphHostingView> hostingView;

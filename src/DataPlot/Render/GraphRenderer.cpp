@@ -96,9 +96,21 @@ QString html(const TextLayer& layer, const GraphColor& defaultColor) {
 /// quick enough for thousands of data labels; several lines go through a text document.
 class PreparedText {
 public:
+    /// A text wider than a given `wrapWidth` is broken into lines of at most that width.
+    void set(const TextLayer& layer, const GraphColor& defaultColor, double wrapWidth) {
+        set(layer, defaultColor);
+        if (!(wrapWidth > 0) || size().width() <= wrapWidth) return;
+        runs_.clear();
+        document_ = std::make_unique<QTextDocument>();
+        document_->setDocumentMargin(margin_);
+        document_->setHtml(html(layer, defaultColor));
+        document_->setTextWidth(wrapWidth);
+    }
+
     void set(const TextLayer& layer, const GraphColor& defaultColor) {
         runs_.clear();
         document_.reset();
+        ascent_ = descent_ = width_ = 0;
         margin_ = std::max({layer.paddingLeft, layer.paddingTop, layer.paddingRight, layer.paddingBottom});
         if (!layer.attributedText && layer.text.find('\n') != std::string::npos) {
             document_ = std::make_unique<QTextDocument>();
@@ -284,51 +296,190 @@ public:
     QPointF offset;
     Qt::Alignment alignment = Qt::AlignCenter;
     double rotation = 0;
+    bool keptApart = false;
 
     double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
 
-protected:
-    void draw(QCPPainter* painter) override {
+    /// Where each label is drawn (its rectangle in pixels), none for one left out.
+    std::vector<std::optional<QRectF>> placements() const {
+        std::vector<std::optional<QRectF>> placed;
+        placed.reserve(labels.size());
+        const QRectF area = x_->axisRect()->rect();
+        std::vector<QRectF> taken;
+        // The records' own points (a symbol's size about each) are not covered either.
+        if (keptApart)
+            for (const auto& label : labels)
+                taken.emplace_back(x_->coordToPixel(label.x) - 4, y_->coordToPixel(label.y) - 4, 8, 8);
         for (const auto& label : labels) {
             const QPointF at(x_->coordToPixel(label.x), y_->coordToPixel(label.y));
-            drawAligned(painter, label.text, at + offset, alignment, rotation);
+            if (!keptApart) {
+                placed.push_back(alignedRect(label.text.size(), at + offset, alignment, rotation));
+                continue;
+            }
+            placed.push_back(placeApart(label.text.size(), at, area, taken));
+            if (placed.back()) taken.push_back(*placed.back());
+        }
+        return placed;
+    }
+
+protected:
+    void draw(QCPPainter* painter) override {
+        const auto rects = placements();
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            if (!rects[i]) continue;
+            // The rectangle's centre is the text's centre whatever its turn.
+            drawAligned(painter, labels[i].text, rects[i]->center(), Qt::AlignCenter, rotation);
         }
     }
 
 private:
+    /// The first place inside the area that covers no point and no label placed before: beside
+    /// the record as asked, on its other side, right or left of it, or pushed inside the frame
+    /// from the first two.
+    std::optional<QRectF> placeApart(QSizeF size, QPointF at, const QRectF& area, const std::vector<QRectF>& taken) const {
+        const QRectF asked = alignedRect(size, at + offset, alignment, rotation);
+        // The other side: the label mirrored through its record; then beside it, either way.
+        const QRectF other = asked.translated(2 * (at - asked.center()));
+        const double away = std::hypot(offset.x(), offset.y());
+        QRectF right = asked, left = asked;
+        right.moveCenter(at), left.moveCenter(at);
+        right.moveLeft(at.x() + away), left.moveRight(at.x() - away);
+        auto inside = [&](QRectF r) {
+            if (r.width() > area.width() || r.height() > area.height()) return std::optional<QRectF>();
+            r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width()));
+            r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height()));
+            return std::optional(r);
+        };
+        auto free = [&](const QRectF& r) {
+            const QRectF spaced = r.adjusted(-1, -1, 1, 1);
+            return std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(spaced); });
+        };
+        for (const auto& candidate : {std::optional(asked), std::optional(other), std::optional(right),
+                                      std::optional(left), inside(asked), inside(other)}) {
+            if (!candidate || !area.contains(*candidate) || !free(*candidate)) continue;
+            return candidate;
+        }
+        return std::nullopt;
+    }
+
     QCPAxis* x_;
     QCPAxis* y_;
 };
 
-/// The legend of a graph in the room right of its plot area: entries top down in columns, each
-/// column as wide as its widest entry.
-class LegendItem : public QCPAbstractItem {
-public:
+/// The text of a legend entry, without its styles.
+std::string plainText(const TextLayer& layer) { return layer.attributedText ? layer.attributedText->string() : layer.text; }
+
+/// A legend entry followed by a note in its own style ("2.1 km/s (3 spectra)").
+TextLayer withNote(TextLayer layer, const std::string& note) {
+    if (!layer.attributedText) {
+        layer.text += note;
+    } else if (!layer.attributedText->runs().empty()) {
+        auto run = layer.attributedText->runs().back();
+        run.text = note;
+        run.baselineOffset = 0;
+        layer.attributedText->append(std::move(run));
+    }
+    return layer;
+}
+
+/// Entries that read the same as one entry, at the place and in the colour of the first,
+/// counted where there are several.
+std::vector<TextLayer> mergedEntries(const std::vector<TextLayer>& entries, const std::string& noun) {
+    struct Group {
+        std::size_t first;
+        std::size_t count;
+    };
+    std::vector<Group> groups;
+    std::map<std::string, std::size_t> seen;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        auto [it, added] = seen.try_emplace(plainText(entries[i]), groups.size());
+        if (added)
+            groups.push_back({i, 1});
+        else
+            ++groups[it->second].count;
+    }
+    std::vector<TextLayer> merged;
+    merged.reserve(groups.size());
+    for (const auto& group : groups)
+        merged.push_back(group.count == 1 ? entries[group.first]
+                                          : withNote(entries[group.first], platform::stringWithFormat(
+                                                " (%zu %s)", group.count, noun.c_str())));
+    return merged;
+}
+
+/// The entries of a legend in columns, top down, each column as wide as its widest entry.
+struct LegendColumns {
     static constexpr double gap = 10;
 
-    LegendItem(QCustomPlot* plot, const std::vector<TextLayer>& entries, std::int64_t maximumRows,
-               const GraphColor& defaultColor)
-        : QCPAbstractItem(plot), entries_(entries.size()) {
-        setClipToAxisRect(false);
-        for (std::size_t i = 0; i < entries.size(); ++i) entries_[i].set(entries[i], defaultColor);
-        // As many columns as needed, then as few rows as fill them evenly.
-        const std::size_t count = entries_.size();
-        const std::size_t most = static_cast<std::size_t>(std::max<std::int64_t>(1, maximumRows));
-        const std::size_t columns = count == 0 ? 0 : (count + most - 1) / most;
-        rows_ = columns == 0 ? 0 : (count + columns - 1) / columns;
-        widths_.assign(columns, 0);
-        for (std::size_t i = 0; i < count; ++i) {
-            widths_[i / rows_] = std::max(widths_[i / rows_], entries_[i].size().width());
-            rowHeight_ = std::max(rowHeight_, entries_[i].size().height());
-        }
-    }
+    std::vector<PreparedText> entries;
+    std::vector<std::string> texts;
+    std::vector<double> widths;
+    std::size_t rows = 0;
+    double rowHeight = 0;
 
     /// The room the legend takes beside the plot area, gaps included.
     double width() const {
         double total = 0;
-        for (double w : widths_) total += w + gap;
+        for (double w : widths) total += w + gap;
         return total == 0 ? 0 : total + gap;
     }
+};
+
+/// Columns of at most `maximumRows` entries and as many as `height` takes; as many columns as
+/// needed, then as few rows as fill them evenly. An entry wider than `wrapWidth` is wrapped.
+LegendColumns arrangeLegend(const std::vector<TextLayer>& layers, std::int64_t maximumRows, double height,
+                            double wrapWidth, const GraphColor& defaultColor) {
+    LegendColumns legend;
+    legend.entries.resize(layers.size());
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        legend.entries[i].set(layers[i], defaultColor, wrapWidth);
+        legend.texts.push_back(plainText(layers[i]));
+        legend.rowHeight = std::max(legend.rowHeight, legend.entries[i].size().height());
+    }
+    const std::size_t count = legend.entries.size();
+    std::size_t most = static_cast<std::size_t>(std::max<std::int64_t>(1, maximumRows));
+    if (legend.rowHeight > 0 && height > 0)
+        most = std::max<std::size_t>(1, std::min(most, static_cast<std::size_t>(height / legend.rowHeight)));
+    const std::size_t columns = count == 0 ? 0 : (count + most - 1) / most;
+    legend.rows = columns == 0 ? 0 : (count + columns - 1) / columns;
+    legend.widths.assign(columns, 0);
+    for (std::size_t i = 0; i < count; ++i)
+        legend.widths[i / legend.rows] = std::max(legend.widths[i / legend.rows], legend.entries[i].size().width());
+    return legend;
+}
+
+/// The legend of a graph drawn at a size: in the room right of the plot area, at most half the
+/// graph's width, so that the plot keeps the other half; shortened where it does not fit.
+LegendColumns legendOf(const XYGraph& graph, QSize size, const GraphColor& defaultColor) {
+    const auto& frame = *graph.plotAreaFrame;
+    const double beside = graph.paddingRight + frame.paddingRight;
+    const double room = std::max(0.0, size.width() / 2.0 - beside);
+    const double height = size.height() - graph.paddingTop - frame.paddingTop - graph.paddingBottom;
+    const double wrapWidth = std::max(40.0, room - 2 * LegendColumns::gap);
+    const auto& noun = graph.legendEntriesName;
+    // A label stands once (with the number of entries it stands for), whatever their colours.
+    auto legend = arrangeLegend(mergedEntries(graph.legendEntries, noun), graph.legendRows, height, wrapWidth,
+                                defaultColor);
+    if (legend.width() <= room) return legend;
+    const auto& all = graph.legendEntries;
+    if (all.size() <= 3) return legend;
+    TextLayer between;
+    between.text = platform::stringWithFormat("\u22EE %zu more %s", all.size() - 2, noun.c_str());
+    between.textStyle = all.front().textStyle;
+    between.textStyle.color = GraphColor{0.5, 0.5, 0.5, 1}; // of no entry, readable on any theme
+    if (all.front().attributedText && !all.front().attributedText->runs().empty())
+        between.textStyle.fontSize = all.front().attributedText->runs().front().fontSize;
+    return arrangeLegend({all.front(), between, all.back()}, graph.legendRows, height, wrapWidth, defaultColor);
+}
+
+/// The legend of a graph in the room right of its plot area.
+class LegendItem : public QCPAbstractItem {
+public:
+    LegendItem(QCustomPlot* plot, LegendColumns columns) : QCPAbstractItem(plot), legend_(std::move(columns)) {
+        setClipToAxisRect(false);
+    }
+
+    double width() const { return legend_.width(); }
 
     /// The room between the plot area and the legend.
     double besideFrame = 0;
@@ -339,23 +490,21 @@ protected:
     void draw(QCPPainter* painter) override {
         // From the plot area as it is laid out now: the plot may be drawn at another size.
         const QRect area = parentPlot()->axisRect()->rect();
-        double x = area.right() + 1 + besideFrame + gap;
-        for (std::size_t column = 0; column < widths_.size(); ++column) {
-            for (std::size_t row = 0; row < rows_; ++row) {
-                const std::size_t i = column * rows_ + row;
-                if (i >= entries_.size()) break;
-                drawAligned(painter, entries_[i], {x, area.top() + static_cast<double>(row) * rowHeight_},
-                            Qt::AlignLeft | Qt::AlignTop, 0);
+        double x = area.right() + 1 + besideFrame + LegendColumns::gap;
+        for (std::size_t column = 0; column < legend_.widths.size(); ++column) {
+            for (std::size_t row = 0; row < legend_.rows; ++row) {
+                const std::size_t i = column * legend_.rows + row;
+                if (i >= legend_.entries.size()) break;
+                drawAligned(painter, legend_.entries[i],
+                            {x, area.top() + static_cast<double>(row) * legend_.rowHeight}, Qt::AlignLeft | Qt::AlignTop,
+                            0);
             }
-            x += widths_[column] + gap;
+            x += legend_.widths[column] + LegendColumns::gap;
         }
     }
 
 private:
-    std::vector<PreparedText> entries_;
-    std::vector<double> widths_;
-    std::size_t rows_ = 0;
-    double rowHeight_ = 0;
+    LegendColumns legend_;
 };
 
 /// Ticks as the model's axis chooses them: multiples of its major interval with its minor
@@ -658,6 +807,15 @@ QImage imageOf(const GraphImage& image) {
     return result;
 }
 
+/// A further axis on a side, on the layers of the plot's own axes and grids (not among the
+/// items and plottables).
+QCPAxis* addAxis(QCPAxisRect& rect, QCPAxis::AxisType type) {
+    QCPAxis* axis = rect.addAxis(type);
+    axis->setLayer(QStringLiteral("axes"));
+    axis->grid()->setLayer(QStringLiteral("grid"));
+    return axis;
+}
+
 QCPItemPosition& plotCoords(QCPItemPosition& position, QCPAxis* x, QCPAxis* y, double px, double py) {
     position.setType(QCPItemPosition::ptPlotCoords);
     position.setAxes(x, y);
@@ -667,8 +825,80 @@ QCPItemPosition& plotCoords(QCPItemPosition& position, QCPAxis* x, QCPAxis* y, d
 
 } // namespace
 
+namespace {
+
+const QString contentLayer = QStringLiteral("content");
+
+/// The layer that holds what `build` makes, and nothing else, in the order it was made.
+QCPLayer* contentLayerOf(QCustomPlot& plot) {
+    if (auto* layer = plot.layer(contentLayer)) return layer;
+    plot.addLayer(contentLayer, plot.layer(QStringLiteral("main")), QCustomPlot::limAbove);
+    return plot.layer(contentLayer);
+}
+
+} // namespace
+
+LegendLayout legendLayout(const XYGraph& graph, QSize size) {
+    if (graph.legendEntries.empty()) return {};
+    const auto legend = legendOf(graph, size, GraphColor{0, 0, 0, 1});
+    LegendLayout layout{legend.texts, legend.widths.size(), legend.rows, legend.width(), 0};
+    for (const auto& entry : legend.entries) layout.widestEntry = std::max(layout.widestEntry, entry.size().width());
+    return layout;
+}
+
+std::vector<QRectF> drawnDataLabels(QCustomPlot& plot) {
+    plot.replot(QCustomPlot::rpImmediateRefresh);
+    std::vector<QRectF> drawn;
+    for (int i = 0; i < plot.itemCount(); ++i)
+        if (const auto* labels = dynamic_cast<const DataLabelsItem*>(plot.item(i)))
+            for (const auto& rect : labels->placements())
+                if (rect) drawn.push_back(*rect);
+    return drawn;
+}
+
+bool clearPlot(QCustomPlot& plot, std::size_t most) {
+    // Hidden legend entries would be taken out one by one with a new layout of the legend each.
+    plot.setAutoAddPlottableToLegend(false);
+    if (plot.legend) plot.legend->clearItems();
+    // Removed in the order they were made, each item and plottable stands first in the plot's,
+    // the layer's and the graph lists, which drop their first entry at once; QCustomPlot's own
+    // clearing goes from the last one and searches every list from the front for each.
+    auto isOurs = [](QObject* object) {
+        return qobject_cast<QCPAbstractPlottable*>(object) || qobject_cast<QCPAbstractItem*>(object);
+    };
+    if (auto* layer = plot.layer(contentLayer); layer && !layer->children().isEmpty()) {
+        // A deleted object leaves its parent's list of children, which closes the gap behind it
+        // unless it stands first: the plot's own objects, made before ours, go behind them.
+        if (!isOurs(plot.children().front())) {
+            const QObjectList objects = plot.children();
+            for (auto* object : objects) {
+                if (object->isWidgetType() || isOurs(object)) continue;
+                object->setParent(nullptr);
+                object->setParent(&plot);
+            }
+        }
+        const QList<QCPLayerable*> children = layer->children();
+        std::size_t removed = 0;
+        for (auto* child : children) {
+            if (removed == most) return true;
+            if (auto* plottable = qobject_cast<QCPAbstractPlottable*>(child))
+                plot.removePlottable(plottable), ++removed;
+            else if (auto* item = qobject_cast<QCPAbstractItem*>(child))
+                plot.removeItem(item), ++removed;
+        }
+    }
+    // Whatever stands elsewhere (none of ours) goes the plain way.
+    plot.clearItems();
+    plot.clearPlottables();
+    return false;
+}
+
+void clearPlot(QCustomPlot& plot) { clearPlot(plot, std::numeric_limits<std::size_t>::max()); }
+
 GraphRenderer::GraphRenderer() = default;
-GraphRenderer::~GraphRenderer() = default;
+GraphRenderer::~GraphRenderer() {
+    if (offscreen_) clearPlot(*offscreen_);
+}
 
 void GraphRenderer::clearCache() { cache_.clear(); }
 
@@ -700,8 +930,8 @@ const GraphRenderer::Records& GraphRenderer::records(const std::shared_ptr<Plot>
 
 void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
     std::erase_if(cache_, [](const auto& e) { return !e.second || e.second->owner.expired(); });
-    plot.clearItems();
-    plot.clearPlottables();
+    clearPlot(plot);
+    plot.setCurrentLayer(contentLayerOf(plot));
     plot.setBackground(graph.fill ? QBrush(qColor(*graph.fill)) : QBrush(Qt::transparent));
     plot.plotLayout()->setMargins(QMargins());
     auto* rect = plot.axisRect();
@@ -714,7 +944,7 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
     const auto& frame = *graph.plotAreaFrame;
     LegendItem* legend = nullptr;
     if (!graph.legendEntries.empty())
-        legend = new LegendItem(&plot, graph.legendEntries, graph.legendRows, GraphColor{0, 0, 0, 1});
+        legend = new LegendItem(&plot, legendOf(graph, plot.size(), GraphColor{0, 0, 0, 1}));
     const double legendWidth = legend ? legend->width() : 0;
     const QMargins margins(static_cast<int>(std::lround(graph.paddingLeft + frame.paddingLeft)),
                            static_cast<int>(std::lround(graph.paddingTop + frame.paddingTop)),
@@ -746,7 +976,7 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
         const bool far = farSide(*axis);
         const bool isX = axis->coordinate == AxisCoordinate::x;
         const auto type = isX ? (far ? QCPAxis::atTop : QCPAxis::atBottom) : (far ? QCPAxis::atRight : QCPAxis::atLeft);
-        QCPAxis* q = used[type]++ == 0 ? rect->axis(type) : rect->addAxis(type);
+        QCPAxis* q = used[type]++ == 0 ? rect->axis(type) : addAxis(*rect, type);
         styleAxis(*q, *axis, far);
         if (const auto* space = dynamic_cast<const XYPlotSpace*>(axis->plotSpace.get())) {
             applyRange(*q, *space, axis->coordinate);
@@ -760,12 +990,12 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
         const auto* space = dynamic_cast<const XYPlotSpace*>(s);
         auto& pair = spaces[s];
         if (!pair.first) {
-            pair.first = used[QCPAxis::atBottom]++ == 0 ? rect->axis(QCPAxis::atBottom) : rect->addAxis(QCPAxis::atBottom);
+            pair.first = used[QCPAxis::atBottom]++ == 0 ? rect->axis(QCPAxis::atBottom) : addAxis(*rect, QCPAxis::atBottom);
             if (space) applyRange(*pair.first, *space, AxisCoordinate::x);
             pair.first->setVisible(false);
         }
         if (!pair.second) {
-            pair.second = used[QCPAxis::atLeft]++ == 0 ? rect->axis(QCPAxis::atLeft) : rect->addAxis(QCPAxis::atLeft);
+            pair.second = used[QCPAxis::atLeft]++ == 0 ? rect->axis(QCPAxis::atLeft) : addAxis(*rect, QCPAxis::atLeft);
             if (space) applyRange(*pair.second, *space, AxisCoordinate::y);
             pair.second->setVisible(false);
         }
@@ -793,16 +1023,10 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
         const std::size_t n = std::min(r.a.size(), r.b.size());
         if (auto* scatter = dynamic_cast<const ScatterPlot*>(plotPtr.get())) {
             const bool line = scatter->dataLineStyle && scatter->dataLineStyle->lineColor;
-            if (line || r.symbols.empty()) {
-                auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, nullptr, line, area);
-                p->setPen(qPen(scatter->dataLineStyle));
-                if (r.symbols.empty() && scatter->plotSymbol) setScatter(p, scatterStyle(*scatter->plotSymbol));
-                if (scatter->areaFill) fillArea(plot, *p, *scatter->areaFill, scatter->areaBaseValue);
-            }
+            // Records with a symbol of their own: one set of symbols per distinct symbol.
+            std::vector<GraphSymbol> kinds;
+            std::vector<std::vector<std::size_t>> members;
             if (!r.symbols.empty()) {
-                // Records with a symbol of their own: one set of symbols per distinct symbol.
-                std::vector<GraphSymbol> kinds;
-                std::vector<std::vector<std::size_t>> members;
                 auto own = r.symbols.begin();
                 for (std::size_t i = 0; i < n; ++i) {
                     while (own != r.symbols.end() && own->first < i) ++own;
@@ -813,12 +1037,23 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
                     if (it == kinds.end()) kinds.push_back(*s), members.emplace_back(), it = kinds.end() - 1;
                     members[static_cast<std::size_t>(it - kinds.begin())].push_back(i);
                 }
+            }
+            // A line whose every record has the same symbol carries the symbols itself: one
+            // plottable less for each of the thousands of series a study may draw.
+            const bool symbolsOnLine = line && !scatter->areaFill && kinds.size() == 1 && members[0].size() == n;
+            if (line || r.symbols.empty()) {
+                auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, nullptr, line, area);
+                p->setPen(qPen(scatter->dataLineStyle));
+                if (r.symbols.empty() && scatter->plotSymbol) setScatter(p, scatterStyle(*scatter->plotSymbol));
+                if (symbolsOnLine) setScatter(p, scatterStyle(kinds[0]));
+                if (scatter->areaFill) fillArea(plot, *p, *scatter->areaFill, scatter->areaBaseValue);
+            }
+            if (!symbolsOnLine)
                 for (std::size_t k = 0; k < kinds.size(); ++k) {
                     auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, &members[k], false, area);
                     p->setPen(Qt::NoPen);
                     setScatter(p, scatterStyle(kinds[k]));
                 }
-            }
         } else if (auto* bars = dynamic_cast<const BarPlot*>(plotPtr.get())) {
             QCPAxis* key = bars->barsAreHorizontal ? y : x;
             QCPAxis* value = bars->barsAreHorizontal ? x : y;
@@ -862,6 +1097,7 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
             item->rotation = -plotPtr->labelRotation * 180 / std::numbers::pi;
             item->alignment = turned ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignHCenter | Qt::AlignBottom);
             item->offset = QPointF(0, -plotPtr->labelOffset);
+            item->keptApart = plotPtr->labelsKeptApart;
             item->labels.reserve(r.labels.size());
             for (const auto& [i, label] : r.labels) {
                 if (i >= n || std::isnan(r.a[i]) || std::isnan(r.b[i])) continue;
@@ -940,6 +1176,7 @@ std::optional<platform::Data> pdfPage(const std::vector<PlacedGraph>& graphs, co
             painter.translate(toQt(onPage, mediaBox.height).topLeft());
             plot.toPainter(&painter, plot.width(), plot.height());
             painter.restore();
+            clearPlot(plot);
         }
         painter.end();
     }

@@ -6,9 +6,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 
 #include "DataPlot/Model/XYGraph.hpp"
@@ -50,6 +52,28 @@ private:
     std::map<const Plot*, std::shared_ptr<Records>> cache_;
     std::unique_ptr<QCustomPlot> offscreen_;
 };
+
+/// The legend as `GraphRenderer::build` draws it beside the plot area of the graph at a size:
+/// its entries' texts top down, column by column, and the room it takes (points).
+struct LegendLayout {
+    std::vector<std::string> texts;
+    std::size_t columns = 0;
+    std::size_t rows = 0;
+    double width = 0;
+    double widestEntry = 0;
+};
+LegendLayout legendLayout(const XYGraph& graph, QSize size);
+
+/// The rectangles (pixels) of the data labels a plot built by `GraphRenderer::build` draws at its
+/// size, of every plot in order; labels left out have none.
+std::vector<QRectF> drawnDataLabels(QCustomPlot& plot);
+
+/// Removes every item and plottable `GraphRenderer::build` put into the plot, in the time it took
+/// to make them (QCustomPlot's own clearing takes time growing with the square of their number).
+/// Call it before a plot of many graphs is deleted.
+void clearPlot(QCustomPlot& plot);
+/// Removes at most `most` of them; true when some are left.
+bool clearPlot(QCustomPlot& plot, std::size_t most);
 
 /// One PDF page of the media box (points, y up) with each graph drawn at its frame; none when
 /// no PDF can be made (no QApplication, or the writer failed).

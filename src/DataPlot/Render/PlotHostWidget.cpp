@@ -1,6 +1,11 @@
 #include "DataPlot/Render/PlotHostWidget.hpp"
 
+#include <set>
+#include <utility>
+
+#include <QCoreApplication>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QResizeEvent>
 #include <qcustomplot.h>
 
@@ -28,7 +33,49 @@ PlotHostWidget::PlotHostWidget(ChartView<DataPlot> chart, QWidget* parent)
     setMouseTracking(true);
 }
 
-PlotHostWidget::~PlotHostWidget() = default;
+namespace {
+
+/// The plots of closed windows, emptied a share at a time between events: a plot of tens of
+/// thousands of graphs takes a while to delete, which a closing window would spend at once.
+/// What is left when the application ends goes then.
+std::set<QCustomPlot*>& retiredPlots() {
+    static std::set<QCustomPlot*> plots;
+    return plots;
+}
+
+void emptyRetired(QCustomPlot* plot) {
+    // Some milliseconds of deletion per turn of the event loop.
+    constexpr std::size_t share = 4000;
+    if (clearPlot(*plot, share)) {
+        QTimer::singleShot(0, plot, [plot] { emptyRetired(plot); });
+        return;
+    }
+    retiredPlots().erase(plot);
+    delete plot;
+}
+
+void retire(QCustomPlot* plot) {
+    plot->hide();
+    plot->setParent(nullptr);
+    static const bool atExit = [] {
+        qAddPostRoutine([] {
+            for (auto* plot : std::exchange(retiredPlots(), {})) {
+                clearPlot(*plot);
+                delete plot;
+            }
+        });
+        return true;
+    }();
+    (void)atExit;
+    retiredPlots().insert(plot);
+    QTimer::singleShot(0, plot, [plot] { emptyRetired(plot); });
+}
+
+} // namespace
+
+PlotHostWidget::~PlotHostWidget() {
+    for (auto* plot : plots_) retire(plot);
+}
 
 void PlotHostWidget::updateChart() {
     chart_.updateNSView(plotView_);
@@ -44,6 +91,7 @@ void PlotHostWidget::refresh() {
     collectHostingViews(*plotView_, views);
     while (plots_.size() < views.size()) {
         auto* plot = new QCustomPlot(this);
+        plot->setAutoAddPlottableToLegend(false);
         // The host handles the mouse in the plot layer's terms.
         plot->setAttribute(Qt::WA_TransparentForMouseEvents);
         plots_.push_back(plot);

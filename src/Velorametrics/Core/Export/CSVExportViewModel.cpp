@@ -93,9 +93,11 @@ bool CSVExportViewModel::prepareExport() {
         const auto entry = stored.find(item);
         return (entry != stored.end() && entry->second) != chosen.at(item);
     });
+    // The columns are a choice of what to export, kept with the project for the next export:
+    // no edit of its data, so no step of its history, and the document stays as edited as it was.
     if (changed)
-        history_->apply({"Export Columns", ProjectStatus::Kind::projectDidChange, {},
-                         [&chosen](const ProjectWriter& w) { w.project().csvExportItems = chosen; }});
+        history_->applyDerived({"Export Columns", ProjectStatus::Kind::projectDidChange, {},
+                                [&chosen](const ProjectWriter& w) { w.project().csvExportItems = chosen; }});
     auto text = csvText();
     if (!text) return false;
     csvDocument = CSVDocument{std::move(*text)};

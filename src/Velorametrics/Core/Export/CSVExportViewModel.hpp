@@ -21,8 +21,9 @@ class ProjectEditHistory;
 /// project's column choice, and the CSV text of the lines of one spectrum.
 ///
 /// The flags are export choices of the sheet: toggling them changes nothing in the project. The
-/// choice is stored (the file keeps it) only by Export, as the named edit "Export Columns" of
-/// the document's history, and only when it differs from the stored one.
+/// choice is stored only by Export, and only when it differs from the stored one, without a step
+/// of the document's history: it marks the document edited no more than toggling does, and the
+/// file keeps it once the document is saved.
 ///
 /// One view model lives for one presentation of the sheet. Main thread only; the project's
 /// spectra and the spectrum's lines are read through their locks.

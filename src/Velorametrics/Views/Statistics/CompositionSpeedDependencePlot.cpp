@@ -59,6 +59,7 @@ void CompositionSpeedDependencePlot::configureGraph(const std::shared_ptr<datapl
     // Beside the plot area, so that it covers no band; 28 shipped species take two columns.
     graph->legendEntries = data->legend;
     graph->legendRows = 20;
+    graph->legendEntriesName = "species";
 }
 
 std::uint64_t CompositionSpeedDependencePlot::recordCount(const Data* data,

@@ -205,7 +205,7 @@ TEST(CSVExportSelection, LoadsTheStoredChoiceAndStoresAllEightFlagsOnExport) {
     EXPECT_TRUE(model.csvText().has_value());
 }
 
-TEST(CSVExportSelection, TheStoredChoiceChangesOnlyByExportAsOneEdit) {
+TEST(CSVExportSelection, TheStoredChoiceChangesOnlyByExportAndIsNoEdit) {
     platform::TestExecutor::Installation executor = platform::TestExecutor::install();
     auto project = projectWith({exampleLine()});
     choose(*project, {Item::lineName, Item::mass, Item::area});
@@ -222,14 +222,18 @@ TEST(CSVExportSelection, TheStoredChoiceChangesOnlyByExportAsOneEdit) {
     model.selectAll();
     EXPECT_TRUE(history->isClean()) << "toggles are export choices, not edits";
     ASSERT_TRUE(model.prepareExport());
-    EXPECT_FALSE(history->isClean());
-    EXPECT_EQ(history->undoName(), "Export Columns");
     EXPECT_EQ(model.csvDocument.csv, "???, 1.884, 16.000, 0.5000, 2.00, 1234.5, 25.000, 0.0000\n");
+    // Kept for the next export, but no edit: nothing to undo, nothing unsaved.
     const auto exported = project->csvExportItems;
     EXPECT_EQ(exported.size(), 8u);
+    EXPECT_TRUE(history->isClean());
+    EXPECT_FALSE(history->canUndo());
+
+    // An edit made after it and undone leaves the choice alone.
+    history->apply({"Rename", ProjectStatus::Kind::projectDidChange, {},
+                    [](const ProjectWriter& w) { w.project().projectName = "Renamed"; }});
     history->undo();
-    EXPECT_EQ(project->csvExportItems, stored);
-    history->redo();
+    EXPECT_TRUE(history->isClean());
     EXPECT_EQ(project->csvExportItems, exported);
 }
 

@@ -4,9 +4,12 @@
 // and attributes of every shape (scalar, one or more dimensions, no element) and string kind
 // (variable length, fixed length null-terminated or space-padded, ASCII or UTF-8).
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -121,16 +124,27 @@ private:
 /// A new fixture file; it is complete once the builder ends (or `close()` is called).
 class H5FixtureBuilder {
 public:
+    /// Throws when the file cannot be created (no such folder, no permission), saying why.
     explicit H5FixtureBuilder(const std::filesystem::path& path) {
         auto lock = lockLibrary();
-        file_ = Handle(H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT), H5Fclose);
+        errno = 0;
+        const hid_t file = H5Fcreate(path.c_str(), H5F_ACC_TRUNC, H5P_DEFAULT, H5P_DEFAULT);
+        const int reason = errno;
+        if (file < 0)
+            throw std::runtime_error("cannot create the file" +
+                                     (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()));
+        file_ = Handle(file, H5Fclose);
         root_.emplace(Handle(H5Gopen2(file_.get(), "/", H5P_DEFAULT), H5Gclose));
     }
     const H5FixtureGroup& root() const { return *root_; }
     H5FixtureGroup group(const std::string& name) const { return root_->group(name); }
+    /// Completes the file; throws when what is left cannot be written (a full disk).
     void close() {
         root_.reset();
-        file_.reset();
+        if (!file_) return;
+        auto lock = lockLibrary();
+        const hid_t file = file_.release();
+        if (H5Fclose(file) < 0) throw std::runtime_error("cannot complete the file");
     }
 
     /// "Info" (version 1) and "Data Set" named `name`: the least a readable data set has.

@@ -2,10 +2,14 @@
 
 #include <cmath>
 #include <memory>
+#include <set>
 
 #include "../QtTestApplication.hpp"
 #include "DataPlot/ColorConversions.hpp"
 #include "DataPlot/Render/PlotHostWidget.hpp"
+#include "DataPlot/Render/GraphRenderer.hpp"
+#include "Platform/Foundation/StringFormat.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependenceGraphView.hpp"
 #include "Velorametrics/Views/Statistics/CompositionSpeedDependencePlot.hpp"
 #include "Velorametrics/Views/Statistics/LineAreaSpeedDependencePlot.hpp"
 
@@ -300,6 +304,54 @@ template <class Plot> void screenshot(std::shared_ptr<const HostedPlotData> data
     plot->setupGraph();
     widget.refresh();
     testsupport::writeScreenshot(widget, name + (theme == PlotTheme::black ? "-black" : "-white"));
+}
+
+/// Sequence Speed Dependence of `count` spectra at speeds spread as the sample data set's, with
+/// the legend entries its plot model gives them (the speed to a tenth, one of fourteen colours).
+MoleculeSpeedDependencePlotData speedStudy(std::size_t count) {
+    MoleculeSpeedDependencePlotData data;
+    data.xRange = {10.0, 200.0};
+    data.yRange = {0.0, 20.0};
+    data.theme = PlotTheme::black;
+    for (std::size_t k = 0; k < count; ++k) {
+        MoleculeSequencePlotData member;
+        member.index = static_cast<std::int64_t>(k);
+        member.x = {18.0, 36.0};
+        member.y = {10.0, 5.0};
+        member.color = support::Color::plotColorNumber(static_cast<std::int64_t>(k % 14 + 1)).value();
+        const double speed = 2.0 * std::pow(20.0, static_cast<double>(k) / static_cast<double>(count - 1));
+        member.title = platform::stringWithFormat("%.1f km/s", speed);
+        const double column = static_cast<double>(k / 19), row = static_cast<double>(k % 19);
+        data.annotations.emplace_back(std::vector<double>{0.95 - 0.2 * column, 0.95 - 0.05 * row},
+                                      dataplot::PlotAnnotation::Coordinates::normal, member.color, 12.0f, member.title,
+                                      std::nullopt, dataplot::PlotAnnotation::Alignment::right);
+        data.plotData.push_back(std::move(member));
+    }
+    return data;
+}
+
+TEST(MoleculeSpeedDependencePlot, LegendOfHundredsOrThousandsOfSpectraLeavesThePlotHalfTheWindow) {
+    testsupport::qtApplication();
+    for (const std::size_t count : {5u, 200u, 5000u}) {
+        SCOPED_TRACE(count);
+        MoleculeSpeedDependenceGraphView host;
+        host.makeNSView()->setFrame({0, 0, 640, 480});
+        host.updateNSView(MoleculeSpeedDependenceGraphView::PlotAction::show(speedStudy(count), {0.0, 0.0}));
+        const auto graph = host.plot()->graph();
+        ASSERT_TRUE(graph);
+        ASSERT_EQ(graph->legendEntries.size(), count) << "one entry per spectrum, beside the plot";
+        const auto legend = dataplot::render::legendLayout(*graph, {640, 480});
+        EXPECT_LE(legend.width, 320 - 20);
+        EXPECT_EQ(std::set<std::string>(legend.texts.begin(), legend.texts.end()).size(), legend.texts.size());
+        EXPECT_EQ(legend.texts.front(), "2.0 km/s");
+        EXPECT_EQ(legend.texts.back(), "40.0 km/s");
+        if (count == 5) {
+            EXPECT_EQ(legend.texts.size(), 5u);
+        }
+        if (count == 5000) {
+            EXPECT_EQ(legend.texts[1], "\u22EE 4998 more spectra");
+        }
+    }
 }
 
 TEST(SpeedDependencePlots, Screenshots) {

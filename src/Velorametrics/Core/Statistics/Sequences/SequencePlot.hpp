@@ -124,6 +124,8 @@ private:
             if (auto labels = addPlot(graph, PlotIdentifier::labels, std::nullopt, std::nullopt, line)) {
                 labels->dataLineStyle.reset();
                 labels->labelOffset = 5;
+                // Points of neighbouring sizes and at the top of the range have no room above.
+                labels->labelsKeptApart = true;
             }
         }
         if (fitRecordCount(data) > 0) addPlot(graph, PlotIdentifier::fit, std::nullopt, std::nullopt, {.lineWidth = 2});

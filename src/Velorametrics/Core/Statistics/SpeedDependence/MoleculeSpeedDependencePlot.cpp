@@ -185,6 +185,7 @@ void MoleculeSpeedDependencePlot::buildGraph(const std::shared_ptr<dataplot::XYG
                                 {.lineWidth = 1});
     }
     placeAnnotations(graph, data->annotations);
+    graph->legendEntriesName = "spectra"; // one entry per spectrum, named by its speed
 }
 
 } // namespace velorametrics
