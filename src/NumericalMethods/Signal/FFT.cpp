@@ -437,11 +437,20 @@ typename FFTW<T>::Plan Plans<T>::make(Kind kind, unsigned log2n, bool aligned, u
 // free; while the background's planning holds it (a plan's search may take a minute), the caller
 // runs this file's own transform meanwhile and leaves a request, which the planning thread serves
 // before the next plan it makes. Kept for the life of the process, as the measured plans.
+//
+// The interim routes (see `RouteChoice`) run on these plans too, and then on FFTW's measured plans
+// of a quick search, cut short after half a second per plan: a plan's full search takes seconds to
+// a minute, and a route is timed only once all of its plans are made, while the quick ones are
+// made for every route in a few seconds and run nearly as fast.
 template <typename T>
 class StandInPlans {
 public:
     static StandInPlans& shared() {
-        static auto& plans = *new StandInPlans; // never destroyed, as the planner
+        static auto& plans = *new StandInPlans(FFTW_ESTIMATE, 0); // never destroyed, as the planner
+        return plans;
+    }
+    static StandInPlans& quick() {
+        static auto& plans = *new StandInPlans(FFTW_MEASURE, 0.5);
         return plans;
     }
 
@@ -460,6 +469,17 @@ public:
         return make(index);
     }
 
+    // The plan, made now if need be: for the interim routes (see `RouteChoice`), whose plans the
+    // planning thread makes before their timing, so that the callers find them made.
+    typename FFTW<T>::Plan made(Kind kind, unsigned log2n, bool aligned) {
+        const std::size_t index =
+            (static_cast<std::size_t>(log2n) * kindCount + static_cast<std::size_t>(kind)) * 2 + aligned;
+        if (auto plan = slots_[index].load(std::memory_order_acquire))
+            return plan;
+        std::lock_guard lock(plannerMutex());
+        return make(index);
+    }
+
     // Makes the plans asked for while the planner was busy. Under the planner's lock.
     void serve() {
         if (!pending_.exchange(false, std::memory_order_acquire))
@@ -470,6 +490,8 @@ public:
     }
 
 private:
+    StandInPlans(unsigned level, double timeLimit) : level_(level), timeLimit_(timeLimit) {}
+
     // Under the planner's lock.
     typename FFTW<T>::Plan make(std::size_t index) {
         auto& slot = slots_[index];
@@ -477,10 +499,15 @@ private:
             return plan;
         const auto kind = static_cast<Kind>(index / 2 % kindCount);
         const auto log2n = static_cast<unsigned>(index / 2 / kindCount);
-        auto plan = Plans<T>::make(kind, log2n, index % 2 != 0, FFTW_ESTIMATE);
+        if (level_ != FFTW_ESTIMATE)
+            FFTW<T>::setTimeLimit(timeLimit_);
+        auto plan = Plans<T>::make(kind, log2n, index % 2 != 0, level_);
         slot.store(plan, std::memory_order_release);
         return plan;
     }
+
+    unsigned level_;
+    double timeLimit_;
 
     std::array<std::atomic<typename FFTW<T>::Plan>, 8 * sizeof(std::size_t) * kindCount * 2> slots_{};
     std::array<std::atomic<bool>, 8 * sizeof(std::size_t) * kindCount * 2> requested_{};
@@ -490,6 +517,40 @@ private:
 void serveStandInRequests() {
     StandInPlans<double>::shared().serve();
     StandInPlans<float>::shared().serve();
+}
+
+// The plans the routes run on: the measured ones, or on an interim run (see `RouteChoice`) FFTW's
+// estimated ones or those of its quick search. Set on the thread for the length of one transform
+// or timing.
+enum class PlanSet { measured, estimated, quick };
+
+PlanSet& currentPlanSet() {
+    thread_local PlanSet set = PlanSet::measured;
+    return set;
+}
+
+class OnPlans {
+public:
+    explicit OnPlans(PlanSet set) : previous_(std::exchange(currentPlanSet(), set)) {}
+    ~OnPlans() { currentPlanSet() = previous_; }
+    OnPlans(const OnPlans&) = delete;
+    OnPlans& operator=(const OnPlans&) = delete;
+
+private:
+    PlanSet previous_;
+};
+
+template <typename T>
+typename FFTW<T>::Plan planOf(Kind kind, unsigned log2n, bool aligned) {
+    switch (currentPlanSet()) {
+    case PlanSet::estimated:
+        return StandInPlans<T>::shared().made(kind, log2n, aligned);
+    case PlanSet::quick:
+        return StandInPlans<T>::quick().made(kind, log2n, aligned);
+    case PlanSet::measured:
+        break;
+    }
+    return Plans<T>::shared().get(kind, log2n, aligned);
 }
 
 // Scratch of `count` complex values (the half spectrum of a real transform, the complex transform
@@ -509,7 +570,7 @@ typename FFTW<T>::Complex* scratch(std::size_t count) {
 
 template <typename T>
 void complexInPlaceRoute(T* data, unsigned log2m, bool forward) {
-    auto plan = Plans<T>::shared().get(forward ? Kind::complexForward : Kind::complexInverse, log2m,
+    auto plan = planOf<T>(forward ? Kind::complexForward : Kind::complexInverse, log2m,
                                        FFTW<T>::alignmentOf(data) == 0);
     FFTW<T>::execute(plan, reinterpret_cast<typename FFTW<T>::Complex*>(data));
 }
@@ -518,7 +579,7 @@ void complexInPlaceRoute(T* data, unsigned log2m, bool forward) {
 template <typename T>
 void complexThroughScratchRoute(T* data, unsigned log2m, bool forward) {
     const std::size_t m = std::size_t{1} << log2m;
-    auto plan = Plans<T>::shared().get(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2m,
+    auto plan = planOf<T>(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2m,
                                        FFTW<T>::alignmentOf(data) == 0);
     auto* s = scratch<T>(m);
     std::memcpy(s, data, m * sizeof(typename FFTW<T>::Complex));
@@ -658,7 +719,7 @@ void quarterLengthsRoute(T* data, unsigned log2m, bool forward) {
     using Complex = typename FFTW<T>::Complex;
     const std::size_t quarter = std::size_t{1} << (log2m - 2);
     const std::size_t distance = quarter + quarterPadding;
-    auto plan = Plans<T>::shared().get(forward ? Kind::quartersForward : Kind::quartersInverse, log2m,
+    auto plan = planOf<T>(forward ? Kind::quartersForward : Kind::quartersInverse, log2m,
                                        FFTW<T>::alignmentOf(data) == 0);
     auto* s = scratch<T>(4 * distance);
     FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data), s);
@@ -748,7 +809,7 @@ void halfSpectrumByPlan(typename FFTW<T>::Plan plan, T* data, unsigned log2n, bo
 template <typename T>
 void halfSpectrumRoute(T* data, unsigned log2n, bool forward) {
     const bool aligned = FFTW<T>::alignmentOf(data) == 0;
-    halfSpectrumByPlan(Plans<T>::shared().get(forward ? Kind::realForward : Kind::realInverse, log2n, aligned), data,
+    halfSpectrumByPlan(planOf<T>(forward ? Kind::realForward : Kind::realInverse, log2n, aligned), data,
                        log2n, forward);
 }
 
@@ -756,7 +817,7 @@ void halfSpectrumRoute(T* data, unsigned log2n, bool forward) {
 template <typename T>
 void halfSpectrumInPlaceRoute(T* data, unsigned log2n, bool forward) {
     const std::size_t n = std::size_t{1} << log2n;
-    auto plan = Plans<T>::shared().get(forward ? Kind::realForwardIn : Kind::realInverseIn, log2n, true);
+    auto plan = planOf<T>(forward ? Kind::realForwardIn : Kind::realInverseIn, log2n, true);
     auto* g = scratch<T>(n / 2 + 1);
     T* flat = reinterpret_cast<T*>(g);
     if (forward) {
@@ -799,7 +860,7 @@ void halfLengthRoute(T* data, unsigned log2n, bool forward) {
     using Complex = typename FFTW<T>::Complex;
     const std::size_t n = std::size_t{1} << log2n;
     const bool aligned = FFTW<T>::alignmentOf(data) == 0;
-    auto plan = Plans<T>::shared().get(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2n - 1, aligned);
+    auto plan = planOf<T>(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2n - 1, aligned);
     auto* s = scratch<T>(n / 2);
     T* flat = reinterpret_cast<T*>(s);
     if (forward) {
@@ -857,7 +918,7 @@ void fusedLastStageRoute(T* data, unsigned log2n, bool forward) {
     if (!forward || (std::size_t{1} << log2n) < 4 * inPlaceRadix)
         return halfLengthInPlaceRoute(data, log2n, forward);
     using Complex = typename FFTW<T>::Complex;
-    auto plan = Plans<T>::shared().get(Kind::realPartsForward, log2n, FFTW<T>::alignmentOf(data) == 0);
+    auto plan = planOf<T>(Kind::realPartsForward, log2n, FFTW<T>::alignmentOf(data) == 0);
     FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data));
     realLastStagePass<inPlaceRadix>(data, data, log2n);
 }
@@ -869,7 +930,7 @@ void fusedLastStageOutRoute(T* data, unsigned log2n, bool forward) {
         return halfLengthRoute(data, log2n, forward);
     using Complex = typename FFTW<T>::Complex;
     const std::size_t n = std::size_t{1} << log2n;
-    auto plan = Plans<T>::shared().get(Kind::realPartsForwardOut, log2n, FFTW<T>::alignmentOf(data) == 0);
+    auto plan = planOf<T>(Kind::realPartsForwardOut, log2n, FFTW<T>::alignmentOf(data) == 0);
     auto* s = scratch<T>(n / 2);
     FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data), s);
     realLastStagePass<outOfPlaceRadix>(reinterpret_cast<const T*>(s), data, log2n);
@@ -906,7 +967,7 @@ void runReal(T* data, unsigned log2n, bool forward, fftdetail::RealRoute route) 
 template <typename T>
 void complexIntoOther(T* data, T* other, unsigned log2m, bool forward) {
     using Complex = typename FFTW<T>::Complex;
-    auto plan = Plans<T>::shared().get(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2m, true);
+    auto plan = planOf<T>(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2m, true);
     FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data), reinterpret_cast<Complex*>(other));
 }
 
@@ -974,9 +1035,13 @@ public:
         return planner;
     }
 
-    void submit(std::function<void()> job) {
+    // An urgent job goes before the others waiting.
+    void submit(std::function<void()> job, bool urgent = false) {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        if (urgent)
+            jobs_.push_front(std::move(job));
+        else
+            jobs_.push_back(std::move(job));
         if (!started_) {
             std::thread([this] { work(); }).detach();
             started_ = true;
@@ -987,6 +1052,11 @@ public:
     void waitUntilIdle() {
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    }
+
+    bool idle() {
+        std::lock_guard lock(mutex_);
+        return jobs_.empty() && !busy_;
     }
 
     // Waits while transforms of the program run, up to a tenth of a second, so that the timings of
@@ -1188,9 +1258,13 @@ private:
 // half the length, the copies and passes each route adds, and scratch against the caches. The
 // first use of a size, direction and alignment asks the background for its route: the one kept in
 // the cache folder, whose plans it makes, or else it makes the plans of every route, times the
-// routes on scratch of that alignment and keeps the fastest. Until the route is known, the
-// transform runs on a stand-in plan (see `StandInPlans`), and from then on on that route, for the
-// life of the process.
+// routes on scratch of that alignment and keeps the fastest. Measured plans take from seconds to
+// minutes; so first, where no route is kept, the background times every route on FFTW's estimated
+// plans, made at once, in a fraction of a second, and the fastest of those is the interim route
+// until the measured one is found. Before even that, the transform runs on a stand-in plan (see
+// `StandInPlans`); from the switch on, on the measured route, for the life of the process. The
+// interim route is the fastest way through FFTW's estimated plans, its plain plans among them,
+// and runs its transforms alone, so they take no lock while the measured plans are sought.
 template <typename T, typename Routes>
 class RouteChoice {
 public:
@@ -1209,26 +1283,54 @@ public:
         return std::nullopt;
     }
 
+    // The interim route while the route is sought, and the plans it runs on; none before it is
+    // timed, or where a kept route is found at once.
+    std::optional<std::pair<Route, PlanSet>> interim(unsigned log2, bool forward, Start start) {
+        const int state = interim_[index(log2, forward, start)].load(std::memory_order_acquire);
+        if (state > 0)
+            return std::pair{static_cast<Route>((state - 1) / 2), (state - 1) % 2 ? PlanSet::quick : PlanSet::estimated};
+        return std::nullopt;
+    }
+
     // Asks the background for the route, once. A transform asks after its first run on its stand-in
     // plan, which so finds FFTW's planner free.
     void seek(unsigned log2, bool forward, Start start) {
         auto& slot = this->slot(log2, forward, start);
         int state = slot.load(std::memory_order_relaxed);
-        if (state == unused && slot.compare_exchange_strong(state, sought, std::memory_order_acq_rel))
-            BackgroundPlanner::shared().submit([&slot, log2, forward, start, folder = platform::cacheDirectory()] {
-                planningFolder() = &folder;
-                const Route route = choose(folder, log2, forward, start);
-                planningFolder() = nullptr;
-                slot.store(static_cast<int>(route) + found, std::memory_order_release);
-            });
+        if (state != unused || !slot.compare_exchange_strong(state, sought, std::memory_order_acq_rel))
+            return;
+        auto& interim = interim_[index(log2, forward, start)];
+        auto folder = platform::cacheDirectory();
+        // the interim routes first, before the measured planning of other transforms waiting
+        BackgroundPlanner::shared().submit(
+            [&interim, log2, forward, start, folder] {
+                if (KeptRoutes::shared().find(folder, key(log2, forward, start),
+                                              static_cast<int>(Routes::all.size())))
+                    return; // its plans come from the wisdom at once
+                for (const auto set : {PlanSet::estimated, PlanSet::quick}) {
+                    const OnPlans on(set);
+                    const auto route = fastest(log2, forward, start, 3, 15);
+                    interim.store(2 * static_cast<int>(route) + (set == PlanSet::quick) + 1,
+                                  std::memory_order_release);
+                }
+            },
+            true);
+        BackgroundPlanner::shared().submit([&slot, log2, forward, start, folder = std::move(folder)] {
+            planningFolder() = &folder;
+            const Route route = choose(folder, log2, forward, start);
+            planningFolder() = nullptr;
+            slot.store(static_cast<int>(route) + found, std::memory_order_release);
+        });
     }
 
 private:
     static constexpr int unused = 0, sought = 1, found = 2; // found + the route's value once known
 
-    std::atomic<int>& slot(unsigned log2, bool forward, Start start) {
-        return slots_[(static_cast<std::size_t>(log2) * 2 + forward) * startCount + static_cast<std::size_t>(start)];
+    static std::size_t index(unsigned log2, bool forward, Start start) {
+        return (static_cast<std::size_t>(log2) * 2 + forward) * startCount + static_cast<std::size_t>(start);
     }
+
+    std::atomic<int>& slot(unsigned log2, bool forward, Start start) { return slots_[index(log2, forward, start)]; }
 
     static std::string key(unsigned log2, bool forward, Start start) {
         constexpr std::array<const char*, startCount> starts{"unaligned", "narrow", "wide"};
@@ -1244,7 +1346,7 @@ private:
             Routes::run(arrays.data, log2, forward, route); // makes its plans
             return route;
         }
-        const Route route = measure(log2, forward, start);
+        const Route route = fastest(log2, forward, start, 7, 17);
         KeptRoutes::shared().keep(folder, name, static_cast<int>(route));
         return route;
     }
@@ -1263,13 +1365,16 @@ private:
         T* other;
     };
 
-    static Route measure(unsigned log2, bool forward, Start start) {
+    // The fastest route in `rounds` rounds of timings, each of transforms of 2^log2Timed values
+    // (and never fewer than five), on the plans the routes run on in this thread: measured, or
+    // estimated.
+    static Route fastest(unsigned log2, bool forward, Start start, int rounds, unsigned log2Timed) {
         using Clock = std::chrono::steady_clock;
         Arrays arrays(log2, start);
         const bool aligned = start != Start::unaligned;
-        // transforms of 2^17 values per timing, and never fewer than five
         const unsigned log2Values = static_cast<unsigned>(std::countr_zero(arrays.values));
-        const std::size_t repeats = std::max<std::size_t>(5, (std::size_t{1} << 17) >> std::min(log2Values, 17u));
+        const std::size_t repeats =
+            std::max<std::size_t>(5, (std::size_t{1} << log2Timed) >> std::min(log2Values, log2Timed));
         // A route is timed as callers use a transform, again and again on one array (a wavelet
         // transform takes one per scale): after a first transform of its own, which brings its
         // arrays into the caches as far as they fit there. Left out, the largest transforms would be
@@ -1288,13 +1393,14 @@ private:
         // Alternating timings, the best of each: a busy machine slows all alike.
         std::array<double, Routes::all.size()> best;
         best.fill(HUGE_VAL);
-        for (int round = 0; round < 7; ++round)
+        for (int round = 0; round < rounds; ++round)
             for (std::size_t r = 0; r < Routes::all.size(); ++r)
                 best[r] = std::min(best[r], time(Routes::all[r]));
         return Routes::all[static_cast<std::size_t>(std::min_element(best.begin(), best.end()) - best.begin())];
     }
 
     std::array<std::atomic<int>, 8 * sizeof(std::size_t) * 2 * startCount> slots_{};
+    std::array<std::atomic<int>, 8 * sizeof(std::size_t) * 2 * startCount> interim_{};
 };
 
 // The spare array of a thread's complex transforms of vectors.
@@ -1335,7 +1441,13 @@ void standInReal(T* data, unsigned log2n, bool forward, Start start) {
 template <typename T>
 void complexTransform(SignalVector<T>& data, unsigned log2m, bool forward) {
     const Start start = startOf(data.data());
-    const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, start);
+    auto& choice = RouteChoice<T, ComplexRoutes<T>>::shared();
+    auto route = choice.get(log2m, forward, start);
+    std::optional<OnPlans> interimPlans;
+    if (const auto interim = route ? std::nullopt : choice.interim(log2m, forward, start)) {
+        route = interim->first;
+        interimPlans.emplace(interim->second);
+    }
     if (!route)
         return standInComplex(data.data(), log2m, forward, start);
     const InFlight counted;
@@ -1354,9 +1466,14 @@ void complexTransform(SignalVector<T>& data, unsigned log2m, bool forward) {
 template <typename T>
 void complexTransform(T* data, unsigned log2m, bool forward) {
     const Start start = startOf(data);
-    if (const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, start)) {
+    auto& choice = RouteChoice<T, ComplexRoutes<T>>::shared();
+    if (const auto route = choice.get(log2m, forward, start)) {
         const InFlight counted;
         runComplex(data, log2m, forward, *route);
+    } else if (const auto interim = choice.interim(log2m, forward, start)) {
+        const InFlight counted;
+        const OnPlans on(interim->second);
+        runComplex(data, log2m, forward, interim->first);
     } else
         standInComplex(data, log2m, forward, start);
 }
@@ -1364,9 +1481,14 @@ void complexTransform(T* data, unsigned log2m, bool forward) {
 template <typename T>
 void realTransform(T* data, unsigned log2n, bool forward) {
     const Start start = startOf(data);
-    if (const auto route = RouteChoice<T, RealRoutes<T>>::shared().get(log2n, forward, start)) {
+    auto& choice = RouteChoice<T, RealRoutes<T>>::shared();
+    if (const auto route = choice.get(log2n, forward, start)) {
         const InFlight counted;
         runReal(data, log2n, forward, *route);
+    } else if (const auto interim = choice.interim(log2n, forward, start)) {
+        const InFlight counted;
+        const OnPlans on(interim->second);
+        runReal(data, log2n, forward, interim->first);
     } else
         standInReal(data, log2n, forward, start);
 }
@@ -1398,5 +1520,6 @@ void fftdetail::engineRealFFT(float* data, unsigned log2n, bool forward, RealRou
     runReal(data, log2n, forward, route);
 }
 void fftdetail::finishPlanning() { BackgroundPlanner::shared().waitUntilIdle(); }
+bool fftdetail::planningFinished() { return BackgroundPlanner::shared().idle(); }
 
 } // namespace numericalmethods
