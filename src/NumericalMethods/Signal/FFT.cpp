@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -1258,17 +1259,23 @@ private:
 // half the length, the copies and passes each route adds, and scratch against the caches. The
 // first use of a size, direction and alignment asks the background for its route: the one kept in
 // the cache folder, whose plans it makes, or else it makes the plans of every route, times the
-// routes on scratch of that alignment and keeps the fastest. Measured plans take from seconds to
-// minutes; so first, where no route is kept, the background times every route on FFTW's estimated
-// plans, made at once, in a fraction of a second, and the fastest of those is the interim route
-// until the measured one is found. Before even that, the transform runs on a stand-in plan (see
-// `StandInPlans`); from the switch on, on the measured route, for the life of the process. The
-// interim route is the fastest way through FFTW's estimated plans, its plain plans among them,
-// and runs its transforms alone, so they take no lock while the measured plans are sought.
+// routes on scratch of that alignment and keeps the fastest. The measured plans of a route take
+// seconds to a minute each, and a size's search minutes: a transform that ran on FFTW's estimated
+// plan all that while ran slower than the plain estimated plans of FFTW in place or out of place,
+// for its route adds the copies and passes of the packed layout. So first, where no route is kept,
+// the background times every route on FFTW's estimated plans (made at once) and then on those of
+// a quick measured search (a few seconds for all), and the fastest is the interim route; the full
+// search then seeks the plans of the routes in the order of those timings, and each route whose
+// plans are made takes the interim's place when it runs faster. Before the first interim route the
+// transform runs on a stand-in plan (see `StandInPlans`); from the switch on, on the measured
+// route, for the life of the process. An interim route's plans are made before it is published,
+// so its transforms take no lock while the search holds FFTW's planner.
 template <typename T, typename Routes>
 class RouteChoice {
 public:
     using Route = typename Routes::Route;
+    // The routes by their places in Routes::all, in the order their plans are sought.
+    using Order = std::array<std::size_t, Routes::all.size()>;
 
     static RouteChoice& shared() {
         static auto& choice = *new RouteChoice; // never destroyed, as the planner
@@ -1288,7 +1295,7 @@ public:
     std::optional<std::pair<Route, PlanSet>> interim(unsigned log2, bool forward, Start start) {
         const int state = interim_[index(log2, forward, start)].load(std::memory_order_acquire);
         if (state > 0)
-            return std::pair{static_cast<Route>((state - 1) / 2), (state - 1) % 2 ? PlanSet::quick : PlanSet::estimated};
+            return decodeInterim(state);
         return std::nullopt;
     }
 
@@ -1301,23 +1308,30 @@ public:
             return;
         auto& interim = interim_[index(log2, forward, start)];
         auto folder = platform::cacheDirectory();
+        // both jobs run on the planning thread, one after the other
+        auto order = std::make_shared<Order>();
+        std::iota(order->begin(), order->end(), std::size_t{0});
         // the interim routes first, before the measured planning of other transforms waiting
         BackgroundPlanner::shared().submit(
-            [&interim, log2, forward, start, folder] {
+            [&interim, order, log2, forward, start, folder] {
                 if (KeptRoutes::shared().find(folder, key(log2, forward, start),
                                               static_cast<int>(Routes::all.size())))
                     return; // its plans come from the wisdom at once
+                std::array<double, Routes::all.size()> times;
                 for (const auto set : {PlanSet::estimated, PlanSet::quick}) {
                     const OnPlans on(set);
-                    const auto route = fastest(log2, forward, start, 3, 15);
-                    interim.store(2 * static_cast<int>(route) + (set == PlanSet::quick) + 1,
+                    interim.store(encodeInterim(fastest(log2, forward, start, 3, 15, nullptr, nullptr, &times), set),
                                   std::memory_order_release);
                 }
+                // the full search seeks first the plans of the routes fastest on the quick ones
+                std::iota(order->begin(), order->end(), std::size_t{0});
+                std::stable_sort(order->begin(), order->end(),
+                                 [&](std::size_t a, std::size_t b) { return times[a] < times[b]; });
             },
             true);
-        BackgroundPlanner::shared().submit([&slot, log2, forward, start, folder = std::move(folder)] {
+        BackgroundPlanner::shared().submit([&slot, &interim, order, log2, forward, start, folder = std::move(folder)] {
             planningFolder() = &folder;
-            const Route route = choose(folder, log2, forward, start);
+            const Route route = choose(folder, log2, forward, start, interim, *order);
             planningFolder() = nullptr;
             slot.store(static_cast<int>(route) + found, std::memory_order_release);
         });
@@ -1325,6 +1339,15 @@ public:
 
 private:
     static constexpr int unused = 0, sought = 1, found = 2; // found + the route's value once known
+
+    // An interim route and its plans in one value above 0 (0: none yet).
+    static constexpr int planSets = 3;
+    static int encodeInterim(Route route, PlanSet set) {
+        return static_cast<int>(route) * planSets + static_cast<int>(set) + 1;
+    }
+    static std::pair<Route, PlanSet> decodeInterim(int state) {
+        return {static_cast<Route>((state - 1) / planSets), static_cast<PlanSet>((state - 1) % planSets)};
+    }
 
     static std::size_t index(unsigned log2, bool forward, Start start) {
         return (static_cast<std::size_t>(log2) * 2 + forward) * startCount + static_cast<std::size_t>(start);
@@ -1338,7 +1361,8 @@ private:
                            forward ? "forward" : "inverse", starts[static_cast<std::size_t>(start)]);
     }
 
-    static Route choose(const std::filesystem::path& folder, unsigned log2, bool forward, Start start) {
+    static Route choose(const std::filesystem::path& folder, unsigned log2, bool forward, Start start,
+                        std::atomic<int>& interim, const Order& order) {
         const auto name = key(log2, forward, start);
         if (const auto kept = KeptRoutes::shared().find(folder, name, static_cast<int>(Routes::all.size()))) {
             const auto route = static_cast<Route>(*kept);
@@ -1346,7 +1370,7 @@ private:
             Routes::run(arrays.data, log2, forward, route); // makes its plans
             return route;
         }
-        const Route route = fastest(log2, forward, start, 7, 17);
+        const Route route = fastest(log2, forward, start, 7, 17, &interim, &order);
         KeptRoutes::shared().keep(folder, name, static_cast<int>(route));
         return route;
     }
@@ -1366,9 +1390,14 @@ private:
     };
 
     // The fastest route in `rounds` rounds of timings, each of transforms of 2^log2Timed values
-    // (and never fewer than five), on the plans the routes run on in this thread: measured, or
-    // estimated.
-    static Route fastest(unsigned log2, bool forward, Start start, int rounds, unsigned log2Timed) {
+    // (and never fewer than five), on the plans the routes run on in this thread (see `PlanSet`).
+    // On the measured plans, with `interim` given, each route whose plans are made is timed
+    // against the interim route and takes its place when faster, so that the transforms speed up
+    // as the search goes on; the plans are sought in the order of `order`, the routes' places
+    // (none: the order of the routes). `times` receives each route's best time.
+    static Route fastest(unsigned log2, bool forward, Start start, int rounds, unsigned log2Timed,
+                         std::atomic<int>* interim = nullptr, const Order* order = nullptr,
+                         std::array<double, Routes::all.size()>* times = nullptr) {
         using Clock = std::chrono::steady_clock;
         Arrays arrays(log2, start);
         const bool aligned = start != Start::unaligned;
@@ -1388,14 +1417,33 @@ private:
                 Routes::timed(arrays.data, arrays.other, log2, forward, route, aligned);
             return std::chrono::duration<double>(Clock::now() - began).count();
         };
-        for (const auto route : Routes::all)
+        for (std::size_t place = 0; place < Routes::all.size(); ++place) {
+            const auto route = Routes::all[order ? (*order)[place] : place];
             Routes::run(arrays.data, log2, forward, route); // makes the plans
+            if (!interim)
+                continue;
+            const int state = interim->load(std::memory_order_relaxed);
+            if (state > 0) {
+                const auto [current, set] = decodeInterim(state);
+                double ours = HUGE_VAL, theirs = HUGE_VAL;
+                for (int round = 0; round < 3; ++round) {
+                    ours = std::min(ours, time(route));
+                    const OnPlans on(set);
+                    theirs = std::min(theirs, time(current));
+                }
+                if (!(ours < theirs))
+                    continue;
+            }
+            interim->store(encodeInterim(route, PlanSet::measured), std::memory_order_release);
+        }
         // Alternating timings, the best of each: a busy machine slows all alike.
         std::array<double, Routes::all.size()> best;
         best.fill(HUGE_VAL);
         for (int round = 0; round < rounds; ++round)
             for (std::size_t r = 0; r < Routes::all.size(); ++r)
                 best[r] = std::min(best[r], time(Routes::all[r]));
+        if (times)
+            *times = best;
         return Routes::all[static_cast<std::size_t>(std::min_element(best.begin(), best.end()) - best.begin())];
     }
 
