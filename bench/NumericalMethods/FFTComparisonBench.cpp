@@ -514,8 +514,10 @@ void BM_WhilePlanning(benchmark::State& state) {
     };
     const auto whole = ratios(0, HUGE_VAL);
     double worst = 0;
+    std::string tenths;
     for (int tenth = 0; tenth < 10; ++tenth) {
         const auto part = ratios(planningEnded * tenth / 10, planningEnded * (tenth + 1) / 10);
+        tenths += fmt::format(" {:.2f}", part[0]);
         if (std::isfinite(part[0]))
             worst = std::max(worst, part[0]);
     }
@@ -526,10 +528,10 @@ void BM_WhilePlanning(benchmark::State& state) {
     state.counters["ours/FFTW"] = whole[0];
     state.counters["worstTenth"] = worst;
     state.SetLabel(fmt::format("whole planning ({:.1f} s, {} rounds) ours/FFTW estimated {:.2f} (in place {:.2f}, out "
-                               "of place {:.2f}; {:.1f}/{:.1f}/{:.1f} us), worst tenth {:.2f}; first transform ours "
+                               "of place {:.2f}; {:.1f}/{:.1f}/{:.1f} us), worst tenth {:.2f} (by tenth{}); first transform ours "
                                "{:.2f} ms, FFTW's plan and one run {:.2f} ms ({:.2f} from nothing)",
                                planningEnded, rounds.size(), whole[0], whole[1], whole[2], 1e6 * mean[0],
-                               1e6 * mean[1], 1e6 * mean[2], worst, 1e3 * oursFirst, 1e3 * fftwFirst,
+                               1e6 * mean[1], 1e6 * mean[2], worst, tenths, 1e3 * oursFirst, 1e3 * fftwFirst,
                                1e3 * fftwFromNothing));
     FFTW<T>::destroy(inPlacePlan);
     FFTW<T>::destroy(outOfPlacePlan);

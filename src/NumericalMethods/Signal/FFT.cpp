@@ -1318,11 +1318,20 @@ public:
                                               static_cast<int>(Routes::all.size())))
                     return; // its plans come from the wisdom at once
                 std::array<double, Routes::all.size()> times;
-                for (const auto set : {PlanSet::estimated, PlanSet::quick}) {
-                    const OnPlans on(set);
-                    interim.store(encodeInterim(fastest(log2, forward, start, 3, 15, nullptr, nullptr, &times), set),
-                                  std::memory_order_release);
+                Route estimated, quick;
+                {
+                    const OnPlans on(PlanSet::estimated);
+                    estimated = fastest(log2, forward, start, 3, 15);
                 }
+                interim.store(encodeInterim(estimated, PlanSet::estimated), std::memory_order_release);
+                {
+                    const OnPlans on(PlanSet::quick);
+                    quick = fastest(log2, forward, start, 3, 15, nullptr, nullptr, &times);
+                }
+                // A quick search cut short on a busy machine may give slower plans than FFTW's
+                // estimate: they take over only when they run faster.
+                if (faster(log2, forward, start, {quick, PlanSet::quick}, {estimated, PlanSet::estimated}))
+                    interim.store(encodeInterim(quick, PlanSet::quick), std::memory_order_release);
                 // the full search seeks first the plans of the routes fastest on the quick ones
                 std::iota(order->begin(), order->end(), std::size_t{0});
                 std::stable_sort(order->begin(), order->end(),
@@ -1388,6 +1397,32 @@ private:
         T* data;
         T* other;
     };
+
+    // Whether route `a` on its plans runs faster than route `b` on its own, in alternating timings
+    // of transforms of 2^15 values, the best of three of each.
+    static bool faster(unsigned log2, bool forward, Start start, std::pair<Route, PlanSet> a,
+                       std::pair<Route, PlanSet> b) {
+        using Clock = std::chrono::steady_clock;
+        Arrays arrays(log2, start);
+        const bool aligned = start != Start::unaligned;
+        const unsigned log2Values = static_cast<unsigned>(std::countr_zero(arrays.values));
+        const std::size_t repeats = std::max<std::size_t>(5, (std::size_t{1} << 15) >> std::min(log2Values, 15u));
+        auto time = [&](std::pair<Route, PlanSet> way) {
+            const OnPlans on(way.second);
+            BackgroundPlanner::giveWay();
+            Routes::timed(arrays.data, arrays.other, log2, forward, way.first, aligned);
+            const auto began = Clock::now();
+            for (std::size_t r = 0; r < repeats; ++r)
+                Routes::timed(arrays.data, arrays.other, log2, forward, way.first, aligned);
+            return std::chrono::duration<double>(Clock::now() - began).count();
+        };
+        double timeA = HUGE_VAL, timeB = HUGE_VAL;
+        for (int round = 0; round < 3; ++round) {
+            timeA = std::min(timeA, time(a));
+            timeB = std::min(timeB, time(b));
+        }
+        return timeA < timeB;
+    }
 
     // The fastest route in `rounds` rounds of timings, each of transforms of 2^log2Timed values
     // (and never fewer than five), on the plans the routes run on in this thread (see `PlanSet`).
