@@ -73,6 +73,9 @@ void isotopologues(benchmark::State& state) {
 }
 
 void isotopologuePattern(benchmark::State& state) { isotopologues<Work::molecules>(state); }
+// The form the program calls where it may work concurrently; it computes the list on the calling
+// thread (see `Isotopologue::getMoleculesConcurrently`), so this row times the same work as the one
+// above, as the program runs it.
 void isotopologuePatternConcurrently(benchmark::State& state) { isotopologues<Work::moleculesConcurrently>(state); }
 void isotopologueCompactPattern(benchmark::State& state) { isotopologues<Work::pattern>(state); }
 void isotopologueCompactPatternReused(benchmark::State& state) { isotopologues<Work::reusedPattern>(state); }
@@ -181,10 +184,13 @@ std::string agreement(const IsotopologuePattern& pattern, const IsoSpec::FixedEn
                        pattern.size(), pattern.size() - common, onlyTheirs, abundance, mass);
 }
 
-// Ours beside IsoSpec linked in this program, at 10^-range(2) (no minimum for 0): the compact
-// pattern (arg 1 = 0), the molecule list (arg 1 = 1), or the molecule list with every molecule
-// read (arg 1 = 2) against IsoSpec's envelope with configurations (with every probability read
-// for 2), timed side by side.
+// Ours beside IsoSpec linked in this program, at 10^-range(2) (no minimum for 0), timed side by
+// side: the compact pattern (arg 1 = 0) against IsoSpec's envelope with configurations; the
+// molecule list with every molecule made and its abundance read (arg 1 = 1) against the envelope
+// with every probability read; or the list with, in addition, the mass number and count of every
+// atom of every molecule read (arg 1 = 2) against the envelope with every configuration,
+// probability and mass read. A list's molecules are made only as they are read, and their atoms
+// only as those are read, so a list that is not read would time its enumeration alone.
 void againstIsoSpec(benchmark::State& state) {
     loadTable();
     const char* markup = cases[static_cast<std::size_t>(state.range(0))];
@@ -196,26 +202,42 @@ void againstIsoSpec(benchmark::State& state) {
     const std::string agreed = agreement(*pattern, isoSpecEnvelope(input, min));
 
     std::function<void()> ours = [&] { benchmark::DoNotOptimize(isotopologue.getPattern(false, min)); };
-    if (work == 1) ours = [&] { benchmark::DoNotOptimize(isotopologue.getMolecules(false, min, false)); };
-    if (work == 2)
-        ours = [&] {
+    if (work >= 1)
+        ours = [&, work] {
             const auto molecules = isotopologue.getMolecules(false, min, false);
             double total = 0;
-            for (const auto& molecule : *molecules) total += molecule.abundance;
+            std::int64_t atoms = 0;
+            for (const auto& molecule : *molecules) {
+                total += molecule.abundance;
+                if (work == 2)
+                    for (const auto& atom : molecule.atoms) atoms += atom->massNumber() * atom->multiplicity();
+            }
             benchmark::DoNotOptimize(total);
+            benchmark::DoNotOptimize(atoms);
         };
+    const auto dimensions = static_cast<std::size_t>(isoSpecEnvelope(input, min).getAllDim());
     const std::function<void()> theirs = [&] {
         auto envelope = isoSpecEnvelope(input, min);
-        if (work == 2) {
-            double total = 0;
-            for (std::size_t i = 0; i < envelope.confs_no(); ++i) total += envelope.prob(i);
+        if (work >= 1) {
+            double total = 0, mass = 0;
+            std::int64_t counts = 0;
+            for (std::size_t i = 0; i < envelope.confs_no(); ++i) {
+                total += envelope.prob(i);
+                if (work == 2) {
+                    mass += envelope.mass(i);
+                    const int* conf = envelope.conf(i);
+                    for (std::size_t d = 0; d < dimensions; ++d) counts += conf[d];
+                }
+            }
             benchmark::DoNotOptimize(total);
+            benchmark::DoNotOptimize(mass);
+            benchmark::DoNotOptimize(counts);
         }
         benchmark::DoNotOptimize(envelope.probs());
     };
     const auto t = bench::sideBySide<2>({ours, theirs});
     for (auto _ : state) ours();
-    constexpr std::array<const char*, 3> names{"pattern", "molecules", "molecules read"};
+    constexpr std::array<const char*, 3> names{"pattern", "molecules read", "molecules and atoms read"};
     state.SetLabel(fmt::format("{} {}: {}; {}", markup, names[static_cast<std::size_t>(work)],
                                bench::ratioLabel("IsoSpec", t[0], t[1]), agreed));
 }

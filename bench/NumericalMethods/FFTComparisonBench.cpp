@@ -393,15 +393,17 @@ void sizesAndPlacements(benchmark::internal::Benchmark* b) {
     b->ArgNames({"real", "log2n", "inPlace"})->Unit(benchmark::kMicrosecond);
 }
 
-// A size's transforms while the background seeks their route (it plans from nothing: the cache
-// folder is a new one of the benchmark's own), beside FFTW's estimated plan, which FFTW makes at
-// once without timing: its in-place complex plan, or its real plan into a half spectrum. Both run
-// on the same inputs on arrays of their own, side by side, while the planning goes on; the label
-// gives ours/FFTW and when the planning ended, and the time of the first transform of the size,
-// ours against FFTW's plan made and run once. FFTW's plan for the side by side is made before ours
-// (FFTW's planner must not run beside the background's), and FFTW shares its tables of twiddle
-// factors between the plans alive: so FFTW's first plan is timed with that plan alive, as ours is,
-// and once before it from nothing. Run one row per process.
+// A size's transforms over the whole of the background's search for their route (it plans from
+// nothing: the cache folder is a new one of the benchmark's own), beside FFTW's estimated plans in
+// place and out of place, which FFTW makes at once without timing. The three run on the same
+// inputs, on arrays of their own, in rounds that alternate between them from the first transform
+// of the size until the planning has ended; each round starts from the inputs again. The label
+// gives ours against the faster of FFTW's two plans and against each, from the total times of
+// all rounds, the worst of those ratios over any tenth of the planning, when the planning ended,
+// and the first transform of the size, ours against FFTW's in-place plan made and run once. FFTW's
+// plans are made before ours starts (FFTW's planner must not run beside the background's), and
+// FFTW shares its tables of twiddle factors between the plans alive: so FFTW's first plan is timed
+// with those plans alive, as ours is, and once before from nothing. Run one row per process.
 template <typename T>
 void BM_WhilePlanning(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
@@ -420,63 +422,121 @@ void BM_WhilePlanning(benchmark::State& state) {
     platform::setCacheDirectoryOverride(folder);
 
     const auto input = noise<T>(values);
+    // FFTW's real transform in place needs room for n/2 + 1 complex values.
     const std::size_t room = kind == complexKind ? values : n + 2;
     std::array<SignalVector<T>, placements> ours;
-    std::array<T*, placements> in{}, out{};
+    std::array<T*, placements> inside{}, in{}, out{};
     for (std::size_t k = 0; k < placements; ++k) {
         ours[k].assign(input.begin(), input.end());
+        inside[k] = FFTW<T>::allocate(room);
         in[k] = FFTW<T>::allocate(room);
         out[k] = FFTW<T>::allocate(room);
-        std::copy(input.begin(), input.end(), in[k]);
     }
     const int size = static_cast<int>(n);
-    auto estimated = [&] {
-        return kind == complexKind ? FFTW<T>::estimatedComplexPlan(size, in[0], in[0])
-                                   : FFTW<T>::estimatedRealPlan(size, in[0], out[0]);
+    auto estimated = [&](Placement placement) {
+        T* from = placement == inPlace ? inside[0] : in[0];
+        T* to = placement == inPlace ? inside[0] : out[0];
+        return kind == complexKind ? FFTW<T>::estimatedComplexPlan(size, from, to)
+                                   : FFTW<T>::estimatedRealPlan(size, from, to);
     };
-    auto runFFTW = [&](typename FFTW<T>::Plan plan, std::size_t k) {
-        FFTW<T>::execute(plan, in[k], kind == complexKind ? in[k] : out[k], kind == realKind);
+    auto runFFTW = [&](typename FFTW<T>::Plan plan, Placement placement, std::size_t k) {
+        if (placement == inPlace)
+            FFTW<T>::execute(plan, inside[k], inside[k], kind == realKind);
+        else
+            FFTW<T>::execute(plan, in[k], out[k], kind == realKind);
     };
-    // FFTW's plan made and run once: from nothing, then beside the plan of the side by side
+    // FFTW's in-place plan made and run once: from nothing, then beside the plans of the rounds
     auto firstFFTW = [&] {
+        std::copy(input.begin(), input.end(), inside[0]);
         const auto began = Clock::now();
-        const auto plan = estimated();
-        runFFTW(plan, 0);
+        const auto plan = estimated(inPlace);
+        runFFTW(plan, inPlace, 0);
         const double t = seconds(began);
         FFTW<T>::destroy(plan);
         FFTW<T>::forgetWisdom();
         return t;
     };
     const double fftwFromNothing = firstFFTW();
-    const auto plan = estimated();
+    const auto inPlacePlan = estimated(inPlace);
+    const auto outOfPlacePlan = estimated(outOfPlace);
     FFTW<T>::forgetWisdom();
     const double fftwFirst = firstFFTW();
 
-    const auto planningBegan = Clock::now();
-    if (kind == complexKind)
-        FFT::complexFFT(ours[0], true);
-    else
-        FFT::realft(ours[0], true);
-    const double oursFirst = seconds(planningBegan);
     auto runOurs = [&](std::size_t k) {
         if (kind == complexKind)
             FFT::complexFFT(ours[k], true);
         else
             FFT::realft(ours[k], true);
     };
-    const auto t = sideBySideOnEach<2>({runOurs, [&](std::size_t k) { runFFTW(plan, k); }}, repeatsFor(n), 4);
-    const double sideBySideEnded = seconds(planningBegan);
-    fftdetail::finishPlanning();
+    const auto planningBegan = Clock::now();
+    runOurs(0);
+    const double oursFirst = seconds(planningBegan);
+
+    // Rounds until the planning has ended: per side, its time and when the round began.
+    struct Round {
+        double began;
+        std::array<double, 3> time;
+    };
+    std::vector<Round> rounds;
+    const int repeats = repeatsFor(n);
+    for (std::size_t r = 0; !fftdetail::planningFinished(); ++r) {
+        const std::size_t k = r % placements;
+        Round round{seconds(planningBegan), {}};
+        const std::array<std::function<void()>, 3> sides{[&] { runOurs(k); },
+                                                         [&] { runFFTW(inPlacePlan, inPlace, k); },
+                                                         [&] { runFFTW(outOfPlacePlan, outOfPlace, k); }};
+        // the sides take turns at going first
+        for (std::size_t turn = 0; turn < sides.size(); ++turn) {
+            const std::size_t side = (turn + r) % sides.size();
+            ours[k].assign(input.begin(), input.end());
+            std::copy(input.begin(), input.end(), inside[k]);
+            std::copy(input.begin(), input.end(), in[k]);
+            const auto began = Clock::now();
+            for (int i = 0; i < repeats; ++i)
+                sides[side]();
+            round.time[side] = seconds(began) / repeats;
+        }
+        rounds.push_back(round);
+    }
     const double planningEnded = seconds(planningBegan);
     for (auto _ : state)
-        runFFTW(plan, 0);
-    state.SetLabel(fmt::format("while planning ours/FFTW estimated {:.2f} ({:.1f}/{:.1f} us), side by side until "
-                               "{:.1f} s, planning ended at {:.1f} s; first transform ours {:.2f} ms, FFTW's "
-                               "plan and one run {:.2f} ms ({:.2f} from nothing), ratio {:.2f}",
-                               t[0] / t[1], 1e6 * t[0], 1e6 * t[1], sideBySideEnded, planningEnded, 1e3 * oursFirst,
-                               1e3 * fftwFirst, 1e3 * fftwFromNothing, oursFirst / fftwFirst));
-    FFTW<T>::destroy(plan);
+        runFFTW(inPlacePlan, inPlace, 0);
+
+    // Ratios of summed times: over all rounds, and over each tenth of the planning.
+    auto ratios = [&](double from, double to) {
+        std::array<double, 3> total{};
+        for (const auto& round : rounds)
+            if (round.began >= from && round.began < to)
+                for (std::size_t s = 0; s < 3; ++s)
+                    total[s] += round.time[s];
+        return std::array<double, 3>{total[0] / std::min(total[1], total[2]), total[0] / total[1],
+                                     total[0] / total[2]};
+    };
+    const auto whole = ratios(0, HUGE_VAL);
+    double worst = 0;
+    std::string tenths;
+    for (int tenth = 0; tenth < 10; ++tenth) {
+        const auto part = ratios(planningEnded * tenth / 10, planningEnded * (tenth + 1) / 10);
+        tenths += fmt::format(" {:.2f}", part[0]);
+        if (std::isfinite(part[0]))
+            worst = std::max(worst, part[0]);
+    }
+    std::array<double, 3> mean{};
+    for (const auto& round : rounds)
+        for (std::size_t s = 0; s < 3; ++s)
+            mean[s] += round.time[s] / static_cast<double>(std::max<std::size_t>(rounds.size(), 1));
+    state.counters["ours/FFTW"] = whole[0];
+    state.counters["worstTenth"] = worst;
+    state.SetLabel(fmt::format("whole planning ({:.1f} s, {} rounds) ours/FFTW estimated {:.2f} (in place {:.2f}, out "
+                               "of place {:.2f}; {:.1f}/{:.1f}/{:.1f} us), worst tenth {:.2f} (by tenth{}); first transform ours "
+                               "{:.2f} ms, FFTW's plan and one run {:.2f} ms ({:.2f} from nothing)",
+                               planningEnded, rounds.size(), whole[0], whole[1], whole[2], 1e6 * mean[0],
+                               1e6 * mean[1], 1e6 * mean[2], worst, tenths, 1e3 * oursFirst, 1e3 * fftwFirst,
+                               1e3 * fftwFromNothing));
+    FFTW<T>::destroy(inPlacePlan);
+    FFTW<T>::destroy(outOfPlacePlan);
     for (std::size_t k = 0; k < placements; ++k) {
+        FFTW<T>::release(inside[k]);
         FFTW<T>::release(in[k]);
         FFTW<T>::release(out[k]);
     }

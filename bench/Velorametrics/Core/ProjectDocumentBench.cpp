@@ -218,31 +218,40 @@ void BM_OpenProjectUntilItsWindowShows(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenProjectUntilItsWindowShows)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// What the selection of a spectrum runs before the spectrum's rows show, as the document
-// window's load does: snapshots of every spectrum (main thread), the cluster-ion assignment of
-// each (worker) and the spectra that changed taken back as one edit (main thread). The project's
-// lines are identified with the shipped database's types, or unidentified as imported
-// (identified:0).
-void BM_ClusterIonsOfEverySpectrum(benchmark::State& state) {
+// What a reload of the document window runs before the spectrum's rows show: snapshots of every
+// spectrum (main thread), their update on them (worker) and the spectra that changed taken back as
+// one edit (main thread). Neither a load nor a reload assigns cluster ions, and selecting a
+// spectrum runs no refresh at all. The project's lines are identified with the shipped database's
+// types, or unidentified as imported (identified:0). Each reload finds a new project whose
+// spectra were never updated, as the first reload after a project opens does (a later reload
+// updates only the spectra written since).
+void BM_RefreshOfEverySpectrumOnReload(benchmark::State& state) {
     const auto main = std::make_shared<platform::TestExecutor>();
     const auto previous = platform::installExecutors({main, primitives::PoolExecutor::shared()});
     {
         ShippedDatabase database;
-        const auto project =
-            largeProject(state.range(0), state.range(1) ? LineTypes::identified : LineTypes::unidentified);
-        ProjectEditHistory history(project);
         for (auto _ : state) {
-            auto refresh = SpectraRefresh::take(*project, false);
+            state.PauseTiming();
+            auto project =
+                largeProject(state.range(0), state.range(1) ? LineTypes::identified : LineTypes::unidentified);
+            auto history = std::make_unique<ProjectEditHistory>(project);
+            state.ResumeTiming();
+            auto refresh = SpectraRefresh::take(*project, true, false);
             benchmark::DoNotOptimize(refresh.run({}));
-            benchmark::DoNotOptimize(refresh.apply(history));
+            benchmark::DoNotOptimize(refresh.apply(*history));
+            state.PauseTiming();
+            history.reset();
+            project.reset();
+            state.ResumeTiming();
         }
     }
     platform::installExecutors(previous);
 }
-BENCHMARK(BM_ClusterIonsOfEverySpectrum)
+BENCHMARK(BM_RefreshOfEverySpectrumOnReload)
     ->ArgNames({"spectra", "identified"})
     ->Args({5000, 1})
     ->Args({5000, 0})
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -437,11 +438,20 @@ typename FFTW<T>::Plan Plans<T>::make(Kind kind, unsigned log2n, bool aligned, u
 // free; while the background's planning holds it (a plan's search may take a minute), the caller
 // runs this file's own transform meanwhile and leaves a request, which the planning thread serves
 // before the next plan it makes. Kept for the life of the process, as the measured plans.
+//
+// The interim routes (see `RouteChoice`) run on these plans too, and then on FFTW's measured plans
+// of a quick search, cut short after half a second per plan: a plan's full search takes seconds to
+// a minute, and a route is timed only once all of its plans are made, while the quick ones are
+// made for every route in a few seconds and run nearly as fast.
 template <typename T>
 class StandInPlans {
 public:
     static StandInPlans& shared() {
-        static auto& plans = *new StandInPlans; // never destroyed, as the planner
+        static auto& plans = *new StandInPlans(FFTW_ESTIMATE, 0); // never destroyed, as the planner
+        return plans;
+    }
+    static StandInPlans& quick() {
+        static auto& plans = *new StandInPlans(FFTW_MEASURE, 0.5);
         return plans;
     }
 
@@ -460,6 +470,17 @@ public:
         return make(index);
     }
 
+    // The plan, made now if need be: for the interim routes (see `RouteChoice`), whose plans the
+    // planning thread makes before their timing, so that the callers find them made.
+    typename FFTW<T>::Plan made(Kind kind, unsigned log2n, bool aligned) {
+        const std::size_t index =
+            (static_cast<std::size_t>(log2n) * kindCount + static_cast<std::size_t>(kind)) * 2 + aligned;
+        if (auto plan = slots_[index].load(std::memory_order_acquire))
+            return plan;
+        std::lock_guard lock(plannerMutex());
+        return make(index);
+    }
+
     // Makes the plans asked for while the planner was busy. Under the planner's lock.
     void serve() {
         if (!pending_.exchange(false, std::memory_order_acquire))
@@ -470,6 +491,8 @@ public:
     }
 
 private:
+    StandInPlans(unsigned level, double timeLimit) : level_(level), timeLimit_(timeLimit) {}
+
     // Under the planner's lock.
     typename FFTW<T>::Plan make(std::size_t index) {
         auto& slot = slots_[index];
@@ -477,10 +500,15 @@ private:
             return plan;
         const auto kind = static_cast<Kind>(index / 2 % kindCount);
         const auto log2n = static_cast<unsigned>(index / 2 / kindCount);
-        auto plan = Plans<T>::make(kind, log2n, index % 2 != 0, FFTW_ESTIMATE);
+        if (level_ != FFTW_ESTIMATE)
+            FFTW<T>::setTimeLimit(timeLimit_);
+        auto plan = Plans<T>::make(kind, log2n, index % 2 != 0, level_);
         slot.store(plan, std::memory_order_release);
         return plan;
     }
+
+    unsigned level_;
+    double timeLimit_;
 
     std::array<std::atomic<typename FFTW<T>::Plan>, 8 * sizeof(std::size_t) * kindCount * 2> slots_{};
     std::array<std::atomic<bool>, 8 * sizeof(std::size_t) * kindCount * 2> requested_{};
@@ -490,6 +518,40 @@ private:
 void serveStandInRequests() {
     StandInPlans<double>::shared().serve();
     StandInPlans<float>::shared().serve();
+}
+
+// The plans the routes run on: the measured ones, or on an interim run (see `RouteChoice`) FFTW's
+// estimated ones or those of its quick search. Set on the thread for the length of one transform
+// or timing.
+enum class PlanSet { measured, estimated, quick };
+
+PlanSet& currentPlanSet() {
+    thread_local PlanSet set = PlanSet::measured;
+    return set;
+}
+
+class OnPlans {
+public:
+    explicit OnPlans(PlanSet set) : previous_(std::exchange(currentPlanSet(), set)) {}
+    ~OnPlans() { currentPlanSet() = previous_; }
+    OnPlans(const OnPlans&) = delete;
+    OnPlans& operator=(const OnPlans&) = delete;
+
+private:
+    PlanSet previous_;
+};
+
+template <typename T>
+typename FFTW<T>::Plan planOf(Kind kind, unsigned log2n, bool aligned) {
+    switch (currentPlanSet()) {
+    case PlanSet::estimated:
+        return StandInPlans<T>::shared().made(kind, log2n, aligned);
+    case PlanSet::quick:
+        return StandInPlans<T>::quick().made(kind, log2n, aligned);
+    case PlanSet::measured:
+        break;
+    }
+    return Plans<T>::shared().get(kind, log2n, aligned);
 }
 
 // Scratch of `count` complex values (the half spectrum of a real transform, the complex transform
@@ -509,7 +571,7 @@ typename FFTW<T>::Complex* scratch(std::size_t count) {
 
 template <typename T>
 void complexInPlaceRoute(T* data, unsigned log2m, bool forward) {
-    auto plan = Plans<T>::shared().get(forward ? Kind::complexForward : Kind::complexInverse, log2m,
+    auto plan = planOf<T>(forward ? Kind::complexForward : Kind::complexInverse, log2m,
                                        FFTW<T>::alignmentOf(data) == 0);
     FFTW<T>::execute(plan, reinterpret_cast<typename FFTW<T>::Complex*>(data));
 }
@@ -518,7 +580,7 @@ void complexInPlaceRoute(T* data, unsigned log2m, bool forward) {
 template <typename T>
 void complexThroughScratchRoute(T* data, unsigned log2m, bool forward) {
     const std::size_t m = std::size_t{1} << log2m;
-    auto plan = Plans<T>::shared().get(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2m,
+    auto plan = planOf<T>(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2m,
                                        FFTW<T>::alignmentOf(data) == 0);
     auto* s = scratch<T>(m);
     std::memcpy(s, data, m * sizeof(typename FFTW<T>::Complex));
@@ -658,7 +720,7 @@ void quarterLengthsRoute(T* data, unsigned log2m, bool forward) {
     using Complex = typename FFTW<T>::Complex;
     const std::size_t quarter = std::size_t{1} << (log2m - 2);
     const std::size_t distance = quarter + quarterPadding;
-    auto plan = Plans<T>::shared().get(forward ? Kind::quartersForward : Kind::quartersInverse, log2m,
+    auto plan = planOf<T>(forward ? Kind::quartersForward : Kind::quartersInverse, log2m,
                                        FFTW<T>::alignmentOf(data) == 0);
     auto* s = scratch<T>(4 * distance);
     FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data), s);
@@ -748,7 +810,7 @@ void halfSpectrumByPlan(typename FFTW<T>::Plan plan, T* data, unsigned log2n, bo
 template <typename T>
 void halfSpectrumRoute(T* data, unsigned log2n, bool forward) {
     const bool aligned = FFTW<T>::alignmentOf(data) == 0;
-    halfSpectrumByPlan(Plans<T>::shared().get(forward ? Kind::realForward : Kind::realInverse, log2n, aligned), data,
+    halfSpectrumByPlan(planOf<T>(forward ? Kind::realForward : Kind::realInverse, log2n, aligned), data,
                        log2n, forward);
 }
 
@@ -756,7 +818,7 @@ void halfSpectrumRoute(T* data, unsigned log2n, bool forward) {
 template <typename T>
 void halfSpectrumInPlaceRoute(T* data, unsigned log2n, bool forward) {
     const std::size_t n = std::size_t{1} << log2n;
-    auto plan = Plans<T>::shared().get(forward ? Kind::realForwardIn : Kind::realInverseIn, log2n, true);
+    auto plan = planOf<T>(forward ? Kind::realForwardIn : Kind::realInverseIn, log2n, true);
     auto* g = scratch<T>(n / 2 + 1);
     T* flat = reinterpret_cast<T*>(g);
     if (forward) {
@@ -799,7 +861,7 @@ void halfLengthRoute(T* data, unsigned log2n, bool forward) {
     using Complex = typename FFTW<T>::Complex;
     const std::size_t n = std::size_t{1} << log2n;
     const bool aligned = FFTW<T>::alignmentOf(data) == 0;
-    auto plan = Plans<T>::shared().get(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2n - 1, aligned);
+    auto plan = planOf<T>(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2n - 1, aligned);
     auto* s = scratch<T>(n / 2);
     T* flat = reinterpret_cast<T*>(s);
     if (forward) {
@@ -857,7 +919,7 @@ void fusedLastStageRoute(T* data, unsigned log2n, bool forward) {
     if (!forward || (std::size_t{1} << log2n) < 4 * inPlaceRadix)
         return halfLengthInPlaceRoute(data, log2n, forward);
     using Complex = typename FFTW<T>::Complex;
-    auto plan = Plans<T>::shared().get(Kind::realPartsForward, log2n, FFTW<T>::alignmentOf(data) == 0);
+    auto plan = planOf<T>(Kind::realPartsForward, log2n, FFTW<T>::alignmentOf(data) == 0);
     FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data));
     realLastStagePass<inPlaceRadix>(data, data, log2n);
 }
@@ -869,7 +931,7 @@ void fusedLastStageOutRoute(T* data, unsigned log2n, bool forward) {
         return halfLengthRoute(data, log2n, forward);
     using Complex = typename FFTW<T>::Complex;
     const std::size_t n = std::size_t{1} << log2n;
-    auto plan = Plans<T>::shared().get(Kind::realPartsForwardOut, log2n, FFTW<T>::alignmentOf(data) == 0);
+    auto plan = planOf<T>(Kind::realPartsForwardOut, log2n, FFTW<T>::alignmentOf(data) == 0);
     auto* s = scratch<T>(n / 2);
     FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data), s);
     realLastStagePass<outOfPlaceRadix>(reinterpret_cast<const T*>(s), data, log2n);
@@ -906,7 +968,7 @@ void runReal(T* data, unsigned log2n, bool forward, fftdetail::RealRoute route) 
 template <typename T>
 void complexIntoOther(T* data, T* other, unsigned log2m, bool forward) {
     using Complex = typename FFTW<T>::Complex;
-    auto plan = Plans<T>::shared().get(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2m, true);
+    auto plan = planOf<T>(forward ? Kind::complexForwardOut : Kind::complexInverseOut, log2m, true);
     FFTW<T>::execute(plan, reinterpret_cast<Complex*>(data), reinterpret_cast<Complex*>(other));
 }
 
@@ -974,9 +1036,13 @@ public:
         return planner;
     }
 
-    void submit(std::function<void()> job) {
+    // An urgent job goes before the others waiting.
+    void submit(std::function<void()> job, bool urgent = false) {
         std::lock_guard lock(mutex_);
-        jobs_.push_back(std::move(job));
+        if (urgent)
+            jobs_.push_front(std::move(job));
+        else
+            jobs_.push_back(std::move(job));
         if (!started_) {
             std::thread([this] { work(); }).detach();
             started_ = true;
@@ -987,6 +1053,11 @@ public:
     void waitUntilIdle() {
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
+    }
+
+    bool idle() {
+        std::lock_guard lock(mutex_);
+        return jobs_.empty() && !busy_;
     }
 
     // Waits while transforms of the program run, up to a tenth of a second, so that the timings of
@@ -1188,13 +1259,23 @@ private:
 // half the length, the copies and passes each route adds, and scratch against the caches. The
 // first use of a size, direction and alignment asks the background for its route: the one kept in
 // the cache folder, whose plans it makes, or else it makes the plans of every route, times the
-// routes on scratch of that alignment and keeps the fastest. Until the route is known, the
-// transform runs on a stand-in plan (see `StandInPlans`), and from then on on that route, for the
-// life of the process.
+// routes on scratch of that alignment and keeps the fastest. The measured plans of a route take
+// seconds to a minute each, and a size's search minutes: a transform that ran on FFTW's estimated
+// plan all that while ran slower than the plain estimated plans of FFTW in place or out of place,
+// for its route adds the copies and passes of the packed layout. So first, where no route is kept,
+// the background times every route on FFTW's estimated plans (made at once) and then on those of
+// a quick measured search (a few seconds for all), and the fastest is the interim route; the full
+// search then seeks the plans of the routes in the order of those timings, and each route whose
+// plans are made takes the interim's place when it runs faster. Before the first interim route the
+// transform runs on a stand-in plan (see `StandInPlans`); from the switch on, on the measured
+// route, for the life of the process. An interim route's plans are made before it is published,
+// so its transforms take no lock while the search holds FFTW's planner.
 template <typename T, typename Routes>
 class RouteChoice {
 public:
     using Route = typename Routes::Route;
+    // The routes by their places in Routes::all, in the order their plans are sought.
+    using Order = std::array<std::size_t, Routes::all.size()>;
 
     static RouteChoice& shared() {
         static auto& choice = *new RouteChoice; // never destroyed, as the planner
@@ -1209,26 +1290,79 @@ public:
         return std::nullopt;
     }
 
+    // The interim route while the route is sought, and the plans it runs on; none before it is
+    // timed, or where a kept route is found at once.
+    std::optional<std::pair<Route, PlanSet>> interim(unsigned log2, bool forward, Start start) {
+        const int state = interim_[index(log2, forward, start)].load(std::memory_order_acquire);
+        if (state > 0)
+            return decodeInterim(state);
+        return std::nullopt;
+    }
+
     // Asks the background for the route, once. A transform asks after its first run on its stand-in
     // plan, which so finds FFTW's planner free.
     void seek(unsigned log2, bool forward, Start start) {
         auto& slot = this->slot(log2, forward, start);
         int state = slot.load(std::memory_order_relaxed);
-        if (state == unused && slot.compare_exchange_strong(state, sought, std::memory_order_acq_rel))
-            BackgroundPlanner::shared().submit([&slot, log2, forward, start, folder = platform::cacheDirectory()] {
-                planningFolder() = &folder;
-                const Route route = choose(folder, log2, forward, start);
-                planningFolder() = nullptr;
-                slot.store(static_cast<int>(route) + found, std::memory_order_release);
-            });
+        if (state != unused || !slot.compare_exchange_strong(state, sought, std::memory_order_acq_rel))
+            return;
+        auto& interim = interim_[index(log2, forward, start)];
+        auto folder = platform::cacheDirectory();
+        // both jobs run on the planning thread, one after the other
+        auto order = std::make_shared<Order>();
+        std::iota(order->begin(), order->end(), std::size_t{0});
+        // the interim routes first, before the measured planning of other transforms waiting
+        BackgroundPlanner::shared().submit(
+            [&interim, order, log2, forward, start, folder] {
+                if (KeptRoutes::shared().find(folder, key(log2, forward, start),
+                                              static_cast<int>(Routes::all.size())))
+                    return; // its plans come from the wisdom at once
+                std::array<double, Routes::all.size()> times;
+                Route estimated, quick;
+                {
+                    const OnPlans on(PlanSet::estimated);
+                    estimated = fastest(log2, forward, start, 3, 15);
+                }
+                interim.store(encodeInterim(estimated, PlanSet::estimated), std::memory_order_release);
+                {
+                    const OnPlans on(PlanSet::quick);
+                    quick = fastest(log2, forward, start, 3, 15, nullptr, nullptr, &times);
+                }
+                // A quick search cut short on a busy machine may give slower plans than FFTW's
+                // estimate: they take over only when they run faster.
+                if (faster(log2, forward, start, {quick, PlanSet::quick}, {estimated, PlanSet::estimated}))
+                    interim.store(encodeInterim(quick, PlanSet::quick), std::memory_order_release);
+                // the full search seeks first the plans of the routes fastest on the quick ones
+                std::iota(order->begin(), order->end(), std::size_t{0});
+                std::stable_sort(order->begin(), order->end(),
+                                 [&](std::size_t a, std::size_t b) { return times[a] < times[b]; });
+            },
+            true);
+        BackgroundPlanner::shared().submit([&slot, &interim, order, log2, forward, start, folder = std::move(folder)] {
+            planningFolder() = &folder;
+            const Route route = choose(folder, log2, forward, start, interim, *order);
+            planningFolder() = nullptr;
+            slot.store(static_cast<int>(route) + found, std::memory_order_release);
+        });
     }
 
 private:
     static constexpr int unused = 0, sought = 1, found = 2; // found + the route's value once known
 
-    std::atomic<int>& slot(unsigned log2, bool forward, Start start) {
-        return slots_[(static_cast<std::size_t>(log2) * 2 + forward) * startCount + static_cast<std::size_t>(start)];
+    // An interim route and its plans in one value above 0 (0: none yet).
+    static constexpr int planSets = 3;
+    static int encodeInterim(Route route, PlanSet set) {
+        return static_cast<int>(route) * planSets + static_cast<int>(set) + 1;
     }
+    static std::pair<Route, PlanSet> decodeInterim(int state) {
+        return {static_cast<Route>((state - 1) / planSets), static_cast<PlanSet>((state - 1) % planSets)};
+    }
+
+    static std::size_t index(unsigned log2, bool forward, Start start) {
+        return (static_cast<std::size_t>(log2) * 2 + forward) * startCount + static_cast<std::size_t>(start);
+    }
+
+    std::atomic<int>& slot(unsigned log2, bool forward, Start start) { return slots_[index(log2, forward, start)]; }
 
     static std::string key(unsigned log2, bool forward, Start start) {
         constexpr std::array<const char*, startCount> starts{"unaligned", "narrow", "wide"};
@@ -1236,7 +1370,8 @@ private:
                            forward ? "forward" : "inverse", starts[static_cast<std::size_t>(start)]);
     }
 
-    static Route choose(const std::filesystem::path& folder, unsigned log2, bool forward, Start start) {
+    static Route choose(const std::filesystem::path& folder, unsigned log2, bool forward, Start start,
+                        std::atomic<int>& interim, const Order& order) {
         const auto name = key(log2, forward, start);
         if (const auto kept = KeptRoutes::shared().find(folder, name, static_cast<int>(Routes::all.size()))) {
             const auto route = static_cast<Route>(*kept);
@@ -1244,7 +1379,7 @@ private:
             Routes::run(arrays.data, log2, forward, route); // makes its plans
             return route;
         }
-        const Route route = measure(log2, forward, start);
+        const Route route = fastest(log2, forward, start, 7, 17, &interim, &order);
         KeptRoutes::shared().keep(folder, name, static_cast<int>(route));
         return route;
     }
@@ -1263,13 +1398,47 @@ private:
         T* other;
     };
 
-    static Route measure(unsigned log2, bool forward, Start start) {
+    // Whether route `a` on its plans runs faster than route `b` on its own, in alternating timings
+    // of transforms of 2^15 values, the best of three of each.
+    static bool faster(unsigned log2, bool forward, Start start, std::pair<Route, PlanSet> a,
+                       std::pair<Route, PlanSet> b) {
         using Clock = std::chrono::steady_clock;
         Arrays arrays(log2, start);
         const bool aligned = start != Start::unaligned;
-        // transforms of 2^17 values per timing, and never fewer than five
         const unsigned log2Values = static_cast<unsigned>(std::countr_zero(arrays.values));
-        const std::size_t repeats = std::max<std::size_t>(5, (std::size_t{1} << 17) >> std::min(log2Values, 17u));
+        const std::size_t repeats = std::max<std::size_t>(5, (std::size_t{1} << 15) >> std::min(log2Values, 15u));
+        auto time = [&](std::pair<Route, PlanSet> way) {
+            const OnPlans on(way.second);
+            BackgroundPlanner::giveWay();
+            Routes::timed(arrays.data, arrays.other, log2, forward, way.first, aligned);
+            const auto began = Clock::now();
+            for (std::size_t r = 0; r < repeats; ++r)
+                Routes::timed(arrays.data, arrays.other, log2, forward, way.first, aligned);
+            return std::chrono::duration<double>(Clock::now() - began).count();
+        };
+        double timeA = HUGE_VAL, timeB = HUGE_VAL;
+        for (int round = 0; round < 3; ++round) {
+            timeA = std::min(timeA, time(a));
+            timeB = std::min(timeB, time(b));
+        }
+        return timeA < timeB;
+    }
+
+    // The fastest route in `rounds` rounds of timings, each of transforms of 2^log2Timed values
+    // (and never fewer than five), on the plans the routes run on in this thread (see `PlanSet`).
+    // On the measured plans, with `interim` given, each route whose plans are made is timed
+    // against the interim route and takes its place when faster, so that the transforms speed up
+    // as the search goes on; the plans are sought in the order of `order`, the routes' places
+    // (none: the order of the routes). `times` receives each route's best time.
+    static Route fastest(unsigned log2, bool forward, Start start, int rounds, unsigned log2Timed,
+                         std::atomic<int>* interim = nullptr, const Order* order = nullptr,
+                         std::array<double, Routes::all.size()>* times = nullptr) {
+        using Clock = std::chrono::steady_clock;
+        Arrays arrays(log2, start);
+        const bool aligned = start != Start::unaligned;
+        const unsigned log2Values = static_cast<unsigned>(std::countr_zero(arrays.values));
+        const std::size_t repeats =
+            std::max<std::size_t>(5, (std::size_t{1} << log2Timed) >> std::min(log2Values, log2Timed));
         // A route is timed as callers use a transform, again and again on one array (a wavelet
         // transform takes one per scale): after a first transform of its own, which brings its
         // arrays into the caches as far as they fit there. Left out, the largest transforms would be
@@ -1283,18 +1452,38 @@ private:
                 Routes::timed(arrays.data, arrays.other, log2, forward, route, aligned);
             return std::chrono::duration<double>(Clock::now() - began).count();
         };
-        for (const auto route : Routes::all)
+        for (std::size_t place = 0; place < Routes::all.size(); ++place) {
+            const auto route = Routes::all[order ? (*order)[place] : place];
             Routes::run(arrays.data, log2, forward, route); // makes the plans
+            if (!interim)
+                continue;
+            const int state = interim->load(std::memory_order_relaxed);
+            if (state > 0) {
+                const auto [current, set] = decodeInterim(state);
+                double ours = HUGE_VAL, theirs = HUGE_VAL;
+                for (int round = 0; round < 3; ++round) {
+                    ours = std::min(ours, time(route));
+                    const OnPlans on(set);
+                    theirs = std::min(theirs, time(current));
+                }
+                if (!(ours < theirs))
+                    continue;
+            }
+            interim->store(encodeInterim(route, PlanSet::measured), std::memory_order_release);
+        }
         // Alternating timings, the best of each: a busy machine slows all alike.
         std::array<double, Routes::all.size()> best;
         best.fill(HUGE_VAL);
-        for (int round = 0; round < 7; ++round)
+        for (int round = 0; round < rounds; ++round)
             for (std::size_t r = 0; r < Routes::all.size(); ++r)
                 best[r] = std::min(best[r], time(Routes::all[r]));
+        if (times)
+            *times = best;
         return Routes::all[static_cast<std::size_t>(std::min_element(best.begin(), best.end()) - best.begin())];
     }
 
     std::array<std::atomic<int>, 8 * sizeof(std::size_t) * 2 * startCount> slots_{};
+    std::array<std::atomic<int>, 8 * sizeof(std::size_t) * 2 * startCount> interim_{};
 };
 
 // The spare array of a thread's complex transforms of vectors.
@@ -1335,7 +1524,13 @@ void standInReal(T* data, unsigned log2n, bool forward, Start start) {
 template <typename T>
 void complexTransform(SignalVector<T>& data, unsigned log2m, bool forward) {
     const Start start = startOf(data.data());
-    const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, start);
+    auto& choice = RouteChoice<T, ComplexRoutes<T>>::shared();
+    auto route = choice.get(log2m, forward, start);
+    std::optional<OnPlans> interimPlans;
+    if (const auto interim = route ? std::nullopt : choice.interim(log2m, forward, start)) {
+        route = interim->first;
+        interimPlans.emplace(interim->second);
+    }
     if (!route)
         return standInComplex(data.data(), log2m, forward, start);
     const InFlight counted;
@@ -1354,9 +1549,14 @@ void complexTransform(SignalVector<T>& data, unsigned log2m, bool forward) {
 template <typename T>
 void complexTransform(T* data, unsigned log2m, bool forward) {
     const Start start = startOf(data);
-    if (const auto route = RouteChoice<T, ComplexRoutes<T>>::shared().get(log2m, forward, start)) {
+    auto& choice = RouteChoice<T, ComplexRoutes<T>>::shared();
+    if (const auto route = choice.get(log2m, forward, start)) {
         const InFlight counted;
         runComplex(data, log2m, forward, *route);
+    } else if (const auto interim = choice.interim(log2m, forward, start)) {
+        const InFlight counted;
+        const OnPlans on(interim->second);
+        runComplex(data, log2m, forward, interim->first);
     } else
         standInComplex(data, log2m, forward, start);
 }
@@ -1364,9 +1564,14 @@ void complexTransform(T* data, unsigned log2m, bool forward) {
 template <typename T>
 void realTransform(T* data, unsigned log2n, bool forward) {
     const Start start = startOf(data);
-    if (const auto route = RouteChoice<T, RealRoutes<T>>::shared().get(log2n, forward, start)) {
+    auto& choice = RouteChoice<T, RealRoutes<T>>::shared();
+    if (const auto route = choice.get(log2n, forward, start)) {
         const InFlight counted;
         runReal(data, log2n, forward, *route);
+    } else if (const auto interim = choice.interim(log2n, forward, start)) {
+        const InFlight counted;
+        const OnPlans on(interim->second);
+        runReal(data, log2n, forward, interim->first);
     } else
         standInReal(data, log2n, forward, start);
 }
@@ -1398,5 +1603,6 @@ void fftdetail::engineRealFFT(float* data, unsigned log2n, bool forward, RealRou
     runReal(data, log2n, forward, route);
 }
 void fftdetail::finishPlanning() { BackgroundPlanner::shared().waitUntilIdle(); }
+bool fftdetail::planningFinished() { return BackgroundPlanner::shared().idle(); }
 
 } // namespace numericalmethods

@@ -107,6 +107,9 @@ void engineRealFFT(float* data, unsigned log2n, bool forward);
 /// Waits until the background has found the plans and routes of every transform started so far,
 /// so that from then on they run as fast as they will (for benchmarks and tests).
 void finishPlanning();
+/// Whether the background has found the plans and routes of every transform started so far,
+/// without waiting.
+bool planningFinished();
 
 /// The routes of the complex transform: FFTW's in-place plan on the caller's array; or a copy into
 /// scratch and FFTW's out-of-place plan back into the caller's array, which FFTW often runs faster

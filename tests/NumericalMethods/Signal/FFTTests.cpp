@@ -563,7 +563,8 @@ double relativeDifference(const SignalVector<T>& a, const SignalVector<T>& b) {
 }
 
 // One transform of a size no other test of this program uses, forward and back: the first runs
-// at once, on a plan made without timing, and agrees with this file's own transform to rounding;
+// at once, on a plan made without timing, and agrees with this file's own transform to rounding,
+// as do the transforms until the plans are found, on the interim route among them;
 // once the plans are found, the transform agrees with it to rounding and repeats its own bits.
 template <typename T>
 void checkSwitch(bool real, unsigned log2, double tolerance) {
@@ -588,6 +589,13 @@ void checkSwitch(bool real, unsigned log2, double tolerance) {
     const auto firstInverse = transform(input, false);
     EXPECT_LT(relativeDifference(firstForward, own(input, true)), tolerance);
     EXPECT_LT(relativeDifference(firstInverse, own(input, false)), tolerance);
+    // Every transform while the plans are sought, on the stand-in plans and then on the interim
+    // route, agrees too.
+    const auto ownForward = own(input, true), ownInverse = own(input, false);
+    while (!numericalmethods::fftdetail::planningFinished()) {
+        ASSERT_LT(relativeDifference(transform(input, true), ownForward), tolerance);
+        ASSERT_LT(relativeDifference(transform(input, false), ownInverse), tolerance);
+    }
     numericalmethods::fftdetail::finishPlanning();
     const auto plannedForward = transform(input, true);
     const auto plannedInverse = transform(input, false);
