@@ -183,7 +183,7 @@ void hessianTerms(std::size_t n, double xm, double ym, const double* x, const do
 /// once no free vertex feels more than `handOver` (squared), or the threshold if that is more.
 void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs, double threshold,
            double innerThreshold, std::int64_t maximumIterations, std::int64_t maximumInnerIterations,
-           double maximumEnergy, double handOver) {
+           double maximumEnergy, double handOver, const std::stop_token& stop) {
     if (!(threshold < maximumEnergy) || maximumIterations < 1 || maximumInnerIterations < 1) return;
     const std::size_t n = fixed.size();
     auto& x = p.x;
@@ -260,7 +260,7 @@ void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
     // between near-equal states: bounding the steps by the size keeps the cost of a stubborn
     // system near that of an easy one.
     const auto steps = std::min<std::int64_t>(maximumIterations, stepsPerVertex * static_cast<std::int64_t>(n));
-    const double stop = std::max(innerThreshold, handOver);
+    const double settled = std::max(innerThreshold, handOver);
     for (std::int64_t iteration = 0; iteration < steps; ++iteration) {
         std::size_t highest = 0;
         double highestEnergy = 0;
@@ -274,7 +274,7 @@ void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
         }
         // Nothing moves once every free vertex is below the threshold: the remaining iterations
         // would find the same state again.
-        if (!(highestEnergy > stop)) break;
+        if (!(highestEnergy > settled) || stop.stop_requested()) break;
         Hessian h = hessianAt(highest);
         for (std::int64_t count = 0; count < maximumInnerIterations; ++count) {
             h = step(highest, h);
@@ -288,7 +288,7 @@ void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
 /// convex, until no free vertex feels more than the threshold. Near the minimum this takes a
 /// few steps where moving one vertex at a time takes hundreds.
 void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs, double bondLength,
-            double innerThreshold) {
+            double innerThreshold, const std::stop_token& stop) {
     const std::size_t n = fixed.size();
     std::vector<std::size_t> freeVertices;
     std::vector<std::size_t> slot(n, n);
@@ -410,7 +410,7 @@ void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs
     double energy = energyOf(p);
     double damping = 1e-6 * bondLength;
     Placement trial = p;
-    for (int steps = 0; steps < maximumSteps; ++steps) {
+    for (int steps = 0; steps < maximumSteps && !stop.stop_requested(); ++steps) {
         derivatives();
         double largest = 0;
         bool finite = true;
@@ -422,7 +422,7 @@ void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs
         // Atoms on top of one another have no direction to part in: nothing to finish there.
         if (!finite || !(largest > innerThreshold)) break;
         bool moved = false;
-        for (int attempt = 0; attempt < 30 && !moved; ++attempt) {
+        for (int attempt = 0; attempt < 30 && !moved && !stop.stop_requested(); ++attempt) {
             if (!solve(damping)) {
                 damping = std::max(damping * 10, 1e-3 * bondLength);
                 continue;
@@ -643,7 +643,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                                 const std::vector<std::vector<std::int64_t>>& outlines, const Vector2& center,
                                 double bondLength, double threshold, double innerThreshold,
                                 std::int64_t maximumIterations, std::int64_t maximumInnerIterations,
-                                double maximumEnergy) {
+                                double maximumEnergy, std::stop_token stop) {
     const std::size_t n = vertexIds.size();
     if (n == 0) return;
     // From a wide circle the springs unfold a small cage one vertex at a time; a large system
@@ -681,14 +681,15 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     const Springs springs(d, bondLength);
     const auto settle = [&](Placement& p) {
         relax(p, fixed, springs, threshold, innerThreshold, maximumIterations, maximumInnerIterations,
-              maximumEnergy, handOver);
+              maximumEnergy, handOver, stop);
         if (!(threshold < maximumEnergy) || maximumIterations < 1 || maximumInnerIterations < 1) return;
+        if (stop.stop_requested()) return;
         Placement found = p;
-        polish(p, fixed, springs, bondLength, innerThreshold);
-        if (crowding(found, d, bonds, bondLength) < crowding(p, d, bonds, bondLength)) {
+        polish(p, fixed, springs, bondLength, innerThreshold, stop);
+        if (!stop.stop_requested() && crowding(found, d, bonds, bondLength) < crowding(p, d, bonds, bondLength)) {
             p = std::move(found);
             relax(p, fixed, springs, threshold, innerThreshold, maximumIterations, maximumInnerIterations,
-                  maximumEnergy, 0);
+                  maximumEnergy, 0, stop);
         }
     };
     // Springs stretch the bonds of a cage (cubane's come out a sixth long): its bonds are
@@ -732,7 +733,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // cost grows with the square of the atoms for every start.
     constexpr std::size_t largestSystemTried = 48;
     constexpr std::size_t outlinesTried = 6;
-    if (!outlines.empty() && n <= largestSystemTried) {
+    if (!outlines.empty() && n <= largestSystemTried && !stop.stop_requested()) {
         const Matrix adjacency = subgraphAdjacencyMatrix(vertexIds);
         Quality best = qualityOf(chosen, d, bonds, bondLength);
         // The drawings the springs settled in so far, from the circle and each start.
@@ -771,7 +772,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             return a.ringSize != b.ringSize ? a.ringSize > b.ringSize : a.tangle < b.tangle;
         });
         for (auto& start : starts) {
-            if (best.crossings == 0 && best.crowded == 0) break;
+            if ((best.crossings == 0 && best.crowded == 0) || stop.stop_requested()) break;
             // The start itself is a candidate too: a cube has no drawing without crossings in
             // which its bonds are all alike, and springs trade the crossings for evener bonds.
             Placement relaxed = start.placement;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -98,12 +99,13 @@ public:
                              std::int64_t maximumInnerIterations, double maximumEnergy);
     /// The same, and where springs from the circle leave bonds crossing, also from a drawing
     /// around each of `outlines` (rings of the system, each in its order around the ring);
-    /// the layout that ends with the fewest crossings and crowded atoms is kept.
+    /// the layout that ends with the fewest crossings and crowded atoms is kept. Once `stop` is
+    /// requested the springs stop where they are: the vertices are placed, but not settled.
     void layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                              const std::vector<std::vector<std::int64_t>>& outlines, const Vector2& center,
                              double bondLength, double threshold, double innerThreshold,
                              std::int64_t maximumIterations, std::int64_t maximumInnerIterations,
-                             double maximumEnergy);
+                             double maximumEnergy, std::stop_token stop = {});
 
 private:
     static std::string key(std::int64_t a, std::int64_t b);

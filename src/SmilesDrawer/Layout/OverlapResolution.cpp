@@ -193,6 +193,7 @@ OverlapScores DrawerModel::resolveSubtreeOverlaps() {
     };
     for (std::int64_t iteration = 0; iteration < iterations; ++iteration)
         for (const auto& edge : graph->edges) {
+            if (stop.stop_requested()) return current;
             if (!anyCrowded || !isRotatable(*edge)) continue;
             const auto depthSource = graph->branchDepth(edge->sourceID, edge->targetID);
             const auto depthTarget = graph->branchDepth(edge->targetID, edge->sourceID);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <stop_token>
 
 #include "SmilesDrawer/Graph/GraphTestSupport.hpp"
 
@@ -37,9 +38,17 @@ TEST(ForceLayoutTest, SubgraphMatrices) {
 TEST(ForceLayoutTest, StartCircleWhenNoIterationRuns) {
     const Ids ids{0, 1, 2, 3, 4, 5, 6};
     const double radius = 250 / std::sin(std::numbers::pi / 7);
-    for (const bool byThreshold : {true, false}) {
+    // By the threshold, by the iterations, and by a stop asked for before the springs start.
+    for (const int reason : {0, 1, 2}) {
         auto graph = graphOf("C1CC2CCC1C2");
-        layout(*graph, ids, byThreshold ? 2e9 : 0.1, byThreshold ? 20000 : 0);
+        if (reason < 2) {
+            layout(*graph, ids, reason == 0 ? 2e9 : 0.1, reason == 0 ? 20000 : 0);
+        } else {
+            std::stop_source stop;
+            stop.request_stop();
+            graph->layOutBridgedSystem(ids, {}, {100, 50}, bondLength, 0.1, 0.1, 20000,
+                                       50, 1e9, stop.get_token());
+        }
         for (std::size_t k = 0; k < ids.size(); ++k) {
             // The last id at angle 0, the others backwards at angles growing by 2π/n.
             const double theta = static_cast<double>(ids.size() - 1 - k) * 2 * std::numbers::pi / 7;
