@@ -446,6 +446,109 @@ void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs
     }
 }
 
+/// The springs' energy of a large system brought down by stress majorization: each step moves
+/// every free vertex at once to the minimum of a quadratic bound of the energy that touches it
+/// at the current placement, so the energy never grows, and the bound's matrix, the springs'
+/// weighted Laplacian, stays the same from step to step: it is factored once, and a step costs
+/// the square of the atoms where a Newton step of `polish` costs their cube. Stops once a step
+/// lowers the energy by less than a millionth, once no vertex feels more than `innerThreshold`
+/// (squared), or when `stop` is asked.
+void majorize(Placement& p, const std::vector<bool>& fixed, const Springs& springs, double innerThreshold,
+              const std::stop_token& stop) {
+    const std::size_t n = fixed.size();
+    const auto& lengths = springs.lengths;
+    const auto& strengths = springs.strengths;
+    // The energy does not change when the whole system moves: with nothing fixed, one vertex
+    // stays where it is, which leaves the others every shape.
+    std::vector<bool> held = fixed;
+    if (std::none_of(held.begin(), held.end(), [](bool f) { return f; })) held[0] = true;
+    std::vector<std::size_t> freeVertices;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!held[i]) freeVertices.push_back(i);
+    const std::size_t f = freeVertices.size();
+    if (f == 0) return;
+    // The Laplacian of the free vertices, then its Cholesky factor in place (lower triangle).
+    std::vector<double> l(f * f, 0.0);
+    for (std::size_t a = 0; a < f; ++a) {
+        const std::size_t i = freeVertices[a];
+        double diagonal = 0;
+        for (std::size_t j = 0; j < n; ++j)
+            if (j != i) diagonal += strengths[i * n + j];
+        l[a * f + a] = diagonal;
+        for (std::size_t b = 0; b < a; ++b) l[a * f + b] = -strengths[i * n + freeVertices[b]];
+    }
+    for (std::size_t j = 0; j < f; ++j) {
+        double diagonal = l[j * f + j];
+        for (std::size_t k = 0; k < j; ++k) diagonal -= l[j * f + k] * l[j * f + k];
+        // Positive for a connected system with a held vertex; anything else is left as it is.
+        if (!(diagonal > 0)) return;
+        const double root = std::sqrt(diagonal);
+        l[j * f + j] = root;
+        const double* row = &l[j * f];
+        for (std::size_t i = j + 1; i < f; ++i) {
+            double* other = &l[i * f];
+            double value = other[j];
+            for (std::size_t k = 0; k < j; ++k) value -= other[k] * row[k];
+            other[j] = value / root;
+        }
+    }
+    const auto solve = [&](std::vector<double>& v) {
+        for (std::size_t i = 0; i < f; ++i) {
+            double value = v[i];
+            const double* row = &l[i * f];
+            for (std::size_t k = 0; k < i; ++k) value -= row[k] * v[k];
+            v[i] = value / row[i];
+        }
+        for (std::size_t i = f; i-- > 0;) {
+            double value = v[i];
+            for (std::size_t k = i + 1; k < f; ++k) value -= l[k * f + i] * v[k];
+            v[i] = value / l[i * f + i];
+        }
+    };
+    constexpr int maximumSteps = 1000;
+    std::vector<double> rx(f), ry(f);
+    double previous = std::numeric_limits<double>::infinity();
+    for (int steps = 0; steps < maximumSteps && !stop.stop_requested(); ++steps) {
+        // The right-hand side at the current placement, with the energy and the largest force.
+        double energy = 0, largest = 0;
+        for (std::size_t a = 0; a < f; ++a) {
+            const std::size_t i = freeVertices[a];
+            double bx = 0, by = 0, gx = 0, gy = 0;
+            for (std::size_t j = 0; j < n; ++j) {
+                if (j == i) continue;
+                const double dx = p.x[i] - p.x[j];
+                const double dy = p.y[i] - p.y[j];
+                const double r = std::sqrt(dx * dx + dy * dy);
+                const double w = strengths[i * n + j], length = lengths[i * n + j];
+                if (held[j]) {
+                    bx += w * p.x[j];
+                    by += w * p.y[j];
+                }
+                if (r > 0) {
+                    bx += w * length * dx / r;
+                    by += w * length * dy / r;
+                    const double c = w * (1 - length / r);
+                    gx += c * dx;
+                    gy += c * dy;
+                }
+                const double stretch = r - length;
+                energy += (held[j] ? 1.0 : 0.5) * 0.5 * w * stretch * stretch;
+            }
+            rx[a] = bx;
+            ry[a] = by;
+            largest = std::max(largest, gx * gx + gy * gy);
+        }
+        if (!std::isfinite(energy) || !(largest > innerThreshold) || !(energy < previous * (1 - 1e-6))) break;
+        previous = energy;
+        solve(rx);
+        solve(ry);
+        for (std::size_t a = 0; a < f; ++a) {
+            p.x[freeVertices[a]] = rx[a];
+            p.y[freeVertices[a]] = ry[a];
+        }
+    }
+}
+
 /// Where the layout of a system is worse than another's: bonds that cross and atoms on top of
 /// one another, then how far the distances stray from the springs' lengths.
 struct Quality {
@@ -678,8 +781,17 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // found has more bonds crossing or atoms crowded, the springs alone go on instead: moving
     // one vertex at a time they keep apart what the joint steps may let pass.
     const double handOver = (bondLength * bondLength / 10) * (bondLength * bondLength / 10);
+    constexpr std::size_t largestSystemTried = 48;
     const Springs springs(d, bondLength);
+    // A system larger than those that try several starts is left to stress majorization alone:
+    // moving one vertex at a time it would spend thousands of steps, and the joint Newton steps
+    // a cube of its atoms each, seconds for a few hundred atoms.
     const auto settle = [&](Placement& p) {
+        if (n > largestSystemTried) {
+            if (threshold < maximumEnergy && maximumIterations >= 1 && maximumInnerIterations >= 1)
+                majorize(p, fixed, springs, innerThreshold, stop);
+            return;
+        }
         relax(p, fixed, springs, threshold, innerThreshold, maximumIterations, maximumInnerIterations,
               maximumEnergy, handOver, stop);
         if (!(threshold < maximumEnergy) || maximumIterations < 1 || maximumInnerIterations < 1) return;
@@ -731,7 +843,6 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // circle; starting also from a drawing free of crossings around each ring of the system, and
     // keeping the start that ends best, draws them flat. Only small systems try the others: the
     // cost grows with the square of the atoms for every start.
-    constexpr std::size_t largestSystemTried = 48;
     constexpr std::size_t outlinesTried = 6;
     if (!outlines.empty() && n <= largestSystemTried && !stop.stop_requested()) {
         const Matrix adjacency = subgraphAdjacencyMatrix(vertexIds);

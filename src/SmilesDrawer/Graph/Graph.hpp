@@ -84,7 +84,8 @@ public:
 
     // Force-directed layout of bridged ring systems (springs between every pair of ring atoms,
     // rest length proportional to their graph distance, vertices moved one at a time by
-    // Newton–Raphson steps, then all at once by damped Newton steps near the minimum).
+    // Newton–Raphson steps, then all at once by damped Newton steps near the minimum; systems of
+    // more than 48 atoms by stress majorization, all at once from the start).
 
     /// 1 where two of the listed vertices (by position in the list) share an edge, else 0.
     Matrix subgraphAdjacencyMatrix(const std::vector<std::int64_t>& vertexIds) const;
