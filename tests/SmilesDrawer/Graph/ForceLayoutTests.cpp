@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <stop_token>
+#include <string>
 
 #include "SmilesDrawer/Graph/GraphTestSupport.hpp"
 
@@ -83,19 +84,28 @@ TEST(ForceLayoutTest, FixedVerticesKeepTheirCoordinatesInNewPoints) {
 }
 
 TEST(ForceLayoutTest, SpringsBringBondedAtomsToAboutTheBondLength) {
-    for (const char* text : {"C1CC2CCC1C2", "C12C3C4C1C5C2C3C45", "C1C2CC3CC1CC(C2)C3"}) {
-        auto graph = graphOf(text);
-        Ids ids;
-        for (const auto& vertex : graph->vertices) ids.push_back(vertex->id);
-        layout(*graph, ids);
-        for (const auto& edge : graph->edges) {
-            const double length =
-                graph->vertices[static_cast<std::size_t>(edge->sourceID)]->position->distance(
-                    *graph->vertices[static_cast<std::size_t>(edge->targetID)]->position);
-            EXPECT_GT(length, 0.5 * bondLength) << text;
-            EXPECT_LT(length, 1.5 * bondLength) << text;
+    // Small cages, and a system larger than those that try several starts (settled all at once,
+    // from a start with its bonds twice as long), free or hanging on one atom placed before.
+    const auto large = smilesdrawer::testing::bicycloAlkane(30);
+    for (const std::string text : {"C1CC2CCC1C2", "C12C3C4C1C5C2C3C45", "C1C2CC3CC1CC(C2)C3", large.c_str()})
+        for (const bool anchored : {false, true}) {
+            auto graph = graphOf(text);
+            Ids ids;
+            for (const auto& vertex : graph->vertices) ids.push_back(vertex->id);
+            if (anchored) {
+                graph->vertices[5]->position = std::make_shared<Vector2>(-40, 70);
+                graph->vertices[5]->isPositioned = true;
+            }
+            layout(*graph, ids);
+            if (anchored) EXPECT_EQ(*graph->vertices[5]->position, Vector2(-40, 70));
+            for (const auto& edge : graph->edges) {
+                const double length =
+                    graph->vertices[static_cast<std::size_t>(edge->sourceID)]->position->distance(
+                        *graph->vertices[static_cast<std::size_t>(edge->targetID)]->position);
+                EXPECT_GT(length, 0.5 * bondLength) << text;
+                EXPECT_LT(length, 1.5 * bondLength) << text;
+            }
         }
-    }
 }
 
 } // namespace
