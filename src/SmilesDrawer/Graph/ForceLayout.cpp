@@ -178,6 +178,18 @@ void hessianTerms(std::size_t n, double xm, double ym, const double* x, const do
     }
 }
 
+/// target[i] -= source[i] · factor for the `count` entries, two at a time where the processor
+/// has the registers for it (each entry rounds as one at a time does).
+void subtractScaled(double* target, const double* source, double factor, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128d f = _mm_set1_pd(factor);
+    for (; i + 2 <= count; i += 2)
+        _mm_storeu_pd(target + i, _mm_sub_pd(_mm_loadu_pd(target + i), _mm_mul_pd(_mm_loadu_pd(source + i), f)));
+#endif
+    for (; i < count; ++i) target[i] -= source[i] * factor;
+}
+
 /// The spring layout proper: moves the free vertices of `p` towards the springs' lengths, the
 /// vertex under the largest force first, each by Newton steps on its own springs. It stops
 /// once no free vertex feels more than `handOver` (squared), or the threshold if that is more.
@@ -357,51 +369,32 @@ void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs
             }
     };
     // Solves (H + damping) step = -g by Cholesky; false where the damped matrix is not positive.
+    // The factor is kept by columns (entry (i, k) at a[k * m + i]): a column is then brought up
+    // to date by whole earlier columns, two entries at a time, each entry's sum in the order of
+    // the row by row product, so the factor is the same to the last bit.
     const auto solve = [&](double damping) {
-        for (std::size_t i = 0; i < m; ++i)
-            for (std::size_t j = 0; j <= i; ++j) a[i * m + j] = h[i * m + j] + (i == j ? damping : 0.0);
+        for (std::size_t j = 0; j < m; ++j)
+            for (std::size_t i = j; i < m; ++i) a[j * m + i] = h[i * m + j] + (i == j ? damping : 0.0);
         for (std::size_t j = 0; j < m; ++j) {
-            double diagonal = a[j * m + j];
-            for (std::size_t k = 0; k < j; ++k) diagonal -= a[j * m + k] * a[j * m + k];
+            double* column = &a[j * m];
+            double diagonal = column[j];
+            for (std::size_t k = 0; k < j; ++k) diagonal -= a[k * m + j] * a[k * m + j];
             if (!(diagonal > 0)) return false;
             const double root = std::sqrt(diagonal);
-            a[j * m + j] = root;
-            const double* row = &a[j * m];
-            // Four rows at a time: each sum keeps its own order, but the four run side by side
-            // instead of each waiting on its last addition.
-            std::size_t i = j + 1;
-            for (; i + 4 <= m; i += 4) {
-                double* r0 = &a[i * m];
-                double* r1 = r0 + m;
-                double* r2 = r1 + m;
-                double* r3 = r2 + m;
-                double v0 = r0[j], v1 = r1[j], v2 = r2[j], v3 = r3[j];
-                for (std::size_t k = 0; k < j; ++k) {
-                    v0 -= r0[k] * row[k];
-                    v1 -= r1[k] * row[k];
-                    v2 -= r2[k] * row[k];
-                    v3 -= r3[k] * row[k];
-                }
-                r0[j] = v0 / root;
-                r1[j] = v1 / root;
-                r2[j] = v2 / root;
-                r3[j] = v3 / root;
-            }
-            for (; i < m; ++i) {
-                double value = a[i * m + j];
-                for (std::size_t k = 0; k < j; ++k) value -= a[i * m + k] * row[k];
-                a[i * m + j] = value / root;
-            }
+            column[j] = root;
+            for (std::size_t k = 0; k < j; ++k) subtractScaled(column + j + 1, &a[k * m + j + 1], a[k * m + j], m - j - 1);
+            for (std::size_t i = j + 1; i < m; ++i) column[i] /= root;
         }
-        for (std::size_t i = 0; i < m; ++i) {
-            double value = -g[i];
-            for (std::size_t k = 0; k < i; ++k) value -= a[i * m + k] * step[k];
-            step[i] = value / a[i * m + i];
+        for (std::size_t i = 0; i < m; ++i) step[i] = -g[i];
+        for (std::size_t k = 0; k < m; ++k) {
+            step[k] /= a[k * m + k];
+            subtractScaled(&step[k + 1], &a[k * m + k + 1], step[k], m - k - 1);
         }
         for (std::size_t i = m; i-- > 0;) {
             double value = step[i];
-            for (std::size_t k = i + 1; k < m; ++k) value -= a[k * m + i] * step[k];
-            step[i] = value / a[i * m + i];
+            const double* column = &a[i * m];
+            for (std::size_t k = i + 1; k < m; ++k) value -= column[k] * step[k];
+            step[i] = value / column[i];
         }
         return true;
     };
