@@ -236,12 +236,11 @@ void outlier(benchmark::State& state, const std::string& text, bool hydrogens) {
 }
 
 const bool registered = [] {
+    const std::string outliers = "Outliers/RDKitAndSmilesDrawer/";
     for (const bool hydrogens : {false, true})
         for (const auto& [name, text] : smilesdrawer::bench::outliers())
-            benchmark::RegisterBenchmark(
-                ((hydrogens ? "Outliers/RDKitAndSmilesDrawer/hydrogensShown/" : "Outliers/RDKitAndSmilesDrawer/") + name)
-                    .c_str(),
-                outlier, text, hydrogens)
+            benchmark::RegisterBenchmark((outliers + (hydrogens ? "hydrogensShown/" : "") + name).c_str(), outlier,
+                                         text, hydrogens)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(1);
     // Large texts within the view's 2,000 characters: the glycosides of 16 and 24 glucose units

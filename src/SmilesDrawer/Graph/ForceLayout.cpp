@@ -382,7 +382,8 @@ void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs
             if (!(diagonal > 0)) return false;
             const double root = std::sqrt(diagonal);
             column[j] = root;
-            for (std::size_t k = 0; k < j; ++k) subtractScaled(column + j + 1, &a[k * m + j + 1], a[k * m + j], m - j - 1);
+            for (std::size_t k = 0; k < j; ++k)
+                subtractScaled(column + j + 1, &a[k * m + j + 1], a[k * m + j], m - j - 1);
             for (std::size_t i = j + 1; i < m; ++i) column[i] /= root;
         }
         for (std::size_t i = 0; i < m; ++i) step[i] = -g[i];

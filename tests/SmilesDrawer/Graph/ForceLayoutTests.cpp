@@ -97,7 +97,9 @@ TEST(ForceLayoutTest, SpringsBringBondedAtomsToAboutTheBondLength) {
                 graph->vertices[5]->isPositioned = true;
             }
             layout(*graph, ids);
-            if (anchored) EXPECT_EQ(*graph->vertices[5]->position, Vector2(-40, 70));
+            if (anchored) {
+                EXPECT_EQ(*graph->vertices[5]->position, Vector2(-40, 70));
+            }
             for (const auto& edge : graph->edges) {
                 const double length =
                     graph->vertices[static_cast<std::size_t>(edge->sourceID)]->position->distance(
