@@ -35,6 +35,13 @@ inline const std::map<std::string, std::string>& outliers() {
         {"diterpenoid-cage", "C=C1C(=O)[C@@]23C(=O)[C@@H](O)[C@@H]4C(C)(C)[C@@H]5OC[C@]4(C(=O)/C5=C\\O)[C@@H]2CC[C@@H]1[C@H]3O"},
         // A perfluorinated oxacycle: sixteen fluorine labels round a ring of nine.
         {"perfluoro-oxacyclononane", "FC1(F)OC(F)(F)C(F)(F)C(F)(F)C(F)(F)C(F)(F)C(F)(F)C1(F)F"},
+        // Cage macrocycles: the [2.2.2]cryptand (26 atoms) and the [3.3.3]cryptand (35 atoms).
+        {"cryptand-222", "C1COCCOCCN2CCOCCOCCN1CCOCCOCC2"},
+        {"cryptand-333", "N12CCOCCOCCOCCN(CCOCCOCCOCC1)CCOCCOCCOCC2"},
+        // Tetrakis(acetylacetonato) complexes of rdkit-data's NCI set: four chelate rings round the
+        // metal make one bridged system with eight O+ labels.
+        {"Th(acac)4", "CC1=[O+][Th]234([O+]=C(C)C1)([O+]=C(C)CC(=[O+]2)C)([O+]=C(C)CC(=[O+]3)C)[O+]=C(C)CC(=[O+]4)C"},
+        {"Zr(acac)4", "CC1=[O+][Zr]234([O+]=C(C)C1)([O+]=C(C)CC(=[O+]2)C)([O+]=C(C)CC(=[O+]3)C)[O+]=C(C)CC(=[O+]4)C"},
     };
     return all;
 }

@@ -3,7 +3,8 @@
 // with SmilesToMol and lays out with Compute2DCoords. Only texts that both read are timed. The
 // counters give the median time per text of each and their ratio, over the whole corpus and by
 // molecule size (LayoutBySize, with glycosides and a peptide for the sizes the corpus lacks), and
-// text by text for the macrocycles and cages that once were far slower than RDKit (Outliers).
+// text by text for the macrocycles, cages and large texts that once were far slower than RDKit,
+// with hydrogens hidden and shown (Outliers).
 
 #include <benchmark/benchmark.h>
 
@@ -18,9 +19,11 @@
 
 #include <GraphMol/Depictor/RDDepictor.h>
 #include <GraphMol/GraphMol.h>
+#include <GraphMol/MolOps.h>
 #include <GraphMol/SmilesParse/SmilesParse.h>
 #include <RDGeneral/RDLog.h>
 
+#include "../../tests/SmilesDrawer/Graph/GraphTestSupport.hpp"
 #include "BenchTexts.hpp"
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
 #include "SmilesDrawer/Drawing/SmilesView.hpp"
@@ -99,6 +102,30 @@ void drawer(const std::string& text) {
 }
 
 void rdkit(const std::string& text) { benchmark::DoNotOptimize(rdkitLaidOut(text)); }
+
+/// The same with every hydrogen atom drawn: the view's switch, and RDKit's molecule with its
+/// hydrogens made atoms (AddHs) before the layout.
+void drawerWithHydrogens(const std::string& text) {
+    smilesdrawer::DrawerModel model;
+    smilesdrawer::SmilesEnvironment environment;
+    environment.explicitHydrogens = true;
+    smilesdrawer::reloadSmiles(model, environment, text);
+    benchmark::DoNotOptimize(model.graph);
+}
+
+std::unique_ptr<RDKit::ROMol> rdkitWithHydrogensLaidOut(const std::string& text) {
+    std::unique_ptr<RDKit::ROMol> mol;
+    try {
+        mol.reset(RDKit::SmilesToMol(text));
+        if (mol) mol.reset(RDKit::MolOps::addHs(*mol));
+    } catch (...) {
+        return nullptr;
+    }
+    if (mol) RDDepict::compute2DCoords(*mol);
+    return mol;
+}
+
+void rdkitWithHydrogens(const std::string& text) { benchmark::DoNotOptimize(rdkitWithHydrogensLaidOut(text)); }
 
 void parseAndLayout(benchmark::State& state, void (*run)(const std::string&)) {
     RDLog::LogStateSetter quiet;
@@ -182,10 +209,11 @@ void layoutBySize(benchmark::State& state) {
     state.counters["rdkit_longest_ms"] = 1e3 * theirsLongest;
 }
 
-void outlier(benchmark::State& state, const std::string& text) {
-    // Ours and RDKit's on the one text, in turn, each the median of many runs.
+void outlier(benchmark::State& state, const std::string& text, bool hydrogens) {
+    // Ours and RDKit's on the one text, in turn, each the median of many runs (of a few for the
+    // texts that take about a second).
     RDLog::LogStateSetter quiet;
-    constexpr int runs = 25;
+    const int runs = text.size() > 500 ? 3 : 25;
     const auto timed = [&](void (*run)(const std::string&)) {
         std::vector<double> seconds;
         for (int k = 0; k < runs; ++k) {
@@ -197,10 +225,10 @@ void outlier(benchmark::State& state, const std::string& text) {
     };
     double ours = 0, theirs = 0;
     for (auto _ : state) {
-        ours = timed(drawer);
-        theirs = timed(rdkit);
+        ours = timed(hydrogens ? drawerWithHydrogens : drawer);
+        theirs = timed(hydrogens ? rdkitWithHydrogens : rdkit);
     }
-    const auto mol = rdkitLaidOut(text);
+    const auto mol = hydrogens ? rdkitWithHydrogensLaidOut(text) : rdkitLaidOut(text);
     state.counters["atoms"] = mol ? static_cast<double>(mol->getNumAtoms()) : 0;
     state.counters["ours_median_us"] = 1e6 * ours;
     state.counters["rdkit_median_us"] = 1e6 * theirs;
@@ -208,8 +236,28 @@ void outlier(benchmark::State& state, const std::string& text) {
 }
 
 const bool registered = [] {
-    for (const auto& [name, text] : smilesdrawer::bench::outliers())
-        benchmark::RegisterBenchmark(("Outliers/RDKitAndSmilesDrawer/" + name).c_str(), outlier, text)
+    const std::string outliers = "Outliers/RDKitAndSmilesDrawer/";
+    for (const bool hydrogens : {false, true})
+        for (const auto& [name, text] : smilesdrawer::bench::outliers())
+            benchmark::RegisterBenchmark((outliers + (hydrogens ? "hydrogensShown/" : "") + name).c_str(), outlier,
+                                         text, hydrogens)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+    // Large texts within the view's 2,000 characters: the glycosides of 16 and 24 glucose units
+    // with their hydrogens drawn (339 and 507 atoms; ring atoms with two drawn substituents
+    // galore), and bridged systems of 596 and 896 atoms (bicyclo[198.198.198]- and
+    // bicyclo[298.298.298]alkane), hydrogens hidden: RDKit takes seconds to lay out their
+    // hydrogens.
+    for (const int units : {16, 24})
+        benchmark::RegisterBenchmark(
+            ("Outliers/RDKitAndSmilesDrawer/hydrogensShown/glycoside" + std::to_string(units)).c_str(), outlier,
+            glycoside(units), true)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    for (const int k : {198, 298})
+        benchmark::RegisterBenchmark(
+            ("Outliers/RDKitAndSmilesDrawer/bridged" + std::to_string(3 * k + 2)).c_str(), outlier,
+            smilesdrawer::testing::bicycloAlkane(k), false)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     for (const auto& [low, high] : std::vector<std::pair<int, int>>{{1, 20}, {20, 40}, {40, 80}, {80, 160}, {160, 400}})

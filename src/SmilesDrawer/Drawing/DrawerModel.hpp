@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -103,6 +104,9 @@ public:
     std::vector<std::shared_ptr<RingConnection>> originalRingConnections;
     bool presentAlert = false;
     std::optional<platform::Alert> smilesAlert;
+    /// Requested when a newer text replaces this one while it is laid out: the layout then ends
+    /// early, and what it leaves is not to be drawn.
+    std::stop_token stop;
 
     // Parsing.
 
@@ -269,21 +273,31 @@ private:
                                 std::int64_t depth, std::int64_t parentAtomicNumber) const;
 };
 
-/// The layout passes after parsing, in their fixed order and with the options' switches.
+/// The layout passes after parsing, in their fixed order and with the options' switches. A
+/// model with a stop token (see DrawerModel::stop) skips the passes left once a stop is asked.
 template <typename Model> void runPreparationPasses(Model& model) {
+    const auto stopped = [&] {
+        if constexpr (requires { model.stop.stop_requested(); }) return model.stop.stop_requested();
+        else return false;
+    };
     model.setUpRings();
     model.hideHydrogens();
+    if (stopped()) return;
     model.placeAtoms();
     model.restoreOriginalRings();
+    if (stopped()) return;
     model.spreadRingSubstituents();
     const auto crowded = model.resolveSubtreeOverlaps().sorted;
+    if (stopped()) return;
     // Double bonds take the text's geometry before the clashes are relieved, which keeps it;
     // the wedges are chosen from the final geometry.
     if (model.options.isomeric) model.orientDoubleBonds();
     model.nudgeTerminalAtoms(crowded);
+    if (stopped()) return;
     if (model.options.isomeric) model.orientStereoCenters(false);
     if (model.options.compactDrawing && model.atomVisualization == DrawerOptions::AtomVisualization::default_)
         model.condensePseudoElements();
+    if (stopped()) return;
     model.orientDrawing();
 }
 

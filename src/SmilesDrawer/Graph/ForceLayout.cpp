@@ -178,12 +178,24 @@ void hessianTerms(std::size_t n, double xm, double ym, const double* x, const do
     }
 }
 
+/// target[i] -= source[i] · factor for the `count` entries, two at a time where the processor
+/// has the registers for it (each entry rounds as one at a time does).
+void subtractScaled(double* target, const double* source, double factor, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128d f = _mm_set1_pd(factor);
+    for (; i + 2 <= count; i += 2)
+        _mm_storeu_pd(target + i, _mm_sub_pd(_mm_loadu_pd(target + i), _mm_mul_pd(_mm_loadu_pd(source + i), f)));
+#endif
+    for (; i < count; ++i) target[i] -= source[i] * factor;
+}
+
 /// The spring layout proper: moves the free vertices of `p` towards the springs' lengths, the
 /// vertex under the largest force first, each by Newton steps on its own springs. It stops
 /// once no free vertex feels more than `handOver` (squared), or the threshold if that is more.
 void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs, double threshold,
            double innerThreshold, std::int64_t maximumIterations, std::int64_t maximumInnerIterations,
-           double maximumEnergy, double handOver) {
+           double maximumEnergy, double handOver, const std::stop_token& stop) {
     if (!(threshold < maximumEnergy) || maximumIterations < 1 || maximumInnerIterations < 1) return;
     const std::size_t n = fixed.size();
     auto& x = p.x;
@@ -260,7 +272,7 @@ void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
     // between near-equal states: bounding the steps by the size keeps the cost of a stubborn
     // system near that of an easy one.
     const auto steps = std::min<std::int64_t>(maximumIterations, stepsPerVertex * static_cast<std::int64_t>(n));
-    const double stop = std::max(innerThreshold, handOver);
+    const double settled = std::max(innerThreshold, handOver);
     for (std::int64_t iteration = 0; iteration < steps; ++iteration) {
         std::size_t highest = 0;
         double highestEnergy = 0;
@@ -274,7 +286,7 @@ void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
         }
         // Nothing moves once every free vertex is below the threshold: the remaining iterations
         // would find the same state again.
-        if (!(highestEnergy > stop)) break;
+        if (!(highestEnergy > settled) || stop.stop_requested()) break;
         Hessian h = hessianAt(highest);
         for (std::int64_t count = 0; count < maximumInnerIterations; ++count) {
             h = step(highest, h);
@@ -288,7 +300,7 @@ void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
 /// convex, until no free vertex feels more than the threshold. Near the minimum this takes a
 /// few steps where moving one vertex at a time takes hundreds.
 void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs, double bondLength,
-            double innerThreshold) {
+            double innerThreshold, const std::stop_token& stop) {
     const std::size_t n = fixed.size();
     std::vector<std::size_t> freeVertices;
     std::vector<std::size_t> slot(n, n);
@@ -357,51 +369,33 @@ void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs
             }
     };
     // Solves (H + damping) step = -g by Cholesky; false where the damped matrix is not positive.
+    // The factor is kept by columns (entry (i, k) at a[k * m + i]): a column is then brought up
+    // to date by whole earlier columns, two entries at a time, each entry's sum in the order of
+    // the row by row product, so the factor is the same to the last bit.
     const auto solve = [&](double damping) {
-        for (std::size_t i = 0; i < m; ++i)
-            for (std::size_t j = 0; j <= i; ++j) a[i * m + j] = h[i * m + j] + (i == j ? damping : 0.0);
+        for (std::size_t j = 0; j < m; ++j)
+            for (std::size_t i = j; i < m; ++i) a[j * m + i] = h[i * m + j] + (i == j ? damping : 0.0);
         for (std::size_t j = 0; j < m; ++j) {
-            double diagonal = a[j * m + j];
-            for (std::size_t k = 0; k < j; ++k) diagonal -= a[j * m + k] * a[j * m + k];
+            double* column = &a[j * m];
+            double diagonal = column[j];
+            for (std::size_t k = 0; k < j; ++k) diagonal -= a[k * m + j] * a[k * m + j];
             if (!(diagonal > 0)) return false;
             const double root = std::sqrt(diagonal);
-            a[j * m + j] = root;
-            const double* row = &a[j * m];
-            // Four rows at a time: each sum keeps its own order, but the four run side by side
-            // instead of each waiting on its last addition.
-            std::size_t i = j + 1;
-            for (; i + 4 <= m; i += 4) {
-                double* r0 = &a[i * m];
-                double* r1 = r0 + m;
-                double* r2 = r1 + m;
-                double* r3 = r2 + m;
-                double v0 = r0[j], v1 = r1[j], v2 = r2[j], v3 = r3[j];
-                for (std::size_t k = 0; k < j; ++k) {
-                    v0 -= r0[k] * row[k];
-                    v1 -= r1[k] * row[k];
-                    v2 -= r2[k] * row[k];
-                    v3 -= r3[k] * row[k];
-                }
-                r0[j] = v0 / root;
-                r1[j] = v1 / root;
-                r2[j] = v2 / root;
-                r3[j] = v3 / root;
-            }
-            for (; i < m; ++i) {
-                double value = a[i * m + j];
-                for (std::size_t k = 0; k < j; ++k) value -= a[i * m + k] * row[k];
-                a[i * m + j] = value / root;
-            }
+            column[j] = root;
+            for (std::size_t k = 0; k < j; ++k)
+                subtractScaled(column + j + 1, &a[k * m + j + 1], a[k * m + j], m - j - 1);
+            for (std::size_t i = j + 1; i < m; ++i) column[i] /= root;
         }
-        for (std::size_t i = 0; i < m; ++i) {
-            double value = -g[i];
-            for (std::size_t k = 0; k < i; ++k) value -= a[i * m + k] * step[k];
-            step[i] = value / a[i * m + i];
+        for (std::size_t i = 0; i < m; ++i) step[i] = -g[i];
+        for (std::size_t k = 0; k < m; ++k) {
+            step[k] /= a[k * m + k];
+            subtractScaled(&step[k + 1], &a[k * m + k + 1], step[k], m - k - 1);
         }
         for (std::size_t i = m; i-- > 0;) {
             double value = step[i];
-            for (std::size_t k = i + 1; k < m; ++k) value -= a[k * m + i] * step[k];
-            step[i] = value / a[i * m + i];
+            const double* column = &a[i * m];
+            for (std::size_t k = i + 1; k < m; ++k) value -= column[k] * step[k];
+            step[i] = value / column[i];
         }
         return true;
     };
@@ -410,7 +404,7 @@ void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs
     double energy = energyOf(p);
     double damping = 1e-6 * bondLength;
     Placement trial = p;
-    for (int steps = 0; steps < maximumSteps; ++steps) {
+    for (int steps = 0; steps < maximumSteps && !stop.stop_requested(); ++steps) {
         derivatives();
         double largest = 0;
         bool finite = true;
@@ -422,7 +416,7 @@ void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs
         // Atoms on top of one another have no direction to part in: nothing to finish there.
         if (!finite || !(largest > innerThreshold)) break;
         bool moved = false;
-        for (int attempt = 0; attempt < 30 && !moved; ++attempt) {
+        for (int attempt = 0; attempt < 30 && !moved && !stop.stop_requested(); ++attempt) {
             if (!solve(damping)) {
                 damping = std::max(damping * 10, 1e-3 * bondLength);
                 continue;
@@ -443,6 +437,109 @@ void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs
             }
         }
         if (!moved) break;
+    }
+}
+
+/// The springs' energy of a large system brought down by stress majorization: each step moves
+/// every free vertex at once to the minimum of a quadratic bound of the energy that touches it
+/// at the current placement, so the energy never grows, and the bound's matrix, the springs'
+/// weighted Laplacian, stays the same from step to step: it is factored once, and a step costs
+/// the square of the atoms where a Newton step of `polish` costs their cube. Stops once a step
+/// lowers the energy by less than a millionth, once no vertex feels more than `innerThreshold`
+/// (squared), or when `stop` is asked.
+void majorize(Placement& p, const std::vector<bool>& fixed, const Springs& springs, double innerThreshold,
+              const std::stop_token& stop) {
+    const std::size_t n = fixed.size();
+    const auto& lengths = springs.lengths;
+    const auto& strengths = springs.strengths;
+    // The energy does not change when the whole system moves: with nothing fixed, one vertex
+    // stays where it is, which leaves the others every shape.
+    std::vector<bool> held = fixed;
+    if (std::none_of(held.begin(), held.end(), [](bool f) { return f; })) held[0] = true;
+    std::vector<std::size_t> freeVertices;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!held[i]) freeVertices.push_back(i);
+    const std::size_t f = freeVertices.size();
+    if (f == 0) return;
+    // The Laplacian of the free vertices, then its Cholesky factor in place (lower triangle).
+    std::vector<double> l(f * f, 0.0);
+    for (std::size_t a = 0; a < f; ++a) {
+        const std::size_t i = freeVertices[a];
+        double diagonal = 0;
+        for (std::size_t j = 0; j < n; ++j)
+            if (j != i) diagonal += strengths[i * n + j];
+        l[a * f + a] = diagonal;
+        for (std::size_t b = 0; b < a; ++b) l[a * f + b] = -strengths[i * n + freeVertices[b]];
+    }
+    for (std::size_t j = 0; j < f; ++j) {
+        double diagonal = l[j * f + j];
+        for (std::size_t k = 0; k < j; ++k) diagonal -= l[j * f + k] * l[j * f + k];
+        // Positive for a connected system with a held vertex; anything else is left as it is.
+        if (!(diagonal > 0)) return;
+        const double root = std::sqrt(diagonal);
+        l[j * f + j] = root;
+        const double* row = &l[j * f];
+        for (std::size_t i = j + 1; i < f; ++i) {
+            double* other = &l[i * f];
+            double value = other[j];
+            for (std::size_t k = 0; k < j; ++k) value -= other[k] * row[k];
+            other[j] = value / root;
+        }
+    }
+    const auto solve = [&](std::vector<double>& v) {
+        for (std::size_t i = 0; i < f; ++i) {
+            double value = v[i];
+            const double* row = &l[i * f];
+            for (std::size_t k = 0; k < i; ++k) value -= row[k] * v[k];
+            v[i] = value / row[i];
+        }
+        for (std::size_t i = f; i-- > 0;) {
+            double value = v[i];
+            for (std::size_t k = i + 1; k < f; ++k) value -= l[k * f + i] * v[k];
+            v[i] = value / l[i * f + i];
+        }
+    };
+    constexpr int maximumSteps = 1000;
+    std::vector<double> rx(f), ry(f);
+    double previous = std::numeric_limits<double>::infinity();
+    for (int steps = 0; steps < maximumSteps && !stop.stop_requested(); ++steps) {
+        // The right-hand side at the current placement, with the energy and the largest force.
+        double energy = 0, largest = 0;
+        for (std::size_t a = 0; a < f; ++a) {
+            const std::size_t i = freeVertices[a];
+            double bx = 0, by = 0, gx = 0, gy = 0;
+            for (std::size_t j = 0; j < n; ++j) {
+                if (j == i) continue;
+                const double dx = p.x[i] - p.x[j];
+                const double dy = p.y[i] - p.y[j];
+                const double r = std::sqrt(dx * dx + dy * dy);
+                const double w = strengths[i * n + j], length = lengths[i * n + j];
+                if (held[j]) {
+                    bx += w * p.x[j];
+                    by += w * p.y[j];
+                }
+                if (r > 0) {
+                    bx += w * length * dx / r;
+                    by += w * length * dy / r;
+                    const double c = w * (1 - length / r);
+                    gx += c * dx;
+                    gy += c * dy;
+                }
+                const double stretch = r - length;
+                energy += (held[j] ? 1.0 : 0.5) * 0.5 * w * stretch * stretch;
+            }
+            rx[a] = bx;
+            ry[a] = by;
+            largest = std::max(largest, gx * gx + gy * gy);
+        }
+        if (!std::isfinite(energy) || !(largest > innerThreshold) || !(energy < previous * (1 - 1e-6))) break;
+        previous = energy;
+        solve(rx);
+        solve(ry);
+        for (std::size_t a = 0; a < f; ++a) {
+            p.x[freeVertices[a]] = rx[a];
+            p.y[freeVertices[a]] = ry[a];
+        }
     }
 }
 
@@ -643,7 +740,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                                 const std::vector<std::vector<std::int64_t>>& outlines, const Vector2& center,
                                 double bondLength, double threshold, double innerThreshold,
                                 std::int64_t maximumIterations, std::int64_t maximumInnerIterations,
-                                double maximumEnergy) {
+                                double maximumEnergy, std::stop_token stop) {
     const std::size_t n = vertexIds.size();
     if (n == 0) return;
     // From a wide circle the springs unfold a small cage one vertex at a time; a large system
@@ -678,17 +775,27 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // found has more bonds crossing or atoms crowded, the springs alone go on instead: moving
     // one vertex at a time they keep apart what the joint steps may let pass.
     const double handOver = (bondLength * bondLength / 10) * (bondLength * bondLength / 10);
+    constexpr std::size_t largestSystemTried = 48;
     const Springs springs(d, bondLength);
+    // A system larger than those that try several starts is left to stress majorization alone:
+    // moving one vertex at a time it would spend thousands of steps, and the joint Newton steps
+    // a cube of its atoms each, seconds for a few hundred atoms.
     const auto settle = [&](Placement& p) {
+        if (n > largestSystemTried) {
+            if (threshold < maximumEnergy && maximumIterations >= 1 && maximumInnerIterations >= 1)
+                majorize(p, fixed, springs, innerThreshold, stop);
+            return;
+        }
         relax(p, fixed, springs, threshold, innerThreshold, maximumIterations, maximumInnerIterations,
-              maximumEnergy, handOver);
+              maximumEnergy, handOver, stop);
         if (!(threshold < maximumEnergy) || maximumIterations < 1 || maximumInnerIterations < 1) return;
+        if (stop.stop_requested()) return;
         Placement found = p;
-        polish(p, fixed, springs, bondLength, innerThreshold);
-        if (crowding(found, d, bonds, bondLength) < crowding(p, d, bonds, bondLength)) {
+        polish(p, fixed, springs, bondLength, innerThreshold, stop);
+        if (!stop.stop_requested() && crowding(found, d, bonds, bondLength) < crowding(p, d, bonds, bondLength)) {
             p = std::move(found);
             relax(p, fixed, springs, threshold, innerThreshold, maximumIterations, maximumInnerIterations,
-                  maximumEnergy, 0);
+                  maximumEnergy, 0, stop);
         }
     };
     // Springs stretch the bonds of a cage (cubane's come out a sixth long): its bonds are
@@ -730,9 +837,8 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // circle; starting also from a drawing free of crossings around each ring of the system, and
     // keeping the start that ends best, draws them flat. Only small systems try the others: the
     // cost grows with the square of the atoms for every start.
-    constexpr std::size_t largestSystemTried = 48;
     constexpr std::size_t outlinesTried = 6;
-    if (!outlines.empty() && n <= largestSystemTried) {
+    if (!outlines.empty() && n <= largestSystemTried && !stop.stop_requested()) {
         const Matrix adjacency = subgraphAdjacencyMatrix(vertexIds);
         Quality best = qualityOf(chosen, d, bonds, bondLength);
         // The drawings the springs settled in so far, from the circle and each start.
@@ -771,7 +877,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             return a.ringSize != b.ringSize ? a.ringSize > b.ringSize : a.tangle < b.tangle;
         });
         for (auto& start : starts) {
-            if (best.crossings == 0 && best.crowded == 0) break;
+            if ((best.crossings == 0 && best.crowded == 0) || stop.stop_requested()) break;
             // The start itself is a candidate too: a cube has no drawing without crossings in
             // which its bonds are all alike, and springs trade the crossings for evener bonds.
             Placement relaxed = start.placement;

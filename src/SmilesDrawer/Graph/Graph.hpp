@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -83,7 +84,8 @@ public:
 
     // Force-directed layout of bridged ring systems (springs between every pair of ring atoms,
     // rest length proportional to their graph distance, vertices moved one at a time by
-    // Newton–Raphson steps, then all at once by damped Newton steps near the minimum).
+    // Newton–Raphson steps, then all at once by damped Newton steps near the minimum; systems of
+    // more than 48 atoms by stress majorization, all at once from the start).
 
     /// 1 where two of the listed vertices (by position in the list) share an edge, else 0.
     Matrix subgraphAdjacencyMatrix(const std::vector<std::int64_t>& vertexIds) const;
@@ -98,12 +100,13 @@ public:
                              std::int64_t maximumInnerIterations, double maximumEnergy);
     /// The same, and where springs from the circle leave bonds crossing, also from a drawing
     /// around each of `outlines` (rings of the system, each in its order around the ring);
-    /// the layout that ends with the fewest crossings and crowded atoms is kept.
+    /// the layout that ends with the fewest crossings and crowded atoms is kept. Once `stop` is
+    /// requested the springs stop where they are: the vertices are placed, but not settled.
     void layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                              const std::vector<std::vector<std::int64_t>>& outlines, const Vector2& center,
                              double bondLength, double threshold, double innerThreshold,
                              std::int64_t maximumIterations, std::int64_t maximumInnerIterations,
-                             double maximumEnergy);
+                             double maximumEnergy, std::stop_token stop = {});
 
 private:
     static std::string key(std::int64_t a, std::int64_t b);

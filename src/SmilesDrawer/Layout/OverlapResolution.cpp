@@ -27,6 +27,24 @@ bool sharesRing(const Vertex& a, const Vertex& b) {
     return std::any_of(ra.begin(), ra.end(), [&](auto id) { return std::find(rb.begin(), rb.end(), id) != rb.end(); });
 }
 
+/// The score overlapScore() gives vertex `v`, worked out for it alone: the same terms added in
+/// the same order (first the atoms listed before it, then those after it from the last one
+/// down), so that it equals the whole computation's to the last bit.
+double vertexOverlapScore(const Graph& graph, std::size_t v, double bondLength) {
+    const Vertex& a = *graph.vertices[v];
+    if (!a.value->isDrawn) return 0;
+    double score = 0;
+    const auto add = [&](const Vertex& first, const Vertex& second) {
+        if (!(first.value->isDrawn && second.value->isDrawn)) return;
+        const double d2 = first.position->distanceSquared(*second.position);
+        if (d2 >= bondLength * bondLength) return;
+        score += (bondLength - std::sqrt(d2)) / bondLength;
+    };
+    for (std::size_t i = 0; i < v; ++i) add(*graph.vertices[i], a);
+    for (std::size_t j = graph.vertices.size() - 1; j > v; --j) add(a, *graph.vertices[j]);
+    return score;
+}
+
 } // namespace
 
 OverlapScores DrawerModel::overlapScore() const {
@@ -112,6 +130,7 @@ void DrawerModel::rotateSubtree(std::int64_t vertexId, std::int64_t parentId, co
 
 void DrawerModel::spreadRingSubstituents() {
     std::vector<bool> seen(graph->vertices.size(), false);
+    VertexScores scores(graph->vertices.size(), 0.0);
     for (const auto& ring : rings)
         for (const auto member : ring->members) {
             if (seen[static_cast<std::size_t>(member)]) continue;
@@ -126,14 +145,22 @@ void DrawerModel::spreadRingSubstituents() {
             const auto a = substituents[0]->id;
             const auto b = substituents[1]->id;
             const Vector2 center = *v.position;
+            // Only the scores of the two subtrees' atoms are read: those alone are worked out,
+            // each as the whole drawing's score would give it.
+            std::vector<std::size_t> moved;
+            const auto collect = [&](Vertex& w) { moved.push_back(static_cast<std::size_t>(w.id)); };
+            graph->walkSubtree(a, member, collect);
+            graph->walkSubtree(b, member, collect);
+            const auto scoresOfMoved = [&] {
+                for (const auto id : moved) scores[id] = vertexOverlapScore(*graph, id, options.bondLength);
+                return subtreeOverlapScore(a, member, scores) + subtreeOverlapScore(b, member, scores);
+            };
             rotateSubtree(a, member, center, theta);
             rotateSubtree(b, member, center, -theta);
-            auto scores = overlapScore().scores;
-            const double first = subtreeOverlapScore(a, member, scores) + subtreeOverlapScore(b, member, scores);
+            const double first = scoresOfMoved();
             rotateSubtree(a, member, center, -2 * theta);
             rotateSubtree(b, member, center, 2 * theta);
-            scores = overlapScore().scores;
-            const double second = subtreeOverlapScore(a, member, scores) + subtreeOverlapScore(b, member, scores);
+            const double second = scoresOfMoved();
             if (first < second) {
                 rotateSubtree(a, member, center, 2 * theta);
                 rotateSubtree(b, member, center, -2 * theta);
@@ -166,6 +193,7 @@ OverlapScores DrawerModel::resolveSubtreeOverlaps() {
     };
     for (std::int64_t iteration = 0; iteration < iterations; ++iteration)
         for (const auto& edge : graph->edges) {
+            if (stop.stop_requested()) return current;
             if (!anyCrowded || !isRotatable(*edge)) continue;
             const auto depthSource = graph->branchDepth(edge->sourceID, edge->targetID);
             const auto depthTarget = graph->branchDepth(edge->targetID, edge->sourceID);

@@ -48,7 +48,7 @@ void DrawerModel::placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vec
         std::vector<std::vector<std::int64_t>> outlines;
         for (const auto& inner : ring->rings) outlines.push_back(inner->members);
         graph->layOutBridgedSystem(ring->members, outlines, c, bondLength, options.kkThreshold, options.kkInnerThreshold,
-                                   options.kkMaxIteration, options.kkMaxInnerIteration, options.kkMaxEnergy);
+                                   options.kkMaxIteration, options.kkMaxInnerIteration, options.kkMaxEnergy, stop);
         ring->isPositioned = true;
         updateRingCenter(*ring);
         for (const auto& inner : ring->rings) updateRingCenter(*inner);

@@ -114,6 +114,8 @@ SmilesWidget::SmilesWidget(AlertHandler alerts, QWidget* parent)
 }
 
 SmilesWidget::~SmilesWidget() {
+    // Nobody waits for the running layout any more: the worker is free sooner for the others.
+    runningStop_.request_stop();
     const std::lock_guard lock(mailbox_->mutex);
     mailbox_->owner = nullptr;
 }
@@ -144,19 +146,24 @@ void SmilesWidget::showEvent(QShowEvent* event) {
 void SmilesWidget::reload() {
     commitPending_ = false;
     ++requested_;
-    // The newest text waits for the running one; anything typed in between is never laid out.
-    if (!running_) start(text_, requested_);
+    // The newest text waits for the running one, which it stops; anything typed in between is
+    // never laid out.
+    if (running_) runningStop_.request_stop();
+    else start(text_, requested_);
 }
 
 void SmilesWidget::start(const QString& text, std::uint64_t generation) {
     running_ = true;
     runningGeneration_ = generation;
+    runningStop_ = std::stop_source();
     const QByteArray utf8 = text.toUtf8();
     LayoutWorker::shared().post([mailbox = mailbox_, environment = environment_,
                                  smiles = std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())),
-                                 generation] {
+                                 generation, stop = runningStop_.get_token()] {
         auto model = std::make_shared<DrawerModel>();
-        reloadSmiles(*model, environment, smiles);
+        model->stop = stop;
+        // A newer text may have overtaken this one while it waited in the queue.
+        if (!stop.stop_requested()) reloadSmiles(*model, environment, smiles);
         const std::lock_guard lock(mailbox->mutex);
         if (!mailbox->owner) return;
         mailbox->generation = generation;

@@ -9,7 +9,8 @@
 // Parsing and layout run on a worker thread: the widget keeps drawing the previous result until
 // the layout of a new text ends, and while one text is being laid out only the newest text typed
 // meanwhile is laid out after it (older ones are dropped, and so is a result that a newer text
-// has overtaken). A text that cannot be parsed leaves an empty graph, so the drawing area goes
+// has overtaken). A newer text stops the layout it overtakes, so that it waits no longer than
+// that layout takes to notice. A text that cannot be parsed leaves an empty graph, so the drawing area goes
 // blank, and shows the parser's located message inside the widget, under that area, with no
 // modal box, so typing goes on undisturbed; the next text that parses draws again. A committed text (the owner calls commit()
 // when editing ends) that does not parse raises the alert "Failed to parse SMILES" through the
@@ -22,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include <QRect>
 #include <QString>
@@ -98,6 +100,8 @@ private:
     int messageInset_ = 0;
     AlertHandler alertHandler_;
     std::shared_ptr<Mailbox> mailbox_;
+    /// Stops the running layout once a newer text overtakes it.
+    std::stop_source runningStop_;
 };
 
 } // namespace smilesdrawer

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DrawingTestSupport.hpp"
@@ -107,6 +109,40 @@ TEST(SmilesViewTests, IsomericAndCompactSwitches) {
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "stereo"), c.stereo);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), "groups"), c.groups);
         EXPECT_EQ(calls.back(), "orient");
+    }
+}
+
+/// A model whose layout is stopped, as a newer text stops it, after the pass named.
+struct StoppedModel : FakeModel {
+    std::string after;
+    std::stop_source source;
+    std::stop_token stop = source.get_token();
+    void hideHydrogens() {
+        FakeModel::hideHydrogens();
+        if (after == "hydrogens") source.request_stop();
+    }
+    OverlapScores resolveSubtreeOverlaps() {
+        if (after == "overlaps") source.request_stop();
+        return FakeModel::resolveSubtreeOverlaps();
+    }
+    void orientStereoCenters(bool debug) {
+        FakeModel::orientStereoCenters(debug);
+        if (after == "stereo") source.request_stop();
+    }
+};
+
+TEST(SmilesViewTests, AStoppedLayoutSkipsThePassesLeft) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
+        {"hydrogens", {"rings", "hydrogens"}},
+        {"overlaps", {"rings", "hydrogens", "place", "restore", "spread", "overlaps"}},
+        {"stereo", {"rings", "hydrogens", "place", "restore", "spread", "overlaps", "double bonds", "nudge 7", "stereo",
+                    "groups"}},
+    };
+    for (const auto& [after, passes] : cases) {
+        StoppedModel model;
+        model.after = after;
+        reloadSmiles(model, SmilesEnvironment(), "CC");
+        EXPECT_EQ(afterParse(model), passes) << after;
     }
 }
 

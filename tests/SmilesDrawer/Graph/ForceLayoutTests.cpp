@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <stop_token>
+#include <string>
 
 #include "SmilesDrawer/Graph/GraphTestSupport.hpp"
 
@@ -37,9 +39,17 @@ TEST(ForceLayoutTest, SubgraphMatrices) {
 TEST(ForceLayoutTest, StartCircleWhenNoIterationRuns) {
     const Ids ids{0, 1, 2, 3, 4, 5, 6};
     const double radius = 250 / std::sin(std::numbers::pi / 7);
-    for (const bool byThreshold : {true, false}) {
+    // By the threshold, by the iterations, and by a stop asked for before the springs start.
+    for (const int reason : {0, 1, 2}) {
         auto graph = graphOf("C1CC2CCC1C2");
-        layout(*graph, ids, byThreshold ? 2e9 : 0.1, byThreshold ? 20000 : 0);
+        if (reason < 2) {
+            layout(*graph, ids, reason == 0 ? 2e9 : 0.1, reason == 0 ? 20000 : 0);
+        } else {
+            std::stop_source stop;
+            stop.request_stop();
+            graph->layOutBridgedSystem(ids, {}, {100, 50}, bondLength, 0.1, 0.1, 20000,
+                                       50, 1e9, stop.get_token());
+        }
         for (std::size_t k = 0; k < ids.size(); ++k) {
             // The last id at angle 0, the others backwards at angles growing by 2π/n.
             const double theta = static_cast<double>(ids.size() - 1 - k) * 2 * std::numbers::pi / 7;
@@ -74,19 +84,30 @@ TEST(ForceLayoutTest, FixedVerticesKeepTheirCoordinatesInNewPoints) {
 }
 
 TEST(ForceLayoutTest, SpringsBringBondedAtomsToAboutTheBondLength) {
-    for (const char* text : {"C1CC2CCC1C2", "C12C3C4C1C5C2C3C45", "C1C2CC3CC1CC(C2)C3"}) {
-        auto graph = graphOf(text);
-        Ids ids;
-        for (const auto& vertex : graph->vertices) ids.push_back(vertex->id);
-        layout(*graph, ids);
-        for (const auto& edge : graph->edges) {
-            const double length =
-                graph->vertices[static_cast<std::size_t>(edge->sourceID)]->position->distance(
-                    *graph->vertices[static_cast<std::size_t>(edge->targetID)]->position);
-            EXPECT_GT(length, 0.5 * bondLength) << text;
-            EXPECT_LT(length, 1.5 * bondLength) << text;
+    // Small cages, and a system larger than those that try several starts (settled all at once,
+    // from a start with its bonds twice as long), free or hanging on one atom placed before.
+    const auto large = smilesdrawer::testing::bicycloAlkane(30);
+    for (const std::string text : {"C1CC2CCC1C2", "C12C3C4C1C5C2C3C45", "C1C2CC3CC1CC(C2)C3", large.c_str()})
+        for (const bool anchored : {false, true}) {
+            auto graph = graphOf(text);
+            Ids ids;
+            for (const auto& vertex : graph->vertices) ids.push_back(vertex->id);
+            if (anchored) {
+                graph->vertices[5]->position = std::make_shared<Vector2>(-40, 70);
+                graph->vertices[5]->isPositioned = true;
+            }
+            layout(*graph, ids);
+            if (anchored) {
+                EXPECT_EQ(*graph->vertices[5]->position, Vector2(-40, 70));
+            }
+            for (const auto& edge : graph->edges) {
+                const double length =
+                    graph->vertices[static_cast<std::size_t>(edge->sourceID)]->position->distance(
+                        *graph->vertices[static_cast<std::size_t>(edge->targetID)]->position);
+                EXPECT_GT(length, 0.5 * bondLength) << text;
+                EXPECT_LT(length, 1.5 * bondLength) << text;
+            }
         }
-    }
 }
 
 } // namespace

@@ -50,4 +50,11 @@ inline std::string perhydroAcene(int rings) {
     return text + "C2C1";
 }
 
+/// Bicyclo[k.k.k]alkane: two bridgeheads joined by three chains of k carbons, one bridged
+/// system of 3k + 2 atoms in about as many characters (k = 198: 596 atoms).
+inline std::string bicycloAlkane(int k) {
+    const std::string chain(static_cast<std::size_t>(k), 'C');
+    return "C12" + chain + "C(" + chain + "1)" + chain + "2";
+}
+
 } // namespace smilesdrawer::testing

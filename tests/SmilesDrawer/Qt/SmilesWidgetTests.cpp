@@ -126,12 +126,17 @@ TEST(SmilesWidgetTests, TheNewestTextWinsAndAGoneWidgetIsNotReportedTo) {
     SmilesWidget widget(noAlert());
     widget.resize(400, 200);
     widget.show();
-    // A ladder of 80 fused rings, then texts typed while it is laid out: only the last counts.
-    widget.setText(QString::fromStdString(testing::perhydroAcene(80)));
-    for (const char* typed : {"C", "CC", "CCO", "CCN"}) widget.setText(typed);
-    settle(widget);
-    EXPECT_EQ(widget.model().graph->vertices.size(), 3u);
-    EXPECT_EQ(widget.model().graph->vertices[2]->value->element, Element::N);
+    // A ladder of 80 fused rings and a bridged system of 596 atoms, each followed by texts typed
+    // while it is laid out (which stop it): only the last counts.
+    for (const auto& large : {testing::perhydroAcene(80), testing::bicycloAlkane(198)}) {
+        widget.setText(QString::fromStdString(large));
+        for (const char* typed : {"C", "CC", "CCO", "CCN"}) widget.setText(typed);
+        settle(widget);
+        EXPECT_EQ(widget.model().graph->vertices.size(), 3u);
+        EXPECT_EQ(widget.model().graph->vertices[2]->value->element, Element::N);
+        widget.setText("");
+        settle(widget);
+    }
     {
         SmilesWidget gone(noAlert());
         gone.show();
