@@ -193,8 +193,9 @@ int main(int argc, char** argv) {
 
     // One program serves the user's windows: the first start takes the user's program lock at
     // once; a start that finds it taken hands its files and intent over to that program (waiting
-    // for it to listen, when it is still starting up) and ends with the answer. The start-up check
-    // always runs a program of its own, and takes no lock.
+    // for it to listen, when it is still starting up) and ends with the answer, as does a start
+    // that cannot take the lock at all. The start-up check always runs a program of its own, and
+    // takes no lock.
     ProgramLock programLock;
     if (!commandLine.checkStartup) {
         auto start = ProgramChannel::claim(withAbsoluteFiles(arguments));
@@ -275,15 +276,28 @@ int main(int argc, char** argv) {
     // Documents read their catalogs from the reference database: they open once it is ready.
     auto startup = startApplication(appModel, StartupContext::standard());
     startup.onCompletion([&, commandLine](const platform::TaskResult<StartupOutcome>& result) {
-        if (!result.succeeded() || result.value() == StartupOutcome::fatal) return;
+        if (!result.succeeded() || result.value() == StartupOutcome::fatal) {
+            // Later starts are told at once, not after waiting for a program that ends.
+            programLock.announceNoChannel("its start-up failed");
+            return;
+        }
         openDocuments(commandLine.files, windows);
         if (const auto error = performIntent(arguments, appModel, windows); !error.empty())
             std::cerr << "velorametrics: " << platform::escapeInvalidUTF8(error) << "\n";
         // Later starts hand their files and intents over from now on.
-        if (!commandLine.checkStartup)
-            channel.listen([&appModel, &windows](const std::vector<std::string>& later, ProgramChannel::Reply reply) {
-                handleLaterStart(later, appModel, windows, reply);
-            });
+        // Later starts find where in the lock file, or why they cannot: a program that does not
+        // listen keeps no later start waiting for it.
+        if (!commandLine.checkStartup) {
+            if (channel.listen([&appModel, &windows](const std::vector<std::string>& later, ProgramChannel::Reply reply) {
+                    handleLaterStart(later, appModel, windows, reply);
+                })) {
+                programLock.announceSocket(channel.path());
+            } else {
+                std::cerr << "velorametrics: later starts cannot reach this program: "
+                          << platform::escapeInvalidUTF8(channel.failure()) << "\n";
+                programLock.announceNoChannel(channel.failure());
+            }
+        }
         if (commandLine.checkStartup) {
             // The check passes once a document window is on screen; the program then quits.
             QTimer::singleShot(500, [&windows] {
@@ -301,5 +315,11 @@ int main(int argc, char** argv) {
             std::cerr << "Start-up check: timed out.\n";
             QCoreApplication::exit(3);
         });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The program ends only once no worker decodes a document's spectra any longer: the
+    // libraries they use (the database, the random numbers of new identifiers) end with the
+    // program's statics.
+    if (!SpectraLoading::stopAllAndWait(std::chrono::seconds(30)))
+        std::cerr << "velorametrics: the spectra being read did not stop within 30 s.\n";
+    return status;
 }
