@@ -61,11 +61,19 @@ std::string asSentence(std::string text) {
     return text;
 }
 
+/// What is said of a file that did not open: that it was left as it is, when there is one.
+std::string leftAsItIs(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::not_found
+               ? std::string()
+               : std::string(" The file was left as it is.");
+}
+
 /// What a later start is told of a file that did not open. File names are bytes: shown escaped
 /// where they are not UTF-8, as is the reason (which may hold the name).
 std::string openingFailure(const std::filesystem::path& file, const std::string& reason) {
     return platform::escapeInvalidUTF8(file.native()) + ": " + asSentence(platform::escapeInvalidUTF8(reason)) +
-           " The file was left as it is.";
+           leftAsItIs(file);
 }
 
 /// The spectra still to be read into the project of a document window, if any.
@@ -89,7 +97,9 @@ void openDocuments(const std::vector<std::filesystem::path>& files, WindowManage
             const auto name = platform::escapeInvalidUTF8(file.native());
             const auto why = platform::escapeInvalidUTF8(error.what());
             std::cerr << "velorametrics: " << name << ": " << why << "\n";
-            platform::presentAlert({"The project could not be opened", name + "\n\n" + why + "\n\nThe file was left as it is."});
+            const auto left = leftAsItIs(file);
+            platform::presentAlert({"The project could not be opened",
+                                    name + "\n\n" + why + (left.empty() ? "" : "\n\n" + left.substr(1))});
         }
     }
     if (!opened) windows.newDocument();
@@ -284,9 +294,8 @@ int main(int argc, char** argv) {
         openDocuments(commandLine.files, windows);
         if (const auto error = performIntent(arguments, appModel, windows); !error.empty())
             std::cerr << "velorametrics: " << platform::escapeInvalidUTF8(error) << "\n";
-        // Later starts hand their files and intents over from now on.
-        // Later starts find where in the lock file, or why they cannot: a program that does not
-        // listen keeps no later start waiting for it.
+        // Later starts hand their files and intents over from now on; they find where in the
+        // lock file, or why they cannot: a program that does not listen keeps none waiting.
         if (!commandLine.checkStartup) {
             if (channel.listen([&appModel, &windows](const std::vector<std::string>& later, ProgramChannel::Reply reply) {
                     handleLaterStart(later, appModel, windows, reply);

@@ -127,7 +127,7 @@ grep -qF "is not a regular file. The file was left as it is." "$scratch/later.er
     fail "a folder ended with $status: $(cat "$scratch/later.err")"
 later "$scratch/missing.vlr"
 status=$?
-[ "$status" = 1 ] && grep -qF "missing.vlr: The file \"$scratch/missing.vlr\" does not exist." "$scratch/later.err" ||
+[ "$status" = 1 ] && grep -qxF "velorametrics: $scratch/missing.vlr: The file \"$scratch/missing.vlr\" does not exist." "$scratch/later.err" ||
     fail "a missing file ended with $status: $(cat "$scratch/later.err")"
 
 # Later starts from another environment (ssh, cron: no runtime folder, or another one) reach the
