@@ -1,5 +1,7 @@
 #include "Velorametrics/Shell/DocumentController.hpp"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -49,6 +51,7 @@ QString DocumentController::projectFileFilter() {
 DocumentController::DocumentController(VelorametricsDocumentView& window, std::optional<std::filesystem::path> file)
     : QObject(&window), window_(window), file_(std::move(file)) {
     setObjectName("documentController");
+    if (file_) stamp_ = stampOf(*file_);
     observeDocument();
     // As the document came: a new one stays new (it may still take an extracted project).
     markClean();
@@ -114,12 +117,51 @@ bool DocumentController::saveAs() {
     return saveTo(std::filesystem::path(dialog.selectedFiles().front().toStdString()));
 }
 
+std::optional<DocumentController::FileStamp> DocumentController::stampOf(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    return FileStamp{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                     static_cast<std::uint64_t>(status.st_size),
+                     static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+bool DocumentController::mayWriteTo(const std::filesystem::path& path) {
+    if (QWidget* other = windowOfFile ? windowOfFile(path) : nullptr; other && other != &window_) {
+        logger().error("Refused to save {}: another window shows that file", path.string());
+        showAlert(tr("The project could not be saved"),
+                  tr("\u201c%1\u201d is open in another window. Saving this project there would replace the project "
+                     "of that window.\n\nChoose another name, or close that window first.")
+                      .arg(qtPath(path)));
+        return false;
+    }
+    // Only the window's own file is known as it was; a file chosen in the save dialog was
+    // confirmed there.
+    std::error_code error;
+    const bool own = file_ && (path == *file_ || std::filesystem::equivalent(path, *file_, error));
+    if (!own || !stamp_) return true;
+    const auto now = stampOf(path);
+    if (!now || *now == *stamp_) return true;
+    const QString name = QFileInfo(qtPath(path)).fileName();
+    using Role = platform::ConfirmationButton::Role;
+    platform::PresentationRequest request;
+    request.kind = platform::PresentationRequest::Kind::confirmation;
+    request.name = "fileChangedQuestion";
+    request.text = {tr("The file \u201c%1\u201d has been changed by another program or window since this window "
+                       "opened or saved it.")
+                        .arg(name)
+                        .toStdString(),
+                    tr("Saving replaces what was written there. Do you want to save anyway?").toStdString()};
+    request.buttons = {{tr("Save Anyway").toStdString(), Role::destructive}, {tr("Cancel").toStdString(), Role::cancel}};
+    return uiextensions::askNow(request, &window_, 1) == 0u;
+}
+
 bool DocumentController::saveTo(const std::filesystem::path& path) {
     // A save asked for while one runs follows it (with the edits made meanwhile).
     if (saving_) {
         queued_ = path;
         return true;
     }
+    if (!mayWriteTo(path)) return false;
     const auto document = this->document();
     VelorametricsDocument::SaveSnapshot snapshot;
     try {
@@ -140,10 +182,12 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
             } catch (const std::exception& error) {
                 failure = QString::fromStdString(error.what());
             }
+            // The file as written, before anyone else may change it.
+            const auto stamp = failure.isEmpty() ? stampOf(path) : std::nullopt;
             // The snapshot goes here, not on the main thread.
             project.reset();
             // The controller outlives the thread (its destructor waits for it).
-            QMetaObject::invokeMethod(this, [this, failure] { saveEnded(failure); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this, failure, stamp] { saveEnded(failure, stamp); }, Qt::QueuedConnection);
         });
     } catch (const std::system_error& error) {
         saveFailed(path, QString::fromStdString(error.what()));
@@ -154,7 +198,7 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
     return true;
 }
 
-void DocumentController::saveEnded(const QString& failure) {
+void DocumentController::saveEnded(const QString& failure, std::optional<FileStamp> stamp) {
     saveThread_.join();
     saving_ = false;
     const auto [path, document, step] = std::exchange(running_, {});
@@ -166,6 +210,7 @@ void DocumentController::saveEnded(const QString& failure) {
     } else {
         const bool moved = file_ != path;
         file_ = path;
+        stamp_ = stamp;
         if (document == this->document()) {
             // Edits made while the file was written are not in it: the document stays edited
             // then, and undoing them comes back to what the file holds.
@@ -237,6 +282,7 @@ bool DocumentController::revert() {
                       .arg(qtPath(*file_), QString::fromStdString(error.what())));
         return false;
     }
+    stamp_ = stampOf(*file_);
     window_.replaceDocument(std::move(saved));
     observeDocument();
     markClean();

@@ -16,6 +16,11 @@
 // A save takes a snapshot and encodes and writes it on a thread of its own while the window stays
 // usable: edits made meanwhile go into the document, not the file, and leave it edited. Closing
 // the window waits for the save.
+//
+// A save never replaces unasked what another window holds: a file that another window of the
+// program shows is refused (the alert says so), and a save onto the window's own file that has
+// changed on disk since the window read or last wrote it (another program, or another window
+// that saved there) asks first.
 
 #include <filesystem>
 #include <functional>
@@ -87,6 +92,9 @@ public:
 
     /// Called with the document's new file after it was saved under a new name.
     std::function<void(const std::filesystem::path&)> fileDidChange;
+    /// The open document window whose file `path` is, if any (this one included); a save there
+    /// from another window is refused. Set by whoever knows the windows.
+    std::function<QWidget*(const std::filesystem::path&)> windowOfFile;
 
     /// The alert of a failed save or revert, while it shows.
     QMessageBox* alertBox() const;
@@ -98,12 +106,27 @@ private:
     /// The document is as the file holds it now.
     void markClean();
     void showAlert(const QString& title, const QString& message);
-    /// Main thread: a save has ended (`failure` empty when the file was written).
-    void saveEnded(const QString& failure);
+    /// What a file on disk is: a change of its content or a replacement changes it.
+    struct FileStamp {
+        std::uint64_t device = 0, inode = 0, size = 0;
+        std::int64_t modified = 0; // nanoseconds
+        friend bool operator==(const FileStamp&, const FileStamp&) = default;
+    };
+    /// The file's stamp now; none when nothing is there.
+    static std::optional<FileStamp> stampOf(const std::filesystem::path& path);
+    /// Whether a save may write `path`: refused (with an alert) when another window shows that
+    /// file; asked first when it is this window's file and has changed since it was read or
+    /// written here.
+    bool mayWriteTo(const std::filesystem::path& path);
+    /// Main thread: a save has ended (`failure` empty when the file was written, `stamp` the
+    /// file's as written).
+    void saveEnded(const QString& failure, std::optional<FileStamp> stamp);
     void saveFailed(const std::filesystem::path& path, const QString& failure);
 
     VelorametricsDocumentView& window_;
     std::optional<std::filesystem::path> file_;
+    /// The file as this window last read or wrote it.
+    std::optional<FileStamp> stamp_;
     bool edited_ = false;
     bool saving_ = false;
     bool closeWhenSaved_ = false;

@@ -51,6 +51,9 @@ void installDocumentWindowFactory(WindowManager& windows, VelorametricsAppModel&
             controller->fileDidChange = [&windows, window](const std::filesystem::path& saved) {
                 windows.documentFileDidChange(window, saved);
             };
+            controller->windowOfFile = [&windows](const std::filesystem::path& path) {
+                return windows.documentWindow(path);
+            };
             // The document shows whatever the state of a resource download: the user works on with
             // the reference database they have.
             return window;

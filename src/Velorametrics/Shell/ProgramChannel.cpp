@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -9,8 +10,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -26,6 +29,7 @@
 
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/Paths.hpp"
+#include "Velorametrics/Core/Application/AppInfo.hpp"
 
 namespace velorametrics {
 
@@ -116,7 +120,8 @@ bool makePrivateFolder(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder.parent_path(), error);
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        logRefusedFolder(folder, fmt::format("it cannot be made: {}", std::strerror(errno)));
+        const int why = errno;
+        logRefusedFolder(folder, fmt::format("it cannot be made: {}", std::strerror(why)));
         return false;
     }
     const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -135,7 +140,8 @@ bool makePrivateFolder(const fs::path& folder) {
         return false;
     }
     if ((status.st_mode & 077) != 0 && ::fchmod(opened.get(), 0700) != 0) {
-        logRefusedFolder(folder, fmt::format("others may enter it, and it cannot be closed to them: {}", std::strerror(errno)));
+        const int why = errno;
+        logRefusedFolder(folder, fmt::format("others may enter it, and it cannot be closed to them: {}", std::strerror(why)));
         return false;
     }
     if (const auto why = whyNotPrivate(opened.get())) {
@@ -192,23 +198,38 @@ bool sendAll(int descriptor, const std::string& bytes, Clock::time_point deadlin
     return true;
 }
 
+/// Why no answer is to be waited for any longer (the program that holds the request is stopped,
+/// say); none while it is worth waiting.
+using Watch = std::function<std::optional<std::string>()>;
+
+/// What became of waiting for a line.
+struct Received {
+    std::optional<std::string> line;
+    /// The watch's reason, when it ended the wait.
+    std::optional<std::string> givenUp;
+};
+
 /// The first line the peer sends, without its line feed; none when none comes whole in time or
-/// it is too long.
-std::optional<std::string> receiveLine(int descriptor, Clock::time_point deadline) {
+/// it is too long. The watch, when given, is asked every quarter second.
+Received receiveLine(int descriptor, Clock::time_point deadline, const Watch& watch = nullptr) {
     std::string received;
     char buffer[4096];
     for (;;) {
-        if (const auto end = received.find('\n'); end != std::string::npos) return received.substr(0, end);
-        if (received.size() >= largestProgramMessage) return std::nullopt;
+        if (const auto end = received.find('\n'); end != std::string::npos) return {received.substr(0, end), {}};
+        if (received.size() >= largestProgramMessage) return {};
         const auto count = ::recv(descriptor, buffer, sizeof buffer, 0);
         if (count > 0) {
             received.append(buffer, static_cast<std::size_t>(count));
         } else if (count == 0) {
-            return std::nullopt;
+            return {};
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            if (!waitFor(descriptor, POLLIN, deadline)) return std::nullopt;
+            const auto slice = watch ? std::min(deadline, Clock::now() + std::chrono::milliseconds(250)) : deadline;
+            if (!waitFor(descriptor, POLLIN, slice)) {
+                if (Clock::now() >= deadline) return {};
+                if (auto why = watch()) return {std::nullopt, std::move(why)};
+            }
         } else if (errno != EINTR) {
-            return std::nullopt;
+            return {};
         }
     }
 }
@@ -216,11 +237,13 @@ std::optional<std::string> receiveLine(int descriptor, Clock::time_point deadlin
 /// The socket in the folder, when the folder is the user's own and the path fits a socket address.
 std::optional<fs::path> socketIn(const fs::path& folder, bool make) {
     const auto path = folder / "velorametrics.socket";
-    if (!fitsSocketAddress(path)) return std::nullopt;
+    // The lock file tells the path as one line.
+    if (!fitsSocketAddress(path) || path.native().find('\n') != std::string::npos) return std::nullopt;
     if (make) return makePrivateFolder(folder) ? std::optional(path) : std::nullopt;
     const Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (opened.get() < 0) {
-        logRefusedFolder(folder, std::strerror(errno));
+        const int why = errno;
+        logRefusedFolder(folder, std::strerror(why));
         return std::nullopt;
     }
     if (const auto why = whyNotPrivate(opened.get())) {
@@ -283,35 +306,119 @@ ProgramLock::~ProgramLock() {
 }
 
 ProgramLock::ProgramLock(ProgramLock&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), heldElsewhere_(other.heldElsewhere_) {}
+    : descriptor_(std::exchange(other.descriptor_, -1)), heldElsewhere_(other.heldElsewhere_),
+      failure_(std::move(other.failure_)) {}
 
 ProgramLock& ProgramLock::operator=(ProgramLock&& other) noexcept {
     if (this != &other) {
         if (descriptor_ >= 0) ::close(descriptor_);
         descriptor_ = std::exchange(other.descriptor_, -1);
         heldElsewhere_ = other.heldElsewhere_;
+        failure_ = std::move(other.failure_);
     }
     return *this;
 }
 
+namespace {
+
+std::string hostName() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0) return {};
+    return name;
+}
+
+/// One line of the lock file: no line feed inside.
+std::string oneLine(std::string text) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    return text;
+}
+
+/// Whether the process of this host is stopped (by a signal or a debugger).
+bool isStopped(pid_t process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/stat");
+    std::string text;
+    if (!std::getline(status, text)) return false;
+    // The state follows the name in parentheses, which may hold any character.
+    const auto end = text.rfind(')');
+    return end != std::string::npos && end + 2 < text.size() && (text[end + 2] == 'T' || text[end + 2] == 't');
+}
+
+bool isAlive(pid_t process) { return process > 0 && (::kill(process, 0) == 0 || errno == EPERM); }
+
+} // namespace
+
 ProgramLock ProgramLock::tryTake(const fs::path& folder) {
     const auto path = folder / lockFileName;
     Descriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    ProgramLock none;
     if (file.get() < 0) {
-        logger().error("No program lock at {}: {}", path.string(), std::strerror(errno));
-        return ProgramLock();
+        const int why = errno;
+        none.failure_ = fmt::format("the program lock {} cannot be made: {}", path.string(), std::strerror(why));
+        logger().error("{}", none.failure_);
+        return none;
     }
     int locked;
     do
         locked = ::flock(file.get(), LOCK_EX | LOCK_NB);
     while (locked != 0 && errno == EINTR);
-    if (locked == 0) return ProgramLock(file.release());
-    ProgramLock none;
-    if (errno == EWOULDBLOCK)
+    const int why = errno;
+    if (locked == 0) {
+        ProgramLock lock(file.release());
+        lock.write("");
+        return lock;
+    }
+    if (why == EWOULDBLOCK) {
         none.heldElsewhere_ = true;
-    else
-        logger().error("No program lock at {}: {}", path.string(), std::strerror(errno));
+    } else {
+        none.failure_ = fmt::format("the program lock {} cannot be taken: {}", path.string(), std::strerror(why));
+        logger().error("{}", none.failure_);
+    }
     return none;
+}
+
+void ProgramLock::write(const std::string& state) {
+    if (descriptor_ < 0) return;
+    const auto text = fmt::format("velorametrics program\npid {}\nhost {}\n{}", ::getpid(), oneLine(hostName()), state);
+    // Readers take a text that does not end in a line feed as one still being written.
+    if (::ftruncate(descriptor_, 0) != 0 || ::pwrite(descriptor_, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
+        const int why = errno;
+        logger().error("The program lock file could not be written: {}", std::strerror(why));
+    }
+}
+
+void ProgramLock::announceSocket(const fs::path& socket) { write("socket " + socket.string() + "\n"); }
+
+void ProgramLock::announceNoChannel(const std::string& reason) { write("no channel " + oneLine(reason) + "\n"); }
+
+std::optional<ProgramLock::Holder> ProgramLock::holder(const fs::path& folder) {
+    const Descriptor file(::open((folder / lockFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat status {};
+    // Only the user's own file is believed: what it names is where the request goes.
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || status.st_uid != ::geteuid()) return std::nullopt;
+    char buffer[8192];
+    const auto count = ::pread(file.get(), buffer, sizeof buffer, 0);
+    if (count <= 0) return std::nullopt;
+    const std::string text(buffer, static_cast<std::size_t>(count));
+    if (text.back() != '\n' || !text.starts_with("velorametrics program\n")) return std::nullopt;
+    Holder holder;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const auto end = text.find('\n', at);
+        const std::string_view line(text.data() + at, end - at);
+        at = end + 1;
+        if (line.starts_with("pid ")) {
+            const auto number = line.substr(4);
+            std::from_chars(number.data(), number.data() + number.size(), holder.process);
+        } else if (line.starts_with("host ")) {
+            holder.host = line.substr(5);
+        } else if (line.starts_with("socket ")) {
+            holder.socket = fs::path(std::string(line.substr(7)));
+        } else if (line.starts_with("no channel ")) {
+            holder.noChannel = std::string(line.substr(11));
+        }
+    }
+    if (holder.process <= 0) return std::nullopt;
+    return holder;
 }
 
 ProgramChannel::ProgramChannel(QObject* parent) : ProgramChannel(Limits{}, parent) {}
@@ -334,21 +441,37 @@ ProgramChannel::~ProgramChannel() {
         ::unlink(path_.c_str());
 }
 
-std::optional<fs::path> ProgramChannel::socketPath() {
-    // The runtime folder the session gives the user is taken as it is, never changed.
+namespace {
+
+/// The socket's places for this user, in the order they are tried: the runtime folder the
+/// session gives the user, taken as it is (never changed), then the program's own folders.
+std::vector<fs::path> socketPaths() {
+    std::vector<fs::path> paths;
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
-        if (auto path = socketIn(runtime, false)) return path;
-    if (auto path = socketIn(platform::cacheDirectory() / "runtime", true)) return path;
+        if (auto path = socketIn(runtime, false)) paths.push_back(std::move(*path));
+    if (auto path = socketIn(platform::cacheDirectory() / "runtime", true)) paths.push_back(std::move(*path));
     if (auto path = socketIn(fs::temp_directory_path() / ("velorametrics-" + std::to_string(::geteuid())), true))
-        return path;
-    return std::nullopt;
+        paths.push_back(std::move(*path));
+    return paths;
 }
+
+} // namespace
+
+std::optional<fs::path> ProgramChannel::socketPath() {
+    auto paths = socketPaths();
+    if (paths.empty()) return std::nullopt;
+    return std::move(paths.front());
+}
+
+fs::path ProgramChannel::lockFolder() { return AppInfo::appGroupContainerURL(); }
 
 namespace {
 
-/// handOver to the socket at `path`; a socket of another user is logged when `logForeign`.
+/// handOver to the socket at `path`; a socket of another user is logged when `logForeign`. The
+/// watch, when given, may end the wait for the answer.
 std::optional<ProgramAnswer> handOverAt(const fs::path& path, const std::vector<std::string>& arguments,
-                                        std::chrono::milliseconds timeout, uid_t user, bool logForeign = true) {
+                                        std::chrono::milliseconds timeout, uid_t user, bool logForeign = true,
+                                        const Watch& watch = nullptr) {
     Descriptor socket;
     switch (connectTo(path, socket)) {
     case Reach::nobody: return std::nullopt;
@@ -365,15 +488,35 @@ std::optional<ProgramAnswer> handOverAt(const fs::path& path, const std::vector<
     // A program that refuses the request answers before it closes: its answer is read even when
     // the request could not be sent whole.
     const bool sent = sendAll(socket.get(), encodeProgramRequest(arguments), deadline);
-    const auto line = receiveLine(socket.get(), deadline);
-    if (!line)
+    const auto received = receiveLine(socket.get(), deadline, watch);
+    if (received.givenUp) return ProgramAnswer{1, *received.givenUp};
+    if (!received.line)
         return ProgramAnswer{1, sent ? "The running program gave no answer; the request may have been carried out there."
                                      : "The running program did not take the request."};
     try {
-        return decodeProgramAnswer(*line);
+        return decodeProgramAnswer(*received.line);
     } catch (const ProgramMessageError& error) {
         return ProgramAnswer{1, std::string("The running program's answer could not be read: ") + error.what()};
     }
+}
+
+/// Why a later start cannot hand its request to the holder of the lock; none when it can (or
+/// may soon, once the holder listens).
+std::optional<std::string> whyNotToHolder(const ProgramLock::Holder& holder) {
+    if (holder.host != hostName())
+        return fmt::format("Velorametrics runs already for this user on the host \"{}\" (process {}), with the same "
+                           "data folder; nothing was handed over. Work in that program, or end it first.",
+                           holder.host, holder.process);
+    if (holder.noChannel)
+        return fmt::format("Velorametrics runs already for this user (process {}), but takes no requests from later "
+                           "starts: {}. Nothing was handed over; open the files from its windows, or end it and start "
+                           "again.",
+                           holder.process, *holder.noChannel);
+    if (isStopped(holder.process))
+        return fmt::format("Velorametrics runs already for this user (process {}), but it is stopped; nothing was "
+                           "handed over. Let it continue (kill -CONT {}) or end it, and start again.",
+                           holder.process, holder.process);
+    return std::nullopt;
 }
 
 } // namespace
@@ -387,20 +530,48 @@ std::optional<ProgramAnswer> ProgramChannel::handOver(const std::vector<std::str
 
 ProgramChannel::Start ProgramChannel::claim(const std::vector<std::string>& arguments, std::chrono::milliseconds wait,
                                             std::chrono::milliseconds timeout, uid_t user) {
-    const auto path = socketPath();
-    if (!path) return {};
+    const auto folder = lockFolder();
+    {
+        std::error_code error;
+        fs::create_directories(folder, error);
+        if (error)
+            return {ProgramAnswer{1, fmt::format("The folder {} cannot be made: {}; no program was started.",
+                                                 folder.string(), error.message())},
+                    {}};
+    }
     const auto deadline = Clock::now() + wait;
     for (bool first = true;; first = false) {
-        auto lock = ProgramLock::tryTake(path->parent_path());
-        if (!lock.heldElsewhere()) {
-            // This start is the program (or runs alone, without a lock). A program that listens
-            // without holding the lock (one that started before there was a lock) still gets the
-            // request.
-            if (auto answer = handOverAt(*path, arguments, timeout, user)) return {std::move(answer), {}};
+        auto lock = ProgramLock::tryTake(folder);
+        if (lock.held()) {
+            // A program that listens without holding the lock (one of an earlier build, whose lock
+            // lay elsewhere) still gets the request.
+            if (const auto path = socketPath())
+                if (auto answer = handOverAt(*path, arguments, timeout, user)) return {std::move(answer), {}};
             return {std::nullopt, std::move(lock)};
         }
-        // The program that holds the lock listens once it has started up.
-        if (auto answer = handOverAt(*path, arguments, timeout, user, first)) return {std::move(answer), {}};
+        // Without the lock a second program would share the user's data with the first.
+        if (!lock.heldElsewhere())
+            return {ProgramAnswer{1, "Velorametrics cannot tell whether it runs already for this user: " +
+                                         lock.failure() + ". No program was started."},
+                    {}};
+        // The holder says where it listens once it does; what it wrote before (or what a program
+        // that ended left) is read again until then.
+        const auto holder = ProgramLock::holder(folder);
+        // (A process of another host is not seen from here.)
+        if (holder && (holder->host != hostName() || isAlive(holder->process))) {
+            if (auto why = whyNotToHolder(*holder)) return {ProgramAnswer{1, std::move(*why)}, {}};
+            if (holder->socket) {
+                const pid_t process = holder->process;
+                const Watch watch = [process]() -> std::optional<std::string> {
+                    if (!isStopped(process)) return std::nullopt;
+                    return fmt::format("The running program (process {}) was stopped before it answered; the request "
+                                       "is carried out there once it continues (kill -CONT {}).",
+                                       process, process);
+                };
+                if (auto answer = handOverAt(*holder->socket, arguments, timeout, user, first, watch))
+                    return {std::move(answer), {}};
+            }
+        }
         if (Clock::now() >= deadline)
             return {ProgramAnswer{1, fmt::format("The running program did not take requests within {} s; nothing was "
                                                  "handed over. Try again once it has started.",
@@ -413,43 +584,54 @@ ProgramChannel::Start ProgramChannel::claim(const std::vector<std::string>& argu
 
 bool ProgramChannel::listen(Handler handler) {
     handler_ = std::move(handler);
-    const auto path = socketPath();
-    if (!path) {
-        logger().error("No channel for later starts: no folder that only this user can enter could be made");
+    failure_.clear();
+    const auto paths = socketPaths();
+    if (paths.empty()) {
+        failure_ = "no folder that only this user can enter could be made";
+        logger().error("No channel for later starts: {}", failure_);
         return false;
     }
-    // A program of the user that answers keeps the socket. One nobody answers on was left by a
-    // program that ended, and is replaced; so is one held by another user (which only the
-    // superuser can place in this folder).
-    {
-        Descriptor probe;
-        const auto reach = connectTo(*path, probe);
-        if (reach == Reach::busy) return false;
-        if (reach == Reach::connected) {
-            const auto peer = peerUser(probe.get());
-            if (peer && *peer == limits_.user) return false;
-            logger().warning("The socket {} was held by user id {}: replaced", path->string(),
-                             peer ? std::to_string(*peer) : std::string("unknown"));
+    for (const auto& path : paths) {
+        // A program of the user that answers keeps the socket. One nobody answers on was left by a
+        // program that ended, and is replaced; so is one held by another user (which only the
+        // superuser can place in this folder).
+        {
+            Descriptor probe;
+            const auto reach = connectTo(path, probe);
+            const auto peer = reach == Reach::connected ? peerUser(probe.get()) : std::nullopt;
+            if (reach == Reach::busy || (peer && *peer == limits_.user)) {
+                failure_ = fmt::format("a program of this user listens at {} already", path.string());
+                return false;
+            }
+            if (reach == Reach::connected)
+                logger().warning("The socket {} was held by user id {}: replaced", path.string(),
+                                 peer ? std::to_string(*peer) : std::string("unknown"));
         }
+        ::unlink(path.c_str());
+        Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        const auto address = socketAddress(path);
+        if (listener.get() < 0 || ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            ::chmod(path.c_str(), 0600) != 0 || ::listen(listener.get(), 64) != 0) {
+            // Read before anything else can change it (the logger's first use does).
+            const int why = errno;
+            failure_ = fmt::format("the socket {} cannot be made: {}", path.string(), std::strerror(why));
+            logger().warning("No channel for later starts at {}: {}", path.string(), std::strerror(why));
+            continue;
+        }
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) == 0) {
+            device_ = status.st_dev;
+            inode_ = status.st_ino;
+        }
+        path_ = path;
+        listener_ = listener.release();
+        notifier_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+        connect(notifier_, &QSocketNotifier::activated, this, &ProgramChannel::acceptWaiting);
+        failure_.clear();
+        return true;
     }
-    ::unlink(path->c_str());
-    Descriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-    const auto address = socketAddress(*path);
-    if (listener.get() < 0 || ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(path->c_str(), 0600) != 0 || ::listen(listener.get(), 64) != 0) {
-        logger().error("No channel for later starts at {}: {}", path->string(), std::strerror(errno));
-        return false;
-    }
-    struct stat status {};
-    if (::lstat(path->c_str(), &status) == 0) {
-        device_ = status.st_dev;
-        inode_ = status.st_ino;
-    }
-    path_ = *path;
-    listener_ = listener.release();
-    notifier_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &ProgramChannel::acceptWaiting);
-    return true;
+    logger().error("No channel for later starts: {}", failure_);
+    return false;
 }
 
 void ProgramChannel::acceptWaiting() {

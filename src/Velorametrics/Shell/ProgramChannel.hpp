@@ -10,16 +10,25 @@
 // The socket lives in a folder that only the user can enter: the user's runtime folder
 // ($XDG_RUNTIME_DIR, when it is the user's own and closed to others), else the folder "runtime"
 // of the program's cache folder, else /tmp/velorametrics-<uid>, each made with mode 0700 and
-// taken only when it is a real folder of the user's own, closed to others. Both sides check that
+// taken only when it is a real folder of the user's own, closed to others; the program listens in
+// the first of them where the socket can be made (one the user cannot write is passed over).
+// Both sides check that
 // the peer runs as the same user (SO_PEERCRED), so no other user's program receives a request or
 // sends one.
 //
-// One program per user: the start that takes the user's program lock (a file beside the socket,
-// locked with flock) is the program, from its first moment until it ends; the kernel lets the lock
-// go however the program ends, so a program that was killed leaves none behind. A start that finds
-// the lock held waits, for a bounded time, until that program listens and hands its request over,
-// however close together the starts come; a start that takes the lock while waiting (the program
-// ended before it listened) becomes the program itself.
+// One program per user: the start that takes the user's program lock is the program, from its
+// first moment until it ends; the kernel lets the lock go however the program ends, so a program
+// that was killed leaves none behind. The lock is a file beside the user's data (the folder of
+// the reference database, `lockFolder()`), locked with flock: every start of the user finds it
+// there whatever its environment (with or without a runtime folder, from a desktop, ssh or
+// cron), while the socket's folder may differ from start to start. The program writes into the
+// lock file who it is (process, host) and where it listens, or why it cannot; a later start reads
+// it from there. A start that finds the lock held hands its request over, waiting for a bounded
+// time while that program starts up; it ends at once, saying why, when that program cannot take
+// requests, is stopped, or runs on another host that shares the data folder. A lock that cannot
+// be taken (the folder cannot be made or written) starts no program either: the start says why.
+// A start that takes the lock while waiting (the program ended before it listened) becomes the
+// program itself.
 //
 // The running program bounds what it serves: a connection must bring its whole request within a
 // time limit, and only so many connections are served at once (later ones are answered "busy");
@@ -57,17 +66,38 @@ public:
     ProgramLock(ProgramLock&& other) noexcept;
     ProgramLock& operator=(ProgramLock&& other) noexcept;
 
-    /// Takes the lock in `folder` (a folder only the user can enter) without waiting; one that
-    /// holds nothing when another process holds it or the lock file cannot be made (logged).
+    /// Takes the lock in `folder` without waiting, and writes this process into it; one that
+    /// holds nothing when another process holds it, or when the lock file cannot be made
+    /// (`failure()` says why).
     static ProgramLock tryTake(const std::filesystem::path& folder);
     bool held() const noexcept { return descriptor_ >= 0; }
     /// Whether another process held the lock when it was tried.
     bool heldElsewhere() const noexcept { return heldElsewhere_; }
+    /// Why the lock could not be tried (neither held here nor elsewhere).
+    const std::string& failure() const noexcept { return failure_; }
+
+    /// Tells later starts where this program listens, or why it takes no requests (held only).
+    void announceSocket(const std::filesystem::path& socket);
+    void announceNoChannel(const std::string& reason);
+
+    /// The holder as it wrote itself into the lock file.
+    struct Holder {
+        pid_t process = 0;
+        std::string host;
+        /// Where it listens, once it does.
+        std::optional<std::filesystem::path> socket;
+        /// Why it takes no requests, when it cannot.
+        std::optional<std::string> noChannel;
+    };
+    /// What the lock file in `folder` says; none when it says nothing readable (yet).
+    static std::optional<Holder> holder(const std::filesystem::path& folder);
 
 private:
     explicit ProgramLock(int descriptor) noexcept : descriptor_(descriptor) {}
+    void write(const std::string& state);
     int descriptor_ = -1;
     bool heldElsewhere_ = false;
+    std::string failure_;
 };
 
 class ProgramChannel : public QObject {
@@ -93,8 +123,8 @@ public:
     explicit ProgramChannel(Limits limits, QObject* parent = nullptr);
     ~ProgramChannel() override;
 
-    /// The socket's path for this user, its folder made when missing; none when no folder
-    /// that only the user can enter can be had.
+    /// The socket's path in the first folder for this user that only the user can enter, the
+    /// folder made when missing; none when no such folder can be had.
     static std::optional<std::filesystem::path> socketPath();
 
     /// Hands the arguments to a running program of `user` and waits up to `timeout` for the
@@ -111,21 +141,28 @@ public:
         /// The running program's answer once the arguments were handed over (a failed one when
         /// no program listened within the wait); none when this start runs the program.
         std::optional<ProgramAnswer> answer;
-        /// Held when this start runs the program (none either when no private folder can be had:
-        /// the program then runs on alone).
+        /// Held when this start runs the program.
         ProgramLock lock;
     };
+    /// The folder of the user's program lock: the folder that holds the user's reference
+    /// database's folder (the application-group container).
+    static std::filesystem::path lockFolder();
     /// Takes the user's program lock, or hands the arguments over to the program that holds it,
     /// waiting up to `wait` for it to listen (it may still be starting up) and up to `timeout`
-    /// for its answer.
+    /// for its answer. A lock that cannot be taken, a holder that takes no requests, is stopped
+    /// or runs on another host: a failed answer at once, saying why.
     static Start claim(const std::vector<std::string>& arguments,
                        std::chrono::milliseconds wait = std::chrono::minutes(2),
                        std::chrono::milliseconds timeout = std::chrono::minutes(5), uid_t user = ::geteuid());
 
-    /// Listens for later starts; a socket left by a program that ended is replaced. False when
-    /// a program of the user listens already, or the socket cannot be made (the program then
-    /// runs on alone).
+    /// Listens for later starts, in the first of the socket's folders where a socket can be
+    /// made; a socket left by a program that ended is replaced. False when a program of the user
+    /// listens already, or no socket can be made (`failure()` says why).
     bool listen(Handler handler);
+    /// Where it listens (empty while it does not).
+    const std::filesystem::path& path() const noexcept { return path_; }
+    /// Why the last `listen` failed.
+    const std::string& failure() const noexcept { return failure_; }
 
     /// The connections being served now.
     int connectionCount() const noexcept { return connections_; }
@@ -141,6 +178,7 @@ private:
     int listener_ = -1;
     QSocketNotifier* notifier_ = nullptr;
     std::filesystem::path path_;
+    std::string failure_;
     /// The socket file as bound, so that only our own is removed at the end.
     std::uint64_t device_ = 0, inode_ = 0;
     int connections_ = 0;

@@ -266,6 +266,16 @@ std::vector<QWidget*> WindowManager::documentWindows() const {
     return open;
 }
 
+QWidget* WindowManager::documentWindow(const std::filesystem::path& file) const {
+    const auto path = normalised(file);
+    for (const auto& [opened, window] : documentWindows_) {
+        if (!window || !opened) continue;
+        std::error_code error;
+        if (*opened == path || std::filesystem::equivalent(*opened, path, error)) return window.data();
+    }
+    return nullptr;
+}
+
 void WindowManager::documentFileDidChange(QWidget* window, const std::filesystem::path& file) {
     for (auto& [opened, shown] : documentWindows_)
         if (shown == window) opened = normalised(file);

@@ -104,6 +104,9 @@ public:
     /// Throws what reading the document throws; nothing opens then.
     QWidget* openDocument(const std::filesystem::path& file);
     std::vector<QWidget*> documentWindows() const;
+    /// The open document window whose file is `file` (the same path, or another name of the same
+    /// file); none.
+    QWidget* documentWindow(const std::filesystem::path& file) const;
     /// Moves a shown window, and shrinks one too large, so that it lies inside its screen.
     static void keepOnScreen(QWidget* window);
     /// Where a window about to open goes, for every kind of window: wholly on the screen of

@@ -61,11 +61,19 @@ std::string asSentence(std::string text) {
     return text;
 }
 
+/// What is said of a file that did not open: that it was left as it is, when there is one.
+std::string leftAsItIs(const std::filesystem::path& file) {
+    std::error_code error;
+    return std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::not_found
+               ? std::string()
+               : std::string(" The file was left as it is.");
+}
+
 /// What a later start is told of a file that did not open. File names are bytes: shown escaped
 /// where they are not UTF-8, as is the reason (which may hold the name).
 std::string openingFailure(const std::filesystem::path& file, const std::string& reason) {
     return platform::escapeInvalidUTF8(file.native()) + ": " + asSentence(platform::escapeInvalidUTF8(reason)) +
-           " The file was left as it is.";
+           leftAsItIs(file);
 }
 
 /// The spectra still to be read into the project of a document window, if any.
@@ -89,7 +97,9 @@ void openDocuments(const std::vector<std::filesystem::path>& files, WindowManage
             const auto name = platform::escapeInvalidUTF8(file.native());
             const auto why = platform::escapeInvalidUTF8(error.what());
             std::cerr << "velorametrics: " << name << ": " << why << "\n";
-            platform::presentAlert({"The project could not be opened", name + "\n\n" + why + "\n\nThe file was left as it is."});
+            const auto left = leftAsItIs(file);
+            platform::presentAlert({"The project could not be opened",
+                                    name + "\n\n" + why + (left.empty() ? "" : "\n\n" + left.substr(1))});
         }
     }
     if (!opened) windows.newDocument();
@@ -193,8 +203,9 @@ int main(int argc, char** argv) {
 
     // One program serves the user's windows: the first start takes the user's program lock at
     // once; a start that finds it taken hands its files and intent over to that program (waiting
-    // for it to listen, when it is still starting up) and ends with the answer. The start-up check
-    // always runs a program of its own, and takes no lock.
+    // for it to listen, when it is still starting up) and ends with the answer, as does a start
+    // that cannot take the lock at all. The start-up check always runs a program of its own, and
+    // takes no lock.
     ProgramLock programLock;
     if (!commandLine.checkStartup) {
         auto start = ProgramChannel::claim(withAbsoluteFiles(arguments));
@@ -275,15 +286,27 @@ int main(int argc, char** argv) {
     // Documents read their catalogs from the reference database: they open once it is ready.
     auto startup = startApplication(appModel, StartupContext::standard());
     startup.onCompletion([&, commandLine](const platform::TaskResult<StartupOutcome>& result) {
-        if (!result.succeeded() || result.value() == StartupOutcome::fatal) return;
+        if (!result.succeeded() || result.value() == StartupOutcome::fatal) {
+            // Later starts are told at once, not after waiting for a program that ends.
+            programLock.announceNoChannel("its start-up failed");
+            return;
+        }
         openDocuments(commandLine.files, windows);
         if (const auto error = performIntent(arguments, appModel, windows); !error.empty())
             std::cerr << "velorametrics: " << platform::escapeInvalidUTF8(error) << "\n";
-        // Later starts hand their files and intents over from now on.
-        if (!commandLine.checkStartup)
-            channel.listen([&appModel, &windows](const std::vector<std::string>& later, ProgramChannel::Reply reply) {
-                handleLaterStart(later, appModel, windows, reply);
-            });
+        // Later starts hand their files and intents over from now on; they find where in the
+        // lock file, or why they cannot: a program that does not listen keeps none waiting.
+        if (!commandLine.checkStartup) {
+            if (channel.listen([&appModel, &windows](const std::vector<std::string>& later, ProgramChannel::Reply reply) {
+                    handleLaterStart(later, appModel, windows, reply);
+                })) {
+                programLock.announceSocket(channel.path());
+            } else {
+                std::cerr << "velorametrics: later starts cannot reach this program: "
+                          << platform::escapeInvalidUTF8(channel.failure()) << "\n";
+                programLock.announceNoChannel(channel.failure());
+            }
+        }
         if (commandLine.checkStartup) {
             // The check passes once a document window is on screen; the program then quits.
             QTimer::singleShot(500, [&windows] {
@@ -301,5 +324,11 @@ int main(int argc, char** argv) {
             std::cerr << "Start-up check: timed out.\n";
             QCoreApplication::exit(3);
         });
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // The program ends only once no worker decodes a document's spectra any longer: the
+    // libraries they use (the database, the random numbers of new identifiers) end with the
+    // program's statics.
+    if (!SpectraLoading::stopAllAndWait(std::chrono::seconds(30)))
+        std::cerr << "velorametrics: the spectra being read did not stop within 30 s.\n";
+    return status;
 }

@@ -415,6 +415,85 @@ TEST_F(DocumentControllerTest, FailedWriteKeepsTheOldFileAndAlerts) {
     EXPECT_EQ(projectNameIn(file), "Never written");
 }
 
+// Two windows of one program never replace each other's work unasked: a save onto the file that
+// another window shows (under any of its names) is refused with the reason, and a save onto a
+// window's own file that changed on disk since the window read or wrote it asks first.
+TEST_F(DocumentControllerTest, TwoWindowsDoNotReplaceEachOthersFilesUnasked) {
+    const auto a = projectFile("a.vlr", 40);
+    const auto b = projectFile("b.vlr", 3);
+    auto* windowA = open(a);
+    auto* windowB = open(b);
+    ASSERT_TRUE(windowA && windowB);
+    auto& savingA = controller(windowA);
+    auto& savingB = controller(windowB);
+    rename(windowB, "B's work");
+    const auto original = readBytes(a);
+    fs::create_symlink(a, folder.path / "link.vlr");
+    fs::create_hard_link(a, folder.path / "hard.vlr");
+    for (const auto& name : {a, folder.path / "link.vlr", folder.path / "hard.vlr", folder.path / "." / "a.vlr"}) {
+        EXPECT_FALSE(savingB.saveTo(name)) << name;
+        EXPECT_FALSE(savingB.isSaving());
+        ASSERT_TRUE(savingB.alertBox()) << name;
+        EXPECT_EQ(savingB.alertBox()->text(), "The project could not be saved");
+        EXPECT_EQ(savingB.alertBox()->informativeText().toStdString(),
+                  "\u201c" + name.string() + "\u201d is open in another window. Saving this project there would replace "
+                  "the project of that window.\n\nChoose another name, or close that window first.");
+        savingB.alertBox()->close();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(readBytes(a), original) << "nothing written";
+    EXPECT_EQ(savingB.file(), b);
+    EXPECT_TRUE(savingB.isEdited());
+
+    // Each window saves its own file, without a question.
+    rename(windowA, "A's work");
+    EXPECT_TRUE(written(savingA, savingA.save()));
+    EXPECT_TRUE(written(savingB, savingB.save()));
+    settle();
+    EXPECT_EQ(projectNameIn(a), "A's work");
+    EXPECT_EQ(VelorametricsDocument::read(a)->project->spectra().size(), 40u);
+    EXPECT_EQ(projectNameIn(b), "B's work");
+    EXPECT_FALSE(savingA.alertBox() && savingA.alertBox()->isVisible());
+
+    // a.vlr changed on disk since window A wrote it (another program replaced it; then one wrote
+    // into it): A asks before it saves, and Cancel leaves the file as the other one wrote it.
+    for (const bool inPlace : {false, true}) {
+        if (inPlace) {
+            std::ofstream(a, std::ios::binary | std::ios::trunc) << readBytes(b);
+        } else {
+            fs::copy_file(b, folder.path / "elsewhere.vlr");
+            fs::rename(folder.path / "elsewhere.vlr", a);
+        }
+        const auto theirs = readBytes(a);
+        const std::string name = inPlace ? "A, written over" : "A, replaced";
+        rename(windowA, name);
+        responder->click("fileChangedQuestion", "Cancel");
+        EXPECT_FALSE(savingA.save());
+        settle();
+        EXPECT_EQ(readBytes(a), theirs);
+        EXPECT_TRUE(savingA.isEdited());
+        responder->click("fileChangedQuestion", "Save Anyway");
+        EXPECT_TRUE(written(savingA, savingA.save()));
+        settle();
+        EXPECT_EQ(projectNameIn(a), name);
+        EXPECT_FALSE(savingA.isEdited());
+    }
+    // What the window wrote itself is no change: the next save asks nothing (the responder would
+    // fail on a question).
+    rename(windowA, "A, third look");
+    EXPECT_TRUE(written(savingA, savingA.save()));
+    EXPECT_EQ(projectNameIn(a), "A, third look");
+    // The question names the file; a window that closes with unsaved changes asks it as well.
+    std::ofstream(a, std::ios::binary | std::ios::trunc) << readBytes(b);
+    rename(windowA, "A, closing");
+    responder->click("saveChangesQuestion", "Save");
+    responder->click("fileChangedQuestion", "Cancel");
+    windowA->close();
+    settle();
+    EXPECT_TRUE(windowA->isVisible()) << "the window stays with its changes";
+    EXPECT_EQ(projectNameIn(a), "B's work");
+}
+
 TEST_F(DocumentControllerTest, TheWindowIsUsableWhileItsFileIsWrittenAndASecondSaveFollows) {
     const auto file = projectFile("impacts.vlr", 200);
     auto* window = open(file);

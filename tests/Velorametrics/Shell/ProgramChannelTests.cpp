@@ -4,6 +4,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <csignal>
 #include <unistd.h>
 
 #include <atomic>
@@ -26,6 +28,7 @@
 #include "LogCapture.hpp"
 #include "Platform/Foundation/Paths.hpp"
 #include "TemporaryFolder.hpp"
+#include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Shell/ProgramChannel.hpp"
 
 namespace velorametrics {
@@ -401,6 +404,28 @@ TEST(ProgramChannel, AnAnswerSentFromAnotherThreadIsWrittenOnTheSocketsOwn) {
     EXPECT_EQ(QtWarnings::taken(), std::vector<std::string>{});
 }
 
+/// The user's data folder of the test's own, where the program lock lies.
+class LockFolder {
+public:
+    LockFolder() { AppInfo::setFolderRoots(folder.path / "support", folder.path / "group"); }
+    ~LockFolder() { AppInfo::setFolderRoots(std::nullopt, std::nullopt); }
+    fs::path path() const { return folder.path / "group"; }
+    fs::path file() const { return path() / "velorametrics.lock"; }
+    /// Writes the lock file as a holder would.
+    void pretend(pid_t process, const std::string& host, const std::string& state) const {
+        std::ofstream(file(), std::ios::trunc) << "velorametrics program\npid " << process << "\nhost " << host << "\n" << state;
+    }
+
+private:
+    testsupport::TemporaryFolder folder;
+};
+
+std::string thisHost() {
+    char name[256] = {};
+    ::gethostname(name, sizeof name - 1);
+    return name;
+}
+
 // One program per user: the start that takes the lock is the program; a start that finds it
 // held waits until that program listens and hands its request over, or says so when it never
 // does, or becomes the program when the holder ends first (the lock of a program that ended is
@@ -408,15 +433,25 @@ TEST(ProgramChannel, AnAnswerSentFromAnotherThreadIsWrittenOnTheSocketsOwn) {
 TEST(ProgramChannel, TheProgramLockDecidesWhichStartIsTheProgram) {
     testsupport::qtApplication();
     RuntimeFolder runtime;
+    const LockFolder data;
+    EXPECT_EQ(ProgramChannel::lockFolder(), data.path());
     auto first = ProgramChannel::claim({"velorametrics"}, 1s, 5s);
     EXPECT_FALSE(first.answer);
     ASSERT_TRUE(first.lock.held());
-    EXPECT_TRUE(fs::exists(runtime.folder.path / "velorametrics.lock"));
+    EXPECT_TRUE(fs::exists(data.file())) << "beside the user's data, not in the runtime folder";
+    EXPECT_FALSE(fs::exists(runtime.folder.path / "velorametrics.lock"));
+    const auto holder = ProgramLock::holder(data.path());
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->process, ::getpid());
+    EXPECT_EQ(holder->host, thisHost());
+    EXPECT_FALSE(holder->socket) << "not listening yet";
 
     // The program is still starting up: the later start waits for it to listen.
     auto program = std::make_unique<ProgramChannel>();
     QTimer::singleShot(300, [&] {
-        program->listen([](const Arguments& arguments, const ProgramChannel::Reply& reply) { reply({0, arguments.back()}); });
+        ASSERT_TRUE(program->listen(
+            [](const Arguments& arguments, const ProgramChannel::Reply& reply) { reply({0, arguments.back()}); }));
+        first.lock.announceSocket(program->path());
     });
     const auto started = std::chrono::steady_clock::now();
     auto later = whileServing([] { return ProgramChannel::claim({"velorametrics", "b.vlr"}, 10s, 5s); });
@@ -436,8 +471,129 @@ TEST(ProgramChannel, TheProgramLockDecidesWhichStartIsTheProgram) {
     later = whileServing([] { return ProgramChannel::claim({"velorametrics", "d.vlr"}, 10s, 5s); });
     EXPECT_FALSE(later.answer);
     EXPECT_TRUE(later.lock.held());
-    EXPECT_FALSE(ProgramLock::tryTake(runtime.folder.path).held());
-    EXPECT_TRUE(ProgramLock::tryTake(runtime.folder.path).heldElsewhere());
+    EXPECT_FALSE(ProgramLock::tryTake(data.path()).held());
+    EXPECT_TRUE(ProgramLock::tryTake(data.path()).heldElsewhere());
+}
+
+// Every start of the user finds the one lock, whatever runtime folder its environment names:
+// the later start reaches the program where that one listens, and is told at once, not after a
+// wait, when the program cannot take its request.
+TEST(ProgramChannel, ALaterStartFindsTheProgramWhereverItListensOrHearsWhyNot) {
+    testsupport::qtApplication();
+    const LockFolder data;
+    auto first = ProgramChannel::claim({"velorametrics"}, 1s, 5s);
+    ASSERT_TRUE(first.lock.held());
+    const RuntimeFolder programRuntime;
+    ProgramChannel program;
+    ASSERT_TRUE(program.listen([](const Arguments& arguments, const ProgramChannel::Reply& reply) {
+        reply({0, "heard " + arguments.back()});
+    }));
+    EXPECT_EQ(program.path(), programRuntime.folder.path / "velorametrics.socket");
+    first.lock.announceSocket(program.path());
+    for (const bool withRuntime : {false, true}) {
+        // From ssh or cron: no runtime folder, or another one.
+        ScopedVariable none("XDG_RUNTIME_DIR", std::nullopt);
+        std::optional<RuntimeFolder> other;
+        if (withRuntime) other.emplace();
+        const auto later = whileServing([] { return ProgramChannel::claim({"velorametrics", "a.vlr"}, 5s, 5s); });
+        EXPECT_EQ(later.answer, (ProgramAnswer{0, "heard a.vlr"})) << withRuntime;
+        EXPECT_FALSE(later.lock.held());
+    }
+
+    // A program that could not listen says so in the lock file; later starts end at once.
+    const auto quickly = [](const std::function<void()>& work) {
+        const auto started = std::chrono::steady_clock::now();
+        work();
+        return std::chrono::steady_clock::now() - started < 5s;
+    };
+    first.lock.announceNoChannel("the socket /run/user/1000/velorametrics.socket cannot be made: Permission denied");
+    std::optional<ProgramAnswer> answer;
+    EXPECT_TRUE(quickly([&] { answer = ProgramChannel::claim({"velorametrics", "a.vlr"}, 60s, 60s).answer; }));
+    EXPECT_EQ(answer, (ProgramAnswer{1, "Velorametrics runs already for this user (process " + std::to_string(::getpid()) +
+                                            "), but takes no requests from later starts: the socket "
+                                            "/run/user/1000/velorametrics.socket cannot be made: Permission denied. "
+                                            "Nothing was handed over; open the files from its windows, or end it and "
+                                            "start again."}));
+
+    // A stopped program, and one on another host that shares the data folder.
+    const pid_t stopped = ::fork();
+    if (stopped == 0) {
+        ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    ASSERT_GT(stopped, 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(stopped, &status, WUNTRACED), stopped);
+    ASSERT_TRUE(WIFSTOPPED(status));
+    data.pretend(stopped, thisHost(), "socket /nonexistent/velorametrics.socket\n");
+    EXPECT_TRUE(quickly([&] { answer = ProgramChannel::claim({"velorametrics"}, 60s, 60s).answer; }));
+    EXPECT_EQ(answer, (ProgramAnswer{1, fmt::format("Velorametrics runs already for this user (process {}), but it is "
+                                                    "stopped; nothing was handed over. Let it continue (kill -CONT {}) "
+                                                    "or end it, and start again.",
+                                                    stopped, stopped)}));
+    ::kill(stopped, SIGKILL);
+    ::waitpid(stopped, &status, 0);
+    data.pretend(::getpid(), "elsewhere.example", "");
+    EXPECT_TRUE(quickly([&] { answer = ProgramChannel::claim({"velorametrics"}, 60s, 60s).answer; }));
+    EXPECT_EQ(answer->status, 1);
+    EXPECT_NE(answer->message.find("on the host \"elsewhere.example\""), std::string::npos) << answer->message;
+    EXPECT_TRUE(first.lock.held());
+}
+
+// A lock that cannot be taken starts no second program: the start is told why, with the
+// system's own reason.
+TEST(ProgramChannel, ALockThatCannotBeTakenStartsNoProgram) {
+    testsupport::qtApplication();
+    const LockFolder data;
+    // The data folder's place taken by a file.
+    fs::create_directories(data.path().parent_path());
+    std::ofstream(data.path()) << "no folder";
+    auto log = channelLog();
+    const auto start = ProgramChannel::claim({"velorametrics"}, 1s, 1s);
+    ASSERT_TRUE(start.answer);
+    EXPECT_EQ(start.answer->status, 1);
+    EXPECT_FALSE(start.lock.held());
+    EXPECT_NE(start.answer->message.find("cannot be made: Not a directory"), std::string::npos) << start.answer->message;
+    EXPECT_NE(start.answer->message.find("no program was started"), std::string::npos) << start.answer->message;
+
+    const auto missing = data.path() / "gone";
+    const auto lock = ProgramLock::tryTake(missing);
+    EXPECT_FALSE(lock.held());
+    EXPECT_FALSE(lock.heldElsewhere());
+    EXPECT_EQ(lock.failure(), "the program lock " + (missing / "velorametrics.lock").string() +
+                                  " cannot be made: Not a directory");
+    EXPECT_EQ(log.count("error|" + lock.failure()), 1u) << "the system's reason, read before the log is written";
+}
+
+// The program listens in the first of its folders where a socket can be made: a runtime folder
+// where it cannot is passed over, and one that fails everywhere says why.
+TEST(ProgramChannel, AListenThatFailsInTheRuntimeFolderTakesTheNextAndOneThatFailsEverywhereSaysWhy) {
+    testsupport::qtApplication();
+    testsupport::TemporaryFolder home;
+    const auto savedCache = platform::cacheDirectory();
+    platform::setCacheDirectoryOverride(home.path / "cache");
+    ScopedVariable temporary("TMPDIR", (home.path / "tmp").string());
+    fs::create_directory(home.path / "tmp");
+    RuntimeFolder runtime;
+    // A folder in the socket's place: it can be neither removed nor bound.
+    fs::create_directories(runtime.folder.path / "velorametrics.socket" / "x");
+    auto log = channelLog();
+    {
+        ProgramChannel program;
+        ASSERT_TRUE(program.listen([](const Arguments&, const ProgramChannel::Reply& reply) { reply({}); }));
+        EXPECT_EQ(program.path(), home.path / "cache" / "runtime" / "velorametrics.socket");
+        EXPECT_EQ(log.count("warning|No channel for later starts at " + (runtime.folder.path / "velorametrics.socket").string() +
+                            ": Address already in use"),
+                  1u);
+    }
+    fs::create_directories(home.path / "cache" / "runtime" / "velorametrics.socket" / "x");
+    const auto temporaryFolder = home.path / "tmp" / ("velorametrics-" + std::to_string(::geteuid()));
+    fs::create_directories(temporaryFolder / "velorametrics.socket" / "x");
+    ProgramChannel program;
+    EXPECT_FALSE(program.listen([](const Arguments&, const ProgramChannel::Reply& reply) { reply({}); }));
+    EXPECT_EQ(program.failure(), "the socket " + (temporaryFolder / "velorametrics.socket").string() +
+                                     " cannot be made: Address already in use");
+    platform::setCacheDirectoryOverride(savedCache);
 }
 
 } // namespace

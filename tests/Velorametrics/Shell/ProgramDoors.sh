@@ -2,7 +2,11 @@
 # The program's door for later starts, as two processes of the real program with their own home
 # and runtime folder: starts at the same moment leave one program, which takes the other's files;
 # a later start's answer arrives each time, also when the request's work ends on a worker; a later
-# start naming a project whose spectra cannot be read ends with 1 and the reason.
+# start naming a project whose spectra cannot be read ends with 1 and the reason. One program per
+# home whatever the environment: later starts with another runtime folder or none reach it; a
+# program that cannot listen, or is stopped, has later starts told so at once; a runtime folder
+# the user cannot write leaves one program however many starts come; a lock that cannot be made
+# starts none.
 # Arguments: <velorametrics> <make_sample_data_set> <make_sample_project> <scratch folder>.
 # Run under xvfb-run.
 set -u
@@ -15,14 +19,17 @@ mkdir -p "$scratch"
 # Short paths: the socket's path must fit a socket address (107 bytes).
 base=$(mktemp -d /tmp/velo-doors-XXXXXX)
 pids=()
+userBase=
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; kill -CONT "$pid" 2>/dev/null; done
     wait 2>/dev/null
     rm -rf "$base"
+    [ -n "$userBase" ] && [ "$userBase" != "$base" ] && rm -rf "$userBase"
 }
 trap cleanup EXIT
 unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME QT_QPA_PLATFORM
 fail() { echo "FAILED: $*" >&2; exit 1; }
+lockFile() { echo "$HOME/.local/share/group.edu.Marnwick.Vexa.Tolvo.Velorametrics/velorametrics.lock"; }
 
 # A fresh home and runtime folder.
 freshHome() {
@@ -86,12 +93,13 @@ waitForSocket
 # A program killed leaves its lock file and socket: the next start is the program all the same.
 kill -KILL "$killed"
 wait "$killed" 2>/dev/null
-[ -S "$XDG_RUNTIME_DIR/velorametrics.socket" ] && [ -e "$XDG_RUNTIME_DIR/velorametrics.lock" ] ||
+[ -S "$XDG_RUNTIME_DIR/velorametrics.socket" ] && [ -e "$(lockFile)" ] ||
     fail "the killed program left no socket and lock file"
 "$program" "$scratch/sample50.vlr" >"$scratch/program.out" 2>"$scratch/program.err" &
-pids+=($!)
-for _ in $(seq 1 300); do flock -n "$XDG_RUNTIME_DIR/velorametrics.lock" true || break; sleep 0.05; done
-flock -n "$XDG_RUNTIME_DIR/velorametrics.lock" true && fail "the program after the killed one took no lock"
+served=$!
+pids+=($served)
+for _ in $(seq 1 300); do flock -n "$(lockFile)" true || break; sleep 0.05; done
+flock -n "$(lockFile)" true && fail "the program after the killed one took no lock"
 later() { timeout 30 "$program" "$@" >"$scratch/later.out" 2>"$scratch/later.err"; }
 
 # The import's work ends on a worker: every start hears its answer.
@@ -107,8 +115,9 @@ grep -q "different thread\|Invalid socket" "$scratch/program.err" && fail "the p
 later "$scratch/damaged.vlr"
 status=$?
 [ "$status" = 1 ] || fail "the damaged project ended with $status: $(cat "$scratch/later.err")"
-grep -q "damaged.vlr: .*Coding path: spectra.Index [0-9]" "$scratch/later.err" ||
+grep -q "damaged.vlr: The spectrum .*number [0-9]* of 50 in the file,\? cannot be read" "$scratch/later.err" ||
     fail "the damaged project's reason names no spectrum: $(cat "$scratch/later.err")"
+grep -q "spectra.Index" "$scratch/later.err" && fail "the damaged spectrum is named by its coding path: $(cat "$scratch/later.err")"
 grep -q "The file was left as it is.$" "$scratch/later.err" || fail "no word on the file: $(cat "$scratch/later.err")"
 echo "The damaged project: $(cat "$scratch/later.err")"
 later "$scratch/run.vlr" || fail "a project that reads ended with $?: $(cat "$scratch/later.err")"
@@ -116,4 +125,115 @@ later "$scratch"
 status=$?
 grep -qF "is not a regular file. The file was left as it is." "$scratch/later.err" ||
     fail "a folder ended with $status: $(cat "$scratch/later.err")"
+later "$scratch/missing.vlr"
+status=$?
+[ "$status" = 1 ] && grep -qxF "velorametrics: $scratch/missing.vlr: The file \"$scratch/missing.vlr\" does not exist." "$scratch/later.err" ||
+    fail "a missing file ended with $status: $(cat "$scratch/later.err")"
+
+# Later starts from another environment (ssh, cron: no runtime folder, or another one) reach the
+# program all the same.
+for runtime in none other; do
+    if [ "$runtime" = none ]; then
+        env -u XDG_RUNTIME_DIR timeout 30 "$program" --open-window about >"$scratch/later.out" 2>"$scratch/later.err"
+    else
+        mkdir -p "$HOME/run2" && chmod 700 "$HOME/run2"
+        XDG_RUNTIME_DIR="$HOME/run2" timeout 30 "$program" --open-window about >"$scratch/later.out" 2>"$scratch/later.err"
+    fi
+    status=$?
+    [ "$status" = 0 ] || fail "a later start with runtime folder $runtime ended with $status: $(cat "$scratch/later.err")"
+done
+kill -0 "$served" 2>/dev/null || fail "the program ended"
+
+# A stopped program: a later start says so at once, and is served once it continues.
+kill -STOP "$served"
+started=$(date +%s)
+later --open-window about
+status=$?
+[ "$status" = 1 ] && grep -qF "(process $served), but it is stopped" "$scratch/later.err" ||
+    fail "a later start to a stopped program ended with $status: $(cat "$scratch/later.err")"
+[ $(($(date +%s) - started)) -lt 10 ] || fail "a later start waited for a stopped program"
+kill -CONT "$served"
+later --open-window about || fail "the program that continued did not serve: $(cat "$scratch/later.err")"
+kill "$served"
+wait "$served" 2>/dev/null
+
+# The other way round: the program has no runtime folder, the later start has one.
+freshHome without
+env -u XDG_RUNTIME_DIR "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+served=$!
+pids+=($served)
+for _ in $(seq 1 600); do [ -S "$HOME/.cache/Velorametrics/runtime/velorametrics.socket" ] && break; sleep 0.1; done
+later --open-window about || fail "a start with a runtime folder did not reach the program without one: $(cat "$scratch/later.err")"
+[ "$(running "$served")" = 1 ] || fail "the program without a runtime folder ended"
+kill "$served"
+wait "$served" 2>/dev/null
+
+# A program that cannot listen anywhere (each socket's place taken by a folder): it runs and
+# says why; a later start is told so at once and starts no program.
+freshHome deaf
+export TMPDIR="$HOME/tmp"
+for folder in "$XDG_RUNTIME_DIR" "$HOME/.cache/Velorametrics/runtime" "$TMPDIR/velorametrics-$(id -u)"; do
+    mkdir -p "$folder/velorametrics.socket/taken"
+    chmod 700 "$folder"
+done
+"$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+served=$!
+pids+=($served)
+for _ in $(seq 1 600); do grep -q "^no channel" "$(lockFile)" 2>/dev/null && break; sleep 0.1; done
+grep -q "^no channel .*cannot be made: Address already in use" "$(lockFile)" ||
+    fail "the program that cannot listen left no word for later starts: $(cat "$(lockFile)" 2>&1)"
+grep -qF "later starts cannot reach this program" "$scratch/program.err" || fail "the program did not say it cannot listen"
+started=$(date +%s)
+later --open-window about
+status=$?
+[ "$status" = 1 ] && grep -qF "takes no requests from later starts" "$scratch/later.err" ||
+    fail "a later start to a program that cannot listen ended with $status: $(cat "$scratch/later.err")"
+[ $(($(date +%s) - started)) -lt 10 ] || fail "a later start waited for a program that cannot listen"
+[ "$(running "$served")" = 1 ] || fail "the program that cannot listen ended"
+kill "$served"
+wait "$served" 2>/dev/null
+unset TMPDIR
+
+# A lock that cannot be made (the data folder's place is taken by a file): no program starts,
+# and the start says why.
+freshHome nolock
+mkdir -p "$HOME/.local/share"
+echo "no folder" >"$HOME/.local/share/group.edu.Marnwick.Vexa.Tolvo.Velorametrics"
+timeout 30 "$program" >"$scratch/later.out" 2>"$scratch/later.err"
+status=$?
+[ "$status" = 1 ] && grep -qF "cannot be made: Not a directory; no program was started." "$scratch/later.err" ||
+    fail "a start without a lock ended with $status: $(cat "$scratch/later.err")"
+
+# A runtime folder the user cannot write (mode 0500), ten starts at once: one program, which the
+# other nine reach. Run as an ordinary user (mode bits do not stop the superuser), without X.
+asUser=()
+userBase=$base
+if [ "$(id -u)" = 0 ]; then
+    asUser=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+    userBase=$(mktemp -d /tmp/velo-doors-user-XXXXXX)
+    chmod 755 "$userBase"
+fi
+userHome="$userBase/readonly"
+mkdir -p "$userHome/run"
+[ "$(id -u)" = 0 ] && chown -R 65534:65534 "$userHome"
+chmod 500 "$userHome/run"
+starts=()
+for i in $(seq 1 10); do
+    "${asUser[@]}" env HOME="$userHome" XDG_RUNTIME_DIR="$userHome/run" QT_QPA_PLATFORM=offscreen \
+        "$program" >"$scratch/ro$i.out" 2>"$scratch/ro$i.err" &
+    starts+=($!)
+    pids+=($!)
+done
+for _ in $(seq 1 600); do [ "$(running "${starts[@]}")" = 1 ] && break; sleep 0.1; done
+[ "$(running "${starts[@]}")" = 1 ] || fail "$(running "${starts[@]}") programs run on a home whose runtime folder cannot be written"
+for pid in "${starts[@]}"; do
+    kill -0 "$pid" 2>/dev/null && { survivor=$pid; continue; }
+    wait "$pid"
+    status=$?
+    [ "$status" = 0 ] || fail "a start on the unwritable runtime folder ended with $status: $(cat "$scratch"/ro*.err)"
+done
+[ -S "$userHome/.cache/Velorametrics/runtime/velorametrics.socket" ] || fail "the program does not listen in its cache folder"
+kill "$survivor"
+wait "$survivor" 2>/dev/null
+[ "$userBase" = "$base" ] || rm -rf "$userBase"
 echo "One program per home, and every later start heard its outcome."

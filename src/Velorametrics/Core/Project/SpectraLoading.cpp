@@ -17,6 +17,38 @@ namespace {
 /// thread list the project's spectra again).
 std::size_t runLength(std::size_t refreshed) { return std::max<std::size_t>(16, refreshed); }
 
+/// The loadings of the process and their work handed to the workers. Never destroyed: the end of
+/// the program waits on it.
+struct Loadings {
+    std::mutex mutex;
+    std::condition_variable idle;
+    /// Blocks queued for a worker or running there, with what they hold.
+    std::size_t pending = 0;
+    std::vector<std::weak_ptr<SpectraLoading>> started;
+};
+Loadings& loadings() {
+    static auto* const all = new Loadings;
+    return *all;
+}
+
+/// One block's share of the work that the end of the program waits for, from the moment it is
+/// queued until it and what it holds are gone.
+struct Pending {
+    Pending() {
+        std::lock_guard lock(loadings().mutex);
+        ++loadings().pending;
+    }
+    ~Pending() {
+        {
+            std::lock_guard lock(loadings().mutex);
+            --loadings().pending;
+        }
+        loadings().idle.notify_all();
+    }
+    Pending(const Pending&) = delete;
+    Pending& operator=(const Pending&) = delete;
+};
+
 } // namespace
 
 std::shared_ptr<SpectraLoading> SpectraLoading::make(std::shared_ptr<Project> project,
@@ -41,17 +73,23 @@ void SpectraLoading::refresh(std::size_t begin, std::size_t end) {
     // error is kept for its place, so that the error of the first failing spectrum is the one
     // thrown, as when each spectrum is read and brought up to date at once.
     std::vector<std::exception_ptr> decodingErrors(count);
+    // A cancelled loading stops within the spectrum each worker has in hand: what is left of the
+    // run is dropped with it.
+    const auto cancelling = [this] { return cancelling_.load(std::memory_order_relaxed); };
     if (stored_.read)
         platform::concurrentPerform(count, [&](std::size_t i) {
+            if (cancelling()) return;
             try {
                 spectra_[begin + i] = stored_.read(begin + i);
             } catch (...) {
                 decodingErrors[i] = std::current_exception();
             }
         });
+    if (cancelling()) return;
     resolution_->prefetch(lineTypeIDs({spectra_.begin() + static_cast<std::ptrdiff_t>(begin),
                                        spectra_.begin() + static_cast<std::ptrdiff_t>(end)}));
     platform::concurrentPerform(count, [&](std::size_t i) {
+        if (cancelling()) return;
         if (decodingErrors[i]) std::rethrow_exception(decodingErrors[i]);
         auto& spectrum = spectra_[begin + i];
         if (!spectrum) return;
@@ -65,13 +103,41 @@ void SpectraLoading::releaseStored() {
     // The last reference to the file's bytes may go with them: freeing some hundred megabytes
     // is no work for the main thread (without workers, as when a file is read at once, it is
     // freed here).
-    auto stored = std::make_shared<Stored>(std::exchange(stored_, Stored{}));
-    auto resolution = std::exchange(resolution_, nullptr);
+    struct Release {
+        Pending pending;
+        Stored stored;
+        std::shared_ptr<LineTypeResolution> resolution;
+    };
+    auto release = std::make_shared<Release>();
+    release->stored = std::exchange(stored_, Stored{});
+    release->resolution = std::exchange(resolution_, nullptr);
     if (const auto worker = platform::installedWorkerExecutor())
-        worker->execute([stored = std::move(stored), resolution = std::move(resolution)]() mutable {
-            stored.reset();
-            resolution.reset();
-        });
+        worker->execute([release = std::move(release)]() mutable { release.reset(); });
+}
+
+void SpectraLoading::onWorker(void (SpectraLoading::*work)()) {
+    // The loading goes before the share that counts it (members end in reverse order).
+    struct Share {
+        Pending pending;
+        std::shared_ptr<SpectraLoading> self;
+    };
+    auto share = std::make_shared<Share>();
+    share->self = shared_from_this();
+    platform::workerExecutor()->execute([share = std::move(share), work] { (*share->self.*work)(); });
+}
+
+bool SpectraLoading::stopAllAndWait(std::chrono::milliseconds bound) {
+    auto& all = loadings();
+    std::vector<std::shared_ptr<SpectraLoading>> live;
+    {
+        std::lock_guard lock(all.mutex);
+        for (const auto& started : std::exchange(all.started, {}))
+            if (auto loading = started.lock()) live.push_back(std::move(loading));
+    }
+    for (const auto& loading : live) loading->cancel();
+    live.clear();
+    std::unique_lock lock(all.mutex);
+    return all.idle.wait_for(lock, bound, [&all] { return all.pending == 0; });
 }
 
 void SpectraLoading::start(Progress progress, Failure failed) {
@@ -83,7 +149,13 @@ void SpectraLoading::start(Progress progress, Failure failed) {
         add(0);
         return;
     }
-    platform::workerExecutor()->execute([self = shared_from_this()] { self->refreshNextRun(); });
+    {
+        auto& all = loadings();
+        std::lock_guard lock(all.mutex);
+        std::erase_if(all.started, [](const std::weak_ptr<SpectraLoading>& started) { return started.expired(); });
+        all.started.push_back(weak_from_this());
+    }
+    onWorker(&SpectraLoading::refreshNextRun);
 }
 
 void SpectraLoading::refreshNextRun() {
@@ -116,7 +188,7 @@ void SpectraLoading::refreshNextRun() {
     platform::mainQueue()->execute([self = shared_from_this()] { self->addRefreshed(); });
     // The next run is refreshed without waiting for the main thread, which adds this one (and
     // the window shows it) meanwhile.
-    if (!error) platform::workerExecutor()->execute([self = shared_from_this()] { self->refreshNextRun(); });
+    if (!error) onWorker(&SpectraLoading::refreshNextRun);
 }
 
 void SpectraLoading::addRefreshed() {
@@ -209,6 +281,7 @@ void SpectraLoading::whenEnded(Ended ended) {
 }
 
 void SpectraLoading::cancel() {
+    cancelling_ = true;
     {
         std::lock_guard lock(mutex_);
         stopped_ = true;

@@ -13,14 +13,19 @@
 //     loading->cancel();   // the window closes: what is left is dropped
 //
 // A spectrum that cannot be decoded stops the loading: nothing more joins, `failed` gets the
-// decoding error (it names the spectrum: "Coding path: spectra.Index 7.…"), and `finish` throws
+// decoding error (it names the spectrum as the user knows it, by its name or its place in the
+// file), and `finish` throws
 // it, so a project that is not whole is never saved and the file stays as it is. The spectra
 // before it in the file have joined by then or join no more.
 //
 // A spectrum being refreshed belongs to the loading alone; it reaches the project, and so any
 // other reader, only once refreshed. Threads: every operation on the main thread; the decoding
-// and refresh run on the worker executor.
+// and refresh run on the worker executor. A cancelled loading stops within the spectrum each
+// worker decodes; the program waits, before it ends, until no worker of any loading runs or is
+// queued (`stopAllAndWait`), so that none decodes while the program's statics are torn down.
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -72,6 +77,9 @@ public:
     void finish();
     /// Stops: a run being refreshed is dropped once done, the spectra not added are dropped.
     void cancel();
+    /// Cancels every loading of the process and waits, up to `bound`, until none of their work
+    /// runs on a worker or waits for one. True when none is left. Main thread, at the end.
+    static bool stopAllAndWait(std::chrono::milliseconds bound);
     /// Calls `ended` when the loading ends (at once when it has ended); a loading cancelled
     /// before it ends drops the call unmade. For whoever waits for the opening's outcome.
     void whenEnded(Ended ended);
@@ -116,6 +124,12 @@ private:
     bool cancelled_ = false;
     std::exception_ptr failure_; // main thread: the error the loading ended with
     std::size_t added_ = 0; // main thread
+
+    /// Worker: runs `work` with a share of the loading that the end of the program waits for.
+    void onWorker(void (SpectraLoading::*work)());
+    /// The work of decoding and refreshing is to stop: set by `cancel` only (`finish` needs it
+    /// done), read by every spectrum's turn.
+    std::atomic<bool> cancelling_{false};
 
     std::mutex mutex_;
     std::condition_variable runEnded_;

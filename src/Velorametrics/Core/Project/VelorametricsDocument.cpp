@@ -32,6 +32,40 @@ const platform::Logger& logger() {
 }
 } // namespace
 
+namespace {
+
+/// What a decoding error says without its coding path.
+std::string withoutCodingPath(const platform::DecodingError& error) {
+    std::string text = error.what();
+    const std::string path = " Coding path: " + platform::codingPathText(error.codingPath());
+    if (!error.codingPath().empty() && text.ends_with(path)) text.resize(text.size() - path.size());
+    return text;
+}
+
+std::string damagedSpectrumText(const platform::DecodingError& cause, std::size_t index, std::size_t count,
+                                const std::optional<std::string>& name) {
+    const std::string place = fmt::format("number {} of {} in the file", index + 1, count);
+    const std::string spectrum =
+        name && !name->empty() ? fmt::format("The spectrum \"{}\", {},", *name, place) : "The spectrum " + place;
+    return fmt::format("{} cannot be read. {}", spectrum, withoutCodingPath(cause));
+}
+
+/// Only the name of a stored spectrum: what the user knows it by when the rest cannot be read.
+struct StoredSpectrumName {
+    std::optional<std::string> name;
+    static StoredSpectrumName decode(platform::Decoder& decoder) {
+        return {decoder.container().decodeIfPresent<std::string>("name")};
+    }
+};
+
+} // namespace
+
+DamagedSpectrumError::DamagedSpectrumError(const platform::DecodingError& cause, std::size_t index, std::size_t count,
+                                           const std::optional<std::string>& name)
+    : platform::DecodingError(cause), index_(index) {
+    setDescription(damagedSpectrumText(cause, index, count, name));
+}
+
 VelorametricsDocument::VelorametricsDocument() : VelorametricsDocument(Project::makeNew()) {}
 
 VelorametricsDocument::VelorametricsDocument(std::shared_ptr<Project> project)
@@ -51,8 +85,16 @@ const std::vector<std::string>& VelorametricsDocument::writableContentTypes() { 
 namespace {
 
 void requireRegularFile(const std::filesystem::path& path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        const int error = errno;
+        if (error == ENOENT || error == ENOTDIR)
+            throw platform::FileError(fmt::format("The file \"{}\" does not exist.", path.string()),
+                                      std::strerror(error));
+        throw platform::FileError(fmt::format("The file \"{}\" cannot be read: {}", path.string(), std::strerror(error)),
+                                  std::strerror(error));
+    }
+    if (!S_ISREG(status.st_mode))
         throw DocumentFileError(fmt::format("\"{}\" is not a regular file", path.string()));
 }
 
@@ -63,7 +105,11 @@ class FileBytes {
 public:
     explicit FileBytes(const std::filesystem::path& path) {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0) throw platform::FileError(fmt::format("The file \"{}\" could not be opened.", path.string()));
+        if (fd < 0) {
+            const int error = errno;
+            throw platform::FileError(fmt::format("The file \"{}\" cannot be read: {}", path.string(), std::strerror(error)),
+                                      std::strerror(error));
+        }
         struct stat status {};
         if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
             ::close(fd);
@@ -187,12 +233,22 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::openArchive(std::s
         SpectraLoading::Stored spectraOfFile{
             list->deferredCount(),
             [list, fixUps](std::size_t i) {
-                auto spectrum = list->decodeElement<std::shared_ptr<Spectrum>>(
-                    i, [](platform::PlistObjectReader& reader, std::uint64_t element) {
-                        return Spectrum::decode(reader, element);
-                    });
-                if (spectrum) fixUps.fixUp(*spectrum);
-                return spectrum;
+                try {
+                    auto spectrum = list->decodeElement<std::shared_ptr<Spectrum>>(
+                        i, [](platform::PlistObjectReader& reader, std::uint64_t element) {
+                            return Spectrum::decode(reader, element);
+                        });
+                    if (spectrum) fixUps.fixUp(*spectrum);
+                    return spectrum;
+                } catch (const platform::DecodingError& error) {
+                    // Named as the user knows the spectrum: its name, when that much still reads.
+                    std::optional<std::string> name;
+                    try {
+                        name = list->decodeElement<StoredSpectrumName>(i).name;
+                    } catch (const std::exception&) {
+                    }
+                    throw DamagedSpectrumError(error, i, list->deferredCount(), name);
+                }
             },
             [settings](Spectrum& spectrum, LineTypeResolution& resolution) {
                 settings->migrateSpectrum(spectrum, resolution);

@@ -4,7 +4,10 @@
 #include <functional>
 #include <string_view>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "Platform/Coding/CodingContainers.hpp"
 #include "Platform/Coding/StreamedPropertyList.hpp"
 #include "Platform/Foundation/Data.hpp"
 #include "Platform/Foundation/Error.hpp"
@@ -24,6 +27,20 @@ public:
     explicit DocumentFileError(std::string reason)
         : platform::Error("The project document cannot be read: " + reason) {}
     std::int64_t code() const noexcept { return fileReadCorruptFile; }
+};
+
+/// A spectrum of a project document file that cannot be read. `what()` names it as the user
+/// knows it, by its name ("Impact 039") and its place among the file's spectra counted from 1,
+/// then says what is wrong; the coding path (counted from 0) stays with the error.
+class DamagedSpectrumError : public platform::DecodingError {
+public:
+    /// The `index`-th (from 0) of `count` spectra, whose name is `name` when that can be read.
+    DamagedSpectrumError(const platform::DecodingError& cause, std::size_t index, std::size_t count,
+                         const std::optional<std::string>& name);
+    std::size_t index() const noexcept { return index_; }
+
+private:
+    std::size_t index_;
 };
 
 /// The document of one project window: a project and its file form, a keyed archive whose root

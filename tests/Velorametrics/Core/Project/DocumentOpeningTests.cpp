@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Archiving/KeyedArchive.hpp"
@@ -196,6 +197,30 @@ struct EndsHeard {
     }
 };
 
+// A window of 20,000 spectra closed while real workers decode them: the loading stops within
+// the spectra in hand, and the end of the program finds no worker left on it.
+TEST_F(DocumentOpening, ClosingDuringALargeLoadStopsItsWorkersAndTheEndWaitsForThem) {
+    const auto large = projectFile(20000);
+    const auto previous = platform::installExecutors({executor_.executor(), std::make_shared<testsupport::ThreadExecutor>(4)});
+    for (const bool closeFirst : {true, false}) {
+        auto document = VelorametricsDocument::open(large.bytes);
+        auto model = openWindow(document);
+        for (int i = 0; i < 100000 && model->navigator()->spectra.value().empty(); ++i)
+            if (!executor_->runPendingBlock()) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        ASSERT_FALSE(model->navigator()->spectra.value().empty());
+        // Closed with its window, or (the program quitting with the window open) stopped by the end.
+        if (closeFirst) model->close();
+        EXPECT_TRUE(SpectraLoading::stopAllAndWait(std::chrono::seconds(60)));
+        EXPECT_TRUE(document->loading()->isDone());
+        const auto loaded = document->project->spectra().size();
+        EXPECT_LT(loaded, 20000u) << "stopped before the end";
+        settle();
+        EXPECT_EQ(document->project->spectra().size(), loaded) << "nothing joins once stopped";
+        model->close();
+    }
+    platform::installExecutors(previous);
+}
+
 TEST_F(DocumentOpening, ASpectrumThatCannotBeReadStopsTheLoadAndIsNamed) {
     // The file of the fixture with spectrum 250 broken: its lines of the wrong kind, or its
     // bytes no property list (the marker of its name's string made one that does not exist).
@@ -211,12 +236,22 @@ TEST_F(DocumentOpening, ASpectrumThatCannotBeReadStopsTheLoadAndIsNamed) {
     *at = 0xF7;
     const auto brokenBytes = platform::KeyedArchiver::archivedData(platform::ArchiveValue(plist));
 
-    for (const auto& [bytes, named] : {std::pair{brokenLines, "spectra.Index 250.lines"}, {brokenBytes, "spectra.Index 250"}}) {
+    // Named as the user knows it: by its name, when that still reads, and its place counted from
+    // 1; the coding path (counted from 0) stays with the error, out of the message.
+    const std::string place = "number 251 of 300 in the file";
+    for (const auto& [bytes, named] :
+         {std::pair{brokenLines, "The spectrum \"Impact 250\", " + place + ", cannot be read. Type mismatch: "},
+          {brokenBytes, "The spectrum " + place + " cannot be read. Data corrupted: "}}) {
         try {
             VelorametricsDocument::read(bytes);
             ADD_FAILURE() << "read a broken file";
-        } catch (const platform::DecodingError& error) {
-            EXPECT_NE(std::string(error.what()).find(named), std::string::npos) << error.what();
+        } catch (const DamagedSpectrumError& error) {
+            EXPECT_TRUE(std::string(error.what()).starts_with(named)) << error.what();
+            EXPECT_EQ(std::string(error.what()).find("spectra.Index"), std::string::npos) << error.what();
+            EXPECT_EQ(error.index(), 250u);
+            ASSERT_GE(error.codingPath().size(), 2u);
+            EXPECT_EQ(platform::codingPathText({error.codingPath().begin(), error.codingPath().begin() + 2}),
+                      "spectra.Index 250");
         }
 
         const auto document = VelorametricsDocument::open(bytes);

@@ -615,6 +615,15 @@ TEST_F(ProjectWithDatabase, AnOlderBuildsSpectraAreRepairedAsTheyLoad) {
 TEST(ProjectDocument, UnreadableFilesNameTheReason) {
     testsupport::TemporaryFolder folder;
     EXPECT_THROW(VelorametricsDocument::read(folder.path), DocumentFileError);
+    // A missing file is called missing, not something else.
+    for (const auto& missing : {folder.path / "missing.vlr", folder.path / "missing" / "a.vlr"}) {
+        try {
+            VelorametricsDocument::open(missing);
+            ADD_FAILURE() << "opened " << missing;
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(std::string(error.what()), "The file \"" + missing.string() + "\" does not exist.");
+        }
+    }
     EXPECT_THROW(VelorametricsDocument::read(platform::Data{1, 2, 3}), platform::Error);
     const auto notData = platform::KeyedArchiver::archivedData(platform::ArchiveValue(std::string("text")));
     EXPECT_THROW(VelorametricsDocument::read(notData), platform::Error);

@@ -1,0 +1,31 @@
+#!/bin/bash
+# The program quits while a project of 20,000 spectra loads: its window closes half a second
+# after it shows (the start-up check), the loading stops with it, and the program ends cleanly
+# each time, never with a signal: no worker decodes a spectrum while the program's statics go.
+# Arguments: <velorametrics> <make_sample_data_set> <make_sample_project> <scratch folder> [tries].
+# Run under xvfb-run.
+set -u
+program=$1
+makeDataSet=$2
+makeProject=$3
+scratch=$4
+tries=${5:-8}
+rm -rf "$scratch"
+mkdir -p "$scratch"
+base=$(mktemp -d /tmp/velo-quit-XXXXXX)
+trap 'rm -rf "$base"' EXIT
+unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME QT_QPA_PLATFORM
+export HOME="$base/home" XDG_RUNTIME_DIR="$base/home/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+fail() { echo "FAILED: $*" >&2; exit 1; }
+
+"$makeDataSet" "$scratch/many.h5" 20000 >/dev/null 2>&1 || fail "no sample data set"
+"$makeProject" "$scratch/many.h5" "$scratch/many.vlr" >/dev/null 2>"$scratch/project.err" ||
+    fail "no sample project: $(tail -3 "$scratch/project.err")"
+for i in $(seq 1 "$tries"); do
+    timeout 120 "$program" --check-startup "$scratch/many.vlr" >"$scratch/quit.out" 2>"$scratch/quit.err"
+    status=$?
+    [ "$status" = 0 ] || fail "try $i ended with $status: $(tail -20 "$scratch/quit.err")"
+    grep -q "did not stop" "$scratch/quit.err" && fail "try $i: $(grep "did not stop" "$scratch/quit.err")"
+done
+echo "The program quit $tries times while 20,000 spectra loaded."
