@@ -45,11 +45,11 @@ private:
 std::vector<const chemistry::LineType*> storedTypesOfLines(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
                                                            LineTypeResolution& resolution, bool skipIgnored = false);
 
-/// The cluster types of `types`, in their order, each read once (one that cannot be read is left
-/// out). The statistics windows ask this of a whole project: asked line by line of the database,
-/// it took 4 to 28 s at 5,000 to 20,000 spectra.
-std::vector<chemistry::ClusterType> clusterTypesOf(const std::vector<const chemistry::LineType*>& types);
-/// The cluster types of the lines of `spectra`, as the two above give them.
+/// The cluster types of the lines of `spectra`: each spectrum's sorted by name, as a spectrum lists
+/// its own, the spectra's lists joined in their order without repeats; each line type and cluster
+/// type read once (one that cannot be read is left out), the spectra side by side. The statistics
+/// windows ask this of a whole project: asked line by line of the database, it took 4 to 28 s at
+/// 5,000 to 20,000 spectra.
 std::vector<chemistry::ClusterType> clusterTypesOfLines(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
                                                         bool skipIgnored = false);
 

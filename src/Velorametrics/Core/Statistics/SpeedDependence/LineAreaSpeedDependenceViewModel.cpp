@@ -96,7 +96,6 @@ void LineAreaSpeedDependenceViewModel::setup() {
     const auto spectra = project->spectra();
     // Each line type is read once for all the spectra, not once per line.
     LineTypeResolution resolution;
-    const auto types = storedTypesOfLines(spectra, resolution);
 
     std::vector<std::int64_t> lengths;
     for (const auto* type : storedTypesOfLines(spectra, resolution, true))
@@ -110,7 +109,7 @@ void LineAreaSpeedDependenceViewModel::setup() {
             setClusterNumber(clusterNumbers.front());
     }
 
-    clusterLines = makeClusterLines(clusterTypesOf(types));
+    clusterLines = makeClusterLines(clusterTypesOfLines(spectra));
     if (logger().isEnabled(platform::Logger::Level::debug)) {
         std::string names;
         for (const auto& line : clusterLines) names += line->clusterType.name + ", ";
