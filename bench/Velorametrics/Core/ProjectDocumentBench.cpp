@@ -27,10 +27,12 @@
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Project/SpectraRefresh.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Velorametrics/Core/ShippedDatabase.hpp"
 
 namespace {
 
 using namespace velorametrics;
+using benchsupport::ShippedDatabase;
 
 /// The lines' types: identified with the types of the reference database (the program's, or
 /// none), else unidentified.
@@ -79,26 +81,6 @@ std::shared_ptr<Project> largeProject(std::int64_t spectrumCount, LineTypes line
     project->setSpectra(std::move(spectra));
     return project;
 }
-
-/// A copy of the shipped reference database, set up as the program's for the duration of a
-/// benchmark, as the program does at start.
-struct ShippedDatabase {
-    ShippedDatabase() : folder(std::filesystem::temp_directory_path() / ("velo-bench-" + platform::UUID().uuidString())) {
-        std::filesystem::create_directories(folder);
-        std::filesystem::copy_file(VELO_SHIPPED_REFERENCE_DATABASE, folder / "reference.sqlite");
-        database->connect(folder / "reference.sqlite");
-        database->setUpReferenceDatabase();
-    }
-    ~ShippedDatabase() {
-        chemistry::setProgramDatabase(nullptr);
-        chemistry::setUpReferenceDatabase(nullptr);
-        database->disconnect();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
-    std::filesystem::path folder;
-    std::shared_ptr<AppDatabase> database = std::make_shared<AppDatabase>();
-};
 
 /// A project's file on disk (in the page cache after the first read, as a file just saved).
 struct ProjectFile {

@@ -508,7 +508,7 @@ TEST_F(DocumentControllerTest, TheWindowIsUsableWhileItsFileIsWrittenAndASecondS
     ASSERT_TRUE(saving.save());
     EXPECT_TRUE(saving.isSaving());
     rename(window, "Edited while saving");
-    document->apply({"Add Line", ProjectStatus::Kind::linesDidChange, {first}, [first](const ProjectWriter& w) {
+    document->apply({"Add Line", ProjectStatus::Kind::spectrumDidChange, {first}, [first](const ProjectWriter& w) {
                          w.spectrum(first).modifyLines([](std::vector<Line>& lines) { lines.emplace_back(); });
                      }});
     const auto saveAgain = saving.save(); // follows the running one
@@ -534,7 +534,7 @@ TEST_F(DocumentControllerTest, AnEditDuringASaveIsNotInTheFileAndLeavesTheDocume
     const auto last = document->project->spectra().back();
     const auto lines = last->lines().size();
     ASSERT_TRUE(saving.save());
-    ASSERT_TRUE(document->apply({"Add Line", ProjectStatus::Kind::linesDidChange, {last}, [last](const ProjectWriter& w) {
+    ASSERT_TRUE(document->apply({"Add Line", ProjectStatus::Kind::spectrumDidChange, {last}, [last](const ProjectWriter& w) {
         w.spectrum(last).modifyLines([](std::vector<Line>& lines) { lines.emplace_back(); });
     }}));
     EXPECT_TRUE(written(saving, true));
@@ -847,7 +847,7 @@ TEST_F(DocumentControllerTest, EditMenuUndoesAndRedoesTheDocumentsEditsByName) {
     const auto spectrum = project(window)->spectra().front();
     Line line;
     line.molecule = "Fe";
-    document->apply({"Add Line", ProjectStatus::Kind::linesDidChange, {spectrum},
+    document->apply({"Add Line", ProjectStatus::Kind::spectrumDidChange, {spectrum},
                      [&](const ProjectWriter& w) { w.spectrum(spectrum).setLines({line}); }});
     EXPECT_TRUE(window->isWindowModified());
     EXPECT_TRUE(controller(window).canRevert());

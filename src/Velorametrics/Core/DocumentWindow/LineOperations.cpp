@@ -116,7 +116,7 @@ void LineOperations::applyStretchParameter(Done done, std::optional<std::uint64_
                     // Settings undone meanwhile: the spectrum keeps what it holds, as the undo left it.
                     if (result.succeeded() && target.isIntact() && self.project_->stretchParameter() == stretch) {
                         self.history_->applyFollowing(
-                            followsStep, {"Stretch Parameter", ProjectStatus::Kind::linesDidChange, {target.spectrum},
+                            followsStep, {"Stretch Parameter", ProjectStatus::Kind::spectrumDidChange, {target.spectrum},
                                           [&](const ProjectWriter& w) {
                                               Spectrum& written = w.spectrum(target.spectrum);
                                               written.stretchParameter = stretch;
@@ -173,7 +173,7 @@ void LineOperations::setSelectedLineSource(LineDataSource source) {
                 group.insert(group.begin(), selected->line.id);
             if (self.spectrum()) {
                 const auto spectrum = self.spectrum();
-                self.applyEdit({"Set Data Source", ProjectStatus::Kind::linesDidChange, {spectrum},
+                self.applyEdit({"Set Data Source", ProjectStatus::Kind::spectrumDidChange, {spectrum},
                                 [&](const ProjectWriter& w) {
                                     w.spectrum(spectrum).modifyLines([&](std::vector<Line>& lines) {
                                         for (auto& line : lines)
@@ -322,7 +322,7 @@ void LineOperations::runRefit(std::string name, std::function<void(Spectrum&, Pr
                 applySettings(self, failureTitle);
             } else {
                 const auto& computed = result.value();
-                self.applyEdit({name, ProjectStatus::Kind::linesDidChange, {target.spectrum},
+                self.applyEdit({name, ProjectStatus::Kind::spectrumDidChange, {target.spectrum},
                                 [&](const ProjectWriter& w) {
                                     if (settle) settle(w.project());
                                     w.spectrum(target.spectrum).adopt(*computed);
@@ -387,7 +387,7 @@ void LineOperations::runAddLines(std::string name, AddLines add, std::string fai
             const auto& added = result.value();
             // The rows built with the lines serve the rebuild that the edit's notice brings.
             if (sameSpectrum(self.spectrum(), target.spectrum)) self.model_.offerRows(added.rows);
-            self.applyEdit({name, ProjectStatus::Kind::linesDidChange, {target.spectrum},
+            self.applyEdit({name, ProjectStatus::Kind::spectrumDidChange, {target.spectrum},
                             [&](const ProjectWriter& w) { w.spectrum(target.spectrum).adopt(*added.spectrum); }},
                            failureTitle);
             self.model_.offeredRows_.clear();
@@ -523,7 +523,7 @@ void LineOperations::runAlignClusterType(Done done) {
                 // The types in the reference database have changed whatever the spectrum did.
                 chemistry::LineType::clearReferenceTypes();
                 if (target.isIntact()) {
-                    self.applyEdit({"Align Cluster Type", ProjectStatus::Kind::linesDidChange, {target.spectrum},
+                    self.applyEdit({"Align Cluster Type", ProjectStatus::Kind::spectrumDidChange, {target.spectrum},
                                     [&](const ProjectWriter& w) {
                                         w.spectrum(target.spectrum).modifyLines([&](std::vector<Line>& lines) {
                                             for (auto& line : lines)
@@ -568,7 +568,7 @@ void LineOperations::updateSelectedLine() {
                 return;
             }
             if (spectrum)
-                self.applyEdit({"Update Line", ProjectStatus::Kind::linesDidChange, {spectrum},
+                self.applyEdit({"Update Line", ProjectStatus::Kind::spectrumDidChange, {spectrum},
                                 [&](const ProjectWriter& w) {
                                     Spectrum& written = w.spectrum(spectrum);
                                     written.modifyLines([&](std::vector<Line>& all) {
@@ -588,7 +588,7 @@ void LineOperations::clearSpectrum() {
     enqueue(
         [](LineOperations& self, Done finished) {
             if (const auto spectrum = self.spectrum())
-                self.applyEdit({"Clear Spectrum", ProjectStatus::Kind::linesDidChange, {spectrum},
+                self.applyEdit({"Clear Spectrum", ProjectStatus::Kind::spectrumDidChange, {spectrum},
                                 [&](const ProjectWriter& w) {
                                     Spectrum& written = w.spectrum(spectrum);
                                     written.setLines({});
@@ -646,7 +646,7 @@ void LineOperations::runEdit(const LineTableRow& editedRow, const Line& returned
     };
     if (spectrum) {
         const bool applied = applyEdit(
-            {"Edit Line", ProjectStatus::Kind::linesDidChange, {spectrum}, [&](const ProjectWriter& w) {
+            {"Edit Line", ProjectStatus::Kind::spectrumDidChange, {spectrum}, [&](const ProjectWriter& w) {
                  Spectrum& written = w.spectrum(spectrum);
                  auto lines = written.lines();
                  const auto index = indexOf(lines, returned.id);

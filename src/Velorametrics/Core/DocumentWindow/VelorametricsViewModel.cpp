@@ -213,7 +213,7 @@ void VelorametricsViewModel::finishLoad(const LoadResult& result, Done finish) {
     auto rows = result.rows;
     if (next && result.computed) {
         if (auto lines = result.computed->lines(); lines != next->lines())
-            history_->applyDerived({"Load Spectrum", ProjectStatus::Kind::linesDidChange, {next},
+            history_->applyDerived({"Load Spectrum", ProjectStatus::Kind::spectrumDidChange, {next},
                                     [&next, &lines](const ProjectWriter& w) { w.spectrum(next).setLines(std::move(lines)); }});
         refreshRows(*next, rows);
     }

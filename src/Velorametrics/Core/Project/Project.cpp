@@ -1,5 +1,7 @@
 #include "Velorametrics/Core/Project/Project.hpp"
 
+#include "Velorametrics/Core/Spectra/ClusterIonLookups.hpp"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -166,11 +168,8 @@ std::optional<Project::Length> Project::reflectronLength() const {
 }
 
 std::vector<chemistry::ClusterType> Project::clusterTypes() const {
-    std::vector<chemistry::ClusterType> result;
-    for (const auto& spectrum : spectra())
-        for (auto& type : spectrum->clusterTypes())
-            if (std::none_of(result.begin(), result.end(), [&](const auto& kept) { return kept.uuid == type.uuid; }))
-                result.push_back(std::move(type));
+    // Each line type read once for the whole project, not once per line.
+    auto result = clusterTypesOfLines(spectra());
     std::stable_sort(result.begin(), result.end(), [](const auto& a, const auto& b) {
         return platform::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
     });

@@ -4,7 +4,7 @@
 // document's history of edits, which calls the model's own operations, sends the project notice
 // that says what changed, and records one undo step.
 //
-//     history->apply({"Clear Spectrum", ProjectStatus::Kind::linesDidChange, {spectrum},
+//     history->apply({"Clear Spectrum", ProjectStatus::Kind::spectrumDidChange, {spectrum},
 //                     [spectrum](const ProjectWriter& w) { w.spectrum(spectrum).setLines({}); }});
 //     history->undo();     // the spectrum's lines are back, between the same notices
 //

@@ -27,6 +27,35 @@ bool differs(const Spectrum& target, const Spectrum& work) {
     });
 }
 
+/// The line with the values that a load works out again from the stored ones and the reference
+/// data (the type's abundance and mass, the mass group, the relative height, the strongest-line
+/// mark) at rest: what is left is what the document stores.
+Line storedPart(Line line) {
+    line.abundance = 1.0;
+    line.typeMass.reset();
+    line.massGroup = 0;
+    line.height.reset();
+    line.isStrongestLine = false;
+    return line;
+}
+
+/// The work changes a value the document stores (an area, a line's stored values, a line
+/// added or gone), not only the values a load derives.
+bool storedDiffers(const Spectrum& target, const Spectrum& work) {
+    if (target.largestLineAmplitude != work.largestLineAmplitude || target.area != work.area ||
+        target.totalArea != work.totalArea)
+        return true;
+    return target.readLines([&work](const std::vector<Line>& lines) {
+        return work.readLines([&lines](const std::vector<Line>& computed) {
+            if (&lines == &computed) return false;
+            if (lines.size() != computed.size()) return true;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (lines[i] != computed[i] && storedPart(lines[i]) != storedPart(computed[i])) return true;
+            return false;
+        });
+    });
+}
+
 } // namespace
 
 SpectraRefresh SpectraRefresh::take(const Project& project, bool update, bool assignClusterIons) {
@@ -76,20 +105,29 @@ std::vector<std::shared_ptr<const Spectrum>> SpectraRefresh::apply(ProjectEditHi
     std::unordered_set<const Spectrum*> present;
     present.reserve(spectra.size());
     for (const auto& spectrum : spectra) present.insert(spectrum.get());
+    // What changes a stored value is an edit (an undo step, a notice the windows follow); what
+    // only brings the derived values up to date is written as a load derives them, without either.
     std::vector<const Entry*> changed;
+    std::vector<const Entry*> derived;
     std::vector<std::shared_ptr<const Spectrum>> targets;
+    std::vector<std::shared_ptr<const Spectrum>> derivedTargets;
     for (const auto& entry : entries_) {
         const bool listed = present.contains(entry.target.get());
         // Work on a spectrum that has moved on would undo what happened since: it is dropped.
         if (!listed || entry.target->revision() != entry.revision) continue;
         if (!differs(*entry.target, *entry.work)) continue;
-        changed.push_back(&entry);
-        targets.push_back(entry.target);
+        const bool stored = storedDiffers(*entry.target, *entry.work);
+        (stored ? changed : derived).push_back(&entry);
+        (stored ? targets : derivedTargets).push_back(entry.target);
     }
-    if (changed.empty()) return {};
-    history.apply({"Update Spectra", ProjectStatus::Kind::linesDidChange, targets, [&changed](const ProjectWriter& w) {
-                       for (const Entry* entry : changed) w.spectrum(entry->target).adopt(*entry->work);
-                   }});
+    const auto adopt = [](const std::vector<const Entry*>& entries) {
+        return [&entries](const ProjectWriter& w) {
+            for (const Entry* entry : entries) w.spectrum(entry->target).adopt(*entry->work);
+        };
+    };
+    if (!derived.empty()) history.applyDerived({"Update Spectra", ProjectStatus::Kind::spectrumDidChange, derivedTargets, adopt(derived)});
+    if (!changed.empty()) history.apply({"Update Spectra", ProjectStatus::Kind::spectrumDidChange, targets, adopt(changed)});
+    targets.insert(targets.end(), derivedTargets.begin(), derivedTargets.end());
     return targets;
 }
 

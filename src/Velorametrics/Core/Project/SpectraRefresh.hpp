@@ -3,7 +3,7 @@
 // The refresh a spectrum load runs over every spectrum of a project: each spectrum's cluster-ion
 // assignment (which writes changed line types to the reference database) and, for a reload, the
 // spectrum's update (heights, areas, order of lines). The work runs on snapshots off the main
-// thread; what it computed reaches the project only as one edit of the document's history, and
+// thread; what it computed reaches the project only through the document's history, and
 // only for spectra that are still in the project at the revision the work started from.
 //
 //     auto refresh = SpectraRefresh::take(*project, /*reload*/ true);   // main thread
@@ -46,7 +46,9 @@ public:
 
     /// Main thread: the snapshots that differ from their spectrum become the spectra's lines and
     /// computed values, as the edit "Update Spectra"; a spectrum that has changed since or left
-    /// the project is left alone. The spectra changed.
+    /// the project is left alone. Where the work changes only values a load derives (heights,
+    /// mass groups, the types' masses and abundances), they are written as derived values: no
+    /// undo step, no notice. The spectra changed.
     std::vector<std::shared_ptr<const Spectrum>> apply(ProjectEditHistory& history) const;
 
 private:

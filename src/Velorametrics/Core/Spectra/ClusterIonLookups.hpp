@@ -10,13 +10,18 @@
 //
 // One thread at a time: the assignments of a run go one spectrum after another.
 
+#include <memory>
 #include <unordered_map>
+#include <vector>
 
+#include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Velorametrics/Core/Lines/LineTypeResolution.hpp"
 
 namespace velorametrics {
+
+class Spectrum;
 
 class ClusterIonLookups {
 public:
@@ -31,5 +36,21 @@ private:
     /// The stored types read so far, as the run has left them.
     std::unordered_map<platform::UUID, chemistry::LineType> types_;
 };
+
+/// The stored line types of the lines of `spectra` (ignored lines left out with `skipIgnored`), in
+/// the order the lines first name them, each identifier looked up once for all the spectra (the
+/// database's identifiers listed once, so that the identifiers of unidentified lines cost no
+/// query). Runs of spectra are read side by side on the worker pool and the calling thread; the
+/// types live as long as `resolution`.
+std::vector<const chemistry::LineType*> storedTypesOfLines(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                                           LineTypeResolution& resolution, bool skipIgnored = false);
+
+/// The cluster types of the lines of `spectra`: each spectrum's sorted by name, as a spectrum lists
+/// its own, the spectra's lists joined in their order without repeats; each line type and cluster
+/// type read once (one that cannot be read is left out), the spectra side by side. The statistics
+/// windows ask this of a whole project: asked line by line of the database, it took 4 to 28 s at
+/// 5,000 to 20,000 spectra.
+std::vector<chemistry::ClusterType> clusterTypesOfLines(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                                        bool skipIgnored = false);
 
 } // namespace velorametrics

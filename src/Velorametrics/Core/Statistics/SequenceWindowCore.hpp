@@ -49,6 +49,9 @@ public:
     using Action = SequencePlotAction<PlotData>;
     /// Builds one record on the worker; none when there is nothing to show.
     using Builder = std::function<std::optional<PlotData>(std::stop_token)>;
+    /// Works out on the worker, with the study, what the window lacks to show anything (the text
+    /// its pane shows); none when it has it.
+    using Needs = std::function<std::optional<std::string>(std::stop_token)>;
 
     platform::Published<Action> plotAction{Action::show(std::nullopt, {0.0, 1.0})};
     /// The record shown last.
@@ -57,6 +60,9 @@ public:
     platform::Published<bool> presentAlert{false};
     /// True while the newest plot task builds its record.
     platform::Published<bool> isProcessing{false};
+    /// What the window lacks, as the newest finished study found it (none before the first): the
+    /// text its pane shows. Set before `isProcessing` turns false.
+    const std::optional<std::string>& missingData() const noexcept { return missingData_; }
     /// Plot requests: any part of the window may send one; bursts within 0.05 s make one plot.
     platform::PassthroughSubject<bool> presentPlot;
     std::vector<platform::Cancellable> subscriptions;
@@ -183,29 +189,49 @@ protected:
 
     std::shared_ptr<platform::Executor> worker() const { return worker_ ? worker_ : platform::workerExecutor(); }
 
-    /// Starts a plot task with `build`, superseding the one before: a superseded task publishes
-    /// nothing and leaves `isProcessing` to the newest. The newest task's error goes to
-    /// `showPlotFailure`; unless that shows it, the plot shown stays. `build` runs on the worker
-    /// and must not hold the window: the last reference to it would then drop there.
+    /// Starts a plot task with `needs`, then `build`, superseding the one before: a superseded
+    /// task publishes nothing and leaves `isProcessing` to the newest. The newest task's error
+    /// goes to `showPlotFailure`; unless that shows it, the plot shown stays. What `needs` found
+    /// becomes `missingData` (also when `build` fails). Both run on the worker and must not hold
+    /// the window: the last reference to it would then drop there.
     template <class Self>
-    void startPlot(const std::shared_ptr<Self>& self, Builder build) {
+    void startPlot(const std::shared_ptr<Self>& self, Builder build, Needs needs = {}) {
         platform::assertMainThread();
         isProcessing.send(true);
         std::weak_ptr<Self> weak = self;
-        plotTask_.start([build = std::move(build)](std::stop_token stop) { return build(stop); },
-                        [weak](const platform::TaskResult<std::optional<PlotData>>& result) {
-                            const auto owner = weak.lock();
-                            if (!owner) return;
-                            if (result.succeeded()) {
-                                owner->plotAction.send(Action::show(result.value(), {0.0, 0.0}));
-                                owner->plotData = result.value();
-                            } else if (!result.wasCancelled() && owner->showsPlotFailure(result.error())) {
-                                owner->plotAction.send(Action::show(std::nullopt, {0.0, 0.0}));
-                                owner->plotData.reset();
-                            }
-                            owner->isProcessing.send(false);
-                        },
-                        worker());
+        plotTask_.start(
+            [build = std::move(build), needs = std::move(needs)](std::stop_token stop) {
+                Study study;
+                if (needs) study.missing = needs(stop);
+                try {
+                    study.data = build(stop);
+                } catch (const platform::CancellationError&) {
+                    throw;
+                } catch (...) {
+                    study.failure = std::current_exception();
+                }
+                return study;
+            },
+            [weak](const platform::TaskResult<Study>& result) {
+                const auto owner = weak.lock();
+                if (!owner) return;
+                if (result.succeeded()) {
+                    const auto& study = result.value();
+                    owner->missingData_ = study.missing;
+                    if (!study.failure) {
+                        owner->plotAction.send(Action::show(study.data, {0.0, 0.0}));
+                        owner->plotData = study.data;
+                    } else if (owner->showsPlotFailure(study.failure)) {
+                        owner->plotAction.send(Action::show(std::nullopt, {0.0, 0.0}));
+                        owner->plotData.reset();
+                    }
+                } else if (!result.wasCancelled() && owner->showsPlotFailure(result.error())) {
+                    owner->plotAction.send(Action::show(std::nullopt, {0.0, 0.0}));
+                    owner->plotData.reset();
+                }
+                owner->isProcessing.send(false);
+            },
+            worker());
     }
 
     /// Asks for a file proposing `proposedName`, builds the white record with `build` and writes
@@ -259,6 +285,13 @@ protected:
     }
 
 private:
+    /// One study's outcome: its record, or the failure of its building, and what it lacks.
+    struct Study {
+        std::optional<PlotData> data;
+        std::exception_ptr failure;
+        std::optional<std::string> missing;
+    };
+
     bool showsPlotFailure(const std::exception_ptr& error) {
         try {
             std::rethrow_exception(error);
@@ -293,7 +326,8 @@ private:
     SequencePDFExport<PlotData> pdfExport_;
     std::shared_ptr<platform::Executor> worker_;
     platform::Cancellable themeObserver_;
-    platform::LatestTask<std::optional<PlotData>> plotTask_;
+    platform::LatestTask<Study> plotTask_;
+    std::optional<std::string> missingData_;
 };
 
 } // namespace velorametrics

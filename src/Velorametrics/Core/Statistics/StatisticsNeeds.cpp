@@ -1,7 +1,8 @@
 #include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
 
-#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Spectra/ClusterIonLookups.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependencePlotModel.hpp"
 
 namespace velorametrics {
 
@@ -18,17 +19,34 @@ std::optional<std::string> missingClusterLines(const Spectrum* spectrum, const s
     return std::string("No cluster lines in this spectrum: ") + clusterRoad + purpose;
 }
 
-std::optional<std::string> missingProjectClusterLines(const Project* project, const std::string& purpose) {
-    if (project && !project->clusterTypes().empty()) return std::nullopt;
+std::optional<std::string> missingProjectClusterLines(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                                      const std::string& purpose) {
+    LineTypeResolution resolution;
+    for (const auto* type : storedTypesOfLines(spectra, resolution))
+        if (type->clusterIon && type->clusterIon->clusterTypeUUID) return std::nullopt;
     return std::string("No cluster lines in this project: ") + clusterRoad + purpose;
 }
 
-std::optional<std::string> missingImpactSpeeds(const Project* project) {
-    if (project)
-        for (const auto& spectrum : project->spectra())
-            if (spectrum && spectrum->isSelected && spectrum->impactSpeed) return std::nullopt;
+std::optional<std::string> missingImpactSpeeds(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+    for (const auto& spectrum : spectra)
+        if (spectrum && spectrum->isSelected && spectrum->impactSpeed) return std::nullopt;
     return "No selected spectrum of this project has an impact speed: import spectra with their impact speeds "
            "(Import ▸ H5 Data) or enter the speed in the spectrum editor to see values over the impact speed";
+}
+
+std::optional<std::string> missingSpeedRange(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                             const std::string& purpose) {
+    // The speeds as stored, as the studies read them.
+    const Spectrum* first = nullptr;
+    for (const auto& spectrum : spectra) {
+        if (!spectrum || !spectrum->isSelected || !spectrum->impactSpeed) continue;
+        if (first && first->impactSpeed->value() != spectrum->impactSpeed->value()) return std::nullopt;
+        if (!first) first = spectrum.get();
+    }
+    if (!first) return std::nullopt; // no speed at all: missingImpactSpeeds says so
+    return "Every selected spectrum with an impact speed was recorded at " + speedTitle(*first) +
+           ": select spectra of at least two impact speeds (navigator) or enter their speeds in the spectrum editor " +
+           purpose;
 }
 
 } // namespace velorametrics

@@ -1,21 +1,28 @@
 #pragma once
 
 // What a statistics window needs of the project and lacks, told in the window's pane so that a
-// user sees why it shows nothing and where to get it.
+// user sees why it shows nothing and where to get it. Each check reads the spectra it is given:
+// the windows run them with their study, on the worker, over the study's snapshots.
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velorametrics {
 
-class Project;
 class Spectrum;
 
 /// The spectrum holds no line of a cluster type; `purpose` ends the text ("to see a sequence").
 std::optional<std::string> missingClusterLines(const Spectrum* spectrum, const std::string& purpose);
-/// No spectrum of the project holds a line of a cluster type.
-std::optional<std::string> missingProjectClusterLines(const Project* project, const std::string& purpose);
-/// No selected spectrum of the project has an impact speed.
-std::optional<std::string> missingImpactSpeeds(const Project* project);
+/// No spectrum of `spectra` holds a line of a cluster type (each line type read once for all).
+std::optional<std::string> missingProjectClusterLines(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                                      const std::string& purpose);
+/// No selected spectrum of `spectra` has an impact speed.
+std::optional<std::string> missingImpactSpeeds(const std::vector<std::shared_ptr<const Spectrum>>& spectra);
+/// The selected spectra with an impact speed were all recorded at one speed: a study drawn over
+/// a range of speeds has none to draw.
+std::optional<std::string> missingSpeedRange(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                             const std::string& purpose);
 
 } // namespace velorametrics

@@ -74,8 +74,8 @@ SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<const Spectrum> spectru
 }
 
 bool SpectrumEditorSheet::commitSpeedText() {
-    // The field reads "12.3 km/s" or a bare number; anything else is refused and stays in the
-    // field to be corrected.
+    // The field reads "12.3 km/s" or a bare number of at least 0; anything else is refused and
+    // stays in the field to be corrected.
     const std::string text = speed_->text().trimmed().toStdString();
     auto value = speedFormatter_->number(text);
     if (!value) {
@@ -86,6 +86,12 @@ bool SpectrumEditorSheet::commitSpeedText() {
     if (!value || !std::isfinite(*value)) {
         refuse(speed_, "The speed was not changed",
                "\"" + text + "\" is no speed. Enter the impact speed in km/s, such as 12.5.");
+        return false;
+    }
+    if (*value < 0) {
+        refuse(speed_, "The speed was not changed",
+               "\"" + text + "\" is no impact speed: a grain hits the target at a speed of 0 km/s or more. Enter "
+               "the impact speed in km/s, such as 12.5.");
         return false;
     }
     model_.speed.send(*value);

@@ -929,44 +929,44 @@ TEST_F(ViewModelEdits, EveryLineOperationIsOneUndoableStepThatMarksTheDocumentEd
         project.changeSpectrometer(project.instrument, [&](Spectrometer& s) { s.driftLength = customunits::measurement::meters(2.5); });
     };
     const EditCase cases[] = {
-        {"Add Line", Kind::linesDidChange, [&](VelorametricsViewModel& m, Project&) { m.lineOperations().addLineType(carbon); }},
-        {"Add Isotopologues", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.lineOperations().addIsotopologues(); }},
+        {"Add Line", Kind::spectrumDidChange, [&](VelorametricsViewModel& m, Project&) { m.lineOperations().addLineType(carbon); }},
+        {"Add Isotopologues", Kind::spectrumDidChange, [](VelorametricsViewModel& m, Project&) { m.lineOperations().addIsotopologues(); }},
         {"Remove Line", Kind::spectrumDidChange,
          [](VelorametricsViewModel& m, Project&) {
              m.table().selectRow(m.table().rows()[1].id());
              m.lineOperations().removeSelectedLine();
          }},
-        {"Edit Line", Kind::linesDidChange,
+        {"Edit Line", Kind::spectrumDidChange,
          [](VelorametricsViewModel& m, Project&) {
              Line edited = Line::copying(m.table().rows()[0].line);
              edited.area *= 2;
              edited.molecule = "H2O";
              m.lineOperations().edit(m.table().rows()[0], edited);
          }},
-        {"Clear Spectrum", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.lineOperations().clearSpectrum(); }},
+        {"Clear Spectrum", Kind::spectrumDidChange, [](VelorametricsViewModel& m, Project&) { m.lineOperations().clearSpectrum(); }},
         // Lines of the instrument that recorded them keep their fitted shapes: the refit is for another.
-        {"Update Lines", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.lineOperations().updateLines(); },
+        {"Update Lines", Kind::spectrumDidChange, [](VelorametricsViewModel& m, Project&) { m.lineOperations().updateLines(); },
          [&](Project& project) {
              project.recordedWith = Instrument::kevu;
              longer(project);
          }},
-        {"Update Line", Kind::linesDidChange,
+        {"Update Line", Kind::spectrumDidChange,
          [](VelorametricsViewModel& m, Project&) {
              m.table().selectRow(m.table().rows()[1].id());
              m.lineOperations().updateSelectedLine();
          },
          longer},
-        {"Assign Default Line Shape", Kind::linesDidChange,
+        {"Assign Default Line Shape", Kind::spectrumDidChange,
          [](VelorametricsViewModel& m, Project&) { m.lineOperations().assignDefaultLineShape(); },
          [](Project& project) { project.defaultLineProfile = chemistry::LineShapeModel::emg; }},
-        {"Set Data Source", Kind::linesDidChange,
+        {"Set Data Source", Kind::spectrumDidChange,
          [](VelorametricsViewModel& m, Project&) {
              m.table().selectRow(m.table().rows()[1].id());
              m.lineOperations().setSelectedLineSource(LineDataSource::fitted);
          }},
         {"Ignore Line", Kind::spectrumDidChange,
          [](VelorametricsViewModel& m, Project&) { m.lineOperations().setIgnored(true, m.table().rows()[2].id()); }},
-        {"Set Drift Length", Kind::linesDidChange, [](VelorametricsViewModel& m, Project&) { m.lineOperations().setDriftLength(1.5); }},
+        {"Set Drift Length", Kind::spectrumDidChange, [](VelorametricsViewModel& m, Project&) { m.lineOperations().setDriftLength(1.5); }},
         {"Filter Clusters", Kind::projectDidChange,
          [](VelorametricsViewModel& m, Project&) { m.lineOperations().setRemovedClusters({platform::UUID::random()}); }},
     };

@@ -241,11 +241,11 @@ TEST_F(ClusterAssignment, TheRefreshWorksOnSnapshotsAndAppliesOneEditToTheSpectr
     EXPECT_EQ(kept->lines()[0].typeMass, minor.mass());
     EXPECT_EQ(changed->lines(), changedBefore);
     EXPECT_EQ(untouched->revision(), untouchedRevision) << "a spectrum the work did not change is not written";
-    EXPECT_EQ(history.undoName(), "Update Spectra");
-    EXPECT_EQ(history.count(), 1u);
-    history.undo();
-    EXPECT_EQ(kept->lines(), keptBefore);
-    EXPECT_TRUE(refresh.apply(history).empty()) << "the undo moved the spectrum on";
+    // Only what a load derives changed (the type's mass): written as a load writes it, without
+    // an undo step or a notice that would replot the statistics windows.
+    EXPECT_EQ(history.count(), 0u);
+    EXPECT_TRUE(history.isClean());
+    EXPECT_TRUE(refresh.apply(history).empty()) << "the spectrum has moved on";
 }
 
 TEST_F(ClusterAssignment, AReloadUpdatesOnlyTheSpectraWrittenSinceTheirLastUpdate) {
@@ -264,11 +264,18 @@ TEST_F(ClusterAssignment, AReloadUpdatesOnlyTheSpectraWrittenSinceTheirLastUpdat
     ProjectEditHistory history(project);
     const auto updatedRevision = updated->revision();
 
+    std::vector<ProjectStatus::Kind> notices;
+    const auto listening = project->statusSubject().publisher().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
+
     auto refresh = SpectraRefresh::take(*project, true, false);
     EXPECT_FALSE(refresh.run({}));
     EXPECT_EQ(refresh.apply(history), std::vector<std::shared_ptr<const Spectrum>>{written});
     EXPECT_EQ(updated->revision(), updatedRevision);
     EXPECT_EQ(written->lines()[0].mass(), 12.0) << "ordered by mass";
+    // The order of the lines is stored: an edit, with the notices the statistics windows follow.
+    EXPECT_EQ(history.undoName(), "Update Spectra");
+    EXPECT_EQ(notices, (std::vector<ProjectStatus::Kind>{ProjectStatus::Kind::spectrumWillChange,
+                                                         ProjectStatus::Kind::spectrumDidChange}));
     EXPECT_TRUE(written->isUpdated()) << "the adopted result is an update's";
     written->modifyLines([](std::vector<Line>&) {});
     EXPECT_FALSE(written->isUpdated());

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <type_traits>
 
 #include "../FileReferenceDatabase.hpp"
 #include "../SampleDataSet.hpp"
@@ -84,6 +85,39 @@ protected:
         return project;
     }
 
+    /// Every line identified in the line editor; the first spectrum's K⁺ as the catalog's K of
+    /// average mass, the others as isotopes.
+    void identifyEveryLine(const Project& project, VelorametricsViewModel& window) {
+        const auto catalog = chemistry::LineTypeLibraryTable::item(chemistry::LineTypeLibrary::defaultLibraryUUID(),
+                                                                   *database->database())
+                                 ->catalogItems;
+        const auto averagePotassium =
+            std::find_if(catalog.begin(), catalog.end(), [](const LineType& type) { return type.formula() == "K"; });
+        ASSERT_NE(averagePotassium, catalog.end());
+        // The last first: the window starts on the first spectrum, whose rows come when it is picked.
+        const auto spectra = project.spectra();
+        for (auto it = spectra.rbegin(); it != spectra.rend(); ++it) {
+            const auto& spectrum = *it;
+            window.loadSpectrum(spectrum->id());
+            settle();
+            ASSERT_EQ(window.table().rows().size(), spectrum->lines().size());
+            const auto rows = window.table().rows();
+            for (const auto& row : rows) {
+                auto type = pick(catalog, row.mass());
+                ASSERT_TRUE(type) << "no shipped type for the line at " << row.mass() << " u";
+                if (spectrum == project.spectra().front() && type->formula() == "³⁹K") type = *averagePotassium;
+                Line identified = row.line;
+                identified.lineTypeUUID = type->uuid;
+                identified.molecule = type->formula();
+                window.lineOperations().edit(row, identified);
+                settle();
+                ASSERT_FALSE(window.alert()) << window.alert()->title;
+            }
+            for (const auto& line : spectrum->lines())
+                EXPECT_TRUE(storedLineType(line.lineTypeUUID)) << "the line at " << line.mass() << " u is identified";
+        }
+    }
+
     platform::TestExecutor::Installation executor = platform::TestExecutor::install();
     testsupport::TemporaryFolder folder;
     std::shared_ptr<testsupport::FileReferenceDatabase> database;
@@ -96,39 +130,10 @@ TEST_F(FirstRoad, FromTheSampleDataSetToEveryStatisticsWindowWithTheShippedCatal
     ASSERT_TRUE(project);
     ASSERT_EQ(project->spectra().size(), static_cast<std::size_t>(impacts));
     const auto history = std::make_shared<ProjectEditHistory>(project);
-    const auto catalog = chemistry::LineTypeLibraryTable::item(chemistry::LineTypeLibrary::defaultLibraryUUID(),
-                                                               *database->database())
-                             ->catalogItems;
-    const auto averagePotassium =
-        std::find_if(catalog.begin(), catalog.end(), [](const LineType& type) { return type.formula() == "K"; });
-    ASSERT_NE(averagePotassium, catalog.end());
-
-    // Every line identified in the line editor; the first spectrum's K⁺ as the catalog's K of
-    // average mass, the others as isotopes.
     const auto window = VelorametricsViewModel::make(project, preferences, std::make_shared<testing::FakePlotBuilder>(),
                                                      history);
-    // The last first: the window starts on the first spectrum, whose rows come when it is picked.
-    const auto spectra = project->spectra();
-    for (auto it = spectra.rbegin(); it != spectra.rend(); ++it) {
-        const auto& spectrum = *it;
-        window->loadSpectrum(spectrum->id());
-        settle();
-        ASSERT_EQ(window->table().rows().size(), spectrum->lines().size());
-        const auto rows = window->table().rows();
-        for (const auto& row : rows) {
-            auto type = pick(catalog, row.mass());
-            ASSERT_TRUE(type) << "no shipped type for the line at " << row.mass() << " u";
-            if (spectrum == project->spectra().front() && type->formula() == "³⁹K") type = *averagePotassium;
-            Line identified = row.line;
-            identified.lineTypeUUID = type->uuid;
-            identified.molecule = type->formula();
-            window->lineOperations().edit(row, identified);
-            settle();
-            ASSERT_FALSE(window->alert()) << window->alert()->title;
-        }
-        for (const auto& line : spectrum->lines())
-            EXPECT_TRUE(storedLineType(line.lineTypeUUID)) << "the line at " << line.mass() << " u is identified";
-    }
+    identifyEveryLine(*project, *window);
+    if (HasFatalFailure()) return;
 
     // Add Isotopologues: K of average mass is the ³⁹K peak; ⁴¹K beside it takes its share.
     const auto first = project->spectra().front();
@@ -221,6 +226,137 @@ TEST_F(FirstRoad, FromTheSampleDataSetToEveryStatisticsWindowWithTheShippedCatal
             colours.push_back(shares->fillColors[i]);
     EXPECT_EQ(colours.size(), 10u) << "the two cluster families, each in five shades of a colour of its own";
     EXPECT_EQ(shares->legend.size(), shares->species.size());
+}
+
+/// What each statistics window plots, as numbers to compare.
+template <class Model> std::vector<double> plotted(const Model& model) {
+    std::vector<double> values;
+    const auto& data = model.plotAction.value().plotData;
+    if (!data) return values;
+    using Data = std::decay_t<decltype(*data)>;
+    if constexpr (requires { data->ySpecie; }) {
+        for (const auto& row : data->ySpecie) values.insert(values.end(), row.begin(), row.end());
+    } else if constexpr (std::is_same_v<Data, LineAreaSpeedDependencePlotData>) {
+        for (const auto& series : data->plotData) values.insert(values.end(), series.y.begin(), series.y.end());
+    } else if constexpr (requires { data->plotData; }) {
+        for (const auto& spectrum : data->plotData) values.insert(values.end(), spectrum.y.begin(), spectrum.y.end());
+    } else {
+        values = data->y;
+    }
+    return values;
+}
+
+TEST_F(FirstRoad, EveryStatisticsWindowFollowsAnEditOfALineItsUndoAndItsRedo) {
+    const auto project = importedProject();
+    ASSERT_TRUE(project);
+    const auto history = std::make_shared<ProjectEditHistory>(project);
+    const auto window = VelorametricsViewModel::make(project, preferences, std::make_shared<testing::FakePlotBuilder>(),
+                                                     history);
+    identifyEveryLine(*project, *window);
+    if (HasFatalFailure()) return;
+    const auto middle = project->spectra()[impacts / 2];
+
+    // The five windows open, on (H₂O)ₙNa⁺ where a window shows one family.
+    const auto clusters = ClusterSequenceViewModel::make(middle, project, history, settings);
+    clusters->clusterSequence.send(ClusterType::wxNa());
+    const auto molecules = MoleculeSequenceViewModel::make(middle, project, history, settings);
+    const auto areas = LineAreaSpeedDependenceViewModel::make(project, history, settings);
+    for (const auto& line : areas->clusterLines) line->isSelected = line->clusterType.uuid == ClusterType::wxNa();
+    areas->updateSelectedClusters();
+    areas->setClusterNumber(2);
+    const auto sequences = MoleculeSpeedDependenceViewModel::make(project, settings);
+    const auto composition = CompositionSpeedDependenceViewModel::make(project, settings);
+    settle();
+
+    // Each open window against the same window opened afresh on the document as it is now.
+    struct Readings {
+        std::vector<double> clusters, molecules, areas, sequences, composition;
+        bool operator==(const Readings&) const = default;
+    };
+    const auto open = [&] {
+        return Readings{plotted(*clusters), plotted(*molecules), plotted(*areas), plotted(*sequences),
+                        plotted(*composition)};
+    };
+    const auto reopened = [&] {
+        const auto c = ClusterSequenceViewModel::make(middle, project, history, settings);
+        const auto m = MoleculeSequenceViewModel::make(middle, project, history, settings);
+        const auto a = LineAreaSpeedDependenceViewModel::make(project, history, settings);
+        const auto s = MoleculeSpeedDependenceViewModel::make(project, settings);
+        const auto p = CompositionSpeedDependenceViewModel::make(project, settings);
+        settle();
+        return Readings{plotted(*c), plotted(*m), plotted(*a), plotted(*s), plotted(*p)};
+    };
+    const auto expectShown = [&](const char* step) {
+        SCOPED_TRACE(step);
+        const auto shown = open();
+        const auto fresh = reopened();
+        EXPECT_EQ(shown.clusters, fresh.clusters) << "Ion Cluster Sequence";
+        EXPECT_EQ(shown.molecules, fresh.molecules) << "Molecule Sequence";
+        EXPECT_EQ(shown.areas, fresh.areas) << "Line Area Speed Dependence";
+        EXPECT_EQ(shown.sequences, fresh.sequences) << "Sequence Speed Dependence";
+        EXPECT_EQ(shown.composition, fresh.composition) << "Composition Speed Dependence";
+        return shown;
+    };
+    const auto before = expectShown("opened");
+    ASSERT_FALSE(before.clusters.empty());
+    ASSERT_FALSE(before.areas.empty());
+    ASSERT_FALSE(before.composition.empty());
+
+    // Selecting a spectrum in the document window loads it, which changes no stored value:
+    // no window replots, no step is recorded.
+    int plots = 0;
+    std::vector<platform::Cancellable> counting;
+    const auto count = [&](auto& model) {
+        counting.push_back(model.plotAction.publisher().dropFirst().sink([&](const auto&) { ++plots; }));
+    };
+    count(*clusters), count(*molecules), count(*areas), count(*sequences), count(*composition);
+    const auto steps = history->count();
+    window->loadSpectrum(middle->id());
+    settle();
+    EXPECT_EQ(plots, 0) << "a load replots nothing";
+    EXPECT_EQ(history->count(), steps);
+    counting.clear();
+
+    // The line editor sets the area of (H₂O)₂Na⁺ of the middle spectrum five times as large.
+    const auto rows = window->table().rows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const LineTableRow& r) { return std::abs(r.mass() - 59.011) < 0.01; });
+    ASSERT_NE(row, rows.end());
+    Line edited = row->line;
+    edited.area *= 5;
+    window->lineOperations().edit(*row, edited);
+    settle();
+    ASSERT_EQ(history->undoName(), "Edit Line");
+    const auto after = expectShown("edited");
+    EXPECT_NE(after.clusters, before.clusters);
+    EXPECT_NE(after.molecules, before.molecules);
+    EXPECT_NE(after.areas, before.areas);
+    EXPECT_NE(after.sequences, before.sequences);
+    EXPECT_NE(after.composition, before.composition);
+
+    history->undo();
+    settle();
+    EXPECT_EQ(expectShown("undone"), before);
+    history->redo();
+    settle();
+    EXPECT_EQ(expectShown("redone"), after);
+    history->undo();
+    settle();
+
+    // A line made unidentified again: the composition names its spectrum, until the undo.
+    EXPECT_FALSE(composition->missingData());
+    const auto current = window->table().rows();
+    const auto same = std::find_if(current.begin(), current.end(), [&](const LineTableRow& r) { return r.id() == row->id(); });
+    ASSERT_NE(same, current.end());
+    Line unidentified = same->line;
+    unidentified.lineTypeUUID.reset();
+    window->lineOperations().edit(*same, unidentified);
+    settle();
+    ASSERT_TRUE(composition->missingData());
+    EXPECT_NE(composition->missingData()->find(middle->name + " (1 line)"), std::string::npos) << *composition->missingData();
+    history->undo();
+    settle();
+    EXPECT_FALSE(composition->missingData());
+    EXPECT_EQ(open(), before);
 }
 
 } // namespace

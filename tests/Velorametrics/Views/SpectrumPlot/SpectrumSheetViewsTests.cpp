@@ -197,6 +197,12 @@ TEST(SpectrumEditorSheet, RefusesAnEmptyNameAndWhatIsNoSpeedWithAMessageAndKeeps
          "A spectrum needs a name. Enter one, or press Cancel to keep \"Impact 7\"."},
         {"Impact 7", "fast", "The speed was not changed",
          "\"fast\" is no speed. Enter the impact speed in km/s, such as 12.5."},
+        {"Impact 7", "-5.0 km/s", "The speed was not changed",
+         "\"-5.0 km/s\" is no impact speed: a grain hits the target at a speed of 0 km/s or more. Enter the impact "
+         "speed in km/s, such as 12.5."},
+        {"Impact 7", "-0.5", "The speed was not changed",
+         "\"-0.5\" is no impact speed: a grain hits the target at a speed of 0 km/s or more. Enter the impact speed "
+         "in km/s, such as 12.5."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -29,6 +29,7 @@ protected:
         for (int n = 1; n <= 4; ++n) lines.push_back(line(memberType(n), 100.0 / n, 18.0 * n, 1.0));
         auto spectrum = spectrumOf(lines);
         spectrum->isSelected = true;
+        spectrum->impactSpeed = Spectrum::Speed(5.0, platform::UnitSpeed::kilometersPerSecond());
         project_->setSpectra({spectrum});
     }
 

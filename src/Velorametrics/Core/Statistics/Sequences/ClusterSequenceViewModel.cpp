@@ -85,10 +85,15 @@ void ClusterSequenceViewModel::storeClusterSequence(const platform::UUID& value)
 
 void ClusterSequenceViewModel::plot() {
     const auto model = makePlotModel();
-    startPlot(shared_from_this(), [model](std::stop_token stop) -> std::optional<ClusterSequencePlotData> {
-        if (!model) return std::nullopt;
-        return model->plotData(false, stop);
-    });
+    startPlot(
+        shared_from_this(),
+        [model](std::stop_token stop) -> std::optional<ClusterSequencePlotData> {
+            if (!model) return std::nullopt;
+            return model->plotData(false, stop);
+        },
+        [model](std::stop_token) {
+            return missingClusterLines(model ? model->spectrum.get() : nullptr, "to see a sequence");
+        });
 }
 
 std::optional<ClusterSequencePlotModel> ClusterSequenceViewModel::makePlotModel() const {
@@ -163,10 +168,6 @@ void ClusterSequenceViewModel::savePDF(const std::optional<PlotViewSize>& view) 
                   if (!model) return std::nullopt;
                   return model->plotData(true, stop);
               });
-}
-
-std::optional<std::string> ClusterSequenceViewModel::missingData() const {
-    return missingClusterLines(spectrum.get(), "to see a sequence");
 }
 
 } // namespace velorametrics

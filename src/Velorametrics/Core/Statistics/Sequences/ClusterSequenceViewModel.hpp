@@ -25,8 +25,6 @@ namespace velorametrics {
 class ClusterSequenceViewModel : public SequenceWindowCore<ClusterSequencePlotData>,
                                  public std::enable_shared_from_this<ClusterSequenceViewModel> {
 public:
-    /// What the window lacks to show anything, as the text its pane shows; none when it has it.
-    std::optional<std::string> missingData() const;
 
     /// `history` is the document's history of edits, through which the window's writes go.
     static std::shared_ptr<ClusterSequenceViewModel> make(std::shared_ptr<const Spectrum> spectrum,

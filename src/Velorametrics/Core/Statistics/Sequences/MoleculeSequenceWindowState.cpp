@@ -87,10 +87,17 @@ void MoleculeSequenceViewModel::subscribe() {
 
 void MoleculeSequenceViewModel::plot() {
     const auto model = makePlotModel();
-    startPlot(shared_from_this(), [model](std::stop_token stop) -> std::optional<MoleculeSequencePlotData> {
-        if (!model) return std::nullopt;
-        return model->plotData(false, stop);
-    });
+    // Whether the project holds cluster lines at all is asked of all its spectra: with the study.
+    auto spectra = project ? snapshotsOf(project->spectra()) : std::vector<std::shared_ptr<const Spectrum>>{};
+    startPlot(
+        shared_from_this(),
+        [model](std::stop_token stop) -> std::optional<MoleculeSequencePlotData> {
+            if (!model) return std::nullopt;
+            return model->plotData(false, stop);
+        },
+        [spectra = std::move(spectra)](std::stop_token) {
+            return missingProjectClusterLines(spectra, "to see a molecule sequence");
+        });
 }
 
 std::optional<MoleculeSequencePlotModel> MoleculeSequenceViewModel::makePlotModel() const {
@@ -149,10 +156,6 @@ MoleculeSequenceWindowState MoleculeSequenceWindowState::make(const std::shared_
                                                               SequencePDFExport<MoleculeSequencePlotData> pdfExport) {
     return {makeModel(project, std::move(history), spectrumID, std::move(settings), std::move(pdfExport)),
             std::make_shared<MoleculeSequencePlotViewModel>()};
-}
-
-std::optional<std::string> MoleculeSequenceViewModel::missingData() const {
-    return missingProjectClusterLines(project.get(), "to see a molecule sequence");
 }
 
 } // namespace velorametrics

@@ -36,8 +36,6 @@ namespace velorametrics {
 class MoleculeSequenceViewModel : public SequenceWindowCore<MoleculeSequencePlotData>,
                                   public std::enable_shared_from_this<MoleculeSequenceViewModel> {
 public:
-    /// What the window lacks to show anything, as the text its pane shows; none when it has it.
-    std::optional<std::string> missingData() const;
 
     /// Made and set up: the molecule types, the choice repaired and stored in the spectrum, the
     /// subscriptions, and one plot 0.05 s later. `worker` runs the plot data (none: the shared pool).

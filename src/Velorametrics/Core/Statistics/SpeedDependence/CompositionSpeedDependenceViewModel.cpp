@@ -10,6 +10,12 @@
 
 namespace velorametrics {
 
+namespace {
+
+constexpr const char* speedRangePurpose = "to see the ion fractions of their species over the impact speed";
+
+} // namespace
+
 platform::Alert compositionErrorAlert(const CompositionSpeedDependencError& error) {
     using Case = CompositionSpeedDependencError::Case;
     switch (error.kind()) {
@@ -69,7 +75,14 @@ void CompositionSpeedDependenceViewModel::plot() {
     // The worker gets the copies of the model alone: a data problem comes back as the task's
     // error, shown only when the task is still the newest.
     const auto model = makePlotModel(settings_->projectPlotTheme());
-    startPlot(shared_from_this(), [model](std::stop_token stop) { return model.plotData(stop); });
+    startPlot(
+        shared_from_this(),
+        [model](std::stop_token stop) -> std::optional<CompositionSpeedDependencePlotData> {
+            // Over one speed the stacked fractions have no width: nothing to draw but the labels.
+            if (!(model.speedRange.x0 < model.speedRange.x1)) return std::nullopt;
+            return model.plotData(stop);
+        },
+        [spectra = model.spectra](std::stop_token) { return missingDataOf(spectra); });
 }
 
 void CompositionSpeedDependenceViewModel::showError(const CompositionSpeedDependencError& error) {
@@ -104,7 +117,8 @@ void CompositionSpeedDependenceViewModel::saveCSV() {
     // The table is of the spectra selected now, whatever happens while the panel is open.
     const auto model = makePlotModel(dataplot::PlotTheme::black);
     if (!csvChooser_) return;
-    if (const auto missing = missingData())
+    // The speeds are read here, before the panel; the species with the table, on the worker.
+    if (const auto missing = missingImpactSpeeds(model.spectra))
         return showCSVFailure(platform::Alert("Failed to save data as CSV", *missing));
     const auto file = csvChooser_->chooseCSVFile(proposedFileName());
     if (!file) return;
@@ -114,12 +128,22 @@ void CompositionSpeedDependenceViewModel::saveCSV() {
 void CompositionSpeedDependenceViewModel::writeCSV(const std::filesystem::path& file,
                                                    const CompositionSpeedDependencePlotModel& model) {
     std::weak_ptr<CompositionSpeedDependenceViewModel> weak = weak_from_this();
-    platform::startTask(worker(), [model](std::stop_token stop) { return model.csvText(stop); })
-        .onCompletion([weak, file](const platform::TaskResult<std::string>& result) {
+    // What the table lacks, as the pane would say it; a table of one speed is one row, which the
+    // plot cannot draw but the table can.
+    using Table = std::pair<std::optional<std::string>, std::string>;
+    platform::startTask(worker(),
+                        [model](std::stop_token stop) -> Table {
+                            auto missing = missingDataOf(model.spectra);
+                            if (missing && missing == missingSpeedRange(model.spectra, speedRangePurpose)) missing.reset();
+                            if (missing) return {missing, {}};
+                            return {std::nullopt, model.csvText(stop)};
+                        })
+        .onCompletion([weak, file](const platform::TaskResult<Table>& result) {
             const auto owner = weak.lock();
             if (!owner) return;
             try {
-                const auto& text = result.value();
+                const auto& [missing, text] = result.value();
+                if (missing) return owner->showCSVFailure(platform::Alert("Failed to save data as CSV", *missing));
                 if (text.empty())
                     return owner->showCSVFailure(platform::Alert("Failed to save data as CSV",
                                                                     std::string(noCSVDataMessage)));
@@ -137,21 +161,22 @@ void CompositionSpeedDependenceViewModel::showCSVFailure(platform::Alert failure
     presentAlert.send(true);
 }
 
-std::optional<std::string> CompositionSpeedDependenceViewModel::missingData() const {
-    if (auto speeds = missingImpactSpeeds(project.get())) return speeds;
+std::optional<std::string>
+CompositionSpeedDependenceViewModel::missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+    if (auto speeds = missingImpactSpeeds(spectra)) return speeds;
     // The species are the stored line types of the lines, as the plot finds them: lines as
     // imported name types of their own, which no database holds, and make no composition.
     CompositionSpeedDependencePlotModel::SpeciesCensus census;
     try {
-        census = CompositionSpeedDependencePlotModel::speciesCensus(project->spectra());
+        census = CompositionSpeedDependencePlotModel::speciesCensus(spectra);
     } catch (const CompositionSpeedDependencError&) {
         return std::nullopt; // the plot's alert tells what failed
     }
     if (!census.anySpecies)
         return "No identified lines in the selected spectra with an impact speed: identify their lines (line editor, "
                "Specie) to see the ion fractions of their species over the impact speed";
-    if (census.unidentified.empty()) return std::nullopt;
-    return unidentifiedLinesMessage(census.unidentified);
+    if (!census.unidentified.empty()) return unidentifiedLinesMessage(census.unidentified);
+    return missingSpeedRange(spectra, speedRangePurpose);
 }
 
 std::string unidentifiedLinesMessage(const std::vector<CompositionSpeedDependencePlotModel::UnidentifiedLines>& spectra) {

@@ -21,8 +21,6 @@ class CompositionSpeedDependenceViewModel
     : public SequenceWindowCore<CompositionSpeedDependencePlotData>,
       public std::enable_shared_from_this<CompositionSpeedDependenceViewModel> {
 public:
-    /// What the window lacks to show anything, as the text its pane shows; none when it has it.
-    std::optional<std::string> missingData() const;
 
     /// Made and set up: the title, the subscriptions and one plot 0.05 s later.
     static std::shared_ptr<CompositionSpeedDependenceViewModel> make(
@@ -58,6 +56,9 @@ protected:
     bool showPlotFailure(const std::exception& error) override;
 
 private:
+    /// What the study of `spectra` (the selected ones) lacks, the pane's text; run with the
+    /// study, on the worker.
+    static std::optional<std::string> missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra);
     void update();
     void showCSVFailure(platform::Alert alert);
 

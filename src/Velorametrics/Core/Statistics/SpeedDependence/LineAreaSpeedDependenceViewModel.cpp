@@ -6,6 +6,7 @@
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
+#include "Velorametrics/Core/Spectra/ClusterIonLookups.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 #include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
@@ -93,20 +94,12 @@ void LineAreaSpeedDependenceViewModel::setup() {
     subscriptions.clear();
     settingUp_ = true;
     const auto spectra = project->spectra();
+    // Each line type is read once for all the spectra, not once per line.
+    LineTypeResolution resolution;
 
     std::vector<std::int64_t> lengths;
-    for (const auto& spectrum : spectra) {
-        if (!spectrum) continue;
-        for (const auto& line : spectrum->lines()) {
-            if (line.isIgnored) continue;
-            try {
-                const auto type = chemistry::LineType::fromReferenceDatabase(line.lineTypeUUID);
-                if (type && type->clusterIon) lengths.push_back(type->clusterIon->length);
-            } catch (const std::exception&) {
-                // An unreadable line type does not count.
-            }
-        }
-    }
+    for (const auto* type : storedTypesOfLines(spectra, resolution, true))
+        if (type->clusterIon) lengths.push_back(type->clusterIon->length);
     if (lengths.empty()) {
         logger().error("Data Set does not contain any clusters");
     } else {
@@ -116,11 +109,7 @@ void LineAreaSpeedDependenceViewModel::setup() {
             setClusterNumber(clusterNumbers.front());
     }
 
-    std::vector<chemistry::ClusterType> types;
-    for (const auto& spectrum : spectra)
-        if (spectrum)
-            for (auto& type : spectrum->clusterTypes()) types.push_back(std::move(type));
-    clusterLines = makeClusterLines(types);
+    clusterLines = makeClusterLines(clusterTypesOfLines(spectra));
     if (logger().isEnabled(platform::Logger::Level::debug)) {
         std::string names;
         for (const auto& line : clusterLines) names += line->clusterType.name + ", ";
@@ -170,6 +159,12 @@ void LineAreaSpeedDependenceViewModel::subscribe() {
 
 std::optional<LineAreaSpeedDependencePlotModel> LineAreaSpeedDependenceViewModel::makePlotModel(
     dataplot::PlotTheme theme) const {
+    // The workers read copies taken here, never the spectra that edits change meanwhile.
+    return makePlotModel(theme, snapshotsOf(project->spectra()));
+}
+
+std::optional<LineAreaSpeedDependencePlotModel> LineAreaSpeedDependenceViewModel::makePlotModel(
+    dataplot::PlotTheme theme, const std::vector<std::shared_ptr<const Spectrum>>& snapshots) const {
     // The reference the menu shows: a new project stores none and means the default cluster type.
     const auto reference = chemistry::ClusterType::withUUID(referenceCluster());
     if (!reference) return std::nullopt;
@@ -186,24 +181,28 @@ std::optional<LineAreaSpeedDependencePlotModel> LineAreaSpeedDependenceViewModel
         for (const auto& type : clusters) pairs += reference->name + "/" + type.name + ", ";
         logger().debug("Request trends for " + pairs);
     }
-    // The workers read copies taken here, never the spectra that edits change meanwhile.
-    return LineAreaSpeedDependencePlotModel::make(snapshotsOf(project->spectra()), *reference, clusters, clusterNumber(),
+    return LineAreaSpeedDependencePlotModel::make(snapshots, *reference, clusters, clusterNumber(),
                                                   showUncertainties(), theme);
 }
 
 void LineAreaSpeedDependenceViewModel::plot() {
     // A failure to make the model still supersedes older tasks; it is dropped there.
+    // One set of copies for the worker serves the study and the check of what it lacks.
+    auto spectra = snapshotsOf(project->spectra());
     std::optional<LineAreaSpeedDependencePlotModel> model;
     std::exception_ptr failure;
     try {
-        model = makePlotModel(settings_->projectPlotTheme());
+        model = makePlotModel(settings_->projectPlotTheme(), spectra);
     } catch (...) {
         failure = std::current_exception();
     }
-    startPlot(shared_from_this(), [model = std::move(model), failure](std::stop_token stop) {
-        if (failure) std::rethrow_exception(failure);
-        return model ? model->plotData(stop) : std::nullopt;
-    });
+    startPlot(
+        shared_from_this(),
+        [model = std::move(model), failure](std::stop_token stop) {
+            if (failure) std::rethrow_exception(failure);
+            return model ? model->plotData(stop) : std::nullopt;
+        },
+        [spectra = std::move(spectra)](std::stop_token) { return missingDataOf(spectra); });
 }
 
 std::string LineAreaSpeedDependenceViewModel::pdfFileName() const {
@@ -231,13 +230,15 @@ void LineAreaSpeedDependenceViewModel::savePDF(const std::optional<PlotViewSize>
     });
 }
 
-std::optional<std::string> LineAreaSpeedDependenceViewModel::missingData() const {
-    if (auto speeds = missingImpactSpeeds(project.get())) return speeds;
-    if (auto clusters = missingProjectClusterLines(project.get(), "to compare line areas over the impact speed"))
+std::optional<std::string>
+LineAreaSpeedDependenceViewModel::missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+    if (auto speeds = missingImpactSpeeds(spectra)) return speeds;
+    if (auto clusters = missingProjectClusterLines(spectra, "to compare line areas over the impact speed"))
         return clusters;
     // The areas of one cluster type are compared with those of another, the reference.
-    if (clusterLines.size() < 2)
-        return "Only one cluster type (" + clusterLines.front()->clusterType.name +
+    const auto types = clusterTypesOfLines(spectra);
+    if (types.size() == 1)
+        return "Only one cluster type (" + types.front().name +
                ") among the lines of this project: the line areas are compared with those of a reference cluster "
                "type, so identify lines of a second cluster type (line type editor, Cluster tab) to compare line "
                "areas over the impact speed";

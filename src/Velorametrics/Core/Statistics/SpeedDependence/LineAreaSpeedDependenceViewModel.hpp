@@ -22,8 +22,6 @@ namespace velorametrics {
 class LineAreaSpeedDependenceViewModel : public SequenceWindowCore<LineAreaSpeedDependencePlotData>,
                                          public std::enable_shared_from_this<LineAreaSpeedDependenceViewModel> {
 public:
-    /// What the window lacks to show anything, as the text its pane shows; none when it has it.
-    std::optional<std::string> missingData() const;
 
     /// One cluster type of the project and whether it is compared with the reference.
     struct ClusterLine {
@@ -63,6 +61,9 @@ public:
     /// The plot model of the current choices in `theme`; none when the reference has no line type
     /// of the wanted cluster number. Throws when the reference database cannot be read.
     std::optional<LineAreaSpeedDependencePlotModel> makePlotModel(dataplot::PlotTheme theme) const;
+    /// The same over `snapshots`, copies of the project's spectra taken for the worker.
+    std::optional<LineAreaSpeedDependencePlotModel>
+    makePlotModel(dataplot::PlotTheme theme, const std::vector<std::shared_ptr<const Spectrum>>& snapshots) const;
     /// "<project, trailing blanks cut>_<backbone name><n>-SpeedDependency"; "_SpeedDependency"
     /// when the reference cannot be read. A name of blanks only is kept.
     std::string pdfFileName() const;
@@ -74,6 +75,8 @@ public:
                                      std::shared_ptr<platform::Executor> worker);
 
 private:
+    /// What the study of `spectra` lacks (the pane's text); run with the study, on the worker.
+    static std::optional<std::string> missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra);
     void setup();
     std::vector<std::shared_ptr<ClusterLine>> makeClusterLines(const std::vector<chemistry::ClusterType>& types) const;
     void subscribe();

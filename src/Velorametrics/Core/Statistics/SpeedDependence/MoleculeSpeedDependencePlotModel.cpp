@@ -134,6 +134,7 @@ std::optional<MoleculeSpeedDependencePlotData> MoleculeSpeedDependencePlotModel:
     data.xRange = records.front().xRange;
     data.yRange = records.front().yRange;
     std::set<std::string> labels;
+    std::vector<dataplot::PlotAnnotation> annotations;
     for (std::size_t k = 0; k < records.size(); ++k) {
         const auto& record = records[k];
         data.xRange = {std::min(data.xRange.x0, record.xRange.x0), std::max(data.xRange.x1, record.xRange.x1)};
@@ -141,10 +142,11 @@ std::optional<MoleculeSpeedDependencePlotData> MoleculeSpeedDependencePlotModel:
         for (const auto& marker : record.markers)
             if (labels.insert(marker.label.value_or(std::string())).second) data.markers.push_back(marker);
         const double column = static_cast<double>(k / legendRows), row = static_cast<double>(k % legendRows);
-        data.annotations.emplace_back(std::vector<double>{0.95 - 0.2 * column, 0.95 - 0.05 * row},
-                                      dataplot::PlotAnnotation::Coordinates::normal, record.color, 12.0f, record.title,
-                                      std::nullopt, dataplot::PlotAnnotation::Alignment::right);
+        annotations.emplace_back(std::vector<double>{0.95 - 0.2 * column, 0.95 - 0.05 * row},
+                                 dataplot::PlotAnnotation::Coordinates::normal, record.color, 12.0f, record.title,
+                                 std::nullopt, dataplot::PlotAnnotation::Alignment::right);
     }
+    data.annotations = std::move(annotations);
     data.plotData = std::move(records);
     data.theme = forceWhiteTheme ? dataplot::PlotTheme::white : theme;
     return data;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Velorametrics/Core/Statistics/SharedRecords.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "DataPlot/Model/TextLayer.hpp"
 #include "DataPlot/PlotAnnotation.hpp"
@@ -38,12 +39,12 @@ struct MoleculeSpeedDependencePlotData {
     std::string xTitle = "Molecule Mass (u)";
     std::string yTitle = "Fraction (%)";
     /// One record per spectrum with members, ascending by `index` (the spectrum's position).
-    std::vector<MoleculeSequencePlotData> plotData;
+    SharedRecords<MoleculeSequencePlotData> plotData;
     std::string title;
     /// The spectra's point labels, the first of each text only.
     std::vector<dataplot::PlotMarker> markers;
     /// One legend entry per record.
-    std::vector<dataplot::PlotAnnotation> annotations;
+    SharedRecords<dataplot::PlotAnnotation> annotations;
     dataplot::PlotTheme theme = dataplot::PlotTheme::black;
 
     friend bool operator==(const MoleculeSpeedDependencePlotData& a, const MoleculeSpeedDependencePlotData& b) {

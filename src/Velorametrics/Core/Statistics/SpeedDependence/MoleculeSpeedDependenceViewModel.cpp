@@ -60,7 +60,12 @@ void MoleculeSpeedDependenceViewModel::setUp() {
 
 void MoleculeSpeedDependenceViewModel::plot() {
     const auto model = makePlotModel(settings_->projectPlotTheme());
-    startPlot(shared_from_this(), [model](std::stop_token stop) { return model.plotData(false, stop); });
+    startPlot(
+        shared_from_this(), [model](std::stop_token stop) { return model.plotData(false, stop); },
+        [spectra = model.spectra](std::stop_token) -> std::optional<std::string> {
+            if (auto speeds = missingImpactSpeeds(spectra)) return speeds;
+            return missingProjectClusterLines(spectra, "to see a molecule sequence over the impact speed");
+        });
 }
 
 MoleculeSpeedDependencePlotModel MoleculeSpeedDependenceViewModel::makePlotModel(dataplot::PlotTheme theme) const {
@@ -68,7 +73,8 @@ MoleculeSpeedDependencePlotModel MoleculeSpeedDependenceViewModel::makePlotModel
     model.theme = theme;
     if (project)
         for (const auto& spectrum : project->spectra())
-            if (spectrum && spectrum->isSelected) model.spectra.push_back(spectrum->snapshot());
+            // A study over the impact speed has no place for a spectrum without one.
+            if (spectrum && spectrum->isSelected && spectrum->impactSpeed) model.spectra.push_back(spectrum->snapshot());
     model.moleculeSequence = moleculeSequence.value();
     model.showFit = settings_->showMoleculeSpeedStatisticsFit();
     model.showUncertainties = settings_->showMoleculeSpeedStatisticsUncertainties();
@@ -95,11 +101,6 @@ void MoleculeSpeedDependenceViewModel::savePDF(const std::optional<PlotViewSize>
     const auto model = makePlotModel(dataplot::PlotTheme::white);
     exportPDF(shared_from_this(), proposedPDFName(), view,
               [model](std::stop_token stop) { return model.plotData(true, stop); });
-}
-
-std::optional<std::string> MoleculeSpeedDependenceViewModel::missingData() const {
-    if (auto speeds = missingImpactSpeeds(project.get())) return speeds;
-    return missingProjectClusterLines(project.get(), "to see a molecule sequence over the impact speed");
 }
 
 } // namespace velorametrics

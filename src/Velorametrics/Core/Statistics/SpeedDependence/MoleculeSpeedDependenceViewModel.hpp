@@ -20,8 +20,6 @@ namespace velorametrics {
 class MoleculeSpeedDependenceViewModel : public SequenceWindowCore<MoleculeSpeedDependencePlotData>,
                                          public std::enable_shared_from_this<MoleculeSpeedDependenceViewModel> {
 public:
-    /// What the window lacks to show anything, as the text its pane shows; none when it has it.
-    std::optional<std::string> missingData() const;
 
     /// Made and set up: molecule types, the choice repaired, the title, the subscriptions and
     /// one plot 0.05 s later.

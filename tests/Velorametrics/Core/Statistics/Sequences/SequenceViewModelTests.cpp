@@ -359,7 +359,7 @@ TEST_F(SequenceViewModel, UndoInTheDocumentTakesBackTheFitStepAloneAndRedoBrings
     const auto model = ClusterSequenceViewModel::make(spectrum_, project_, history_, settings_);
     executor->advance(0.1);
     // The document window edits line 1; then the sequence window fits line 3.
-    history_->apply({"Edit Line", ProjectStatus::Kind::linesDidChange, {spectrum_}, [this](const ProjectWriter& w) {
+    history_->apply({"Edit Line", ProjectStatus::Kind::spectrumDidChange, {spectrum_}, [this](const ProjectWriter& w) {
                          w.spectrum(spectrum_).modifyLines([](std::vector<Line>& all) { all[1].area = 99; });
                      }});
     model->selectLine(lines_[3].id);

@@ -285,7 +285,7 @@ TEST_F(CompositionSpeedDependenceModel, CSVExport) {
     const std::vector<Case> table{
         {[this] { spoil(); }, folder_.path / "spoilt.csv", "Inconsistent line area data!", std::nullopt},
         {[this] { selectOnly(std::nullopt); }, folder_.path / "empty.csv", "Failed to save data as CSV",
-         *missingImpactSpeeds(nullptr)},
+         *missingImpactSpeeds({})},
         {[this] { selectOnly(1); }, folder_.path / "missing" / "x.csv", "Failed to save data as CSV", std::nullopt},
     };
     for (const auto& row : table) {

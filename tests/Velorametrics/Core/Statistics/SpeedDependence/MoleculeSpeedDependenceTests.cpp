@@ -188,6 +188,7 @@ protected:
             }
             spectra_.push_back(spectrumOf(lines, "S" + std::to_string(s + 1)));
             spectra_.back()->isSelected = s != 1;
+            spectra_.back()->impactSpeed = Spectrum::Speed(2.0 + s, platform::UnitSpeed::kilometersPerSecond());
         }
         project_->projectName = "P  ";
         project_->setSpectra(spectra_);

@@ -1,0 +1,293 @@
+// The five statistics window models on a project of 20,000 spectra whose lines are those the
+// sample data set writes (H⁺ … Fe⁺ and the water clusters of H⁺ and Na⁺, areas along the sample's
+// curves over 2 to 40 km/s), identified with the types of the shipped reference database: each
+// window is opened, plots, follows an edit of a line, its undo and its redo, and is closed. The
+// main queue runs on the benchmark's thread in real time, the studies on the worker pool. Counters:
+// the main thread's longest stall (the longest of opening, closing, the edit's calls and every
+// block the main queue ran), the opening and closing themselves, and the wall time from opening
+// to the first plot and from the edit to its replot.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
+#include "Chemistry/Clusters/ClusterType.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
+#include "CustomUnits/MeasurementConstructors.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Foundation/Memory.hpp"
+#include "Primitives/Executors/PoolExecutor.hpp"
+#include "Velorametrics/Core/Application/AppDatabase.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Settings/SequenceSettings.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/ClusterSequenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceWindowState.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/LineAreaSpeedDependenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependenceViewModel.hpp"
+#include "Velorametrics/Core/ShippedDatabase.hpp"
+
+namespace {
+
+using namespace velorametrics;
+using Clock = std::chrono::steady_clock;
+using benchsupport::ShippedDatabase;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// A main queue on the benchmark's thread, in real time, that times every block it runs.
+class TimedMainQueue : public platform::MainQueue {
+public:
+    void execute(Block block) override { executeAfter(0, std::move(block)); }
+    void executeAfter(double seconds, Block block) override {
+        std::lock_guard lock(mutex_);
+        blocks_.emplace(now() + seconds, std::move(block));
+        ready_.notify_all();
+    }
+    double now() const override { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+    bool isMainThread() const override { return std::this_thread::get_id() == thread_; }
+
+    /// Runs the blocks due until `done` holds (checked between blocks) or `timeout` seconds pass.
+    bool runUntil(const std::function<bool()>& done, double timeout = 300) {
+        const double end = now() + timeout;
+        while (!done()) {
+            Block block;
+            {
+                std::unique_lock lock(mutex_);
+                if (now() > end) return false;
+                if (blocks_.empty() || blocks_.begin()->first > now()) {
+                    const double wait = blocks_.empty() ? 0.005 : std::min(0.005, blocks_.begin()->first - now());
+                    ready_.wait_for(lock, std::chrono::duration<double>(std::max(0.0, wait)));
+                    continue;
+                }
+                block = std::move(blocks_.begin()->second);
+                blocks_.erase(blocks_.begin());
+            }
+            const auto start = Clock::now();
+            block();
+            longest = std::max(longest, millisecondsSince(start));
+        }
+        return true;
+    }
+    /// Runs what is due now and within `seconds` (debounces, the replies of finished tasks).
+    void runFor(double seconds) {
+        const double end = now() + seconds;
+        runUntil([&] { return now() >= end; }, seconds + 1);
+    }
+
+    /// The longest block run so far, in ms.
+    double longest = 0;
+
+private:
+    std::thread::id thread_ = std::this_thread::get_id();
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::multimap<double, Block> blocks_;
+};
+
+struct Settings : SequenceSettings {
+    dataplot::PlotTheme projectPlotTheme() const override { return dataplot::PlotTheme::black; }
+    bool showMoleculeFit() const override { return true; }
+    void setShowMoleculeFit(const bool&) override {}
+    bool showMoleculeFractionUncertainties() const override { return true; }
+    void setShowMoleculeFractionUncertainties(const bool&) override {}
+    bool showClusterFit() const override { return true; }
+    void setShowClusterFit(const bool&) override {}
+    bool showClusterFractionUncertainties() const override { return true; }
+    void setShowClusterFractionUncertainties(const bool&) override {}
+    bool showMoleculeSpeedStatisticsFit() const override { return true; }
+    void setShowMoleculeSpeedStatisticsFit(const bool&) override {}
+    bool showMoleculeSpeedStatisticsUncertainties() const override { return true; }
+    void setShowMoleculeSpeedStatisticsUncertainties(const bool&) override {}
+    bool showClusterSpeedStatisticsUncertainties() const override { return true; }
+    void setShowClusterSpeedStatisticsUncertainties(const bool&) override {}
+};
+
+/// The main cation type of the database nearest to `mass`, within 0.1 u (as a user picks).
+std::optional<chemistry::LineType> nearestType(const std::vector<chemistry::LineType>& types, double mass) {
+    std::optional<chemistry::LineType> best;
+    for (const auto& type : types) {
+        if (type.ionType != customunits::IonType::cation || type.isMainIsotopologue != true) continue;
+        if (std::abs(type.mass() - mass) > 0.1) continue;
+        if (!best || std::abs(type.mass() - mass) < std::abs(best->mass() - mass)) best = type;
+    }
+    return best;
+}
+
+/// The sample data set's lines at `speed` km/s, identified.
+std::vector<Line> sampleLines(const std::vector<chemistry::LineType>& types, double speed) {
+    struct Ion {
+        double mass, abundance, exponent;
+    };
+    static const Ion atoms[]{{1.007276, 2.0, 1.5},  {12.0, 0.8, 2.0},      {15.994366, 1.2, 1.8},
+                             {22.989221, 6.0, 1.2}, {23.984493, 2.5, 1.6}, {26.981000, 1.5, 1.7},
+                             {38.963158, 3.0, 1.1}, {39.962042, 1.0, 1.6}, {55.934388, 1.8, 2.2}};
+    struct Family {
+        double ion;
+        int longest;
+        double total, exponent, offset, scale;
+    };
+    static const Family families[]{{1.0078250321, 10, 2.5, -0.6, 1.0, 2.7}, {22.98976928, 8, 1.2, -0.2, 0.5, 2.1}};
+    std::vector<Line> lines;
+    const auto add = [&](double mass, double area) {
+        if (area < 0.02) return;
+        const auto type = nearestType(types, mass);
+        Line line;
+        line.massAtPeak = mass;
+        line.area = area * 1e-9;
+        line.deltaArea = 0.05 * line.area;
+        // One line per type, as a user identifies them.
+        if (type && std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.lineTypeUUID == type->uuid; }))
+            return;
+        if (type) {
+            line.setLineType(*type);
+            line.molecule = type->formula();
+        } else {
+            line.lineTypeUUID = platform::UUID::random();
+        }
+        lines.push_back(std::move(line));
+    };
+    for (const auto& ion : atoms) add(ion.mass, ion.abundance * std::pow(speed / 10.0, ion.exponent));
+    for (const auto& family : families) {
+        const double total = family.total * std::pow(speed / 10.0, family.exponent);
+        const double midpoint = family.offset + family.scale * std::pow(10.0 / speed, 0.6);
+        for (int n = 1; n <= family.longest; ++n)
+            add(family.ion - 0.00054858 + n * 18.0105646863, total / (1.0 + std::exp(n - midpoint)));
+    }
+    return lines;
+}
+
+std::shared_ptr<Project> sampleProject(std::int64_t count) {
+    const auto database = chemistry::LineType::appDatabase();
+    const auto types = database->fetch([](referencedatabase::Connection& c) {
+        return chemistry::LineTypeTable::query(chemistry::LineTypeTable::storedUUIDs(c), c);
+    });
+    auto project = Project::makeNew();
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    // Every speed's lines are worked out once; the spectra share them.
+    constexpr int speeds = 200;
+    std::vector<std::vector<Line>> linesAt;
+    for (int i = 0; i < speeds; ++i) linesAt.push_back(sampleLines(types, 2.0 * std::pow(20.0, double(i) / (speeds - 1))));
+    for (std::int64_t s = 0; s < count; ++s) {
+        const int i = static_cast<int>(s % speeds);
+        auto lines = linesAt[static_cast<std::size_t>(i)];
+        for (auto& line : lines) line.id = platform::UUID::random();
+        char name[32];
+        std::snprintf(name, sizeof name, "Impact %05lld", static_cast<long long>(s + 1));
+        spectra.push_back(std::make_shared<Spectrum>(
+            platform::UUID::random(), std::move(lines), name, 4.71e-7,
+            customunits::measurement::kilometersPerSecond(2.0 * std::pow(20.0, double(i) / (speeds - 1)))));
+    }
+    project->setSpectra(std::move(spectra));
+    return project;
+}
+
+
+/// Opening, first plot, an edit with its undo and redo each replotted, and closing, of one window.
+template <class Model, class Make>
+void roadOfWindow(benchmark::State& state, Make make) {
+    ShippedDatabase database;
+    const auto queue = std::make_shared<TimedMainQueue>();
+    const auto previous = platform::installExecutors({queue, primitives::PoolExecutor::shared()});
+    platform::returnFreedMemoryPromptly();
+    chemistry::ClusterType::reset();
+    const auto project = sampleProject(state.range(0));
+    const auto history = std::make_shared<ProjectEditHistory>(project);
+    const auto settings = std::make_shared<Settings>();
+    const auto spectrum = project->spectra()[project->spectra().size() / 2];
+    double longest = 0, opening = 0, closing = 0, firstPlot = 0, replot = 0;
+    for (auto _ : state) {
+        queue->longest = 0;
+        auto start = Clock::now();
+        std::shared_ptr<Model> model = make(project, history, settings, spectrum);
+        opening = millisecondsSince(start);
+        int plots = 0;
+        auto counting = model->plotAction.publisher().sink([&](const auto&) { ++plots; });
+        const auto plotted = [&](int count) {
+            return [&, count] { return plots >= count && !model->isProcessing.value(); };
+        };
+        if (!queue->runUntil(plotted(2))) state.SkipWithError("no first plot");
+        firstPlot = millisecondsSince(start);
+        double calls = opening;
+        // The line editor's edit of a cluster line's area, then its undo and redo.
+        const auto step = [&](const std::function<void()>& call) {
+            const int before = plots;
+            const auto begun = Clock::now();
+            call();
+            calls = std::max(calls, millisecondsSince(begun));
+            if (!queue->runUntil(plotted(before + 1))) state.SkipWithError("no replot");
+            replot = std::max(replot, millisecondsSince(begun));
+        };
+        step([&] {
+            history->apply({"Edit Line", ProjectStatus::Kind::spectrumDidChange, {spectrum}, [&](const ProjectWriter& w) {
+                                w.spectrum(spectrum).modifyLines([](std::vector<Line>& lines) { lines.back().area *= 5; });
+                            }});
+        });
+        step([&] { history->undo(); });
+        step([&] { history->redo(); });
+        history->undo();
+        queue->runFor(0.2);
+        counting.cancel();
+        start = Clock::now();
+        model.reset();
+        closing = millisecondsSince(start);
+        queue->runFor(0.1);
+        longest = std::max({queue->longest, calls, closing});
+    }
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["open_ms"] = opening;
+    state.counters["close_ms"] = closing;
+    state.counters["first_plot_ms"] = firstPlot;
+    state.counters["replot_ms"] = replot;
+    platform::installExecutors(previous);
+    chemistry::ClusterType::reset();
+}
+
+void BM_MoleculeSequenceWindow(benchmark::State& state) {
+    roadOfWindow<MoleculeSequenceViewModel>(state, [](auto project, auto history, auto settings, auto spectrum) {
+        return MoleculeSequenceViewModel::make(spectrum, project, history, settings);
+    });
+}
+void BM_ClusterSequenceWindow(benchmark::State& state) {
+    roadOfWindow<ClusterSequenceViewModel>(state, [](auto project, auto history, auto settings, auto spectrum) {
+        return ClusterSequenceViewModel::make(spectrum, project, history, settings);
+    });
+}
+void BM_LineAreaSpeedDependenceWindow(benchmark::State& state) {
+    roadOfWindow<LineAreaSpeedDependenceViewModel>(state, [](auto project, auto history, auto settings, auto) {
+        return LineAreaSpeedDependenceViewModel::make(project, history, settings);
+    });
+}
+void BM_SequenceSpeedDependenceWindow(benchmark::State& state) {
+    roadOfWindow<MoleculeSpeedDependenceViewModel>(state, [](auto project, auto, auto settings, auto) {
+        return MoleculeSpeedDependenceViewModel::make(project, settings);
+    });
+}
+void BM_CompositionSpeedDependenceWindow(benchmark::State& state) {
+    roadOfWindow<CompositionSpeedDependenceViewModel>(state, [](auto project, auto, auto settings, auto) {
+        return CompositionSpeedDependenceViewModel::make(project, settings);
+    });
+}
+
+#define STATISTICS_WINDOW(name) \
+    BENCHMARK(name)->ArgName("spectra")->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()
+STATISTICS_WINDOW(BM_MoleculeSequenceWindow);
+STATISTICS_WINDOW(BM_ClusterSequenceWindow);
+STATISTICS_WINDOW(BM_LineAreaSpeedDependenceWindow);
+STATISTICS_WINDOW(BM_SequenceSpeedDependenceWindow);
+STATISTICS_WINDOW(BM_CompositionSpeedDependenceWindow);
+
+} // namespace
