@@ -5,12 +5,21 @@
 
 #include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Lines/LineTypeResolution.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Spectra/ClusterIonLookups.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
 
 namespace {
+
+const platform::Logger& loadingLogger() {
+    static const platform::Logger instance(std::string(applicationIdentifier), "SpectraLoading");
+    return instance;
+}
 
 /// Spectra in the run after the first `refreshed`: the first spectra show soon, and each run is
 /// as long as all before it, so that a large project joins in few runs (every join has the main
@@ -64,7 +73,8 @@ std::shared_ptr<SpectraLoading> SpectraLoading::make(std::shared_ptr<Project> pr
 SpectraLoading::SpectraLoading(std::shared_ptr<Project> project, std::vector<std::shared_ptr<Spectrum>> spectra,
                                Stored stored)
     : project_(std::move(project)), spectra_(std::move(spectra)),
-      resolution_(std::make_shared<LineTypeResolution>()), total_(spectra_.size()), stored_(std::move(stored)) {}
+      resolution_(std::make_shared<LineTypeResolution>()), clusterIons_(std::make_shared<ClusterIonLookups>()),
+      total_(spectra_.size()), stored_(std::move(stored)) {}
 
 void SpectraLoading::refresh(std::size_t begin, std::size_t end) {
     if (begin >= end) return; // finished already
@@ -96,6 +106,21 @@ void SpectraLoading::refresh(std::size_t begin, std::size_t end) {
         if (stored_.migrate) stored_.migrate(*spectrum, *resolution_);
         spectrum->refreshLineTypes(*resolution_); // ends with update()
     });
+    // The isotopologue types of a molecule share its main type's cluster ion; types of documents
+    // made before the types carried one get it here, once. The program's own write of the
+    // reference database, and part of loading: no step, no edited document.
+    for (std::size_t i = 0; i < count; ++i) {
+        if (cancelling()) return;
+        if (decodingErrors[i]) return; // the concurrent pass has thrown it already
+        const auto& spectrum = spectra_[begin + i];
+        if (!spectrum) continue;
+        try {
+            spectrum->assignClusterIons(*clusterIons_);
+        } catch (const std::exception& error) {
+            // The spectrum's lines stay as read; only the shared cluster ion is missing.
+            loadingLogger().error("The cluster ions of {} were not assigned: {}", spectrum->name, error.what());
+        }
+    }
 }
 
 void SpectraLoading::releaseStored() {

@@ -36,6 +36,7 @@
 
 namespace velorametrics {
 
+class ClusterIonLookups;
 class LineTypeResolution;
 class Project;
 class Spectrum;
@@ -114,6 +115,8 @@ private:
     std::vector<std::shared_ptr<Spectrum>> spectra_;
     /// The line types of every spectrum, each looked up once for the whole loading.
     std::shared_ptr<LineTypeResolution> resolution_;
+    /// The line types the cluster-ion assignments read, for the whole loading (one run at a time).
+    std::shared_ptr<ClusterIonLookups> clusterIons_;
     const std::size_t total_;
     Stored stored_;
     Progress progress_;

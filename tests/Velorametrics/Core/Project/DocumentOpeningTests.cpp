@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListFiles.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
@@ -302,6 +304,42 @@ TEST_F(DocumentOpening, WhoeverWaitsHearsTheEndOfTheLoadOnce) {
     closing->close();
     settle();
     EXPECT_TRUE(share.expired()) << "the call was dropped, not kept";
+}
+
+TEST_F(DocumentOpening, TheIsotopologuesOfAnOlderDocumentGetTheirMainTypesClusterIonOnceLoaded) {
+    // A document made before isotopologue types carried the cluster ion of their molecule.
+    auto main = chemistry::LineType::water();
+    main.clusterIon = chemistry::ClusterIon(std::nullopt, platform::UUID::random(), 1);
+    auto minor = chemistry::LineType::fromDescriptiveString("HDO", std::nullopt, customunits::IonType::cation);
+    for (const auto& type : {main, minor}) chemistry::insertLineType(*database_.database, type);
+    auto project = Project::makeNew();
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int s = 0; s < 40; ++s)
+        spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(),
+                                                     std::vector<Line>{lineOfType(main, 6.0), lineOfType(minor, 1.0)},
+                                                     "Impact " + std::to_string(s), 4.71e-7, std::nullopt));
+    project->setSpectra(std::move(spectra));
+    const auto bytes = VelorametricsDocument::fileData(*project);
+    chemistry::LineType::clearReferenceTypes();
+
+    const auto document = VelorametricsDocument::open(bytes);
+    const auto model = openWindow(document);
+    settle();
+    ASSERT_TRUE(document->loading()->isDone());
+    ASSERT_EQ(document->project->spectra().size(), 40u);
+
+    chemistry::LineType::clearReferenceTypes();
+    const auto stored = chemistry::LineType::fromReferenceDatabase(minor.uuid);
+    ASSERT_TRUE(stored && stored->clusterIon);
+    EXPECT_EQ(*stored->clusterIon, *main.clusterIon);
+    for (const auto& spectrum : document->project->spectra()) {
+        const auto fraction = spectrum->clusterFraction(*main.clusterIon->clusterTypeUUID);
+        ASSERT_TRUE(fraction) << spectrum->name;
+        EXPECT_DOUBLE_EQ(*fraction * spectrum->area, 7.0) << spectrum->name << ": both lines count to the cluster";
+    }
+    EXPECT_TRUE(document->history()->isClean()) << "the program's own write, no edit of the document";
+    EXPECT_FALSE(document->history()->canUndo());
+    model->close();
 }
 
 TEST_F(DocumentOpening, AProjectWithoutSpectraIsLoadedAtOnce) {

@@ -313,6 +313,8 @@ MoleculeSpeedDependencePlotData speedStudy(std::size_t count) {
     data.xRange = {10.0, 200.0};
     data.yRange = {0.0, 20.0};
     data.theme = PlotTheme::black;
+    std::vector<dataplot::PlotAnnotation> annotations;
+    std::vector<MoleculeSequencePlotData> members;
     for (std::size_t k = 0; k < count; ++k) {
         MoleculeSequencePlotData member;
         member.index = static_cast<std::int64_t>(k);
@@ -322,11 +324,13 @@ MoleculeSpeedDependencePlotData speedStudy(std::size_t count) {
         const double speed = 2.0 * std::pow(20.0, static_cast<double>(k) / static_cast<double>(count - 1));
         member.title = platform::stringWithFormat("%.1f km/s", speed);
         const double column = static_cast<double>(k / 19), row = static_cast<double>(k % 19);
-        data.annotations.emplace_back(std::vector<double>{0.95 - 0.2 * column, 0.95 - 0.05 * row},
-                                      dataplot::PlotAnnotation::Coordinates::normal, member.color, 12.0f, member.title,
-                                      std::nullopt, dataplot::PlotAnnotation::Alignment::right);
-        data.plotData.push_back(std::move(member));
+        annotations.emplace_back(std::vector<double>{0.95 - 0.2 * column, 0.95 - 0.05 * row},
+                                 dataplot::PlotAnnotation::Coordinates::normal, member.color, 12.0f, member.title,
+                                 std::nullopt, dataplot::PlotAnnotation::Alignment::right);
+        members.push_back(std::move(member));
     }
+    data.annotations = std::move(annotations);
+    data.plotData = std::move(members);
     return data;
 }
 
