@@ -104,13 +104,17 @@ void LineTypeEditorViewModel::setNote(std::string value) {
 void LineTypeEditorViewModel::setIonType(customunits::IonType value) {
     edit([&](chemistry::LineType& type) { type.ionType = value; });
 }
+void LineTypeEditorViewModel::refuseDegreeOfIonisation(const std::string& problem) {
+    setAlert(platform::Alert("Invalid Degree of Ionization", problem + "."));
+}
+
 bool LineTypeEditorViewModel::acceptsDegreeOfIonisation(std::int64_t value) {
     auto problem = chemistry::degreeOfIonisationProblem(value);
     // A type of unknown structure has no atoms to count the electrons of.
     if (!problem && !lineType_.unknownStructure)
         problem = chemistry::chargeProblem(lineType_.molecule, lineType_.ionType, value);
     if (!problem) return true;
-    setAlert(platform::Alert("Invalid Degree of Ionization", *problem + "."));
+    refuseDegreeOfIonisation(*problem);
     return false;
 }
 
@@ -118,7 +122,7 @@ void LineTypeEditorViewModel::setDegreeOfIonisation(std::int64_t value) {
     // Not the electron count: a charge typed with a formula arrives before its formula, and the
     // formula reader has checked the two together.
     if (auto problem = chemistry::degreeOfIonisationProblem(value)) {
-        setAlert(platform::Alert("Invalid Degree of Ionization", *problem + "."));
+        refuseDegreeOfIonisation(*problem);
         return;
     }
     // The mass is the m/z of the charge, and the window follows it.

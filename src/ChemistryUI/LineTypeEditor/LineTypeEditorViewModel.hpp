@@ -184,6 +184,8 @@ public:
     void removeAlternative(std::optional<platform::UUID> id);
 
 private:
+    /// Raises the alert of a degree of ionisation that is refused, saying why.
+    void refuseDegreeOfIonisation(const std::string& problem);
     /// One in-place change of the line type: `edit`, then the change notice.
     template <class Edit> void change(Edit&& edit);
     /// `change`, then the flag.

@@ -111,7 +111,6 @@ void SpectraLoading::refresh(std::size_t begin, std::size_t end) {
     // reference database, and part of loading: no step, no edited document.
     for (std::size_t i = 0; i < count; ++i) {
         if (cancelling()) return;
-        if (decodingErrors[i]) return; // the concurrent pass has thrown it already
         const auto& spectrum = spectra_[begin + i];
         if (!spectrum) continue;
         try {
