@@ -101,6 +101,7 @@ void manyGraphs(benchmark::State& state, Phase phase) {
         auto widget = std::make_unique<render::PlotHostWidget>(ChartView<DataPlot>::withUpdater(
             source, [](const std::shared_ptr<View>&, const std::shared_ptr<DataPlot>& plot) { plot->show(); }));
         widget->resize(1600, 1000);
+        widget->show(); // a window on the screen, whose plot is laid out at its size
         auto start = Clock::now();
         widget->updateChart();
         QCoreApplication::processEvents(); // what the drawing left to do
@@ -136,8 +137,8 @@ void BM_ManyGraphsOpen(benchmark::State& state) { manyGraphs(state, Phase::open)
 void BM_ManyGraphsReplot(benchmark::State& state) { manyGraphs(state, Phase::replot); }
 void BM_ManyGraphsClose(benchmark::State& state) { manyGraphs(state, Phase::close); }
 
-BENCHMARK(BM_ManyGraphsOpen)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ManyGraphsReplot)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ManyGraphsClose)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ManyGraphsOpen)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ManyGraphsReplot)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ManyGraphsClose)->Arg(1000)->Arg(5000)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QThread>
 
 #include "DataPlot/ColorConversions.hpp"
 #include "DataPlot/ColorbarPlot.hpp"
@@ -17,6 +18,7 @@
 #include "DataPlot/PlotView.hpp"
 #include "DataPlot/Render/GraphRenderer.hpp"
 #include "DataPlot/Render/PlotHostWidget.hpp"
+#include "DataPlot/Render/SeriesPlottable.hpp"
 #include <qcustomplot.h>
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/StringFormat.hpp"
@@ -565,6 +567,7 @@ TEST_F(Rendering, APlotOfThousandsOfGraphsHasNoHiddenLegendAndIsClearedWhole) {
     QCustomPlot widget;
     widget.resize(800, 500);
     render::GraphRenderer renderer;
+    renderer.batchedSeriesRecords = 0; // a plottable for each
     renderer.build(widget, *graph);
     EXPECT_EQ(widget.plottableCount(), 5000);
     EXPECT_EQ(widget.legend->itemCount(), 0);
@@ -582,12 +585,19 @@ TEST_F(Rendering, APlotOfThousandsOfGraphsHasNoHiddenLegendAndIsClearedWhole) {
 }
 
 TEST_F(Rendering, AClosedPlotOfThousandsOfGraphsGoesAShareAtATimeBetweenEvents) {
+    // Labelled series: each has a plottable and an item of its own.
     class ManySeries : public SimplePlot {
     public:
         using SimplePlot::show;
         void show(const PlotRange&) override {
             auto graph = fourAxisGraph({0.0, 20.0}, {0.0, 20.0});
-            for (int k = 0; k < 10000; ++k) addPlot(graph, "series " + std::to_string(k), std::nullopt, std::nullopt);
+            for (int k = 0; k < 5000; ++k) addPlot(graph, "series " + std::to_string(k), std::nullopt, std::nullopt);
+        }
+        std::optional<TextLayer> dataLabel(const Plot&, std::uint64_t record) override {
+            if (record > 0) return std::nullopt;
+            TextLayer label;
+            label.text = "a";
+            return label;
         }
     };
     auto source = std::make_shared<ManySeries>();
@@ -597,24 +607,193 @@ TEST_F(Rendering, AClosedPlotOfThousandsOfGraphsGoesAShareAtATimeBetweenEvents) 
     widget->updateChart();
     QPointer<QCustomPlot> plot = widget->findChild<QCustomPlot*>();
     ASSERT_TRUE(plot);
-    EXPECT_EQ(plot->plottableCount(), 10000);
+    EXPECT_GE(plot->plottableCount() + plot->itemCount(), 10000);
     widget.reset();
     // The window is gone at once; its plot, hidden, loses its graphs over a few turns.
     ASSERT_TRUE(plot);
     EXPECT_FALSE(plot->isVisible());
     EXPECT_EQ(plot->parent(), nullptr);
     int turns = 0;
-    int last = plot->plottableCount();
+    int last = plot->plottableCount() + plot->itemCount();
     while (plot && turns < 100) {
         QCoreApplication::processEvents();
         ++turns;
         if (plot) {
-            EXPECT_LE(plot->plottableCount(), last);
-            last = plot->plottableCount();
+            EXPECT_LE(plot->plottableCount() + plot->itemCount(), last);
+            last = plot->plottableCount() + plot->itemCount();
         }
     }
     EXPECT_FALSE(plot) << "deleted once empty";
     EXPECT_GE(turns, 2);
+}
+
+/// The series of a study over many spectra: for each a line in its colour through eight points
+/// with symbols (the first of every third a diamond), and its error bars (the lower and the
+/// upper end of each point, then a gap); a bar plot after the first half.
+class StudySeries : public SimplePlot {
+public:
+    int count = 300;
+    using SimplePlot::show;
+    std::shared_ptr<XYGraph> graph;
+    void show(const PlotRange&) override {
+        graph = fourAxisGraph({0.0, 10.0}, {0.5, 12.0});
+        for (int k = 0; k < count; ++k) {
+            if (k == count / 2) addBarPlot(graph, "bars", GraphColor{0.9, 0.5, 0.1, 0.6}, std::nullopt, {.barWidth = 0.3});
+            addPlot(graph, "v" + std::to_string(k), colour(k), std::nullopt, {.lineWidth = 1});
+            addPlot(graph, "e" + std::to_string(k), std::nullopt, std::nullopt, {.lineWidth = 1});
+        }
+        TextLayer first, last;
+        first.text = "2.0 km/s";
+        last.text = "9.9 km/s";
+        for (int k = 0; k < count; ++k) graph->legendEntries.push_back(k == 0 ? first : k + 1 == count ? last : [&] {
+            TextLayer entry;
+            entry.text = platform::stringWithFormat("%.1f km/s", 2.0 + k * 7.9 / count);
+            return entry;
+        }());
+        graph->legendEntriesName = "spectra";
+    }
+    static GraphColor colour(int k) { return {(k % 3) / 2.0, (k % 5) / 4.0, 1 - (k % 7) / 6.0, 1}; }
+    static double y(int k, int n, int count) { return 1 + 8 / (1 + std::exp(n - 2.0 - 4.0 * k / count)); }
+
+    std::uint64_t numberOfRecords(const Plot& plot) override {
+        const auto& id = std::get<std::string>(plot.identifier);
+        return id == "bars" ? xs.size() : id[0] == 'e' ? 24 : 8;
+    }
+    std::optional<double> number(const Plot& plot, std::uint64_t field, std::uint64_t record) override {
+        const auto& id = std::get<std::string>(plot.identifier);
+        if (id == "bars") return SimplePlot::number(plot, field, record);
+        const int k = std::stoi(id.substr(1));
+        const int n = static_cast<int>(id[0] == 'e' ? record / 3 : record);
+        if (field == PlotField::scatterX) return 1.0 + n;
+        if (id[0] == 'v') return y(k, n, count);
+        if (record % 3 == 2) return std::nullopt;
+        return y(k, n, count) + (record % 3 == 0 ? -0.4 : 0.4);
+    }
+    std::optional<GraphSymbol> symbol(const Plot& plot, std::uint64_t record) override {
+        const auto& id = std::get<std::string>(plot.identifier);
+        if (id[0] != 'v') return std::nullopt;
+        const int k = std::stoi(id.substr(1));
+        auto s = dataplot::symbol(k % 3 == 0 && record == 0 ? PlotSymbol::diamond : PlotSymbol::circle,
+                                  support::Color(support::Color::Kind::turquoiseBlueCrayola, 1), theme);
+        s.fill = Fill{colour(k)};
+        return s;
+    }
+};
+
+/// The number of pixels that differ by more than `tolerance` in a channel.
+int differingPixels(const QImage& a, const QImage& b, int tolerance = 2) {
+    if (a.size() != b.size()) return a.width() * a.height() + 1;
+    const QImage p = a.convertToFormat(QImage::Format_ARGB32), q = b.convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < p.height(); ++y)
+        for (int x = 0; x < p.width(); ++x) {
+            const QRgb u = p.pixel(x, y), v = q.pixel(x, y);
+            if (std::abs(qRed(u) - qRed(v)) > tolerance || std::abs(qGreen(u) - qGreen(v)) > tolerance ||
+                std::abs(qBlue(u) - qBlue(v)) > tolerance || std::abs(qAlpha(u) - qAlpha(v)) > tolerance)
+                ++count;
+        }
+    return count;
+}
+
+TEST_F(Rendering, ManySmallSeriesShareAPlottableAndDrawWhatAPlottableEachWouldDraw) {
+    struct Case {
+        const char* name;
+        PlotRangeLocation x, y;
+        ScaleType yScale;
+    };
+    const std::vector<Case> cases{
+        {"linear", {0, 10}, {0.5, 11.5}, ScaleType::linear},
+        {"logarithmic values", {0, 10}, {0.5, 11.5}, ScaleType::log},
+        {"reversed masses, zoomed in", {6, -3}, {4, 3}, ScaleType::linear},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = placed<StudySeries>({0, 0, 900, 600}, PlotTheme::black);
+        source->show();
+        auto space = std::static_pointer_cast<XYPlotSpace>(source->graph->defaultPlotSpace);
+        space->xRange = c.x;
+        space->yRange = c.y;
+        space->yScaleType = c.yScale;
+        for (const auto& axis : source->graph->axisSet->axes)
+            if (axis->coordinate == AxisCoordinate::y) axis->labelingPolicy = LabelingPolicy::automatic;
+
+        render::GraphRenderer each, shared;
+        each.batchedSeriesRecords = 0;
+        const QImage apart = each.image(*source->graph, {900, 600});
+        const QImage together = shared.image(*source->graph, {900, 600});
+        EXPECT_EQ(differingPixels(apart, together), 0);
+        if (std::string(c.name) == "linear")
+            ASSERT_TRUE(together.save(QString::fromStdString(screenshot("dataplot-many-series.png").string())));
+
+        // What is drawn: the series before the bars in one plottable, the bars, the rest in another.
+        QCustomPlot widget;
+        widget.resize(900, 600);
+        shared.build(widget, *source->graph);
+        std::vector<const render::SeriesPlottable*> batches;
+        for (int i = 0; i < widget.plottableCount(); ++i)
+            if (auto* b = dynamic_cast<const render::SeriesPlottable*>(widget.plottable(i))) batches.push_back(b);
+        EXPECT_EQ(widget.plottableCount(), 3);
+        ASSERT_EQ(batches.size(), 2u);
+        EXPECT_EQ(batches[0]->series().size(), 300u);
+        EXPECT_EQ(batches[1]->series().size(), 300u);
+        const auto& values = batches[0]->series()[2]; // series 1's line
+        const auto& errors = batches[0]->series()[3];
+        EXPECT_EQ(values.pen.color(), QColor::fromRgbF(0.5, 0.25, 1 - 1 / 6.0, 1));
+        ASSERT_EQ(values.points.size(), 8u);
+        EXPECT_DOUBLE_EQ(values.points[3].y(), StudySeries::y(1, 3, 300));
+        ASSERT_EQ(values.symbols.size(), 1u); // one symbol on every point
+        EXPECT_EQ(values.symbols[0].style.brush().color(), values.pen.color());
+        EXPECT_TRUE(std::isnan(errors.points[2].y())); // the gap after the first bar
+        EXPECT_TRUE(errors.symbols.empty());
+        // A series with two kinds of symbol: each at its records, no line drawn through them.
+        const auto& mixed = batches[0]->series()[0];
+        ASSERT_EQ(mixed.symbols.size(), 2u);
+        EXPECT_EQ(mixed.symbols[0].records, std::vector<std::uint32_t>{0});
+        EXPECT_EQ(mixed.symbols[1].records.size(), 7u);
+        render::clearPlot(widget);
+    }
+    // The legend of 300 speeds stands shortened beside the plot.
+    auto source = placed<StudySeries>({0, 0, 900, 600}, PlotTheme::black);
+    source->show();
+    const auto legend = render::legendLayout(*source->graph, {900, 600});
+    EXPECT_EQ(legend.texts, (std::vector<std::string>{"2.0 km/s", "\u22EE 298 more spectra", "9.9 km/s"}));
+}
+
+TEST_F(Rendering, AWindowOfThousandsOfSeriesDrawsThemOffTheMainThreadAndThenShowsThem) {
+    auto source = std::make_shared<StudySeries>();
+    source->count = 5000;
+    source->theme = PlotTheme::black;
+    auto widget = std::make_unique<render::PlotHostWidget>(ChartView<DataPlot>::withUpdater(
+        source, [](const std::shared_ptr<View>&, const std::shared_ptr<DataPlot>& plot) { plot->show(); }));
+    widget->resize(900, 600);
+    widget->show();
+    widget->updateChart();
+    auto* plot = widget->findChild<QCustomPlot*>();
+    ASSERT_TRUE(plot);
+    auto waiting = [&] {
+        for (int i = 0; i < plot->plottableCount(); ++i)
+            if (auto* b = dynamic_cast<const render::SeriesPlottable*>(plot->plottable(i)); b && b->drawingInBackground())
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waiting()) << "the window does not wait for the drawing";
+    for (int turn = 0; turn < 3000 && waiting(); ++turn) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+    ASSERT_FALSE(waiting());
+    QCoreApplication::processEvents(); // the replot that shows the picture
+    render::GraphRenderer renderer;
+    const QImage atOnce = renderer.image(*source->graph, plot->size());
+    QImage shown(plot->size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(Qt::transparent);
+    plot->render(&shown);
+    EXPECT_LE(differingPixels(atOnce, shown), plot->width() * plot->height() / 1000);
+    // A window closed while its picture is drawn leaves nothing behind.
+    widget->updateChart();
+    EXPECT_TRUE(waiting());
+    widget.reset();
+    for (int turn = 0; turn < 200; ++turn) QCoreApplication::processEvents();
 }
 
 /// Labels of the points of a sequence: upright, above their points, kept apart.
@@ -674,6 +853,82 @@ TEST_F(Rendering, DataLabelsKeptApartStandInsideThePlotAreaWithoutCoveringEachOt
         labels->labelsKeptApart = false;
         renderer.build(widget, *graph);
         EXPECT_EQ(render::drawnDataLabels(widget).size(), c.xs.size());
+    }
+}
+
+/// A molecule sequence: the fractions of clusters of 1 to 10 molecules falling off along a
+/// logistic curve, with error bars, the fitted curve drawn after the labels, and upright labels.
+class SequenceOfClusters : public LabelledPoints {
+public:
+    static constexpr int members = 10;
+    static double fraction(double n) { return 2 + 46 / (1 + std::exp(1.3 * (n - 5.5))); }
+    // Measured points scatter about the curve.
+    static double measured(int k) { return fraction(k + 1) + std::array{1.5, -2.0, 2.5, -1.0, 3.0, -2.5, 1.0, -1.5, 0.8, -0.6}[static_cast<std::size_t>(k)]; }
+    std::uint64_t numberOfRecords(const Plot& plot) override {
+        const auto& id = std::get<std::string>(plot.identifier);
+        return id == "fit" ? 200 : id == "errors" ? 3 * members : members;
+    }
+    std::optional<double> number(const Plot& plot, std::uint64_t field, std::uint64_t record) override {
+        const auto& id = std::get<std::string>(plot.identifier);
+        if (id == "fit") {
+            const double n = 0.5 + 10.0 * static_cast<double>(record) / 199;
+            return field == PlotField::scatterX ? n : fraction(n);
+        }
+        const int k = static_cast<int>(id == "errors" ? record / 3 : record);
+        if (field == PlotField::scatterX) return k + 1.0;
+        if (id != "errors") return measured(k);
+        if (record % 3 == 2) return std::nullopt;
+        return measured(k) + (record % 3 == 0 ? -2.0 : 2.0);
+    }
+    std::optional<TextLayer> dataLabel(const Plot& plot, std::uint64_t record) override {
+        if (std::get<std::string>(plot.identifier) != "labels") return std::nullopt;
+        return LabelledPoints::dataLabel(plot, record);
+    }
+};
+
+TEST_F(Rendering, SequenceLabelsKeepOffTheCurveTheErrorBarsEachOtherAndTheFrame) {
+    for (const QSize size : {QSize(640, 420), QSize(1000, 700)}) {
+        SCOPED_TRACE(size.width());
+        auto plot = placed<SequenceOfClusters>({0, 0, double(size.width()), double(size.height())}, PlotTheme::white);
+        auto graph = plot->fourAxisGraph({0.0, 11.0}, {0.0, 55.0});
+        plot->addPlot(graph, "errors", std::nullopt, std::nullopt, {.lineWidth = 1});
+        plot->addPlot(graph, "values", GraphColor{0, 0, 0.8, 1}, GraphColor{0.5, 0.6, 1, 1}, {.lineWidth = 1, .circle = true});
+        auto labels = plot->addPlot(graph, "labels", std::nullopt, std::nullopt);
+        labels->dataLineStyle.reset();
+        labels->labelOffset = 5;
+        labels->labelRotation = std::numbers::pi / 2;
+        labels->labelsKeptApart = true;
+        plot->addPlot(graph, "fit", GraphColor{0.8, 0, 0, 1}, std::nullopt, {.lineWidth = 2});
+        QCustomPlot widget;
+        widget.resize(size);
+        render::GraphRenderer renderer;
+        renderer.build(widget, *graph);
+        const auto drawn = render::drawnDataLabels(widget);
+        ASSERT_EQ(drawn.size(), std::size_t(SequenceOfClusters::members)) << "every label drawn";
+        auto* x = widget.axisRect(0)->axis(QCPAxis::atBottom);
+        auto* y = widget.axisRect(0)->axis(QCPAxis::atLeft);
+        auto pixel = [&](double px, double py) { return QPointF(x->coordToPixel(px), y->coordToPixel(py)); };
+        const QRectF area = widget.axisRect(0)->rect();
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_TRUE(area.adjusted(1, 1, -1, -1).contains(drawn[i])) << "label " << i << " at the frame";
+            for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(drawn[i].intersects(drawn[j])) << i << " covers " << j;
+            for (int k = 0; k < SequenceOfClusters::members; ++k) {
+                EXPECT_FALSE(drawn[i].contains(pixel(k + 1, SequenceOfClusters::measured(k)))) << i << " on point " << k;
+                // The error bar of each point.
+                QPointF a = pixel(k + 1, SequenceOfClusters::measured(k) - 2), b = pixel(k + 1, SequenceOfClusters::measured(k) + 2);
+                EXPECT_FALSE(render::clipSegment(a, b, drawn[i])) << i << " on the error bar of " << k;
+            }
+            // The curve, sampled finer than it is drawn.
+            for (double n = 0.5; n <= 10.5; n += 0.01)
+                EXPECT_FALSE(drawn[i].contains(pixel(n, SequenceOfClusters::fraction(n)))) << i << " on the curve at " << n;
+            // Near its point: within a few label widths.
+            const QPointF own = pixel(i + 1.0, SequenceOfClusters::measured(static_cast<int>(i)));
+            const QPointF nearest(std::clamp(own.x(), drawn[i].left(), drawn[i].right()),
+                                  std::clamp(own.y(), drawn[i].top(), drawn[i].bottom()));
+            EXPECT_LE(std::hypot(nearest.x() - own.x(), nearest.y() - own.y()), 40) << "label " << i << " far off";
+        }
+        ASSERT_TRUE(widget.toPixmap(size.width(), size.height()).save(QString::fromStdString(
+            screenshot("dataplot-sequence-labels-" + std::to_string(size.width()) + ".png").string())));
     }
 }
 

@@ -58,9 +58,12 @@ public:
     double labelOffset = 0;
     /// Rotation of the data labels, radians counter-clockwise.
     double labelRotation = 0;
-    /// Data labels stand wholly inside the plot area and apart from each other: a label that
-    /// would cross the frame or cover one drawn before it goes to the other side of its record,
-    /// else is moved inside the frame, else is left out.
+    /// Data labels stand wholly inside the plot area, apart from each other, from the records'
+    /// points and from the lines the graph's plots draw: a label that would cross the frame, a
+    /// line or one drawn before it goes to the other side of its record, else beside it (above
+    /// or below to either side, or level with it), a little and then further away; where every
+    /// such place crosses a line, it takes the one that crosses fewest; else it is moved inside
+    /// the frame, else left out.
     bool labelsKeptApart = false;
 
     bool dataNeedsReloading() const noexcept { return needsReload_; }

@@ -13,6 +13,7 @@
 #include <QTransform>
 #include <qcustomplot.h>
 
+#include "DataPlot/Render/SeriesPlottable.hpp"
 #include "DataPlot/Render/YUp.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/StringFormat.hpp"
@@ -279,6 +280,16 @@ private:
     bool isX_, far_;
 };
 
+constexpr std::size_t maximumLineRecordsLabelsAvoid = 5000;
+
+/// A line drawn by a plot of the graph, in its plot coordinates on its axes: labels kept apart
+/// stay off it.
+struct DrawnLine {
+    QCPAxis* x = nullptr;
+    QCPAxis* y = nullptr;
+    std::vector<QPointF> points;
+};
+
 /// The data labels of one plot in one item (a plot may have thousands): each beside its record,
 /// moved by a pixel offset, aligned there and rotated about it; clipped to the plot area.
 class DataLabelsItem : public QCPAbstractItem {
@@ -297,6 +308,8 @@ public:
     Qt::Alignment alignment = Qt::AlignCenter;
     double rotation = 0;
     bool keptApart = false;
+    /// The lines of the graph's plots, which labels kept apart do not cross where they can help it.
+    std::shared_ptr<const std::vector<DrawnLine>> lines;
 
     double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
 
@@ -304,19 +317,33 @@ public:
     std::vector<std::optional<QRectF>> placements() const {
         std::vector<std::optional<QRectF>> placed;
         placed.reserve(labels.size());
-        const QRectF area = x_->axisRect()->rect();
+        // Inside the frame, clear of its line.
+        const QRectF area = QRectF(x_->axisRect()->rect()).adjusted(2, 2, -2, -2);
         std::vector<QRectF> taken;
-        // The records' own points (a symbol's size about each) are not covered either.
-        if (keptApart)
+        std::vector<QLineF> segments;
+        if (keptApart) {
+            // The records' own points (a symbol's size about each) are not covered either.
             for (const auto& label : labels)
                 taken.emplace_back(x_->coordToPixel(label.x) - 4, y_->coordToPixel(label.y) - 4, 8, 8);
+            if (lines)
+                for (const auto& line : *lines)
+                    for (std::size_t i = 1; i < line.points.size(); ++i) {
+                        const auto& a = line.points[i - 1];
+                        const auto& b = line.points[i];
+                        const QPointF pa(line.x->coordToPixel(a.x()), line.y->coordToPixel(a.y()));
+                        const QPointF pb(line.x->coordToPixel(b.x()), line.y->coordToPixel(b.y()));
+                        if (std::isfinite(pa.x()) && std::isfinite(pa.y()) && std::isfinite(pb.x()) &&
+                            std::isfinite(pb.y()))
+                            segments.emplace_back(pa, pb);
+                    }
+        }
         for (const auto& label : labels) {
             const QPointF at(x_->coordToPixel(label.x), y_->coordToPixel(label.y));
             if (!keptApart) {
                 placed.push_back(alignedRect(label.text.size(), at + offset, alignment, rotation));
                 continue;
             }
-            placed.push_back(placeApart(label.text.size(), at, area, taken));
+            placed.push_back(placeApart(label.text.size(), at, area, taken, segments));
             if (placed.back()) taken.push_back(*placed.back());
         }
         return placed;
@@ -333,17 +360,28 @@ protected:
     }
 
 private:
-    /// The first place inside the area that covers no point and no label placed before: beside
-    /// the record as asked, on its other side, right or left of it, or pushed inside the frame
-    /// from the first two.
-    std::optional<QRectF> placeApart(QSizeF size, QPointF at, const QRectF& area, const std::vector<QRectF>& taken) const {
+    /// The first place inside the area that covers no point, no label placed before and no
+    /// line: beside the record as asked, on its other side, then diagonally and to either side
+    /// of it, each a little and then further away; else of those that cover no point and no
+    /// label, the one that crosses the fewest lines; else pushed inside the frame from the first
+    /// two; else none.
+    std::optional<QRectF> placeApart(QSizeF size, QPointF at, const QRectF& area, const std::vector<QRectF>& taken,
+                                     const std::vector<QLineF>& segments) const {
         const QRectF asked = alignedRect(size, at + offset, alignment, rotation);
-        // The other side: the label mirrored through its record; then beside it, either way.
+        // The other side: the label mirrored through its record.
         const QRectF other = asked.translated(2 * (at - asked.center()));
-        const double away = std::hypot(offset.x(), offset.y());
-        QRectF right = asked, left = asked;
-        right.moveCenter(at), left.moveCenter(at);
-        right.moveLeft(at.x() + away), left.moveRight(at.x() - away);
+        const double gap = std::max(2.0, std::hypot(offset.x(), offset.y()));
+        std::vector<QRectF> candidates{asked, other};
+        for (double away : {gap, 3 * gap, 6 * gap}) {
+            const double w = asked.width(), h = asked.height();
+            const double left = at.x() - w / 2, top = at.y() - h / 2;
+            const double up = at.y() - away - h, down = at.y() + away;
+            const double right = at.x() + away, leftOf = at.x() - away - w;
+            if (away > gap) candidates.insert(candidates.end(), {QRectF(left, up, w, h), QRectF(left, down, w, h)});
+            candidates.insert(candidates.end(), {QRectF(right, up, w, h), QRectF(leftOf, up, w, h),
+                                                 QRectF(right, down, w, h), QRectF(leftOf, down, w, h),
+                                                 QRectF(right, top, w, h), QRectF(leftOf, top, w, h)});
+        }
         auto inside = [&](QRectF r) {
             if (r.width() > area.width() || r.height() > area.height()) return std::optional<QRectF>();
             r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width()));
@@ -354,11 +392,24 @@ private:
             const QRectF spaced = r.adjusted(-1, -1, 1, 1);
             return std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(spaced); });
         };
-        for (const auto& candidate : {std::optional(asked), std::optional(other), std::optional(right),
-                                      std::optional(left), inside(asked), inside(other)}) {
-            if (!candidate || !area.contains(*candidate) || !free(*candidate)) continue;
-            return candidate;
+        auto crossings = [&](const QRectF& r) {
+            const QRectF spaced = r.adjusted(-2, -2, 2, 2);
+            return std::count_if(segments.begin(), segments.end(), [&](const QLineF& s) {
+                QPointF a = s.p1(), b = s.p2();
+                return clipSegment(a, b, spaced);
+            });
+        };
+        std::optional<QRectF> fewest;
+        std::ptrdiff_t least = std::numeric_limits<std::ptrdiff_t>::max();
+        for (const auto& candidate : candidates) {
+            if (!area.contains(candidate) || !free(candidate)) continue;
+            const auto crossed = crossings(candidate);
+            if (crossed == 0) return candidate;
+            if (crossed < least) least = crossed, fewest = candidate;
         }
+        if (fewest) return fewest;
+        for (const auto& candidate : {inside(asked), inside(other)})
+            if (candidate && free(*candidate)) return candidate;
         return std::nullopt;
     }
 
@@ -898,6 +949,13 @@ void clearPlot(QCustomPlot& plot) { clearPlot(plot, std::numeric_limits<std::siz
 GraphRenderer::GraphRenderer() = default;
 GraphRenderer::~GraphRenderer() {
     if (offscreen_) clearPlot(*offscreen_);
+    // A closing window's records of thousands of series go between events.
+    if (cache_.size() > discardedPerTurn) {
+        auto records = std::make_shared<std::vector<std::shared_ptr<Records>>>();
+        records->reserve(cache_.size());
+        for (auto& entry : cache_) records->push_back(std::move(entry.second));
+        discardInShares(std::move(records));
+    }
 }
 
 void GraphRenderer::clearCache() { cache_.clear(); }
@@ -929,7 +987,15 @@ const GraphRenderer::Records& GraphRenderer::records(const std::shared_ptr<Plot>
 }
 
 void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
-    std::erase_if(cache_, [](const auto& e) { return !e.second || e.second->owner.expired(); });
+    // The records of plots gone (all of them when the plot layer made its plots anew) are freed
+    // between events.
+    auto gone = std::make_shared<std::vector<std::shared_ptr<Records>>>();
+    std::erase_if(cache_, [&](auto& e) {
+        if (e.second && !e.second->owner.expired()) return false;
+        gone->push_back(std::move(e.second));
+        return true;
+    });
+    discardInShares(std::move(gone));
     clearPlot(plot);
     plot.setCurrentLayer(contentLayerOf(plot));
     plot.setBackground(graph.fill ? QBrush(qColor(*graph.fill)) : QBrush(Qt::transparent));
@@ -1017,12 +1083,30 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
         border->setBrush(Qt::NoBrush);
     }
 
+    // Small series drawn one after another on the same axes go into one plottable; anything else
+    // made in between (bars, labels) starts a new one, so that the drawing order stays.
+    SeriesPlottable* batch = nullptr;
+    // The lines are gathered only for labels that keep off them.
+    const auto& plots = graph.allPlots();
+    const bool anyKeptApart =
+        std::any_of(plots.begin(), plots.end(), [](const auto& p) { return p && p->labelsKeptApart; });
+    auto lines = std::make_shared<std::vector<DrawnLine>>();
+    std::vector<DataLabelsItem*> labelsKeptApart;
     for (const auto& plotPtr : graph.allPlots()) {
         auto [x, y] = axesOf(plotPtr->plotSpace.get());
         const Records& r = records(plotPtr);
         const std::size_t n = std::min(r.a.size(), r.b.size());
-        if (auto* scatter = dynamic_cast<const ScatterPlot*>(plotPtr.get())) {
+        const auto* scatter = dynamic_cast<const ScatterPlot*>(plotPtr.get());
+        if (!scatter || scatter->areaFill || n > batchedSeriesRecords) batch = nullptr;
+        if (scatter) {
             const bool line = scatter->dataLineStyle && scatter->dataLineStyle->lineColor;
+            // Labels find their room among the lines of a few records (curves, error bars), not
+            // in a spectrum.
+            if (anyKeptApart && line && n <= maximumLineRecordsLabelsAvoid) {
+                auto& drawn = lines->emplace_back(DrawnLine{x, y, {}});
+                drawn.points.reserve(n);
+                for (std::size_t i = 0; i < n; ++i) drawn.points.emplace_back(r.a[i], r.b[i]);
+            }
             // Records with a symbol of their own: one set of symbols per distinct symbol.
             std::vector<GraphSymbol> kinds;
             std::vector<std::vector<std::size_t>> members;
@@ -1041,14 +1125,29 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
             // A line whose every record has the same symbol carries the symbols itself: one
             // plottable less for each of the thousands of series a study may draw.
             const bool symbolsOnLine = line && !scatter->areaFill && kinds.size() == 1 && members[0].size() == n;
-            if (line || r.symbols.empty()) {
+            if (!scatter->areaFill && n <= batchedSeriesRecords) {
+                if (!batch || batch->keyAxis() != x || batch->valueAxis() != y) batch = new SeriesPlottable(x, y);
+                SeriesPlottable::Series series;
+                series.points.reserve(n);
+                for (std::size_t i = 0; i < n; ++i) series.points.emplace_back(r.a[i], r.b[i]);
+                if (line) series.pen = qPen(scatter->dataLineStyle);
+                if (line || r.symbols.empty()) {
+                    if (r.symbols.empty() && scatter->plotSymbol)
+                        series.symbols.push_back({scatterStyle(*scatter->plotSymbol), {}});
+                    if (symbolsOnLine) series.symbols.push_back({scatterStyle(kinds[0]), {}});
+                }
+                if (!symbolsOnLine)
+                    for (std::size_t k = 0; k < kinds.size(); ++k)
+                        series.symbols.push_back({scatterStyle(kinds[k]), {members[k].begin(), members[k].end()}});
+                batch->add(std::move(series));
+            } else if (line || r.symbols.empty()) {
                 auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, nullptr, line, area);
                 p->setPen(qPen(scatter->dataLineStyle));
                 if (r.symbols.empty() && scatter->plotSymbol) setScatter(p, scatterStyle(*scatter->plotSymbol));
                 if (symbolsOnLine) setScatter(p, scatterStyle(kinds[0]));
                 if (scatter->areaFill) fillArea(plot, *p, *scatter->areaFill, scatter->areaBaseValue);
             }
-            if (!symbolsOnLine)
+            if (!symbolsOnLine && !batch)
                 for (std::size_t k = 0; k < kinds.size(); ++k) {
                     auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, &members[k], false, area);
                     p->setPen(Qt::NoPen);
@@ -1093,11 +1192,13 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
         }();
         const bool turned = std::abs(std::sin(plotPtr->labelRotation)) > 0.7;
         if (!r.labels.empty()) {
+            batch = nullptr;
             auto* item = new DataLabelsItem(&plot, x, y);
             item->rotation = -plotPtr->labelRotation * 180 / std::numbers::pi;
             item->alignment = turned ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignHCenter | Qt::AlignBottom);
             item->offset = QPointF(0, -plotPtr->labelOffset);
             item->keptApart = plotPtr->labelsKeptApart;
+            if (item->keptApart) labelsKeptApart.push_back(item);
             item->labels.reserve(r.labels.size());
             for (const auto& [i, label] : r.labels) {
                 if (i >= n || std::isnan(r.a[i]) || std::isnan(r.b[i])) continue;
@@ -1107,6 +1208,9 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
             }
         }
     }
+
+    // Lines drawn after the labels count as well.
+    for (auto* item : labelsKeptApart) item->lines = lines;
 
     if (frame.plotArea)
         for (const auto& annotation : frame.plotArea->annotations()) {

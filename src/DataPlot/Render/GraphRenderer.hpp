@@ -45,6 +45,10 @@ public:
     /// Forgets the cached records.
     void clearCache();
 
+    /// Scatter plots of at most this many records, drawn one after another on the same axes,
+    /// share one plottable (see SeriesPlottable); 0 gives each plot plottables of its own.
+    std::size_t batchedSeriesRecords = 256;
+
     struct Records;
 
 private:

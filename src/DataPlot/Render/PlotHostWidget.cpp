@@ -10,6 +10,7 @@
 #include <qcustomplot.h>
 
 #include "DataPlot/Render/GraphRenderer.hpp"
+#include "DataPlot/Render/SeriesPlottable.hpp"
 #include "DataPlot/Render/YUp.hpp"
 
 namespace dataplot::render {
@@ -107,6 +108,9 @@ void PlotHostWidget::refresh() {
                             views[i]->frame().width, views[i]->frame().height};
         plot->setGeometry(toQt(inWindow, height()).toRect());
         renderer_->build(*plot, *graph);
+        // Thousands of series are drawn off the main thread; the window stays responsive.
+        for (int k = 0; k < plot->plottableCount(); ++k)
+            if (auto* series = dynamic_cast<SeriesPlottable*>(plot->plottable(k))) series->setDrawnInBackground(true);
         plot->show();
         plot->replot();
     }
