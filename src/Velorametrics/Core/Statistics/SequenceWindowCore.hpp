@@ -14,6 +14,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "DataPlot/PlotRange.hpp"
@@ -43,12 +44,18 @@ struct SequencePDFExport {
     std::shared_ptr<SequencePDFRenderer<PlotData>> renderer;
 };
 
-template <class PlotData>
+/// `Menus`: what a window's menus offer, worked out with its study (the lists of a whole project
+/// are too long a read for the main thread).
+template <class PlotData, class Menus = std::monostate>
 class SequenceWindowCore {
 public:
     using Action = SequencePlotAction<PlotData>;
     /// Builds one record on the worker; none when there is nothing to show.
     using Builder = std::function<std::optional<PlotData>(std::stop_token)>;
+    /// Works out on the worker what the menus offer, for the study's spectra.
+    using MenuFinder = std::function<Menus(std::stop_token)>;
+    /// Builds one record on the worker with the choices as the menus found leave them.
+    using MenuBuilder = std::function<std::optional<PlotData>(std::stop_token, const Menus&)>;
     /// Works out on the worker, with the study, what the window lacks to show anything (the text
     /// its pane shows); none when it has it.
     using Needs = std::function<std::optional<std::string>(std::stop_token)>;
@@ -185,6 +192,10 @@ protected:
     /// false drops the failure and keeps the plot shown. Main thread, newest task only.
     virtual bool showPlotFailure(const std::exception&) { return false; }
 
+    /// Takes over what the newest study found the menus offer, before its record is shown.
+    /// Main thread, newest task only.
+    virtual void showMenus(const Menus&) {}
+
     virtual ~SequenceWindowCore() = default;
 
     std::shared_ptr<platform::Executor> worker() const { return worker_ ? worker_ : platform::workerExecutor(); }
@@ -196,15 +207,25 @@ protected:
     /// the window: the last reference to it would then drop there.
     template <class Self>
     void startPlot(const std::shared_ptr<Self>& self, Builder build, Needs needs = {}) {
+        startStudy(self, {}, [build = std::move(build)](std::stop_token stop, const Menus&) { return build(stop); },
+                   std::move(needs));
+    }
+
+    /// `startPlot` whose study first works out what the menus offer (`find`), then builds its
+    /// record with them; the newest study's menus go to `showMenus`, also when its record fails.
+    template <class Self>
+    void startStudy(const std::shared_ptr<Self>& self, MenuFinder find, MenuBuilder build, Needs needs = {}) {
         platform::assertMainThread();
         isProcessing.send(true);
         std::weak_ptr<Self> weak = self;
         plotTask_.start(
-            [build = std::move(build), needs = std::move(needs)](std::stop_token stop) {
+            [find = std::move(find), build = std::move(build), needs = std::move(needs)](std::stop_token stop) {
                 Study study;
+                if (find) study.menus = find(stop);
                 if (needs) study.missing = needs(stop);
+                const Menus none{};
                 try {
-                    study.data = build(stop);
+                    study.data = build(stop, study.menus ? *study.menus : none);
                 } catch (const platform::CancellationError&) {
                     throw;
                 } catch (...) {
@@ -217,6 +238,7 @@ protected:
                 if (!owner) return;
                 if (result.succeeded()) {
                     const auto& study = result.value();
+                    if (study.menus) static_cast<SequenceWindowCore&>(*owner).showMenus(*study.menus);
                     owner->missingData_ = study.missing;
                     if (!study.failure) {
                         owner->plotAction.send(Action::show(study.data, {0.0, 0.0}));
@@ -290,6 +312,7 @@ private:
         std::optional<PlotData> data;
         std::exception_ptr failure;
         std::optional<std::string> missing;
+        std::optional<Menus> menus;
     };
 
     bool showsPlotFailure(const std::exception_ptr& error) {

@@ -3,8 +3,10 @@
 #include "Velorametrics/Core/Statistics/SequenceWindowContent.hpp"
 
 #include <algorithm>
+#include <utility>
 
-
+#include "Platform/Foundation/Collation.hpp"
+#include "Velorametrics/Core/Spectra/ClusterIonLookups.hpp"
 #include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
 
 namespace velorametrics {
@@ -35,30 +37,56 @@ std::shared_ptr<MoleculeSequenceViewModel> MoleculeSequenceViewModel::make(
     return model;
 }
 
-std::vector<chemistry::LineType> MoleculeSequenceViewModel::moleculeTypesOf(const Project& project) {
+std::vector<chemistry::LineType>
+MoleculeSequenceViewModel::moleculeTypesOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+    // The cluster types as a project lists them: by name.
+    auto clusterTypes = clusterTypesOfLines(spectra);
+    std::stable_sort(clusterTypes.begin(), clusterTypes.end(), [](const auto& a, const auto& b) {
+        return platform::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
+    });
     std::vector<chemistry::LineType> types;
-    for (const auto& clusterType : project.clusterTypes()) {
+    for (const auto& clusterType : clusterTypes) {
         auto backbone = clusterType.cluster();
         if (std::find(types.begin(), types.end(), backbone) == types.end()) types.push_back(std::move(backbone));
     }
     return types;
 }
 
+MoleculeMenus MoleculeMenus::of(const std::vector<std::shared_ptr<const Spectrum>>& spectra, const platform::UUID& asked,
+                                bool repair) {
+    MoleculeMenus menus{MoleculeSequenceViewModel::moleculeTypesOf(spectra), asked, asked};
+    const auto& types = menus.moleculeTypes;
+    if (repair && std::none_of(types.begin(), types.end(), [&](const auto& type) { return type.uuid == asked; }))
+        menus.chosen = types.empty() ? chemistry::LineType::waterUUID() : types.front().uuid;
+    return menus;
+}
+
+std::optional<platform::UUID> MoleculeMenus::repairToShow(bool& shown, const platform::UUID& current) const {
+    if (std::exchange(shown, true) || chosen == asked || current != asked) return std::nullopt;
+    return chosen;
+}
+
 void MoleculeSequenceViewModel::setUp() {
-    if (project) moleculeTypes = moleculeTypesOf(*project);
-    const auto chosen = moleculeSequence.value();
-    if (std::none_of(moleculeTypes.begin(), moleculeTypes.end(), [&](const auto& type) { return type.uuid == chosen; })) {
-        const auto repaired = moleculeTypes.empty() ? chemistry::LineType::waterUUID() : moleculeTypes.front().uuid;
-        // Stored before the window follows its choice, so that the choice's sink finds it stored.
-        if (spectrum && spectrum->moleculeSequence != repaired) {
-            const auto target = spectrum;
-            applyRepair({"Molecule Type", ProjectStatus::Kind::spectrumDidChange, {target},
-                         [target, repaired](const ProjectWriter& w) { w.spectrum(target).moleculeSequence = repaired; }});
-        }
-        moleculeSequence.send(repaired);
-    }
+    // The molecule types, and the repair of a choice the project does not offer, come with the
+    // first study: read from every spectrum, they took the main thread 25 ms at 20,000 spectra.
     subscribe();
     presentPlot.send(true);
+}
+
+void MoleculeSequenceViewModel::showMenus(const MoleculeMenus& menus) {
+    moleculeTypes = menus.moleculeTypes;
+    const auto repair = menus.repairToShow(menusShown_, moleculeSequence.value());
+    if (!repair) return;
+    const auto repaired = *repair;
+    // Stored before the window follows its choice, so that the choice's sink finds it stored.
+    if (spectrum && spectrum->moleculeSequence != repaired) {
+        const auto target = spectrum;
+        applyRepair({"Molecule Type", ProjectStatus::Kind::spectrumDidChange, {target},
+                     [target, repaired](const ProjectWriter& w) { w.spectrum(target).moleculeSequence = repaired; }});
+    }
+    showingStudy_ = true;
+    moleculeSequence.send(repaired);
+    showingStudy_ = false;
 }
 
 void MoleculeSequenceViewModel::subscribe() {
@@ -77,7 +105,7 @@ void MoleculeSequenceViewModel::subscribe() {
             if (!owner) return;
             owner->storeMoleculeSequence(value);
             owner->windowTitle.send(owner->windowTitleFor(value));
-            owner->presentPlot.send(true);
+            if (!owner->showingStudy_) owner->presentPlot.send(true);
         })
         .store(subscriptions);
     subscribeToSwitches<MoleculeSequenceViewModel>(
@@ -87,17 +115,22 @@ void MoleculeSequenceViewModel::subscribe() {
 
 void MoleculeSequenceViewModel::plot() {
     const auto model = makePlotModel();
-    // Whether the project holds cluster lines at all is asked of all its spectra: with the study.
-    auto spectra = project ? snapshotsOf(project->spectra()) : std::vector<std::shared_ptr<const Spectrum>>{};
-    startPlot(
+    // The molecule types, and whether the project holds cluster lines at all, are asked of all
+    // its spectra: with the study.
+    const auto spectra = std::make_shared<const std::vector<std::shared_ptr<const Spectrum>>>(
+        project ? snapshotsOf(project->spectra()) : std::vector<std::shared_ptr<const Spectrum>>{});
+    startStudy(
         shared_from_this(),
-        [model](std::stop_token stop) -> std::optional<MoleculeSequencePlotData> {
-            if (!model) return std::nullopt;
-            return model->plotData(false, stop);
+        [spectra, asked = moleculeSequence.value(), repair = !menusShown_](std::stop_token) {
+            return MoleculeMenus::of(*spectra, asked, repair);
         },
-        [spectra = std::move(spectra)](std::stop_token) {
-            return missingProjectClusterLines(spectra, "to see a molecule sequence");
-        });
+        [model](std::stop_token stop, const MoleculeMenus& menus) -> std::optional<MoleculeSequencePlotData> {
+            if (!model) return std::nullopt;
+            auto chosen = *model;
+            chosen.moleculeSequence = menus.chosen;
+            return chosen.plotData(false, stop);
+        },
+        [spectra](std::stop_token) { return missingProjectClusterLines(*spectra, "to see a molecule sequence"); });
 }
 
 std::optional<MoleculeSequencePlotModel> MoleculeSequenceViewModel::makePlotModel() const {

@@ -27,13 +27,32 @@
 
 namespace velorametrics {
 
+/// What a molecule menu offers, as a study found it: the backbones of the project's cluster
+/// types, and the molecule type its record shows (`asked`, the one chosen when the study began,
+/// or on opening its repair when the project offers no such type).
+struct MoleculeMenus {
+    std::vector<chemistry::LineType> moleculeTypes;
+    platform::UUID asked;
+    platform::UUID chosen;
+
+    /// The menus of `spectra`; with `repair`, a choice the project does not offer becomes the
+    /// first type offered (water's without any). Any thread.
+    static MoleculeMenus of(const std::vector<std::shared_ptr<const Spectrum>>& spectra, const platform::UUID& asked,
+                            bool repair);
+    /// The repaired choice a window takes over as these menus are shown: only with the first
+    /// menus it shows (`shown` is set then), and only while its choice is still the one asked,
+    /// since a choice made while the study ran stays.
+    std::optional<platform::UUID> repairToShow(bool& shown, const platform::UUID& current) const;
+};
+
 /// The model of a molecule-sequence window: the project, the spectrum shown (none when the
 /// window names none, or one the project does not have), the molecule types on offer and the
 /// one chosen, the two display switches (mirrored into the settings), the title, and the plot:
 /// every change of these and every change of the project's lines or catalogues becomes a plot
 /// request, built on the worker; the newest request's record is published as `plotAction`.
-/// Main thread only.
-class MoleculeSequenceViewModel : public SequenceWindowCore<MoleculeSequencePlotData>,
+/// The molecule types are read from every spectrum with the study, so the menu offers them once
+/// the first study ends, and follows the project's edits from then on. Main thread only.
+class MoleculeSequenceViewModel : public SequenceWindowCore<MoleculeSequencePlotData, MoleculeMenus>,
                                   public std::enable_shared_from_this<MoleculeSequenceViewModel> {
 public:
 
@@ -50,7 +69,8 @@ public:
     /// Read only: every write goes through the document's history of edits.
     const std::shared_ptr<const Project> project;
     const std::shared_ptr<const Spectrum> spectrum;
-    /// The backbones of the project's cluster types, without repeats; fixed at creation.
+    /// The backbones of the project's cluster types, without repeats, as the newest study found
+    /// them (none before the first ends).
     std::vector<chemistry::LineType> moleculeTypes;
     platform::Published<platform::UUID> moleculeSequence;
     /// The line the context menu's fit item acts on; not read here.
@@ -65,8 +85,9 @@ public:
     /// `white`), so the formula stays readable in every theme and in the white PDF.
     std::optional<platform::PlatformColor> labelColor;
 
-    /// The backbones of the project's cluster types, in their order, each once.
-    static std::vector<chemistry::LineType> moleculeTypesOf(const Project& project);
+    /// The backbones of the cluster types of `spectra`, in the order a project lists its cluster
+    /// types, each once. Any thread, over snapshots.
+    static std::vector<chemistry::LineType> moleculeTypesOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra);
     /// Supersedes the running plot task with a new one.
     void plot();
     /// The request's plot model; none without a spectrum.
@@ -88,10 +109,16 @@ public:
 private:
     void setUp();
     void subscribe();
+    /// The molecule types found; on opening, the choice repaired and stored in the spectrum.
+    void showMenus(const MoleculeMenus& menus) override;
     /// The chosen molecule type into the spectrum, as the edit "Molecule Type".
     void storeMoleculeSequence(const platform::UUID& value);
 
     std::shared_ptr<SequenceSettings> settings_;
+    /// A study's menus have been shown: the choice is repaired no more.
+    bool menusShown_ = false;
+    /// A choice a study's menus repaired is shown by that study's record: no replot.
+    bool showingStudy_ = false;
 };
 
 /// The plot view model of a molecule-sequence window: nothing picks a line there, so

@@ -19,6 +19,7 @@
 #include "DataPlot/PlotTheme.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Support/Color.hpp"
+#include "Velorametrics/Core/Statistics/SharedRecords.hpp"
 #include "Velorametrics/Core/SpectrumPlot/SpectrumPlotData.hpp"
 
 namespace velorametrics {
@@ -36,8 +37,10 @@ struct CompositionSpeedDependencePlotData : HostedPlotData {
     std::vector<std::string> species;
     /// Per species.
     std::vector<dataplot::GraphColor> fillColors;
-    /// Per row, one entry per species: the fraction of species 0 to i, in per cent.
-    std::vector<std::vector<double>> ySpecie;
+    /// Per row, one entry per species: the fraction of species 0 to i, in per cent. Shared by the
+    /// copies: the window, its plot action and the host each hold one, and 20,000 rows took the
+    /// main thread 25 to 45 ms to copy and free at each replot.
+    SharedRecords<std::vector<double>> ySpecie;
     /// Per species: the width (3.0 or 1.0) and colour of its boundary line.
     std::vector<double> bound;
     std::vector<support::Color> boundColors;

@@ -511,8 +511,10 @@ std::optional<CompositionSpeedDependencePlotData> Model::plotData(std::stop_toke
     for (const auto& row : result->rows) data.x.push_back(row.speed);
     // The annotations read the first and the last row, which keep their fractions till then.
     data.annotations = speciesAnnotations(result->rows, result->species, theme, speedRange);
-    data.ySpecie.reserve(result->rows.size());
-    for (auto& row : result->rows) data.ySpecie.push_back(std::move(row.fractions));
+    std::vector<std::vector<double>> fractions;
+    fractions.reserve(result->rows.size());
+    for (auto& row : result->rows) fractions.push_back(std::move(row.fractions));
+    data.ySpecie = std::move(fractions);
     for (const auto& type : result->species) data.species.push_back(type.name());
     data.fillColors = result->fillColors;
     data.bound = result->bound;

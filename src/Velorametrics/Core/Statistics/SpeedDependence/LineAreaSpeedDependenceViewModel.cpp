@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -90,50 +91,91 @@ void LineAreaSpeedDependenceViewModel::storeSelection() {
         storeChoice("Select Clusters", [selected](Project& p) { p.speedStatisticsClusters = selected; });
 }
 
-void LineAreaSpeedDependenceViewModel::setup() {
-    subscriptions.clear();
-    settingUp_ = true;
-    const auto spectra = project->spectra();
+LineAreaMenus LineAreaMenus::of(const std::vector<std::shared_ptr<const Spectrum>>& spectra, const Choices& asked,
+                                bool repair) {
+    LineAreaMenus menus;
+    menus.asked = asked;
+    menus.chosen = asked;
     // Each line type is read once for all the spectra, not once per line.
     LineTypeResolution resolution;
-
     std::vector<std::int64_t> lengths;
     for (const auto* type : storedTypesOfLines(spectra, resolution, true))
         if (type->clusterIon) lengths.push_back(type->clusterIon->length);
-    if (lengths.empty()) {
-        logger().error("Data Set does not contain any clusters");
-    } else {
+    if (!lengths.empty()) {
         const auto [low, high] = std::minmax_element(lengths.begin(), lengths.end());
-        for (auto n = *low; n <= *high; ++n) clusterNumbers.push_back(n);
-        if (std::find(clusterNumbers.begin(), clusterNumbers.end(), clusterNumber()) == clusterNumbers.end())
-            setClusterNumber(clusterNumbers.front());
+        for (auto n = *low; n <= *high; ++n) menus.clusterNumbers.push_back(n);
     }
+    for (auto& type : clusterTypesOfLines(spectra))
+        if (std::find(menus.clusterTypes.begin(), menus.clusterTypes.end(), type) == menus.clusterTypes.end())
+            menus.clusterTypes.push_back(std::move(type));
+    if (!repair) return menus;
 
-    clusterLines = makeClusterLines(clusterTypesOfLines(spectra));
+    auto& chosen = menus.chosen;
+    const auto& numbers = menus.clusterNumbers;
+    if (!numbers.empty() && std::find(numbers.begin(), numbers.end(), chosen.clusterNumber) == numbers.end())
+        chosen.clusterNumber = numbers.front();
+    const auto& types = menus.clusterTypes;
+    const auto isType = [](const platform::UUID& uuid) {
+        return [uuid](const chemistry::ClusterType& type) { return type.uuid == uuid; };
+    };
+    // A new project stores no reference and means the default cluster type; without any cluster
+    // type the stored reference is kept as it is.
+    if (!types.empty() && std::none_of(types.begin(), types.end(),
+                                       isType(chosen.reference.value_or(chemistry::ClusterType::wxH()))))
+        chosen.reference = types.front().uuid;
+    // The compared types the project holds, in the types' order; none: the first that is not the
+    // reference.
+    std::vector<platform::UUID> selected;
+    for (const auto& type : types)
+        if (std::find(asked.clusters.begin(), asked.clusters.end(), type.uuid) != asked.clusters.end())
+            selected.push_back(type.uuid);
+    if (selected.empty()) {
+        const auto reference = chosen.reference.value_or(chemistry::ClusterType::wxH());
+        const auto other = std::find_if_not(types.begin(), types.end(), isType(reference));
+        if (other != types.end()) selected.push_back(other->uuid);
+    }
+    chosen.clusters = std::move(selected);
+    return menus;
+}
+
+void LineAreaSpeedDependenceViewModel::setup() {
+    subscriptions.clear();
+    // The cluster numbers and types, and the repair of the stored choices, come with the first
+    // study: read from every spectrum, they took the main thread 30 ms at 20,000 spectra.
+    windowTitle.send(std::string("Line Area Speed Dependence"));
+    subscribe();
+    presentPlot.send(true);
+}
+
+LineAreaMenus::Choices LineAreaSpeedDependenceViewModel::storedChoices() const {
+    return {project->speedStatisticsClusterNumber, project->speedStatisticsReferenceCluster,
+            project->speedStatisticsClusters};
+}
+
+void LineAreaSpeedDependenceViewModel::showMenus(const LineAreaMenus& menus) {
+    clusterNumbers = menus.clusterNumbers;
+    const bool opening = !std::exchange(menusShown_, true);
+    // A choice changed since the study began stays.
+    if (opening && storedChoices() == menus.asked && menus.chosen != menus.asked) {
+        settingUp_ = true;
+        const auto chosen = menus.chosen;
+        if (project->speedStatisticsClusterNumber != chosen.clusterNumber)
+            storeChoice("Line Cluster #", [n = chosen.clusterNumber](Project& p) { p.speedStatisticsClusterNumber = n; });
+        if (project->speedStatisticsReferenceCluster != chosen.reference)
+            storeChoice("Reference Line",
+                        [r = chosen.reference](Project& p) { p.speedStatisticsReferenceCluster = r; });
+        if (project->speedStatisticsClusters != chosen.clusters)
+            storeChoice("Select Clusters", [c = chosen.clusters](Project& p) { p.speedStatisticsClusters = c; });
+        settingUp_ = false;
+    }
+    clusterLines = makeClusterLines(menus.clusterTypes);
+    if (!opening) return;
+    if (clusterNumbers.empty()) logger().error("Data Set does not contain any clusters");
     if (logger().isEnabled(platform::Logger::Level::debug)) {
         std::string names;
         for (const auto& line : clusterLines) names += line->clusterType.name + ", ";
         logger().debug("Cluster types: " + names);
     }
-
-    // Without any cluster line the stored reference is kept as it is.
-    const auto isReference = [](const platform::UUID& reference) {
-        return [reference](const auto& line) { return line->clusterType.uuid == reference; };
-    };
-    if (!clusterLines.empty() &&
-        std::none_of(clusterLines.begin(), clusterLines.end(), isReference(referenceCluster())))
-        setReferenceCluster(clusterLines.front()->clusterType.uuid);
-    if (std::none_of(clusterLines.begin(), clusterLines.end(), [](const auto& line) { return line->isSelected; })) {
-        const auto reference = referenceCluster();
-        const auto other = std::find_if_not(clusterLines.begin(), clusterLines.end(), isReference(reference));
-        if (other != clusterLines.end()) (*other)->isSelected = true;
-    }
-    storeSelection();
-    settingUp_ = false;
-
-    windowTitle.send(std::string("Line Area Speed Dependence"));
-    subscribe();
-    presentPlot.send(true);
 }
 
 std::vector<std::shared_ptr<LineAreaSpeedDependenceViewModel::ClusterLine>>
@@ -143,7 +185,10 @@ LineAreaSpeedDependenceViewModel::makeClusterLines(const std::vector<chemistry::
     for (const auto& type : types) {
         if (std::any_of(lines.begin(), lines.end(), [&](const auto& line) { return line->clusterType == type; }))
             continue;
-        auto line = std::make_shared<ClusterLine>();
+        // A menu built before the study ended still names the line it shows.
+        const auto kept = std::find_if(clusterLines.begin(), clusterLines.end(),
+                                       [&](const auto& line) { return line->clusterType == type; });
+        auto line = kept != clusterLines.end() ? *kept : std::make_shared<ClusterLine>();
         line->clusterType = type;
         line->isSelected = std::find(stored.begin(), stored.end(), type.uuid) != stored.end();
         lines.push_back(std::move(line));
@@ -160,16 +205,17 @@ void LineAreaSpeedDependenceViewModel::subscribe() {
 std::optional<LineAreaSpeedDependencePlotModel> LineAreaSpeedDependenceViewModel::makePlotModel(
     dataplot::PlotTheme theme) const {
     // The workers read copies taken here, never the spectra that edits change meanwhile.
-    return makePlotModel(theme, snapshotsOf(project->spectra()));
+    return makePlotModel(theme, snapshotsOf(project->spectra()), storedChoices(), showUncertainties());
 }
 
 std::optional<LineAreaSpeedDependencePlotModel> LineAreaSpeedDependenceViewModel::makePlotModel(
-    dataplot::PlotTheme theme, const std::vector<std::shared_ptr<const Spectrum>>& snapshots) const {
+    dataplot::PlotTheme theme, const std::vector<std::shared_ptr<const Spectrum>>& snapshots,
+    const LineAreaMenus::Choices& choices, bool showUncertainties) {
     // The reference the menu shows: a new project stores none and means the default cluster type.
-    const auto reference = chemistry::ClusterType::withUUID(referenceCluster());
+    const auto reference = chemistry::ClusterType::withUUID(choices.reference.value_or(chemistry::ClusterType::wxH()));
     if (!reference) return std::nullopt;
     std::vector<chemistry::ClusterType> clusters;
-    for (const auto& uuid : project->speedStatisticsClusters) {
+    for (const auto& uuid : choices.clusters) {
         try {
             if (auto type = chemistry::ClusterType::withUUID(uuid)) clusters.push_back(std::move(*type));
         } catch (const std::exception&) {
@@ -181,28 +227,27 @@ std::optional<LineAreaSpeedDependencePlotModel> LineAreaSpeedDependenceViewModel
         for (const auto& type : clusters) pairs += reference->name + "/" + type.name + ", ";
         logger().debug("Request trends for " + pairs);
     }
-    return LineAreaSpeedDependencePlotModel::make(snapshots, *reference, clusters, clusterNumber(),
-                                                  showUncertainties(), theme);
+    return LineAreaSpeedDependencePlotModel::make(snapshots, *reference, clusters, choices.clusterNumber,
+                                                  showUncertainties, theme);
 }
 
 void LineAreaSpeedDependenceViewModel::plot() {
-    // A failure to make the model still supersedes older tasks; it is dropped there.
-    // One set of copies for the worker serves the study and the check of what it lacks.
-    auto spectra = snapshotsOf(project->spectra());
-    std::optional<LineAreaSpeedDependencePlotModel> model;
-    std::exception_ptr failure;
-    try {
-        model = makePlotModel(settings_->projectPlotTheme(), spectra);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    startPlot(
+    // One set of copies for the worker serves the menus, the study and the check of what it
+    // lacks; the model is made there too, with the choices as the menus found leave them. A
+    // failure to make it still supersedes older tasks; it is dropped there.
+    const auto spectra = std::make_shared<const std::vector<std::shared_ptr<const Spectrum>>>(
+        snapshotsOf(project->spectra()));
+    startStudy(
         shared_from_this(),
-        [model = std::move(model), failure](std::stop_token stop) {
-            if (failure) std::rethrow_exception(failure);
+        [spectra, asked = storedChoices(), repair = !menusShown_](std::stop_token) {
+            return LineAreaMenus::of(*spectra, asked, repair);
+        },
+        [spectra, theme = settings_->projectPlotTheme(),
+         uncertainties = showUncertainties()](std::stop_token stop, const LineAreaMenus& menus) {
+            const auto model = makePlotModel(theme, *spectra, menus.chosen, uncertainties);
             return model ? model->plotData(stop) : std::nullopt;
         },
-        [spectra = std::move(spectra)](std::stop_token) { return missingDataOf(spectra); });
+        [spectra](std::stop_token) { return missingDataOf(*spectra); });
 }
 
 std::string LineAreaSpeedDependenceViewModel::pdfFileName() const {

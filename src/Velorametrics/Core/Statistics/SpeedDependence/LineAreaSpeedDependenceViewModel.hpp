@@ -14,12 +14,36 @@
 
 namespace velorametrics {
 
+/// What the menus of a line-area study offer, as a study found it, and the choices its record
+/// shows: those stored when the study began (`asked`), or on opening their repairs.
+struct LineAreaMenus {
+    struct Choices {
+        std::int64_t clusterNumber = 0;
+        std::optional<platform::UUID> reference;
+        std::vector<platform::UUID> clusters;
+        friend bool operator==(const Choices&, const Choices&) = default;
+    };
+    /// The full run from the smallest to the largest cluster length of the non-ignored lines.
+    std::vector<std::int64_t> clusterNumbers;
+    /// Each cluster type of the lines once, in first-seen order.
+    std::vector<chemistry::ClusterType> clusterTypes;
+    Choices asked;
+    Choices chosen;
+
+    /// The menus of `spectra`; with `repair`, choices that name nothing the project holds are
+    /// repaired (a cluster number outside the run, a reference no line has, no compared type, or
+    /// one no line has). Any thread.
+    static LineAreaMenus of(const std::vector<std::shared_ptr<const Spectrum>>& spectra, const Choices& asked,
+                            bool repair);
+};
+
 /// The model of the "Line Area Speed Dependence" window: the project's cluster types and cluster
-/// numbers (fixed when the window opens), the study's choices (kept in the project: cluster
-/// number, reference, compared cluster types) and the uncertainty switch (a setting); every
+/// numbers (read from every spectrum with the study: none before the first ends, then following
+/// the project's edits), the study's choices (kept in the project: cluster number, reference,
+/// compared cluster types, repaired on opening) and the uncertainty switch (a setting); every
 /// change replots, at most once per 0.05 s of quiet, and only the newest plot is shown.
 /// Main thread only; the plot data is built on the worker.
-class LineAreaSpeedDependenceViewModel : public SequenceWindowCore<LineAreaSpeedDependencePlotData>,
+class LineAreaSpeedDependenceViewModel : public SequenceWindowCore<LineAreaSpeedDependencePlotData, LineAreaMenus>,
                                          public std::enable_shared_from_this<LineAreaSpeedDependenceViewModel> {
 public:
 
@@ -30,8 +54,8 @@ public:
         bool isSelected = false;
     };
 
-    /// Made and set up: cluster numbers and lines, the stored choices repaired, the title, the
-    /// subscriptions and one plot 0.05 s later. The choices are written as edits of `history`,
+    /// Made and set up: the title, the subscriptions and one plot 0.05 s later, whose study
+    /// brings the cluster numbers and lines and repairs the stored choices. The choices are written as edits of `history`,
     /// the document's history ("Line Cluster #", "Reference Line", "Select Clusters").
     static std::shared_ptr<LineAreaSpeedDependenceViewModel> make(
         std::shared_ptr<const Project> project, std::shared_ptr<ProjectEditHistory> history,
@@ -41,7 +65,8 @@ public:
 
     /// Read only: every write goes through the document's history of edits.
     const std::shared_ptr<const Project> project;
-    /// Each cluster type of the project's spectra once, in first-seen order.
+    /// Each cluster type of the project's spectra once, in first-seen order; a type that stays
+    /// keeps its line from one study to the next.
     std::vector<std::shared_ptr<ClusterLine>> clusterLines;
     /// The full run from the smallest to the largest cluster length of the non-ignored lines.
     std::vector<std::int64_t> clusterNumbers;
@@ -61,9 +86,11 @@ public:
     /// The plot model of the current choices in `theme`; none when the reference has no line type
     /// of the wanted cluster number. Throws when the reference database cannot be read.
     std::optional<LineAreaSpeedDependencePlotModel> makePlotModel(dataplot::PlotTheme theme) const;
-    /// The same over `snapshots`, copies of the project's spectra taken for the worker.
-    std::optional<LineAreaSpeedDependencePlotModel>
-    makePlotModel(dataplot::PlotTheme theme, const std::vector<std::shared_ptr<const Spectrum>>& snapshots) const;
+    /// The same over `snapshots`, copies of the project's spectra taken for the worker, with
+    /// `choices`. Any thread.
+    static std::optional<LineAreaSpeedDependencePlotModel>
+    makePlotModel(dataplot::PlotTheme theme, const std::vector<std::shared_ptr<const Spectrum>>& snapshots,
+                  const LineAreaMenus::Choices& choices, bool showUncertainties);
     /// "<project, trailing blanks cut>_<backbone name><n>-SpeedDependency"; "_SpeedDependency"
     /// when the reference cannot be read. A name of blanks only is kept.
     std::string pdfFileName() const;
@@ -78,6 +105,10 @@ private:
     /// What the study of `spectra` lacks (the pane's text); run with the study, on the worker.
     static std::optional<std::string> missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra);
     void setup();
+    /// The stored choices, as a study reads them.
+    LineAreaMenus::Choices storedChoices() const;
+    /// The cluster numbers and lines found; on opening, the stored choices repaired.
+    void showMenus(const LineAreaMenus& menus) override;
     std::vector<std::shared_ptr<ClusterLine>> makeClusterLines(const std::vector<chemistry::ClusterType>& types) const;
     void subscribe();
     void storeSelection();
@@ -88,6 +119,8 @@ private:
 
     std::shared_ptr<SequenceSettings> settings_;
     bool settingUp_ = false;
+    /// A study's menus have been shown: the choices are repaired no more.
+    bool menusShown_ = false;
 };
 
 } // namespace velorametrics

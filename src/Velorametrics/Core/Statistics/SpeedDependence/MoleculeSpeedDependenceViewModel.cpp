@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
-#include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceWindowState.hpp"
 
 #include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
 
@@ -29,10 +28,8 @@ std::shared_ptr<MoleculeSpeedDependenceViewModel> MoleculeSpeedDependenceViewMod
 
 void MoleculeSpeedDependenceViewModel::setUp() {
     subscriptions.clear();
-    if (project) moleculeTypes = MoleculeSequenceViewModel::moleculeTypesOf(*project);
-    const auto chosen = moleculeSequence.value();
-    if (std::none_of(moleculeTypes.begin(), moleculeTypes.end(), [&](const auto& type) { return type.uuid == chosen; }))
-        moleculeSequence.send(moleculeTypes.empty() ? chemistry::LineType::waterUUID() : moleculeTypes.front().uuid);
+    // The molecule types, and the repair of the choice, come with the first study: read from
+    // every spectrum, they took the main thread 25 ms at 20,000 spectra.
     windowTitle.send(windowTitleFor(moleculeSequence.value()));
 
     const auto self = shared_from_this();
@@ -52,16 +49,36 @@ void MoleculeSpeedDependenceViewModel::setUp() {
             auto owner = weak.lock();
             if (!owner) return;
             owner->windowTitle.send(owner->windowTitleFor(value));
-            owner->presentPlot.send(true);
+            if (!owner->showingStudy_) owner->presentPlot.send(true);
         })
         .store(subscriptions);
     presentPlot.send(true);
 }
 
+void MoleculeSpeedDependenceViewModel::showMenus(const MoleculeMenus& menus) {
+    moleculeTypes = menus.moleculeTypes;
+    const auto repair = menus.repairToShow(menusShown_, moleculeSequence.value());
+    if (!repair) return;
+    showingStudy_ = true;
+    moleculeSequence.send(*repair);
+    showingStudy_ = false;
+}
+
 void MoleculeSpeedDependenceViewModel::plot() {
-    const auto model = makePlotModel(settings_->projectPlotTheme());
-    startPlot(
-        shared_from_this(), [model](std::stop_token stop) { return model.plotData(false, stop); },
+    // The molecule types are those of every spectrum, the study's of the selected ones.
+    const auto spectra = std::make_shared<const std::vector<std::shared_ptr<const Spectrum>>>(
+        project ? snapshotsOf(project->spectra()) : std::vector<std::shared_ptr<const Spectrum>>{});
+    const auto model = makePlotModel(settings_->projectPlotTheme(), *spectra);
+    startStudy(
+        shared_from_this(),
+        [spectra, asked = moleculeSequence.value(), repair = !menusShown_](std::stop_token) {
+            return MoleculeMenus::of(*spectra, asked, repair);
+        },
+        [model](std::stop_token stop, const MoleculeMenus& menus) {
+            auto chosen = model;
+            chosen.moleculeSequence = menus.chosen;
+            return chosen.plotData(false, stop);
+        },
         [spectra = model.spectra](std::stop_token) -> std::optional<std::string> {
             if (auto speeds = missingImpactSpeeds(spectra)) return speeds;
             return missingProjectClusterLines(spectra, "to see a molecule sequence over the impact speed");
@@ -69,12 +86,20 @@ void MoleculeSpeedDependenceViewModel::plot() {
 }
 
 MoleculeSpeedDependencePlotModel MoleculeSpeedDependenceViewModel::makePlotModel(dataplot::PlotTheme theme) const {
-    MoleculeSpeedDependencePlotModel model;
-    model.theme = theme;
+    std::vector<std::shared_ptr<const Spectrum>> snapshots;
     if (project)
         for (const auto& spectrum : project->spectra())
-            // A study over the impact speed has no place for a spectrum without one.
-            if (spectrum && spectrum->isSelected && spectrum->impactSpeed) model.spectra.push_back(spectrum->snapshot());
+            if (spectrum && spectrum->isSelected && spectrum->impactSpeed) snapshots.push_back(spectrum->snapshot());
+    return makePlotModel(theme, snapshots);
+}
+
+MoleculeSpeedDependencePlotModel MoleculeSpeedDependenceViewModel::makePlotModel(
+    dataplot::PlotTheme theme, const std::vector<std::shared_ptr<const Spectrum>>& snapshots) const {
+    MoleculeSpeedDependencePlotModel model;
+    model.theme = theme;
+    for (const auto& spectrum : snapshots)
+        // A study over the impact speed has no place for a spectrum without one.
+        if (spectrum && spectrum->isSelected && spectrum->impactSpeed) model.spectra.push_back(spectrum);
     model.moleculeSequence = moleculeSequence.value();
     model.showFit = settings_->showMoleculeSpeedStatisticsFit();
     model.showUncertainties = settings_->showMoleculeSpeedStatisticsUncertainties();

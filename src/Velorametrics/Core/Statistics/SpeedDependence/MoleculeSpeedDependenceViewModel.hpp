@@ -9,6 +9,7 @@
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Settings/SequenceSettings.hpp"
 #include "Velorametrics/Core/Statistics/SequenceWindowCore.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceWindowState.hpp"
 #include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependencePlotModel.hpp"
 
 namespace velorametrics {
@@ -16,8 +17,9 @@ namespace velorametrics {
 /// The model of the "Sequence Speed Dependence" window: the molecule types of the project's
 /// cluster types and the one chosen, the two switches (mirrored into the settings), the title,
 /// and the plot over the project's selected spectra, rebuilt on every change that matters; the
-/// newest request's record is published as `plotAction`. Main thread only.
-class MoleculeSpeedDependenceViewModel : public SequenceWindowCore<MoleculeSpeedDependencePlotData>,
+/// newest request's record is published as `plotAction`. The molecule types come with the study
+/// (none before the first ends) and follow the project's edits. Main thread only.
+class MoleculeSpeedDependenceViewModel : public SequenceWindowCore<MoleculeSpeedDependencePlotData, MoleculeMenus>,
                                          public std::enable_shared_from_this<MoleculeSpeedDependenceViewModel> {
 public:
 
@@ -42,6 +44,9 @@ public:
     void plot();
     /// The request's plot model in `theme`: the selected spectra in project order.
     MoleculeSpeedDependencePlotModel makePlotModel(dataplot::PlotTheme theme) const;
+    /// The same over `snapshots`, copies of the project's spectra taken for the worker.
+    MoleculeSpeedDependencePlotModel makePlotModel(dataplot::PlotTheme theme,
+                                                   const std::vector<std::shared_ptr<const Spectrum>>& snapshots) const;
     /// "<molecule> Sequence Speed Dependence"; "Unknown Molecule" for an unknown one.
     std::string windowTitleFor(const platform::UUID& moleculeType) const;
     /// "<project, trailing blanks cut>_SequenceSpeedDependency"; a name of blanks only is kept.
@@ -54,8 +59,14 @@ public:
 
 private:
     void setUp();
+    /// The molecule types found; on opening, the choice repaired.
+    void showMenus(const MoleculeMenus& menus) override;
 
     std::shared_ptr<SequenceSettings> settings_;
+    /// A study's menus have been shown: the choice is repaired no more.
+    bool menusShown_ = false;
+    /// A choice a study's menus repaired is shown by that study's record: no replot.
+    bool showingStudy_ = false;
 };
 
 } // namespace velorametrics

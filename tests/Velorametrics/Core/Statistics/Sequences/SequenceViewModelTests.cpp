@@ -59,17 +59,21 @@ TEST_F(SequenceViewModel, OpeningRepairsAChoiceThatNamesNothingWithoutAnEdit) {
 
 TEST_F(SequenceViewModel, MoleculeSetUpRepairsTheChoiceAndPlotsOnce) {
     const auto model = MoleculeSequenceWindowState::makeModel(project_, history_, spectrum_->id(), settings_);
-    ASSERT_EQ(model->moleculeTypes.size(), 1u);
-    EXPECT_EQ(model->moleculeTypes[0].uuid, molecule.uuid);
-    EXPECT_EQ(model->moleculeSequence.value(), molecule.uuid);
-    EXPECT_EQ(spectrum_->moleculeSequence, molecule.uuid) << "stored into the spectrum at once";
-    EXPECT_EQ(model->windowTitle.value(), "S1: " + molecule.name() + " Sequence");
+    EXPECT_TRUE(model->moleculeTypes.empty()) << "the menu comes with the first study";
     EXPECT_TRUE(model->showMoleculeFit.value());
     const auto plots = countPlots(*model);
     executor->advance(0.04);
     EXPECT_EQ(*plots, 0);
     executor->advance(0.02);
     EXPECT_EQ(*plots, 1) << "the burst of the set-up is one plot";
+    ASSERT_EQ(model->moleculeTypes.size(), 1u);
+    EXPECT_EQ(model->moleculeTypes[0].uuid, molecule.uuid);
+    EXPECT_EQ(model->moleculeSequence.value(), molecule.uuid);
+    EXPECT_EQ(spectrum_->moleculeSequence, molecule.uuid) << "stored into the spectrum with the first study";
+    EXPECT_EQ(history_->count(), 0u) << "the repair is no edit";
+    EXPECT_EQ(model->windowTitle.value(), "S1: " + molecule.name() + " Sequence");
+    executor->advance(0.1);
+    EXPECT_EQ(*plots, 1) << "the repaired choice is the one the first plot shows";
     ASSERT_TRUE(model->plotAction.value().plotData);
     EXPECT_EQ(model->plotAction.value().plotData->x.size(), 6u);
     EXPECT_EQ(model->plotAction.value().range, dataplot::PlotRange(0.0, 0.0));
@@ -87,11 +91,55 @@ TEST_F(SequenceViewModel, MoleculeSetUpRepairsTheChoiceAndPlotsOnce) {
 
     // A project without spectrum: water, the plain title, plots without data.
     const auto lonely = MoleculeSequenceWindowState::makeModel(Project::makeNew(), nullptr, std::nullopt, settings_);
+    executor->advance(0.1);
     EXPECT_TRUE(lonely->moleculeTypes.empty());
     EXPECT_EQ(lonely->moleculeSequence.value(), chemistry::LineType::waterUUID());
     EXPECT_EQ(lonely->windowTitle.value(), "Molecule Sequence");
-    executor->advance(0.1);
     EXPECT_FALSE(lonely->plotAction.value().plotData);
+}
+
+TEST_F(SequenceViewModel, TheMoleculeMenuFollowsAnEditItsUndoAndRedo) {
+    // A second molecule with a cluster type of its own, named before "Water".
+    auto methanol = chemistry::LineType::water();
+    methanol.uuid = platform::UUID::random();
+    methanol.shortName = "CH3OH";
+    methanol.descriptiveString = "methanol"; // another molecule than water
+    methanol = database.store(methanol);
+    chemistry::ClusterType methanolCluster;
+    methanolCluster.name = "Methanol";
+    methanolCluster.clusterUUID = methanol.uuid;
+    chemistry::ClusterTypeTable::insert(methanolCluster, *database.database->database());
+    auto member = chemistry::LineType::water();
+    member.uuid = platform::UUID::random();
+    member.clusterIon = chemistry::ClusterIon(std::nullopt, methanolCluster.uuid, 2);
+    member = database.store(member);
+
+    const auto model = MoleculeSequenceWindowState::makeModel(project_, history_, spectrum_->id(), settings_);
+    executor->advance(0.1);
+    const auto offered = [&] {
+        std::vector<platform::UUID> ids;
+        for (const auto& type : model->moleculeTypes) ids.push_back(type.uuid);
+        return ids;
+    };
+    ASSERT_EQ(offered(), std::vector{molecule.uuid});
+    const auto steps = history_->count();
+    history_->apply({"Add Line", ProjectStatus::Kind::spectrumDidChange, {spectrum_}, [&](const ProjectWriter& w) {
+                         w.spectrum(spectrum_).modifyLines([&](std::vector<Line>& all) {
+                             all.push_back(line(member, 5.0, 64.0));
+                         });
+                     }});
+    const std::vector<std::pair<std::function<void()>, std::vector<platform::UUID>>> roads{
+        {[] {}, {methanol.uuid, molecule.uuid}},
+        {[&] { history_->undo(); }, {molecule.uuid}},
+        {[&] { history_->redo(); }, {methanol.uuid, molecule.uuid}},
+    };
+    for (std::size_t k = 0; k < roads.size(); ++k) {
+        roads[k].first();
+        executor->advance(0.1);
+        EXPECT_EQ(offered(), roads[k].second) << k;
+        EXPECT_EQ(model->moleculeSequence.value(), molecule.uuid) << k << ": the choice stays";
+    }
+    EXPECT_EQ(history_->count(), steps + 1) << "following the edit writes nothing";
 }
 
 TEST_F(SequenceViewModel, StatusesThatReplot) {
@@ -206,6 +254,7 @@ TEST_F(SequenceViewModel, PDFExport) {
     auto renderer = std::make_shared<FakeRenderer<MoleculeSequencePlotData>>();
     const auto model =
         MoleculeSequenceWindowState::makeModel(project_, history_, spectrum_->id(), settings_, {chooser, renderer});
+    executor->advance(0.1); // the first study repairs the choice the title names
     const PlotViewSize view{400, 300};
 
     model->savePDF(view);

@@ -85,6 +85,8 @@ TEST_F(LineAreaSpeedDependenceModel, SetUpRepairsTheStoredChoices) {
         history_->markClean();
         const auto steps = history_->count();
         const auto model = make();
+        EXPECT_TRUE(model->clusterNumbers.empty() && model->clusterLines.empty()) << "they come with the study";
+        executor->advance(0.1);
         EXPECT_EQ(history_->count(), steps) << "a repair on opening is no edit";
         EXPECT_TRUE(history_->isClean());
         EXPECT_EQ(model->clusterNumbers, (std::vector<std::int64_t>{2, 3, 4, 5})) << "ignored lines do not count";
@@ -111,13 +113,16 @@ TEST_F(LineAreaSpeedDependenceModel, ProjectsWithoutUsableClusterLines) {
         project_->speedStatisticsClusters = {stranger};
         testsupport::LogCapture log(std::string(applicationIdentifier), "LineAreaSpeedDependenceViewModel");
         const auto model = make();
+        const auto plots = countPlots(*model);
+        executor->advance(0.1);
         EXPECT_EQ(log.count("error|Data Set does not contain any clusters"), 1u) << k;
         EXPECT_TRUE(model->clusterNumbers.empty());
         EXPECT_EQ(project_->speedStatisticsClusterNumber, 7) << "kept unchanged";
         EXPECT_EQ(model->windowTitle.value(), "Line Area Speed Dependence");
-        const auto plots = countPlots(*model);
-        executor->advance(0.1);
         EXPECT_EQ(*plots, 1) << "still one plot request";
+        project_->statusSubject().send(ProjectStatus::Kind::spectrumDidChange);
+        executor->advance(0.1);
+        EXPECT_EQ(log.count("error|Data Set does not contain any clusters"), 1u) << k << ": told on opening alone";
         EXPECT_FALSE(model->plotAction.value().plotData);
         if (k == 1) {
             EXPECT_TRUE(model->clusterLines.empty());
@@ -125,6 +130,42 @@ TEST_F(LineAreaSpeedDependenceModel, ProjectsWithoutUsableClusterLines) {
             EXPECT_TRUE(project_->speedStatisticsClusters.empty());
         }
     }
+}
+
+TEST_F(LineAreaSpeedDependenceModel, TheMenusFollowAnEditItsUndoAndRedo) {
+    const auto model = make();
+    executor->advance(0.1);
+    const auto firstLine = model->clusterLines.front();
+    const auto choices = project_->storedValues();
+    const auto steps = history_->count();
+    // A line of a fourth cluster type, longer than any before.
+    const auto gamma = storeCluster("Gamma");
+    const auto g7 = storeType("G7", 150, gamma, 7);
+    const auto spectrum = project_->spectra().front();
+    history_->apply({"Add Line", ProjectStatus::Kind::spectrumDidChange, {spectrum}, [&](const ProjectWriter& w) {
+                         w.spectrum(spectrum).modifyLines([&](std::vector<Line>& all) { all.push_back(line(g7, 2)); });
+                     }});
+    struct Road {
+        std::function<void()> step;
+        std::vector<std::string> lines;
+        std::int64_t longest;
+    };
+    const std::vector<Road> roads{
+        {[] {}, {"Alpha", "Gamma", "Water", "Beta"}, 7},
+        {[&] { history_->undo(); }, {"Alpha", "Water", "Beta"}, 5},
+        {[&] { history_->redo(); }, {"Alpha", "Gamma", "Water", "Beta"}, 7},
+    };
+    for (std::size_t k = 0; k < roads.size(); ++k) {
+        roads[k].step();
+        executor->advance(0.1);
+        EXPECT_EQ(lineNames(*model), roads[k].lines) << k;
+        ASSERT_FALSE(model->clusterNumbers.empty());
+        EXPECT_EQ(model->clusterNumbers.front(), 2) << k;
+        EXPECT_EQ(model->clusterNumbers.back(), roads[k].longest) << k;
+        EXPECT_EQ(model->clusterLines.front(), firstLine) << k << ": a type that stays keeps its line";
+        EXPECT_TRUE(project_->storedValues() == choices) << k << ": the choices stay as they are";
+    }
+    EXPECT_EQ(history_->count(), steps + 1) << "following the edit writes nothing";
 }
 
 TEST_F(LineAreaSpeedDependenceModel, TheDefaultReferencePlotsAndNamesTheFile) {
@@ -309,6 +350,7 @@ TEST_F(LineAreaSpeedDependenceModel, MenuItemsNeverOfferTheReferenceForARatio) {
     using Offered = std::vector<std::pair<std::string, bool>>;
     project_->speedStatisticsClusterNumber = 3;
     const auto model = make();
+    executor->advance(0.1);
     auto items = lineAreaSpeedDependenceMenuItems(*model);
     std::vector<std::tuple<Item::Role, std::string, std::optional<std::string>>> layout;
     for (const auto& item : items) layout.emplace_back(item.role, item.title, item.undoName);

@@ -227,6 +227,10 @@ TEST_F(MoleculeSpeedDependenceModel, SetUpOffersEachMoleculeOnceAndPlotsTheSelec
     }());
     settings_->speedFit = false;
     const auto model = make();
+    EXPECT_TRUE(model->moleculeTypes.empty()) << "the menu comes with the first study";
+    const auto plots = countPlots(*model);
+    executor->advance(0.1);
+    EXPECT_EQ(*plots, 1) << "set-up and the switches written back make one plot";
     ASSERT_EQ(model->moleculeTypes.size(), 1u);
     EXPECT_EQ(model->moleculeSequence.value(), molecule.uuid) << "water's own id is the backbone's here";
     EXPECT_EQ(model->windowTitle.value(), molecule.name() + " Sequence Speed Dependence");
@@ -236,9 +240,6 @@ TEST_F(MoleculeSpeedDependenceModel, SetUpOffersEachMoleculeOnceAndPlotsTheSelec
     EXPECT_EQ(model->makePlotModel(dataplot::PlotTheme::print).spectra[1]->id(), spectra_[2]->id());
     EXPECT_NE(model->makePlotModel(dataplot::PlotTheme::print).spectra[1], spectra_[2]) << "a snapshot for the worker";
 
-    const auto plots = countPlots(*model);
-    executor->advance(0.1);
-    EXPECT_EQ(*plots, 1) << "set-up and the switches written back make one plot";
     ASSERT_TRUE(model->plotAction.value().plotData);
     EXPECT_EQ(model->plotAction.value().plotData->plotData.size(), 2u);
 
@@ -246,6 +247,26 @@ TEST_F(MoleculeSpeedDependenceModel, SetUpOffersEachMoleculeOnceAndPlotsTheSelec
     executor->advance(0.1);
     EXPECT_FALSE(settings_->speedUncertainties);
     EXPECT_EQ(*plots, 2);
+}
+
+TEST_F(MoleculeSpeedDependenceModel, TheMoleculeMenuFollowsAnEditItsUndoAndRedo) {
+    const auto history = std::make_shared<ProjectEditHistory>(project_);
+    const auto model = make();
+    executor->advance(0.1);
+    ASSERT_EQ(model->moleculeTypes.size(), 1u);
+    // Every cluster line deleted: no molecule left to offer.
+    std::vector<std::shared_ptr<const Spectrum>> all(spectra_.begin(), spectra_.end());
+    history->apply({"Delete Lines", ProjectStatus::Kind::spectrumDidChange, all, [&](const ProjectWriter& w) {
+                        for (const auto& spectrum : all) w.spectrum(spectrum).modifyLines([](auto& lines) { lines.clear(); });
+                    }});
+    const std::vector<std::pair<std::function<void()>, std::size_t>> roads{
+        {[] {}, 0u}, {[&] { history->undo(); }, 1u}, {[&] { history->redo(); }, 0u}};
+    for (std::size_t k = 0; k < roads.size(); ++k) {
+        roads[k].first();
+        executor->advance(0.1);
+        EXPECT_EQ(model->moleculeTypes.size(), roads[k].second) << k;
+        EXPECT_EQ(model->moleculeSequence.value(), molecule.uuid) << k << ": the choice stays";
+    }
 }
 
 TEST_F(MoleculeSpeedDependenceModel, StatusesAndAMoleculeChangeReplot) {

@@ -8,7 +8,9 @@
 #include "Primitives/Executors/PoolExecutor.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceWindowState.hpp"
 #include "Velorametrics/Core/Statistics/SpeedDependence/LineAreaSpeedDependenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependenceViewModel.hpp"
 
 // The studies compute on the worker pool from copies taken on the main thread, while the main
 // thread edits and undoes the very spectra they study (run under ThreadSanitizer to see it).
@@ -47,10 +49,14 @@ TEST_F(StudiesOnSnapshots, ASpeedEditedAndUndoneWhileTheStudiesRunChangesNothing
         std::make_shared<FakeCSVChooser>(), pool);
     lineArea->setClusterNumber(3); // the water line #3 (length 4) is the reference
     const auto spectrum = project_->spectra()[1];
+    // Their menus are read from the copies with the study.
+    const auto sequence = MoleculeSequenceViewModel::make(spectrum, project_, history_, settings_, {}, pool);
+    const auto speeds = MoleculeSpeedDependenceViewModel::make(project_, settings_, {}, pool);
     const auto speed = *spectrum->impactSpeed;
     for (int round = 0; round < 40; ++round) {
-        lineArea->presentPlot.send(true);
-        composition->presentPlot.send(true);
+        for (auto* requests : {&lineArea->presentPlot, &composition->presentPlot, &sequence->presentPlot,
+                               &speeds->presentPlot})
+            requests->send(true);
         executor->advance(0.06); // both plots now run on the pool
         history_->apply({"Edit Spectrum", ProjectStatus::Kind::spectrumDidChange, {spectrum},
                          [&](const ProjectWriter& w) {
@@ -61,16 +67,21 @@ TEST_F(StudiesOnSnapshots, ASpeedEditedAndUndoneWhileTheStudiesRunChangesNothing
     }
     executor->advance(0.06);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((lineArea->isProcessing.value() || composition->isProcessing.value()) &&
-           std::chrono::steady_clock::now() < deadline) {
+    const auto busy = [&] {
+        return lineArea->isProcessing.value() || composition->isProcessing.value() || sequence->isProcessing.value() ||
+               speeds->isProcessing.value();
+    };
+    while (busy() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         executor->runUntilIdle();
     }
-    EXPECT_FALSE(lineArea->isProcessing.value());
-    EXPECT_FALSE(composition->isProcessing.value());
+    EXPECT_FALSE(busy());
     EXPECT_EQ(spectrum->impactSpeed->value(), speed.value()) << "every edit undone";
     ASSERT_TRUE(lineArea->plotData);
     ASSERT_TRUE(composition->plotData);
+    EXPECT_EQ(lineArea->clusterLines.size(), 2u);
+    EXPECT_EQ(sequence->moleculeTypes.size(), 1u);
+    EXPECT_EQ(speeds->moleculeTypes.size(), 1u);
 }
 
 } // namespace
