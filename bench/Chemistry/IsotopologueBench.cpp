@@ -39,9 +39,9 @@ constexpr std::array<const char*, 4> cases{
 // minimum abundance 10^-range(1) (0 for range 0)
 double minimum(std::int64_t exponent) { return exponent == 0 ? 0.0 : std::pow(10.0, -static_cast<double>(exponent)); }
 
-// What one call computes: the molecule list (serially or through the concurrent form), or the
-// compact pattern of the same isotopologues, returned afresh or filled into a reused one.
-enum class Work { molecules, moleculesConcurrently, pattern, reusedPattern };
+// What one call computes: the molecule list, or the compact pattern of the same isotopologues,
+// returned afresh or filled into a reused one.
+enum class Work { molecules, pattern, reusedPattern };
 
 template <Work work>
 void isotopologues(benchmark::State& state) {
@@ -52,10 +52,8 @@ void isotopologues(benchmark::State& state) {
     IsotopologuePattern reused;
     std::size_t count = 0;
     for (auto _ : state) {
-        if constexpr (work == Work::molecules || work == Work::moleculesConcurrently) {
-            const auto molecules = work == Work::moleculesConcurrently
-                                       ? isotopologue.getMoleculesConcurrently(false, min, false)
-                                       : isotopologue.getMolecules(false, min, false);
+        if constexpr (work == Work::molecules) {
+            const auto molecules = isotopologue.getMolecules(false, min, false);
             count = molecules->size();
             benchmark::DoNotOptimize(molecules);
         } else if constexpr (work == Work::pattern) {
@@ -72,11 +70,8 @@ void isotopologues(benchmark::State& state) {
     state.SetLabel(markup);
 }
 
+// (The concurrent form computes the same list on the calling thread, so it has no row of its own.)
 void isotopologuePattern(benchmark::State& state) { isotopologues<Work::molecules>(state); }
-// The form the program calls where it may work concurrently; it computes the list on the calling
-// thread (see `Isotopologue::getMoleculesConcurrently`), so this row times the same work as the one
-// above, as the program runs it.
-void isotopologuePatternConcurrently(benchmark::State& state) { isotopologues<Work::moleculesConcurrently>(state); }
 void isotopologueCompactPattern(benchmark::State& state) { isotopologues<Work::pattern>(state); }
 void isotopologueCompactPatternReused(benchmark::State& state) { isotopologues<Work::reusedPattern>(state); }
 
@@ -246,8 +241,6 @@ void againstIsoSpec(benchmark::State& state) {
 
 // The four reference molecules at 10^-6, and the two small ones down to no minimum at all.
 BENCHMARK(isotopologuePattern)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->Args({1, 0})
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(isotopologuePatternConcurrently)->ArgsProduct({{0, 1, 2, 3}, {6}})->Args({0, 0})->Args({1, 0})
     ->Unit(benchmark::kMicrosecond);
 // The compact patterns of the same cases: the work IsoSpec does (configurations, masses and
 // probabilities), without molecule objects; what isotopologuePattern adds is building molecules.

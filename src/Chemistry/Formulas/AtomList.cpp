@@ -33,8 +33,8 @@ AtomList& AtomList::operator=(Atoms atoms) noexcept {
 
 Atoms& AtomList::edit() {
     if (source_) {
-        Atoms atoms = source_->atoms(index_);
-        source_->release();
+        Atoms atoms = list();
+        if (!borrowed()) source_->release();
         source_ = nullptr;
         new (&atoms_) Atoms(std::move(atoms));
     }

@@ -19,8 +19,10 @@ namespace chemistry {
 /// of molecules of which most are only weighed, so each refers to one of the lists of a shared
 /// `Source`, which makes that list's atoms on its first read, once, whichever thread reads first,
 /// and keeps them. Copies of such a list refer to the same list of the source and give the same
-/// atom objects. Const reads are safe from several threads at once; edits (the non-const
-/// accessors) need the list to themselves, as a vector would, and turn it into a list of its own.
+/// atom objects. A list may also borrow its source from a holder of a reference, for as long as
+/// that holder lives, so that reading many molecules of a list counts no references. Const reads
+/// are safe from several threads at once; edits (the non-const accessors) need the list to
+/// themselves, as a vector would, and turn it into a list of its own.
 class AtomList {
 public:
     /// Makes and keeps the atoms of the lists that refer to it; shared by those lists, released
@@ -75,23 +77,36 @@ public:
     AtomList(std::initializer_list<AtomPointer> atoms) : atoms_(atoms) {}
     /// List `index` of `source`, taking over one of the references the source was made with.
     AtomList(const Source* source, std::size_t index) noexcept : source_(source), index_(index) {}
+    /// Marks a list that borrows its source: it holds no reference of its own and must not outlive
+    /// the holder of one (a molecule list reading its molecules).
+    struct Borrowed {
+        explicit Borrowed() = default;
+    };
+    /// List `index` of `source`, without a reference; its copies and moves hold one of their own.
+    AtomList(Borrowed, const Source* source, std::size_t index) noexcept
+        : source_(source), index_(index | borrowedBit) {}
     AtomList(const AtomList& other) : source_(other.source_) {
         if (source_) {
             source_->retain();
-            index_ = other.index_;
+            index_ = other.index_ & ~borrowedBit;
         } else {
             new (&atoms_) Atoms(other.atoms_);
         }
     }
-    // A list being moved from is the mover's alone, as a vector would be, and is left empty.
+    // A list being moved from is the mover's alone, as a vector would be, and is left empty; a
+    // borrowed one stays, and the mover takes a reference of its own: it may outlive the lender.
     AtomList(AtomList&& other) noexcept : source_(other.source_) {
-        if (source_) {
-            index_ = other.index_;
-            other.source_ = nullptr;
-            new (&other.atoms_) Atoms();
-        } else {
+        if (!source_) {
             new (&atoms_) Atoms(std::move(other.atoms_));
+            return;
         }
+        index_ = other.index_ & ~borrowedBit;
+        if (other.borrowed()) {
+            source_->retain(); // the lender's list stays as it is
+            return;
+        }
+        other.source_ = nullptr;
+        new (&other.atoms_) Atoms();
     }
     AtomList& operator=(const AtomList& other) {
         if (this != &other) *this = AtomList(other);
@@ -106,12 +121,12 @@ public:
     AtomList& operator=(Atoms atoms) noexcept;
     AtomList& operator=(std::initializer_list<AtomPointer> atoms) { return *this = Atoms(atoms); }
     ~AtomList() {
-        if (source_) source_->release();
-        else atoms_.~Atoms();
+        if (!source_) atoms_.~Atoms();
+        else if (!borrowed()) source_->release();
     }
 
     /// The atoms, made first when they are not yet.
-    const Atoms& list() const { return source_ ? source_->atoms(index_) : atoms_; }
+    const Atoms& list() const { return source_ ? source_->atoms(index_ & ~borrowedBit) : atoms_; }
     operator const Atoms&() const { return list(); } // NOLINT: passes wherever Atoms are read
     /// The atoms to change in place: from now on the list's own.
     Atoms& edit();
@@ -148,12 +163,16 @@ public:
     friend bool operator==(const AtomList& a, const Atoms& b) { return a.list() == b; }
 
 private:
+    // set in `index_` of a list that holds no reference of its source
+    static constexpr std::size_t borrowedBit = std::size_t{1} << (8 * sizeof(std::size_t) - 1);
+    bool borrowed() const noexcept { return (index_ & borrowedBit) != 0; }
+
     // A list of a source keeps only where its atoms are: the source keeps the atoms themselves.
     // So the lists of a molecule list stay small, which is what most of their cost is.
     const Source* source_ = nullptr;
     union {
         Atoms atoms_;        // the list's own atoms, without a source
-        std::size_t index_;  // which of the source's lists, with one
+        std::size_t index_;  // which of the source's lists (and `borrowedBit`), with one
     };
 };
 

@@ -41,6 +41,11 @@ public:
     Molecule(const platform::UUID& id, const AtomList::Source* source, std::size_t index, double abundance,
              std::int64_t multiplicity) noexcept
         : atoms(source, index), abundance(abundance), multiplicity(multiplicity), id_(id) {}
+    /// The same with list `index` of `source` borrowed (AtomList::Borrowed): the molecule must not
+    /// outlive the holder of the source's reference; its copies hold their own.
+    Molecule(const platform::UUID& id, AtomList::Borrowed borrowed, const AtomList::Source* source, std::size_t index,
+             double abundance, std::int64_t multiplicity) noexcept
+        : atoms(borrowed, source, index), abundance(abundance), multiplicity(multiplicity), id_(id) {}
     /// One `atom` token of the element.
     static Molecule fromElement(const ElementPointer& element);
     /// The atom object itself as the only atom; multiplicity the atom's.

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <mutex>
 #include <optional>
 #include <span>
 
@@ -802,8 +801,8 @@ public:
         }
     }
 
+    // Called one call at a time (AtomList::Source), which keeps `made_` to one thread at a time.
     void make(std::size_t isotopologue, Atoms& atoms) const override {
-        std::lock_guard lock(mutex_);
         const std::size_t m = partAtoms_.size();
         const auto* choice = &compositions_[isotopologue * m];
         std::size_t size = 0;
@@ -815,9 +814,9 @@ public:
         }
     }
 
-    /// One debug line per composition kept of every split element.
+    /// One debug line per composition kept of every split element; only on a source no list
+    /// reads yet.
     void logCompositions(const IsotopologuePattern& pattern) const {
-        std::lock_guard lock(mutex_);
         for (std::size_t j = 0; j < partAtoms_.size(); ++j) {
             if (!partAtoms_[j].split) continue;
             const auto& part = pattern.parts[j];
@@ -837,7 +836,7 @@ private:
         bool split;
     };
 
-    // Called with the mutex held.
+    // Called by one thread at a time.
     const Atoms& atomsOf(std::size_t j, std::size_t composition) const {
         if (made_.empty()) {
             made_.resize(partAtoms_.size());
@@ -866,7 +865,6 @@ private:
     double minimum_;
     std::vector<PartAtoms> partAtoms_;
     std::vector<std::uint32_t> counts_;
-    mutable std::mutex mutex_;
     mutable std::vector<std::vector<Atoms>> made_; // per part, per composition
 };
 

@@ -110,6 +110,11 @@ public:
             retain();
             return Molecule(ids_[compositions_[index * parts_]], this, index, abundance_[index], multiplicity_);
         }
+        /// Molecule `index` into `molecule`, borrowing the source from the list's reference.
+        void borrow(std::size_t index, std::optional<Molecule>& molecule) const noexcept {
+            molecule.emplace(ids_[compositions_[index * parts_]], AtomList::Borrowed(), this, index, abundance_[index],
+                             multiplicity_);
+        }
 
     protected:
         std::vector<std::uint32_t> compositions_; // per molecule, one per part
@@ -119,21 +124,34 @@ public:
         std::int64_t multiplicity_;
     };
 
-    /// Reads the molecules in order, each made as it is read.
+    /// Reads the molecules in order, each made as it is read. The molecule read lives in the
+    /// iterator, until the iterator is read again or goes, and borrows the list, which must outlive
+    /// it: reading counts no references, and a copy of the molecule is a molecule of its own. (So
+    /// a reverse iterator, which reads a copy of the iterator, does not fit it.)
     class const_iterator {
     public:
         using iterator_concept = std::random_access_iterator_tag;
-        using iterator_category = std::input_iterator_tag; // its molecules are values, not references
+        using iterator_category = std::input_iterator_tag; // its molecules live in the iterator
         using value_type = Molecule;
         using difference_type = std::ptrdiff_t;
-        using reference = Molecule;
-        using pointer = void;
+        using reference = const Molecule&;
+        using pointer = const Molecule*;
 
         const_iterator() noexcept = default;
         const_iterator(const Source* source, std::size_t index) noexcept : source_(source), index_(index) {}
+        // a copy reads its own molecules
+        const_iterator(const const_iterator& other) noexcept : source_(other.source_), index_(other.index_) {}
+        const_iterator& operator=(const const_iterator& other) noexcept {
+            source_ = other.source_;
+            index_ = other.index_;
+            return *this;
+        }
 
-        Molecule operator*() const noexcept { return source_->molecule(index_); }
-        Molecule operator[](difference_type n) const noexcept { return *(*this + n); }
+        const Molecule& operator*() const noexcept { return read(index_); }
+        const Molecule* operator->() const noexcept { return &read(index_); }
+        const Molecule& operator[](difference_type n) const noexcept {
+            return read(static_cast<std::size_t>(static_cast<difference_type>(index_) + n));
+        }
         const_iterator& operator++() noexcept { ++index_; return *this; }
         const_iterator operator++(int) noexcept { auto old = *this; ++index_; return old; }
         const_iterator& operator--() noexcept { --index_; return *this; }
@@ -155,8 +173,14 @@ public:
         }
 
     private:
+        const Molecule& read(std::size_t index) const noexcept {
+            source_->borrow(index, molecule_);
+            return *molecule_;
+        }
+
         const Source* source_ = nullptr;
         std::size_t index_ = 0;
+        mutable std::optional<Molecule> molecule_; // the one read last
     };
     using iterator = const_iterator;
     using value_type = Molecule;

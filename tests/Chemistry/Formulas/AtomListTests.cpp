@@ -1,6 +1,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -118,4 +119,38 @@ TEST(AtomListSource, AnEditedListLetsGoOfItsSource) {
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list.front(), atom);
     EXPECT_EQ(made.load(), 1);
+}
+
+// A borrowed list counts no reference: the source goes with the lender's list. What is made of a
+// borrowed list (a copy, a move, an edit) is a list of its own that outlives the lender; the
+// borrowed list moved from stays as it was.
+TEST(AtomListSource, ABorrowedListLeavesTheSourceToItsLender) {
+    std::atomic<int> made{0}, freed{0};
+    const auto* source = new CountingSource(2, made, freed);
+    std::optional<AtomList> lender(std::in_place, source, 1);
+    { const AtomList other(source, 0); } // the source's other reference
+    AtomList copy, moved, edited;
+    {
+        AtomList borrowed(AtomList::Borrowed(), source, 1);
+        copy = borrowed;
+        moved = std::move(borrowed);
+        ASSERT_EQ(borrowed.size(), 1u);
+        EXPECT_EQ(std::as_const(borrowed).front(), std::as_const(*lender).front()); // the same atom object
+        AtomList toEdit(AtomList::Borrowed(), source, 0);
+        toEdit.push_back(Atom::forToken("H"));
+        edited = std::move(toEdit);
+        const AtomList unread(AtomList::Borrowed(), source, 0);
+    }
+    EXPECT_EQ(freed.load(), 0);
+    lender.reset();
+    EXPECT_EQ(freed.load(), 0); // the copy and the move still hold it
+    EXPECT_EQ(std::as_const(copy).front()->multiplicity(), 2);
+    EXPECT_EQ(std::as_const(moved).front(), std::as_const(copy).front());
+    ASSERT_EQ(edited.size(), 2u);
+    EXPECT_EQ(std::as_const(edited).front()->multiplicity(), 1);
+    copy = Atoms{};
+    EXPECT_EQ(freed.load(), 0);
+    moved = Atoms{};
+    EXPECT_EQ(freed.load(), 1);
+    EXPECT_EQ(made.load(), 2);
 }

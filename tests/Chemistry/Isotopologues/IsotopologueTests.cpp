@@ -490,10 +490,27 @@ TEST_F(IsotopologueTest, MoleculesReadOffAListOutliveIt) {
     const auto kept = list->back();
     const auto formula = list->back().formula();
     std::weak_ptr<Atom> atom = kept.atoms.front();
+    // Molecules read through the iterators borrow the list; what is made of them is their own.
+    std::vector<Molecule> copied, moved;
+    for (const auto& molecule : *list) copied.push_back(molecule);
+    for (Molecule molecule : *list) moved.push_back(std::move(molecule));
+    auto first = *list->begin();
+    const Molecule last = list->begin()[static_cast<std::ptrdiff_t>(list->size() - 1)];
+    const auto firstFormula = list->front().formula();
     list.reset();
     EXPECT_EQ(kept.formula(), formula);
     EXPECT_EQ(all.back().formula(), formula);
     EXPECT_FALSE(atom.expired());
+    ASSERT_EQ(copied.size(), all.size());
+    ASSERT_EQ(moved.size(), all.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(copied[i].formula(), all[i].formula());
+        EXPECT_EQ(Atoms(moved[i].atoms), Atoms(all[i].atoms));
+    }
+    EXPECT_EQ(first.formula(), firstFormula);
+    EXPECT_EQ(last.formula(), formula);
+    first.atoms.push_back(Atom::forToken("Na"));
+    EXPECT_EQ(first.formula(), firstFormula + "Na");
 
     EXPECT_TRUE(MoleculeList().empty());
     EXPECT_EQ(MoleculeList().begin(), MoleculeList().end());
