@@ -21,7 +21,9 @@ as the view does by default.
 With --check it exits non-zero when the drawer refuses a text RDKit reads, finds other rings
 than the smallest set (or that and the envelope of each bridged system), draws a stereocentre or a
 double bond against the text (those inside rings are also counted apart), shows a label other than
-the text's, paints labels over each other (outside drawings with clashes, counted apart) or parts of a salt into each other, or has more drawings with clashes than RDKit's own depictions.
+the text's, paints labels over each other (outside drawings with clashes, counted apart) or parts of a salt into each other, or has more drawings with clashes than RDKit's own depictions; and when more
+drawings than UNAVOIDABLE allows have a bond through a label or a charge on a bond (outside drawings
+with clashes), or more stereocentres are drawn straight.
 """
 
 import csv
@@ -41,6 +43,19 @@ from rdkit.Chem import AllChem, rdDepictor
 RDLogger.DisableLog("rdApp.*")
 
 DATA = "/usr/share/RDKit"
+
+# What the drawer cannot yet avoid on rdkit-data, with hydrogens hidden and shown: --check fails
+# above these. Bonds through labels: the metal complexes whose six NH or N labels crowd round the
+# metal (M(en)3, the Mn and Cu complexes), the COOH of trityl acids between two phenyl rings,
+# labels packed in large rings (amphotericin, the dye with three counter-ions), NH labels between
+# fused rings and, with hydrogens shown, the NH labels of one perhydro-pyridopyrimidine scaffold
+# between the drawn hydrogens of its stereocentres (16 texts), which no turn parts without
+# another label meeting them. Straight stereocentres: one atom of a bridged cage whose force
+# layout draws two of its ring bonds straight through it.
+UNAVOIDABLE = {
+    False: dict(bond_through_label_molecules=12, charge_on_bond_molecules=0, straight_centres=1),
+    True: dict(bond_through_label_molecules=28, charge_on_bond_molecules=0, straight_centres=1),
+}
 
 
 def corpus(limit=None):
@@ -673,7 +688,8 @@ def main():
                   or figures["double_bonds_ok"] != figures["double_bonds"]
                   or figures["our_clashes"] > figures["rdkit_clashes"]
                   or figures["label_molecules_wrong"] or figures["no_position"]
-                  or figures["label_overlap_molecules"] or figures["salts_touching"])
+                  or figures["label_overlap_molecules"] or figures["salts_touching"]
+                  or any(figures[key] > most for key, most in UNAVOIDABLE["--hydrogens" in args].items()))
         return 1 if failed else 0
     return 0
 

@@ -120,7 +120,8 @@ std::optional<Label> DrawerModel::shownLabel(const Vertex& v) const {
     return label;
 }
 
-std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextMeasurer& measurer, bool withDisc) const {
+std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextMeasurer& measurer, bool withDisc,
+                                                    std::vector<DrawingRect>* parts) const {
     const auto shown = shownLabel(v);
     if (!shown) return std::nullopt;
     const Label& label = *shown;
@@ -139,9 +140,15 @@ std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextM
     double right = left + first;
     double top = q - height / 2 - half;
     double bottom = q + height / 2 + half;
+    if (parts) *parts = {DrawingRect{left, top, right - left, bottom - top}};
     if (lines.size() > 1) {
         const double shift = height + half;
-        right = std::max(right, p - symbol / 2 + lineWidth(lines[1], measurer));
+        const double second = lineWidth(lines[1], measurer);
+        right = std::max(right, p - symbol / 2 + second);
+        // Its counts hang half an "H" below the line.
+        if (parts)
+            parts->push_back(
+                {p - symbol / 2, label.direction == Vertex::Direction::up ? top - shift : bottom, second, shift + half});
         if (label.direction == Vertex::Direction::up) top -= shift;
         else bottom += shift;
     }
@@ -156,6 +163,7 @@ std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextM
             // The sign's glyphs: its advance wide, about a third of the small size either way.
             const double halfWidth = measurer.width(run->text, LabelFont::small) / 2;
             const double halfHeight = options.fontSizeSmall / 3;
+            if (parts) parts->push_back({centre.x - halfWidth, centre.y - halfHeight, 2 * halfWidth, 2 * halfHeight});
             left = std::min(left, centre.x - halfWidth);
             right = std::max(right, centre.x + halfWidth);
             top = std::min(top, centre.y - halfHeight);

@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VELO_SPRINGS_AVX 1
+#endif
 
 #include "SmilesDrawer/Graph/Graph.hpp"
 
@@ -106,6 +110,68 @@ void secondDerivatives(__m128d k, __m128d klr3, __m128d dx, __m128d dy, double* 
 }
 #endif
 
+#if defined(VELO_SPRINGS_AVX)
+/// Whether the processor has the four-lane registers; the build assumes only two.
+bool fourLanes() {
+    static const bool supported = __builtin_cpu_supports("avx");
+    return supported;
+}
+
+/// `springTerms` four springs at a time, for the springs 0 … n − n % 4; returns where it stopped.
+/// No fused multiply-adds: each lane rounds as one spring at a time does.
+__attribute__((target("avx"))) std::size_t springTermsFour(std::size_t n, double xm, double ym, const double* x,
+                                                           const double* y, const double* k, const double* l,
+                                                           double* fx, double* fy, double* hxx, double* hyy,
+                                                           double* hxy, double* sx, double* sy, double* ex,
+                                                           double* ey) {
+    const __m256d px = _mm256_set1_pd(xm), py = _mm256_set1_pd(ym), one = _mm256_set1_pd(1.0);
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const __m256d dx = _mm256_sub_pd(px, _mm256_loadu_pd(x + j));
+        const __m256d dy = _mm256_sub_pd(py, _mm256_loadu_pd(y + j));
+        const __m256d inverse =
+            _mm256_div_pd(one, _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy))));
+        const __m256d kj = _mm256_loadu_pd(k + j);
+        const __m256d lj = _mm256_loadu_pd(l + j);
+        const __m256d c = _mm256_mul_pd(kj, _mm256_sub_pd(one, _mm256_mul_pd(lj, inverse)));
+        const __m256d ux = _mm256_mul_pd(c, dx);
+        const __m256d uy = _mm256_mul_pd(c, dy);
+        _mm256_storeu_pd(fx + j, ux);
+        _mm256_storeu_pd(fy + j, uy);
+        _mm256_storeu_pd(sx + j, _mm256_add_pd(_mm256_loadu_pd(sx + j), _mm256_sub_pd(ux, _mm256_loadu_pd(ex + j))));
+        _mm256_storeu_pd(sy + j, _mm256_add_pd(_mm256_loadu_pd(sy + j), _mm256_sub_pd(uy, _mm256_loadu_pd(ey + j))));
+        _mm256_storeu_pd(ex + j, ux);
+        _mm256_storeu_pd(ey + j, uy);
+        const __m256d klr3 =
+            _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(kj, lj), inverse), inverse), inverse);
+        _mm256_storeu_pd(hxx + j, _mm256_sub_pd(kj, _mm256_mul_pd(_mm256_mul_pd(klr3, dy), dy)));
+        _mm256_storeu_pd(hyy + j, _mm256_sub_pd(kj, _mm256_mul_pd(_mm256_mul_pd(klr3, dx), dx)));
+        _mm256_storeu_pd(hxy + j, _mm256_mul_pd(_mm256_mul_pd(klr3, dx), dy));
+    }
+    return j;
+}
+
+/// `hessianTerms` four springs at a time, as `springTermsFour`.
+__attribute__((target("avx"))) std::size_t hessianTermsFour(std::size_t n, double xm, double ym, const double* x,
+                                                            const double* y, const double* k, const double* l,
+                                                            double* hxx, double* hyy, double* hxy) {
+    const __m256d px = _mm256_set1_pd(xm), py = _mm256_set1_pd(ym);
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+        const __m256d dx = _mm256_sub_pd(px, _mm256_loadu_pd(x + j));
+        const __m256d dy = _mm256_sub_pd(py, _mm256_loadu_pd(y + j));
+        const __m256d r = _mm256_sqrt_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)));
+        const __m256d kj = _mm256_loadu_pd(k + j);
+        const __m256d klr3 =
+            _mm256_div_pd(_mm256_mul_pd(kj, _mm256_loadu_pd(l + j)), _mm256_mul_pd(_mm256_mul_pd(r, r), r));
+        _mm256_storeu_pd(hxx + j, _mm256_sub_pd(kj, _mm256_mul_pd(_mm256_mul_pd(klr3, dy), dy)));
+        _mm256_storeu_pd(hyy + j, _mm256_sub_pd(kj, _mm256_mul_pd(_mm256_mul_pd(klr3, dx), dx)));
+        _mm256_storeu_pd(hxy + j, _mm256_mul_pd(_mm256_mul_pd(klr3, dx), dy));
+    }
+    return j;
+}
+#endif
+
 /// The terms of vertex m's springs, spring by spring, with m at (xm, ym): the forces (fx, fy)
 /// and the second derivatives (hxx, hyy, hxy); the force on each other vertex (sx, sy) moves by
 /// the change of its spring's since it was last worked out (ex, ey), which takes the new one.
@@ -116,6 +182,9 @@ void springTerms(std::size_t n, double xm, double ym, const double* x, const dou
                  const double* l, double* fx, double* fy, double* hxx, double* hyy, double* hxy, double* sx, double* sy,
                  double* ex, double* ey) {
     std::size_t j = 0;
+#if defined(VELO_SPRINGS_AVX)
+    if (fourLanes()) j = springTermsFour(n, xm, ym, x, y, k, l, fx, fy, hxx, hyy, hxy, sx, sy, ex, ey);
+#endif
 #if defined(__SSE2__)
     const __m128d px = _mm_set1_pd(xm), py = _mm_set1_pd(ym), one = _mm_set1_pd(1.0);
     for (; j + 2 <= n; j += 2) {
@@ -158,6 +227,9 @@ void springTerms(std::size_t n, double xm, double ym, const double* x, const dou
 void hessianTerms(std::size_t n, double xm, double ym, const double* x, const double* y, const double* k,
                   const double* l, double* hxx, double* hyy, double* hxy) {
     std::size_t j = 0;
+#if defined(VELO_SPRINGS_AVX)
+    if (fourLanes()) j = hessianTermsFour(n, xm, ym, x, y, k, l, hxx, hyy, hxy);
+#endif
 #if defined(__SSE2__)
     const __m128d px = _mm_set1_pd(xm), py = _mm_set1_pd(ym);
     for (; j + 2 <= n; j += 2) {
@@ -188,6 +260,77 @@ void subtractScaled(double* target, const double* source, double factor, std::si
         _mm_storeu_pd(target + i, _mm_sub_pd(_mm_loadu_pd(target + i), _mm_mul_pd(_mm_loadu_pd(source + i), f)));
 #endif
     for (; i < count; ++i) target[i] -= source[i] * factor;
+}
+
+#if defined(VELO_SPRINGS_AVX)
+/// Entries i … i + 4·R − 1 of `updateColumn`, held in R four-lane registers through all earlier
+/// columns (the loops over the registers unrolled, or the compiler keeps them in memory).
+template <std::size_t R>
+__attribute__((target("avx"), always_inline)) inline void updateBlockFour(double* a, std::size_t columns,
+                                                                          std::size_t row, std::size_t i,
+                                                                          std::size_t done) {
+    double* column = a + row * columns + i;
+    __m256d acc[R];
+#pragma GCC unroll 16
+    for (std::size_t q = 0; q < R; ++q) acc[q] = _mm256_loadu_pd(column + 4 * q);
+    for (std::size_t k = 0; k < done; ++k) {
+        const double* earlier = a + k * columns + i;
+        const __m256d f = _mm256_set1_pd(a[k * columns + row]);
+#pragma GCC unroll 16
+        for (std::size_t q = 0; q < R; ++q)
+            acc[q] = _mm256_sub_pd(acc[q], _mm256_mul_pd(_mm256_loadu_pd(earlier + 4 * q), f));
+    }
+#pragma GCC unroll 16
+    for (std::size_t q = 0; q < R; ++q) _mm256_storeu_pd(column + 4 * q, acc[q]);
+}
+
+/// `updateColumn` 32, then four entries at a time; returns where it stopped.
+__attribute__((target("avx"))) std::size_t updateColumnFour(double* a, std::size_t columns, std::size_t row,
+                                                            std::size_t first, std::size_t end, std::size_t done) {
+    std::size_t i = first;
+    for (; i + 32 <= end; i += 32) updateBlockFour<8>(a, columns, row, i, done);
+    for (; i + 4 <= end; i += 4) updateBlockFour<1>(a, columns, row, i, done);
+    return i;
+}
+#endif
+
+/// Brings entries first … first + count of a column of a factor kept by columns (`columns`
+/// apart) up to date by the `done` columns before it: entry i loses a[k][i] · a[k][row] for
+/// k = 0 … done − 1, in that order. A block of entries is held in registers through all earlier
+/// columns rather than stored and loaded again for each, and each entry's sum keeps its order,
+/// so the factor is the same to the last bit as one earlier column at a time gives.
+void updateColumn(double* a, std::size_t columns, std::size_t row, std::size_t first, std::size_t count,
+                  std::size_t done) {
+    double* column = a + row * columns;
+    std::size_t i = first;
+    const std::size_t end = first + count;
+#if defined(VELO_SPRINGS_AVX)
+    if (count >= 4 && fourLanes()) i = updateColumnFour(a, columns, row, first, end, done);
+#endif
+#if defined(__SSE2__)
+    for (; i + 2 <= end; i += 2) {
+        __m128d acc = _mm_loadu_pd(column + i);
+        for (std::size_t k = 0; k < done; ++k)
+            acc = _mm_sub_pd(acc, _mm_mul_pd(_mm_loadu_pd(a + k * columns + i), _mm_set1_pd(a[k * columns + row])));
+        _mm_storeu_pd(column + i, acc);
+    }
+#endif
+    for (; i < end; ++i) {
+        double value = column[i];
+        for (std::size_t k = 0; k < done; ++k) value -= a[k * columns + i] * a[k * columns + row];
+        column[i] = value;
+    }
+}
+
+/// target[i] /= divisor for the `count` entries, two at a time where the processor has the
+/// registers for it (a division rounds alike either way).
+void divide(double* target, double divisor, std::size_t count) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128d d = _mm_set1_pd(divisor);
+    for (; i + 2 <= count; i += 2) _mm_storeu_pd(target + i, _mm_div_pd(_mm_loadu_pd(target + i), d));
+#endif
+    for (; i < count; ++i) target[i] /= divisor;
 }
 
 /// The spring layout proper: moves the free vertices of `p` towards the springs' lengths, the
@@ -325,7 +468,9 @@ void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs
         return energy;
     };
     std::vector<double> g(m), h(m * m), a(m * m), step(m);
-    // Gradient and Hessian of the energy in the free coordinates (x then y of each free vertex).
+    // Gradient and Hessian of the energy in the free coordinates (x then y of each free vertex);
+    // of the Hessian, which is symmetric, the upper half by rows (a vertex's slots come before
+    // those of the vertices after it).
     const auto derivatives = [&] {
         std::fill(g.begin(), g.end(), 0.0);
         std::fill(h.begin(), h.end(), 0.0);
@@ -346,7 +491,6 @@ void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs
                     h[a0 * m + a0] += bxx;
                     h[(a0 + 1) * m + a0 + 1] += byy;
                     h[a0 * m + a0 + 1] += bxy;
-                    h[(a0 + 1) * m + a0] += bxy;
                 }
                 if (!fixed[j]) {
                     g[b0] -= c * dx;
@@ -354,37 +498,35 @@ void polish(Placement& p, const std::vector<bool>& fixed, const Springs& springs
                     h[b0 * m + b0] += bxx;
                     h[(b0 + 1) * m + b0 + 1] += byy;
                     h[b0 * m + b0 + 1] += bxy;
-                    h[(b0 + 1) * m + b0] += bxy;
                 }
                 if (!fixed[i] && !fixed[j]) {
                     h[a0 * m + b0] -= bxx;
                     h[(a0 + 1) * m + b0 + 1] -= byy;
                     h[a0 * m + b0 + 1] -= bxy;
                     h[(a0 + 1) * m + b0] -= bxy;
-                    h[b0 * m + a0] -= bxx;
-                    h[(b0 + 1) * m + a0 + 1] -= byy;
-                    h[b0 * m + a0 + 1] -= bxy;
-                    h[(b0 + 1) * m + a0] -= bxy;
                 }
             }
     };
     // Solves (H + damping) step = -g by Cholesky; false where the damped matrix is not positive.
     // The factor is kept by columns (entry (i, k) at a[k * m + i]): a column is then brought up
-    // to date by whole earlier columns, two entries at a time, each entry's sum in the order of
-    // the row by row product, so the factor is the same to the last bit.
+    // to date by whole earlier columns, each entry's sum in the order of the row by row product,
+    // so the factor is the same to the last bit.
     const auto solve = [&](double damping) {
-        for (std::size_t j = 0; j < m; ++j)
-            for (std::size_t i = j; i < m; ++i) a[j * m + i] = h[i * m + j] + (i == j ? damping : 0.0);
+        // The Hessian's upper half: a column of the factor starts as its row.
+        for (std::size_t j = 0; j < m; ++j) {
+            std::copy(&h[j * m + j], &h[j * m + m], &a[j * m + j]);
+            a[j * m + j] += damping;
+        }
         for (std::size_t j = 0; j < m; ++j) {
             double* column = &a[j * m];
-            double diagonal = column[j];
-            for (std::size_t k = 0; k < j; ++k) diagonal -= a[k * m + j] * a[k * m + j];
+            // The diagonal first: a matrix that is not positive ends the factor there.
+            updateColumn(a.data(), m, j, j, 1, j);
+            const double diagonal = column[j];
             if (!(diagonal > 0)) return false;
             const double root = std::sqrt(diagonal);
             column[j] = root;
-            for (std::size_t k = 0; k < j; ++k)
-                subtractScaled(column + j + 1, &a[k * m + j + 1], a[k * m + j], m - j - 1);
-            for (std::size_t i = j + 1; i < m; ++i) column[i] /= root;
+            updateColumn(a.data(), m, j, j + 1, m - j - 1, j);
+            divide(column + j + 1, root, m - j - 1);
         }
         for (std::size_t i = 0; i < m; ++i) step[i] = -g[i];
         for (std::size_t k = 0; k < m; ++k) {

@@ -268,9 +268,13 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
             s.angle = 2 * pi / 3;
             t.angle = -2 * pi / 3;
         } else if (noRings && depth(s) == 1 && depth(t) == 1 && depth(f) >= 2) {
-            f.angle = -ownAngle;
-            s.angle = ownAngle < 0 ? -pi / 6 : pi / 6;
-            t.angle = ownAngle < 0 ? -pi / 2 : pi / 2;
+            // The chain bends on; at a stereocentre it bends even where the atom came in with no
+            // turn of its own, else the chain would stand straight through it, the two end atoms
+            // on one side, and its wedge would read no hand.
+            const double turn = ownAngle == 0 && atom.isStereoCenter ? fallbackTurn : ownAngle;
+            f.angle = -turn;
+            s.angle = turn < 0 ? -pi / 6 : pi / 6;
+            t.angle = turn < 0 ? -pi / 2 : pi / 2;
         } else {
             f.angle = 0.0;
             s.angle = pi / 2;

@@ -17,6 +17,7 @@ namespace {
 constexpr double pi = std::numbers::pi;
 constexpr int maximumRounds = 4;
 constexpr std::size_t maximumBondsTried = 8;
+constexpr std::ptrdiff_t largestStruckSide = 16;
 
 bool segmentMeetsBox(Vector2 p, Vector2 q, const DrawingRect& box) {
     // Liang–Barsky clipping of p→q against the box.
@@ -37,6 +38,18 @@ bool segmentMeetsBox(Vector2 p, Vector2 q, const DrawingRect& box) {
     return true;
 }
 
+/// How far along p→q (0 to 1) the segment leaves the box it starts in; 0 when p lies outside.
+double segmentExit(Vector2 p, Vector2 q, const DrawingRect& box) {
+    if (p.x < box.x || p.x > box.x + box.width || p.y < box.y || p.y > box.y + box.height) return 0;
+    double t = 1;
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    if (dx > 0) t = std::min(t, (box.x + box.width - p.x) / dx);
+    if (dx < 0) t = std::min(t, (box.x - p.x) / dx);
+    if (dy > 0) t = std::min(t, (box.y + box.height - p.y) / dy);
+    if (dy < 0) t = std::min(t, (box.y - p.y) / dy);
+    return t;
+}
+
 } // namespace
 
 void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
@@ -45,7 +58,9 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     std::vector<std::int64_t> labelled;
     for (const auto id : part)
         if (shownLabel(vertex(id))) labelled.push_back(id);
-    if (labelled.size() < 2) return;
+    if (labelled.empty()) return;
+    std::vector<std::ptrdiff_t> labelIndex(graph->vertices.size(), -1);
+    for (std::size_t i = 0; i < labelled.size(); ++i) labelIndex[static_cast<std::size_t>(labelled[i])] = static_cast<std::ptrdiff_t>(i);
     // Other parts still stand where the layout left them: moves within the part count its own
     // clashes.
     std::vector<bool> inPart(graph->vertices.size(), false);
@@ -58,31 +73,76 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             bonds.emplace_back(e->sourceID, e->targetID);
 
     std::vector<DrawingRect> boxes(labelled.size());
+    // Each label's lines and charge apart: a bond through the label strikes one of them.
+    std::vector<std::vector<DrawingRect>> pieces(labelled.size());
+    // A box follows from the label's side and charge place and from where its atom and the
+    // atom's neighbours stand, nothing else that changes here; the passes below try the same
+    // few again and again, so each is measured once while those stay.
+    struct Measured {
+        std::optional<std::uint8_t> side, chargePlace;
+        std::vector<Vector2> places; // the atom's, then its neighbours'
+        DrawingRect box;
+        std::vector<DrawingRect> pieces;
+    };
+    constexpr std::size_t measuredKept = 32;
+    std::vector<std::vector<Measured>> measured(labelled.size());
     const auto measure = [&](std::size_t i) {
-        boxes[i] = labelBounds(vertex(labelled[i]), metrics, false).value_or(DrawingRect{});
+        const Vertex& v = vertex(labelled[i]);
+        const auto standsAsThen = [&](const Measured& m) {
+            if (m.side != v.value->labelSide || m.chargePlace != v.value->chargePlace || m.places[0] != *v.position)
+                return false;
+            for (std::size_t k = 0; k < v.neighbours.size(); ++k)
+                if (m.places[k + 1] != *vertex(v.neighbours[k]).position) return false;
+            return true;
+        };
+        auto& kept = measured[i];
+        if (const auto found = std::find_if(kept.begin(), kept.end(), standsAsThen); found != kept.end()) {
+            boxes[i] = found->box;
+            pieces[i] = found->pieces;
+            return;
+        }
+        boxes[i] = labelBounds(v, metrics, false, &pieces[i]).value_or(DrawingRect{});
+        if (kept.size() == measuredKept) kept.clear();
+        Measured m{v.value->labelSide, v.value->chargePlace, {*v.position}, boxes[i], pieces[i]};
+        for (const auto id : v.neighbours) m.places.push_back(*vertex(id).position);
+        kept.push_back(std::move(m));
     };
     const auto measureAll = [&] {
         for (std::size_t i = 0; i < labelled.size(); ++i) measure(i);
     };
-    // A bond starts where the label's cleared disc ends; where the symbol's box reaches beyond
-    // the disc, it counts from the box's corner, so that a bond crosses its own label only
-    // where it runs through the hydrogens or groups, whatever side they take.
-    const auto discOf = [&](std::int64_t id) {
-        if (std::find(labelled.begin(), labelled.end(), id) == labelled.end()) return 0.0;
+    // A bond starts where the label's cleared disc ends, as painted. Its own label it strikes
+    // only beyond the symbol's box (the hydrogens, groups or a charge), whatever side they take.
+    std::vector<double> symbolWidths(graph->vertices.size(), 0.0), discs(graph->vertices.size(), 0.0);
+    for (const auto id : labelled) {
         const Label label(vertex(id), terminalCarbons, Vertex::Direction::right);
         const double symbol = metrics.width(label.elementText(LabelFont::large, theme).text, LabelFont::large);
-        const double halfHeight = options.fontSizeLarge / 2 + CanvasWrapper::hydrogenWidth(metrics) / 2;
-        return std::max(std::max(symbol, options.fontSizeLarge) / 1.5, std::hypot(symbol / 2, halfHeight));
+        symbolWidths[static_cast<std::size_t>(id)] = symbol;
+        discs[static_cast<std::size_t>(id)] = std::max(symbol, options.fontSizeLarge) / 1.5;
+    }
+    const double symbolHalfHeight = options.fontSizeLarge / 2 + CanvasWrapper::hydrogenWidth(metrics) / 2;
+    const auto symbolBoxOf = [&](std::int64_t id) {
+        const double symbol = symbolWidths[static_cast<std::size_t>(id)];
+        const Vector2 p = *vertex(id).position;
+        return DrawingRect{p.x - symbol / 2, p.y - symbolHalfHeight, symbol, 2 * symbolHalfHeight};
     };
-    std::vector<double> discs(graph->vertices.size(), 0.0);
-    for (const auto id : labelled) discs[static_cast<std::size_t>(id)] = discOf(id);
     // The bonds as drawn between the discs, with their bounding boxes; renewed when atoms move.
     struct Segment {
+        std::int64_t s, t;
         Vector2 p, q;
         DrawingRect extent;
     };
     std::vector<Segment> segments;
+    // The bonds through each label found since the segments were last renewed: the sides tried
+    // come back to the same boxes many times over.
+    struct Crossed {
+        DrawingRect box;
+        Vector2 at;
+        bool piecewise;
+        std::int64_t count;
+    };
+    std::vector<std::vector<Crossed>> crossed(labelled.size());
     const auto refreshSegments = [&] {
+        for (auto& found : crossed) found.clear();
         segments.clear();
         for (const auto& [s, t] : bonds) {
             Vector2 p = *vertex(s).position, q = *vertex(t).position;
@@ -92,18 +152,45 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             const Vector2 u = (q - p) / length;
             p += u * ds;
             q -= u * dt;
-            segments.push_back({p, q, {std::min(p.x, q.x), std::min(p.y, q.y), std::abs(q.x - p.x), std::abs(q.y - p.y)}});
+            segments.push_back({s, t, p, q, {std::min(p.x, q.x), std::min(p.y, q.y), std::abs(q.x - p.x), std::abs(q.y - p.y)}});
         }
     };
+    // A bond that grazes a label's edge (half a unit in) does not strike it. While labels are
+    // parted it counts against the whole box of a label; once they stand apart, against its
+    // lines and charge alone, between which it may pass.
+    bool piecewise = false;
+    const auto strikes = [&](const Segment& segment, std::size_t i) {
+        const auto id = labelled[i];
+        Vector2 from = segment.p, to = segment.q;
+        if (segment.s == id || segment.t == id) {
+            // From the label's atom outwards: the part beyond the symbol's box.
+            if (segment.t == id) std::swap(from, to);
+            const double exit = segmentExit(from, to, symbolBoxOf(id));
+            if (exit >= 1) return false;
+            from += (to - from) * exit;
+        }
+        const auto meets = [&](const DrawingRect& b) {
+            return segmentMeetsBox(from, to, {b.x + 0.5, b.y + 0.5, b.width - 1, b.height - 1});
+        };
+        return piecewise ? std::any_of(pieces[i].begin(), pieces[i].end(), meets) : meets(boxes[i]);
+    };
     const auto crossingsOf = [&](std::size_t i) {
-        std::int64_t count = 0;
         const DrawingRect& box = boxes[i];
+        const Vector2 at = *vertex(labelled[i]).position;
+        auto& found = crossed[i];
+        for (const auto& seen : found)
+            if (seen.piecewise == piecewise && seen.at == at && seen.box.x == box.x && seen.box.y == box.y &&
+                seen.box.width == box.width && seen.box.height == box.height)
+                return seen.count;
+        std::int64_t count = 0;
         for (const auto& segment : segments) {
             const auto& e = segment.extent;
             if (e.x > box.x + box.width || box.x > e.x + e.width || e.y > box.y + box.height || box.y > e.y + e.height)
                 continue;
-            count += segmentMeetsBox(segment.p, segment.q, box);
+            count += strikes(segment, i);
         }
+        if (found.size() == measuredKept) found.clear();
+        found.push_back({box, at, piecewise, count});
         return count;
     };
     const auto score = [&] {
@@ -116,6 +203,42 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 }
             total.crossings += crossingsOf(i);
         }
+        return total;
+    };
+    // The part of the score that changes when the marked atoms move (and their labels are
+    // measured again): the overlaps of their labels, the crossings of their labels by any bond
+    // and of any label by a bond with a marked end. A trial move compares this part alone.
+    const auto movedScore = [&](const std::vector<bool>& moved) {
+        LabelScore total;
+        const auto isMoved = [&](std::int64_t id) { return moved[static_cast<std::size_t>(id)]; };
+        std::vector<std::size_t> movedLabels;
+        std::vector<bool> labelMoved(labelled.size(), false);
+        for (std::size_t i = 0; i < labelled.size(); ++i)
+            if (isMoved(labelled[i])) {
+                movedLabels.push_back(i);
+                labelMoved[i] = true;
+            }
+        std::vector<const Segment*> movedSegments;
+        for (const auto& segment : segments)
+            if (isMoved(segment.s) || isMoved(segment.t)) movedSegments.push_back(&segment);
+        const auto crossing = [&](const Segment& segment, std::size_t i) {
+            const auto& e = segment.extent;
+            const DrawingRect& box = boxes[i];
+            if (e.x > box.x + box.width || box.x > e.x + e.width || e.y > box.y + box.height || box.y > e.y + e.height)
+                return false;
+            return strikes(segment, i);
+        };
+        for (const auto i : movedLabels) {
+            for (std::size_t j = 0; j < labelled.size(); ++j)
+                if (j != i && !(labelMoved[j] && j < i) && meet(boxes[i], boxes[j])) {
+                    ++total.overlaps;
+                    total.overlapArea += sharedArea(boxes[i], boxes[j]);
+                }
+            for (const auto& segment : segments) total.crossings += crossing(segment, i);
+        }
+        for (std::size_t i = 0; i < labelled.size(); ++i)
+            if (!labelMoved[i])
+                for (const auto* segment : movedSegments) total.crossings += crossing(*segment, i);
         return total;
     };
     // What changes with the labels i and j alone: their overlaps and crossings (a pair of the
@@ -202,26 +325,12 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             current = shifted(current, before, fewest);
         }
     };
-    // Once no two labels meet, a label that a bond still runs through tries its other sides and
-    // its charge other places, on its own.
-    const auto clearStruckLabels = [&] {
-        if (current.crossings == 0) return;
-        for (std::size_t i = 0; i < labelled.size(); ++i)
-            if (crossingsOf(i) > 0) trySides(i, i);
-    };
-    if (current.overlaps == 0 && current.crossings == 0) return;
-    for (int round = 0; round < maximumRounds && current.overlaps > 0; ++round) {
-        const auto before = current;
-        for (const auto& [i, j] : overlapping()) trySides(i, j);
-        if (!(current < before)) break;
-    }
-    if (current.overlaps == 0) return clearStruckLabels();
-
-    // An end atom of a stereocentre (its drawn hydrogen) turns only within the gap its
-    // neighbours leave it: the order of the bonds round the centre, which its wedge was read
-    // from, stays, and no two neighbours come to stand straight or bent back through the centre
-    // (wider than 160°, or than the widest gap before where that was wider), from which the
-    // wedges would read the other hand or none.
+    // An end atom turns only within the gap its neighbours leave it, no nearer a neighbour's
+    // bond than 30°, so the order of the bonds round its centre stays. At a stereocentre, whose
+    // wedges were read from that order, no two neighbours may come to stand straight or bent
+    // back through the centre either (wider than 160°, or than the widest gap before where that
+    // was wider), from which the wedges would read the other hand or none. Kept when the labels
+    // fare better, no atoms come closer and every double bond keeps its geometry.
     const auto widestGap = [&](const Vertex& centre) {
         const Vector2 c = *centre.position;
         std::vector<double> angles;
@@ -233,85 +342,95 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         for (std::size_t k = 1; k < angles.size(); ++k) widest = std::max(widest, angles[k] - angles[k - 1]);
         return widest;
     };
-    {
+    // At every place the end atom tries, its label tries each of its sides (a turned COOH may
+    // have to read HOOC), or with `centreSides` the label of the centre does: the turn may free a
+    // side of it.
+    const auto turnEndAtom = [&](std::size_t k, std::optional<std::size_t> centreSides = std::nullopt) {
+        const std::size_t sidesOf = centreSides.value_or(k);
+        const Vertex& end = vertex(labelled[k]);
+        std::vector<std::int64_t> drawnBonds;
+        for (const auto w : bondedNeighbours(end))
+            if (vertex(w).value->isDrawn) drawnBonds.push_back(w);
+        if (drawnBonds.size() != 1) return;
+        const Vertex& centre = vertex(drawnBonds.front());
+        const Vector2 c = *centre.position;
+        const auto angleOf = [&](const Vector2& p) { return std::atan2(p.y - c.y, p.x - c.x); };
+        const double own = angleOf(*end.position);
+        // The nearest neighbours either way round from the end atom.
+        double before = -2 * pi, after = 2 * pi;
+        for (const auto w : bondedNeighbours(centre)) {
+            if (w == end.id || !vertex(w).value->isDrawn) continue;
+            double d = std::remainder(angleOf(*vertex(w).position) - own, 2 * pi);
+            if (d > 0) after = std::min(after, d);
+            else before = std::max(before, d);
+        }
+        if (after - before > 2 * pi) return;
+        const bool stereo = centre.value->isStereoCenter;
         const auto clashes = clashScore(&inPart).count;
         const auto heldDoubleBonds = doubleBondsAsWritten();
-        for (const auto& [i, j] : overlapping())
-            for (const std::size_t k : {i, j}) {
-                if (!meet(boxes[i], boxes[j])) break;
-                const Vertex& end = vertex(labelled[k]);
-                std::vector<std::int64_t> drawnBonds;
-                for (const auto w : bondedNeighbours(end))
-                    if (vertex(w).value->isDrawn) drawnBonds.push_back(w);
-                if (drawnBonds.size() != 1) continue;
-                const Vertex& centre = vertex(drawnBonds.front());
-                if (!centre.value->isStereoCenter) continue;
-                const Vector2 c = *centre.position;
-                const auto angleOf = [&](const Vector2& p) { return std::atan2(p.y - c.y, p.x - c.x); };
-                const double own = angleOf(*end.position);
-                // The nearest neighbours either way round from the end atom.
-                double before = -2 * pi, after = 2 * pi;
-                for (const auto w : bondedNeighbours(centre)) {
-                    if (w == end.id || !vertex(w).value->isDrawn) continue;
-                    double d = std::remainder(angleOf(*vertex(w).position) - own, 2 * pi);
-                    if (d > 0) after = std::min(after, d);
-                    else before = std::max(before, d);
-                }
-                if (after - before > 2 * pi) continue;
-                const double length = c.distance(*end.position);
-                const Vector2 was = *end.position;
-                const double widestAllowed = std::max(widestGap(centre), 8 * pi / 9) + 1e-9;
-                LabelScore best = current;
-                std::optional<Vector2> chosen;
-                // At its bond's length first, then on a shorter bond where the gap is tight.
-                for (const double shortening : {1.0, 0.8}) {
-                    if (chosen) break;
-                    for (const double share : {0.5, 0.35, 0.65, 0.25, 0.75}) {
-                        const double angle = own + before + share * (after - before);
-                        // No nearer a neighbour's bond than 30°.
-                        if (angle - (own + before) < pi / 6 || (own + after) - angle < pi / 6) continue;
-                        *end.position = c + Vector2(std::cos(angle), std::sin(angle)) * (length * shortening);
-                        if (widestGap(centre) > widestAllowed) continue;
-                        measure(k);
-                        refreshSegments();
-                        if (const auto s = score(); s < best && clashScore(&inPart).count <= clashes &&
-                                                    keepsDoubleBondsAsWritten(heldDoubleBonds)) {
-                            best = s;
-                            chosen = *end.position;
-                        }
-                    }
-                }
-                *end.position = chosen.value_or(was);
+        const double length = c.distance(*end.position);
+        const Vector2 was = *end.position;
+        const double widestAllowed = std::max(widestGap(centre), 8 * pi / 9) + 1e-9;
+        std::vector<bool> moved(graph->vertices.size(), false);
+        moved[static_cast<std::size_t>(end.id)] = true;
+        moved[static_cast<std::size_t>(labelled[sidesOf])] = true;
+        Atom& sided = *vertex(labelled[sidesOf]).value;
+        const auto sideWas = sided.labelSide;
+        auto sideChosen = sideWas;
+        refreshSegments();
+        const LabelScore from = movedScore(moved);
+        LabelScore best = current;
+        std::optional<Vector2> chosen;
+        // At its bond's length first, then on a shorter bond where the gap is tight.
+        for (const double shortening : {1.0, 0.8}) {
+            if (chosen) break;
+            for (const double share : {0.5, 0.35, 0.65, 0.25, 0.75}) {
+                const double angle = own + before + share * (after - before);
+                if (angle - (own + before) < pi / 6 || (own + after) - angle < pi / 6) continue;
+                *end.position = c + Vector2(std::cos(angle), std::sin(angle)) * (length * shortening);
+                if (stereo && widestGap(centre) > widestAllowed) continue;
                 measure(k);
                 refreshSegments();
-                current = best;
+                std::optional<LabelScore> found;
+                std::optional<std::uint8_t> foundSide = sideWas;
+                const auto consider = [&] {
+                    if (const auto s = shifted(current, from, movedScore(moved)); (!found || s < *found) && s < best) {
+                        found = s;
+                        foundSide = sided.labelSide;
+                    }
+                };
+                for (const auto side : sides) {
+                    sided.labelSide = static_cast<std::uint8_t>(side);
+                    measure(sidesOf);
+                    consider();
+                }
+                if (found && clashScore(&inPart).count <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
+                    best = *found;
+                    chosen = *end.position;
+                    sideChosen = foundSide;
+                }
             }
-    }
-    if (current.overlaps == 0) return clearStruckLabels();
+        }
+        *end.position = chosen.value_or(was);
+        sided.labelSide = chosen ? sideChosen : sideWas;
+        measure(sidesOf);
+        measure(k);
+        refreshSegments();
+        current = best;
+    };
 
-    {
-        LabelBoard board{inPart, labelled, boxes, [&] {
-                             measureAll();
-                             refreshSegments();
-                         },
-                         score, current};
-        spreadCoordinationSpheres(board);
-    }
-    for (const auto& [i, j] : overlapping()) trySides(i, j);
-    if (current.overlaps == 0) return clearStruckLabels();
-
-    // Turns of a side chain between two labels still in each other's way: about an acyclic
-    // single bond of the path between them whose ends are no stereocentres; a mirror image only
-    // of a side without stereocentres. Kept when the labels fare better, no atoms come closer
-    // and every double bond keeps its geometry.
-    const auto heldDoubleBonds = doubleBondsAsWritten();
-    const auto clashes = clashScore().count;
-    for (int round = 0; round < maximumRounds && current.overlaps > 0; ++round) {
+    // Turns of a side chain about an acyclic single bond on the paths between the atoms of each
+    // pair: no end of it a stereocentre; a mirror image only of a side without stereocentres.
+    // Kept when the labels fare better, no atoms come closer and every double bond keeps its
+    // geometry. For a label a bond runs through the mirror image is tried first: it keeps the
+    // angles the layout gave, where a turn that parts two labels may have to bend them.
+    const auto turnSideChains = [&](const std::vector<std::pair<std::int64_t, std::int64_t>>& between, bool mirrorFirst) {
+        const auto heldDoubleBonds = doubleBondsAsWritten();
+        const auto clashes = clashScore().count;
         const auto clashesNow = clashScore();
-        const auto pairs = overlapping();
         std::vector<std::int64_t> candidates;
-        for (const auto& [i, j] : pairs)
-            for (const auto id : pathBonds(labelled[i], labelled[j])) {
+        for (const auto& [from, to] : between)
+            for (const auto id : pathBonds(from, to)) {
                 const Edge& e = *graph->edges[static_cast<std::size_t>(id)];
                 if (e.bondType != Bond::single || vertex(e.sourceID).value->isStereoCenter ||
                     vertex(e.targetID).value->isStereoCenter)
@@ -336,17 +455,26 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 side = sideOfBond(e.targetID, e.sourceID);
                 std::swap(pivot, end);
             }
+            // A bond through a label is worth a turn of a small side chain alone (a group, a
+            // ring with its substituents), not of half the drawing.
+            if (mirrorFirst && std::count(side.begin(), side.end(), true) > largestStruckSide) continue;
             bool chiral = false;
             for (std::size_t k = 0; k < side.size(); ++k) chiral = chiral || (side[k] && graph->vertices[k]->value->isStereoCenter);
             const auto clashesAfterTurn = clashesWhileTurning(side, clashesNow);
             // Only the labels that move, and the pivot's, whose side follows its neighbours.
+            auto moved = side;
+            moved[static_cast<std::size_t>(pivot)] = true;
             const auto measureMoved = [&] {
                 for (std::size_t i = 0; i < labelled.size(); ++i)
-                    if (side[static_cast<std::size_t>(labelled[i])] || labelled[i] == pivot) measure(i);
+                    if (moved[static_cast<std::size_t>(labelled[i])]) measure(i);
             };
+            refreshSegments();
+            const LabelScore from = movedScore(moved);
             // The labels as they stand, for after each trial.
             const auto unmoved = boxes;
-            for (const double angle : {pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2, 2 * pi / 3, -2 * pi / 3, 0.0}) {
+            const auto unmovedPieces = pieces;
+            for (const double turn : {pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2, 2 * pi / 3, -2 * pi / 3, 0.0}) {
+                const double angle = !mirrorFirst ? turn : turn == 0 ? pi / 6 : turn == pi / 6 ? 0.0 : turn;
                 if (angle == 0 && chiral) continue;
                 std::vector<std::pair<std::size_t, Vector2>> saved;
                 for (std::size_t k = 0; k < side.size(); ++k)
@@ -358,7 +486,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 moveSide(side, [&](Vector2& q) { q.turnOrMirror(p, axis, angle); });
                 measureMoved();
                 refreshSegments();
-                const auto s = score();
+                const auto s = shifted(current, from, movedScore(moved));
                 if (s < bestScore && clashesAfterTurn().count <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
                     bestScore = s;
                     best = Move{side, pivot, end, angle};
@@ -366,19 +494,84 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 for (const auto& [k, q] : saved) *graph->vertices[k]->position = q;
                 for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
                 boxes = unmoved;
+                pieces = unmovedPieces;
             }
         }
-        if (!best) break;
+        refreshSegments();
+        if (!best) return false;
         const Vector2 p = *vertex(best->pivot).position;
         const Vector2 axis = (*vertex(best->end).position - p).normalized();
         const double angle = best->angle;
-        moveSide(best->side, [&](Vector2& q) {
-            if (angle != 0) q.rotateAround(p, angle);
-            else q.mirrorAcross(p, axis);
-        });
+        moveSide(best->side, [&](Vector2& q) { q.turnOrMirror(p, axis, angle); });
         measureAll();
         refreshSegments();
         current = score();
+        return true;
+    };
+
+    // Once no two labels meet, a label that a bond still runs through tries its other sides and
+    // its charge other places on its own, then a turn of its end atom, then of a side chain
+    // between it and the bond.
+    const auto clearStruckLabels = [&] {
+        piecewise = true;
+        refreshSegments();
+        current = score();
+        if (current.crossings == 0) return;
+        for (std::size_t i = 0; i < labelled.size(); ++i)
+            if (crossingsOf(i) > 0) trySides(i, i);
+        for (int round = 0; round < 2 && current.crossings > 0; ++round) {
+            const auto before = current;
+            for (std::size_t i = 0; i < labelled.size(); ++i) {
+                if (crossingsOf(i) == 0) continue;
+                turnEndAtom(i);
+                // Or a labelled end atom of its own, which may leave a side of it free.
+                for (const auto w : bondedNeighbours(vertex(labelled[i])))
+                    if (const auto k = labelIndex[static_cast<std::size_t>(w)]; k >= 0 && crossingsOf(i) > 0) {
+                        turnEndAtom(static_cast<std::size_t>(k), i);
+                    }
+                if (crossingsOf(i) == 0) continue;
+                std::vector<std::pair<std::int64_t, std::int64_t>> between;
+                for (const auto& segment : segments)
+                    if (strikes(segment, i))
+                        for (const auto id : {segment.s, segment.t}) between.emplace_back(labelled[i], id);
+                if (turnSideChains(between, true))
+                    for (std::size_t k = 0; k < labelled.size(); ++k)
+                        if (crossingsOf(k) > 0) trySides(k, k);
+            }
+            if (!(current < before)) break;
+        }
+    };
+    if (current.overlaps == 0 && current.crossings == 0) return;
+    for (int round = 0; round < maximumRounds && current.overlaps > 0; ++round) {
+        const auto before = current;
+        for (const auto& [i, j] : overlapping()) trySides(i, j);
+        if (!(current < before)) break;
+    }
+    if (current.overlaps == 0) return clearStruckLabels();
+
+    for (const auto& [i, j] : overlapping())
+        for (const std::size_t k : {i, j}) {
+            if (!meet(boxes[i], boxes[j])) break;
+            turnEndAtom(k);
+        }
+    if (current.overlaps == 0) return clearStruckLabels();
+
+    {
+        LabelBoard board{inPart, labelled, boxes, [&] {
+                             measureAll();
+                             refreshSegments();
+                         },
+                         score, current};
+        spreadCoordinationSpheres(board);
+    }
+    for (const auto& [i, j] : overlapping()) trySides(i, j);
+    if (current.overlaps == 0) return clearStruckLabels();
+
+    // Side chains between two labels still in each other's way.
+    for (int round = 0; round < maximumRounds && current.overlaps > 0; ++round) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> between;
+        for (const auto& [i, j] : overlapping()) between.emplace_back(labelled[i], labelled[j]);
+        if (!turnSideChains(between, false)) break;
         for (const auto& [i, j] : overlapping()) trySides(i, j);
     }
     clearStruckLabels();
