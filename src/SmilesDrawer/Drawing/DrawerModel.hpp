@@ -148,6 +148,8 @@ public:
     void placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vector2> center, Vertex* start, Vertex* previous);
     void updateRingCenter(Ring& ring);
     void restoreOriginalRings();
+    /// Turns the substituent of a cage atom that points into the cage out of it.
+    void pointCageSubstituentsOutward();
 
     // Overlaps and orientation.
 
@@ -286,6 +288,7 @@ template <typename Model> void runPreparationPasses(Model& model) {
     if (stopped()) return;
     model.placeAtoms();
     model.restoreOriginalRings();
+    model.pointCageSubstituentsOutward();
     if (stopped()) return;
     model.spreadRingSubstituents();
     const auto crowded = model.resolveSubtreeOverlaps().sorted;

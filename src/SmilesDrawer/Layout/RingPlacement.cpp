@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <tuple>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
 
@@ -140,6 +142,237 @@ void DrawerModel::restoreOriginalRings() {
     rings = originalRings;
     ringConnections = originalRingConnections;
     for (const auto& v : graph->vertices) v->value->rings = v->value->originalRings;
+}
+
+namespace {
+
+double turnSign(const Vector2& o, const Vector2& p, const Vector2& q) {
+    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
+}
+
+} // namespace
+
+void DrawerModel::pointCageSubstituentsOutward() {
+    // The force layout draws a cage flat, and an atom of it may come to stand inside the others,
+    // so that its substituent, set opposite the sum of its ring bonds, points into the cage where
+    // the cage's bonds strike it and its label. First the cage's atoms may trade places by a
+    // symmetry of the cage (adamantane drawn along its axis has one bridgehead in the middle and
+    // three on the outline): the one that puts the substituted atoms where the fewest bonds stand
+    // in their way. Then each substituent turns, as a whole, to the direction that crosses the
+    // fewest bonds and stands clearest of the cage (the way opposite its ring bonds' unit
+    // vectors, the middles of the gaps between them, away from the cage's middle). Each move is
+    // kept only when no more atoms clash.
+    const double bondLength = options.bondLength;
+    const std::size_t count = graph->vertices.size();
+    constexpr std::size_t largestCage = 24;
+    constexpr std::int64_t symmetriesTried = 5000;
+    const auto inCycle = [&](std::int64_t from, std::int64_t across) { return sideOfBond(from, across).empty(); };
+
+    // The best way out of the cage for an atom of it: (bonds of the cage crossed, −clearance) and
+    // the direction, the atom's substituent's own direction first, kept on a tie.
+    const auto bestWayOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const std::vector<bool>& cage,
+                                const std::optional<Vector2>& own) {
+        const Vector2 c = *v.position;
+        std::vector<Vector2> directions;
+        if (own) directions.push_back(*own);
+        Vector2 away, middle;
+        double members = 0;
+        std::vector<double> angles;
+        for (const auto id : ring) {
+            const Vector2 u = (*vertex(id).position - c).normalized();
+            away -= u;
+            angles.push_back(std::atan2(u.y, u.x));
+        }
+        for (std::size_t k = 0; k < count; ++k)
+            if (cage[k]) {
+                middle += *graph->vertices[k]->position;
+                members += 1;
+            }
+        middle = middle / members;
+        if (away.length() > 1e-6) directions.push_back(away.normalized());
+        std::sort(angles.begin(), angles.end());
+        for (std::size_t k = 0; k < angles.size(); ++k) {
+            const double to = k + 1 < angles.size() ? angles[k + 1] : angles.front() + 2 * std::numbers::pi;
+            const double bisector = (angles[k] + to) / 2;
+            directions.emplace_back(std::cos(bisector), std::sin(bisector));
+        }
+        if (c.distance(middle) > 1e-6) directions.push_back((c - middle).normalized());
+        const auto fares = [&](const Vector2& d) {
+            const Vector2 end = c + d * bondLength, reach = c + d * (1.5 * bondLength);
+            std::int64_t crossings = 0;
+            for (const auto& e : graph->edges) {
+                if (e->bondType == Bond::noBond || e->sourceID == v.id || e->targetID == v.id ||
+                    !cage[static_cast<std::size_t>(e->sourceID)] || !cage[static_cast<std::size_t>(e->targetID)])
+                    continue;
+                const Vector2 &p = *vertex(e->sourceID).position, &q = *vertex(e->targetID).position;
+                crossings += turnSign(c, reach, p) * turnSign(c, reach, q) < 0 && turnSign(p, q, c) * turnSign(p, q, reach) < 0;
+            }
+            double nearest = std::numeric_limits<double>::max();
+            for (std::size_t k = 0; k < count; ++k)
+                if (cage[k] && static_cast<std::int64_t>(k) != v.id)
+                    nearest = std::min(nearest, end.distance(*graph->vertices[k]->position));
+            return std::pair{crossings, -nearest};
+        };
+        const auto first = fares(directions.front());
+        auto best = first;
+        Vector2 chosen = directions.front();
+        for (std::size_t k = 1; k < directions.size(); ++k)
+            if (const auto f = fares(directions[k]);
+                f.first < best.first || (f.first == best.first && f.second + 0.25 * bondLength < best.second)) {
+                best = f;
+                chosen = directions[k];
+            }
+        return std::tuple{first, best, chosen};
+    };
+
+    // Moves that are undone when they leave more clashes.
+    const auto kept = [&](const std::function<void()>& move) {
+        const auto clashes = clashScore().count;
+        std::vector<Vector2> saved;
+        for (const auto& v : graph->vertices) saved.push_back(*v->position);
+        std::vector<Vector2> centres;
+        for (const auto& ring : rings) centres.push_back(*ring->center);
+        move();
+        if (clashScore().count <= clashes) return;
+        for (std::size_t k = 0; k < count; ++k) *graph->vertices[k]->position = saved[k];
+        for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
+    };
+
+    std::vector<bool> seen(count, false);
+    for (const auto& start : graph->vertices) {
+        if (!start->forcePositioned || !start->value->isDrawn || seen[static_cast<std::size_t>(start->id)]) continue;
+        // The cage: drawn atoms of the force layout joined by bonds in cycles.
+        std::vector<std::int64_t> atoms{start->id};
+        std::vector<bool> cage(count, false);
+        cage[static_cast<std::size_t>(start->id)] = seen[static_cast<std::size_t>(start->id)] = true;
+        for (std::size_t head = 0; head < atoms.size(); ++head)
+            for (const auto w : bondedNeighbours(vertex(atoms[head])))
+                if (const Vertex& n = vertex(w); n.forcePositioned && n.value->isDrawn && !cage[static_cast<std::size_t>(w)] &&
+                                                 inCycle(w, atoms[head])) {
+                    cage[static_cast<std::size_t>(w)] = seen[static_cast<std::size_t>(w)] = true;
+                    atoms.push_back(w);
+                }
+        // Each atom's bonds within the cage, and its substituents with the atoms behind them.
+        struct Member {
+            std::vector<std::int64_t> ring, substituents;
+        };
+        std::vector<Member> members(atoms.size());
+        bool separable = true;
+        for (std::size_t k = 0; k < atoms.size(); ++k)
+            for (const auto w : bondedNeighbours(vertex(atoms[k]))) {
+                if (cage[static_cast<std::size_t>(w)]) {
+                    members[k].ring.push_back(w);
+                    continue;
+                }
+                const auto side = sideOfBond(w, atoms[k]);
+                separable = separable && !side.empty() &&
+                            std::none_of(atoms.begin(), atoms.end(), [&](auto a) { return side[static_cast<std::size_t>(a)]; });
+                if (vertex(w).value->isDrawn) members[k].substituents.push_back(w);
+            }
+        if (!separable) continue;
+        const auto substituted = [&](std::size_t k) { return members[k].substituents.size() == 1; };
+        const auto turnOutward = [&](std::size_t k, bool onlyInward) {
+            const Vertex& v = vertex(atoms[k]);
+            const Vertex& s = vertex(members[k].substituents.front());
+            const Vector2 c = *v.position;
+            const Vector2 own = (*s.position - c).normalized();
+            // Where the cage stays, only a substituent that points into it turns.
+            const auto [fare, best, way] = bestWayOut(v, members[k].ring, cage, own);
+            if (onlyInward && fare.first == 0) return;
+            const double turn = std::atan2(own.x * way.y - own.y * way.x, own.x * way.x + own.y * way.y);
+            if (std::abs(turn) < 1e-9) return;
+            moveSide(sideOfBond(s.id, v.id), [&](Vector2& p) { p.rotateAround(c, turn); });
+        };
+        const auto crossingsOfAll = [&] {
+            std::int64_t total = 0;
+            for (std::size_t k = 0; k < atoms.size(); ++k)
+                if (substituted(k)) total += std::get<1>(bestWayOut(vertex(atoms[k]), members[k].ring, cage, std::nullopt)).first;
+            return total;
+        };
+
+        // Trading places by a symmetry of the cage: a mapping of its atoms onto one another that
+        // keeps every bond; atom k takes the place atom image[k] had.
+        if (atoms.size() <= largestCage && std::any_of(members.begin(), members.end(), [](const Member& m) {
+                return !m.substituents.empty();
+            })) {
+            const auto before = crossingsOfAll();
+            if (before > 0) {
+                std::vector<std::ptrdiff_t> index(count, -1);
+                for (std::size_t k = 0; k < atoms.size(); ++k) index[static_cast<std::size_t>(atoms[k])] = static_cast<std::ptrdiff_t>(k);
+                std::vector<std::vector<bool>> bonded(atoms.size(), std::vector<bool>(atoms.size(), false));
+                for (std::size_t k = 0; k < atoms.size(); ++k)
+                    for (const auto w : members[k].ring) bonded[k][static_cast<std::size_t>(index[static_cast<std::size_t>(w)])] = true;
+                std::vector<Vector2> places;
+                for (const auto id : atoms) places.push_back(*vertex(id).position);
+                std::vector<std::size_t> image(atoms.size()), bestImage;
+                std::vector<bool> taken(atoms.size(), false);
+                std::int64_t fewest = before, tried = 0;
+                const auto apply = [&](const std::vector<std::size_t>& to) {
+                    for (std::size_t k = 0; k < atoms.size(); ++k) *vertex(atoms[k]).position = places[to[k]];
+                };
+                std::function<void(std::size_t)> extend = [&](std::size_t k) {
+                    if (tried >= symmetriesTried || fewest == 0) return;
+                    if (k == atoms.size()) {
+                        ++tried;
+                        apply(image);
+                        if (const auto c = crossingsOfAll(); c < fewest) {
+                            fewest = c;
+                            bestImage = image;
+                        }
+                        return;
+                    }
+                    for (std::size_t to = 0; to < atoms.size(); ++to) {
+                        if (taken[to] || members[to].ring.size() != members[k].ring.size()) continue;
+                        bool keeps = true;
+                        for (std::size_t j = 0; j < k && keeps; ++j) keeps = bonded[k][j] == bonded[to][image[j]];
+                        if (!keeps) continue;
+                        taken[to] = true;
+                        image[k] = to;
+                        extend(k + 1);
+                        taken[to] = false;
+                    }
+                };
+                extend(0);
+                std::vector<std::size_t> identity(atoms.size());
+                for (std::size_t k = 0; k < atoms.size(); ++k) identity[k] = k;
+                apply(identity);
+                if (!bestImage.empty())
+                    kept([&] {
+                        // The substituents go with their atoms; the rings' middles follow.
+                        for (std::size_t k = 0; k < atoms.size(); ++k) {
+                            const Vector2 shift = places[bestImage[k]] - places[k];
+                            for (const auto w : members[k].substituents) {
+                                const auto side = sideOfBond(w, atoms[k]);
+                                for (std::size_t i = 0; i < count; ++i)
+                                    if (side[i]) *graph->vertices[i]->position += shift;
+                            }
+                        }
+                        for (const auto& v : graph->vertices)
+                            if (index[static_cast<std::size_t>(v->id)] < 0 && !cage[static_cast<std::size_t>(v->id)]) {
+                                // Hidden atoms on the cage (its hydrogens) move with their atom.
+                                const auto bondedTo = bondedNeighbours(*v);
+                                if (v->value->isDrawn || bondedTo.size() != 1 || index[static_cast<std::size_t>(bondedTo[0])] < 0) continue;
+                                const auto k = static_cast<std::size_t>(index[static_cast<std::size_t>(bondedTo[0])]);
+                                *v->position += places[bestImage[k]] - places[k];
+                            }
+                        apply(bestImage);
+                        for (std::size_t k = 0; k < atoms.size(); ++k)
+                            if (substituted(k)) turnOutward(k, false);
+                        for (const auto& ring : rings) {
+                            if (ring->members.empty() ||
+                                !std::all_of(ring->members.begin(), ring->members.end(), [&](auto m) { return cage[static_cast<std::size_t>(m)]; }))
+                                continue;
+                            Vector2 sum;
+                            for (const auto m : ring->members) sum += *vertex(m).position;
+                            *ring->center = sum / static_cast<double>(ring->members.size());
+                        }
+                    });
+            }
+        }
+
+        for (std::size_t k = 0; k < atoms.size(); ++k)
+            if (substituted(k)) kept([&] { turnOutward(k, true); });
+    }
 }
 
 } // namespace smilesdrawer

@@ -43,6 +43,7 @@ struct FakeModel {
     void hideHydrogens() { calls.push_back("hydrogens"); }
     void placeAtoms() { calls.push_back("place"); }
     void restoreOriginalRings() { calls.push_back("restore"); }
+    void pointCageSubstituentsOutward() { calls.push_back("cages"); }
     void spreadRingSubstituents() { calls.push_back("spread"); }
     OverlapScores resolveSubtreeOverlaps() {
         calls.push_back("overlaps");
@@ -60,7 +61,7 @@ struct FakeModel {
     void drawVertices(Canvas&, bool debug) { calls.push_back(debug ? "vertices debug" : "vertices"); }
 };
 
-const std::vector<std::string> allPasses{"rings",   "hydrogens",    "place",   "restore", "spread", "overlaps",
+const std::vector<std::string> allPasses{"rings",   "hydrogens",    "place",   "restore", "cages", "spread", "overlaps",
                                          "double bonds", "nudge 7", "stereo", "groups", "orient"};
 
 std::vector<std::string> afterParse(const FakeModel& model) {
@@ -134,8 +135,8 @@ struct StoppedModel : FakeModel {
 TEST(SmilesViewTests, AStoppedLayoutSkipsThePassesLeft) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
         {"hydrogens", {"rings", "hydrogens"}},
-        {"overlaps", {"rings", "hydrogens", "place", "restore", "spread", "overlaps"}},
-        {"stereo", {"rings", "hydrogens", "place", "restore", "spread", "overlaps", "double bonds", "nudge 7", "stereo",
+        {"overlaps", {"rings", "hydrogens", "place", "restore", "cages", "spread", "overlaps"}},
+        {"stereo", {"rings", "hydrogens", "place", "restore", "cages", "spread", "overlaps", "double bonds", "nudge 7", "stereo",
                     "groups"}},
     };
     for (const auto& [after, passes] : cases) {

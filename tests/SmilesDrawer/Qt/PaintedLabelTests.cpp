@@ -238,14 +238,16 @@ TEST(PaintedLabelTests, HandPickedDrawingsAsAChemistReadsThem) {
     // halide complex ions; an NH₂ beside a tert-butyl group, two S=O oxygens placed close, an
     // ortho NH₂ of a biaryl, a stereocentre between a chain and an alkyne, a PH whose hydrogen
     // stands above it once an oxygen turns, the one label of a drawing (an NH⁺ in its ring), a
-    // carboxamide that turns and is written the other way round.
+    // carboxamide that turns and is written the other way round; an NH on an adamantane
+    // bridgehead that the cage's flat drawing puts in its middle.
     for (const char* text : {"[H][C@@](F)(Cl)Br", "N[C@@H](C)C(=O)O", "SC#N.Cl[Co++]12(NCCN1)(NCCN2)[NH+]=C=S",
                              "[13CH3]C(=O)O", "F[B-](F)(F)F", "Cl[Sb-3](Cl)(Cl)(Cl)(Cl)Cl",
                              "CC(C)(C)O[Si](N)(N)OC(C)(C)C", "[Li+].[C-](C(F)(F)F)(F)S(=O)(=O)OF",
                              "Nc1ncccc1c2cc(Cl)ccc2Oc3cc(F)c(cc3Cl)S(=O)(=O)Nc4ncns4",
                              "OP(=O)C1=CC=CC=C1", "CC[NH+]1CCC(=C2c3ccccc3CCc3ccccc32)C1C",
                              "COc1cc[nH]c1/C=C1\\C(=O)Nc2ccc([N+](=O)[O-])c(N3CCC[C@H](C(N)=O)C3)c21",
-                             "C#C/C=C\\CCCCCCCCCCCCCC/C=C\\CCCC/C=C\\CCCCC#CC(=O)C#CCCCCCC/C=C/[C@H](O)C#C"})
+                             "C#C/C=C\\CCCCCCCCCCCCCC/C=C\\CCCC/C=C\\CCCCC#CC(=O)C#CCCCCCC/C=C/[C@H](O)C#C",
+                             "N(C21CC3CC(C1)CC(C2)C3)CCO"})
         for (const bool hydrogensShown : {false, true}) {
             SCOPED_TRACE(text);
             const auto model = viewed(text, hydrogensShown);
