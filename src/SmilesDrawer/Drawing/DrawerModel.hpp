@@ -148,6 +148,8 @@ public:
     void placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vector2> center, Vertex* start, Vertex* previous);
     void updateRingCenter(Ring& ring);
     void restoreOriginalRings();
+    /// Steps a stereocentre two of whose bonds stand straight through it back from the empty side.
+    void bendStraightStereoCentres();
     /// Turns the substituent of a cage atom that points into the cage out of it.
     void pointCageSubstituentsOutward();
 

@@ -3,6 +3,7 @@
 // the wedges that show the configuration in the drawing.
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <string>
 
@@ -376,7 +377,54 @@ void DrawerModel::reflectAtoms(const std::vector<bool>& atoms, const Vector2& pi
         if (atoms[i]) graph->vertices[i]->position->mirrorAcross(pivot, axis);
 }
 
+void DrawerModel::bendStraightStereoCentres() {
+    // Two bonds of a stereocentre standing straight through it (a cage's flat drawing can leave
+    // that) let its wedges read no hand for sure. The centre alone steps back from the empty side,
+    // away from the middle of the widest gap, until that gap is 170° or less; kept when no atoms
+    // come closer, every double bond keeps its geometry and no other stereocentre comes to stand
+    // straight.
+    const auto widestGap = [&](const Vertex& centre) {
+        const Vector2 c = *centre.position;
+        std::vector<double> angles;
+        for (const auto w : bondedNeighbours(centre))
+            if (vertex(w).value->isDrawn) angles.push_back(std::atan2(vertex(w).position->y - c.y, vertex(w).position->x - c.x));
+        std::pair<double, double> widest{0, 0}; // width, middle
+        if (angles.size() < 3) return widest;
+        std::sort(angles.begin(), angles.end());
+        for (std::size_t k = 0; k < angles.size(); ++k) {
+            const double from = angles[k];
+            const double to = k + 1 < angles.size() ? angles[k + 1] : angles.front() + 2 * std::numbers::pi;
+            if (to - from > widest.first) widest = {to - from, (from + to) / 2};
+        }
+        return widest;
+    };
+    const double straight = 175 * std::numbers::pi / 180, bent = 170 * std::numbers::pi / 180;
+    const auto straightCentres = [&] {
+        std::int64_t count = 0;
+        for (const auto& v : graph->vertices)
+            count += v->value->isStereoCenter && v->value->isDrawn && widestGap(*v).first >= straight;
+        return count;
+    };
+    for (const auto& centre : graph->vertices) {
+        if (!centre->value->isStereoCenter || !centre->value->isDrawn) continue;
+        const auto [gap, middle] = widestGap(*centre);
+        if (gap < straight) continue;
+        const Vector2 was = *centre->position;
+        const auto clashes = clashScore().count;
+        const auto held = doubleBondsAsWritten();
+        const auto straightBefore = straightCentres();
+        bool done = false;
+        for (double step = 0.05; step <= 0.25 + 1e-9 && !done; step += 0.05) {
+            *centre->position = was - Vector2(std::cos(middle), std::sin(middle)) * (step * options.bondLength);
+            done = widestGap(*centre).first <= bent && clashScore().count <= clashes && keepsDoubleBondsAsWritten(held) &&
+                   straightCentres() < straightBefore;
+        }
+        if (!done) *centre->position = was;
+    }
+}
+
 void DrawerModel::orientStereoCenters(bool debug) {
+    bendStraightStereoCentres();
     for (const auto& centre : graph->vertices)
         if (centre->value->isStereoCenter) wedgeStereoCentre(*centre);
     const auto count = graph->vertices.size();

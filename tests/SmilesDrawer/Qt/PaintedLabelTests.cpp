@@ -256,6 +256,16 @@ TEST(PaintedLabelTests, HandPickedDrawingsAsAChemistReadsThem) {
         }
 }
 
+TEST(PaintedLabelTests, ACageStereocentreIsNotDrawnStraight) {
+    // The force layout draws two ring bonds of the cage straight through one of its centres.
+    const char* text = "C=C1C(=O)[C@@]23C(=O)[C@@H](O)[C@@H]4C(C)(C)[C@@H]5OC[C@]4(C(=O)/C5=C\\O)[C@@H]2CC[C@@H]1[C@H]3O";
+    for (const bool hydrogensShown : {false, true}) {
+        const auto model = viewed(text, hydrogensShown);
+        ASSERT_FALSE(model->smilesAlert);
+        EXPECT_EQ(faults(*model, true).find("straight"), std::string::npos) << hydrogensShown << "\n" << faults(*model, true);
+    }
+}
+
 TEST(PaintedLabelTests, AChargeStandsClearOfItsAtomsBonds) {
     // P+ with four bonds, one of them up and to the right where "+" follows the symbol.
     for (const char* text : {"CCO[P+](C(C(C)(C)C)[NH+](C(C)(C)C)[O-])([O-])OCC", "C[N+](C)(C)C", "C[P+](C)(C)C",
