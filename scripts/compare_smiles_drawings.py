@@ -45,16 +45,13 @@ RDLogger.DisableLog("rdApp.*")
 DATA = "/usr/share/RDKit"
 
 # What the drawer cannot yet avoid on rdkit-data, with hydrogens hidden and shown: --check fails
-# above these. Bonds through labels: the metal complexes whose six NH or N labels crowd round the
-# metal (M(en)3, the Mn and Cu complexes), the COOH of trityl acids between two phenyl rings,
-# labels packed in large rings (amphotericin, the dye with three counter-ions), NH labels between
-# fused rings and, with hydrogens shown, the NH labels of one perhydro-pyridopyrimidine scaffold
-# between the drawn hydrogens of its stereocentres (16 texts), which no turn parts without
-# another label meeting them. Straight stereocentres: one atom of a bridged cage whose force
-# layout draws two of its ring bonds straight through it.
+# above these. Bonds through labels: the Mn and Cu complexes whose N and NH labels crowd round the
+# metal, amphotericin's labels packed in its large ring, the chlorinated norbornene whose flat
+# cage puts two of its Cl labels inside it and, with hydrogens shown, an NH between a fused ring's
+# drawn stereo hydrogens, crowded on every side.
 UNAVOIDABLE = {
-    False: dict(bond_through_label_molecules=12, charge_on_bond_molecules=0, straight_centres=1),
-    True: dict(bond_through_label_molecules=28, charge_on_bond_molecules=0, straight_centres=1),
+    False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0),
+    True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0),
 }
 
 

@@ -140,15 +140,25 @@ std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextM
     double right = left + first;
     double top = q - height / 2 - half;
     double bottom = q + height / 2 + half;
-    if (parts) *parts = {DrawingRect{left, top, right - left, bottom - top}};
+    // The glyphs of each run, for the bonds that may pass between them: a run's glyphs stand on
+    // its line's baseline, moved by its offset, as tall as its font.
+    const auto addRuns = [&](const AttributedText& line, double x, double baseline) {
+        for (const auto& run : line) {
+            const double width = measurer.width(run.text, run.font);
+            const double size = run.font == LabelFont::large ? options.fontSizeLarge : options.fontSizeSmall;
+            if (width > 0) parts->push_back({x, baseline + run.baselineOffset - size, width, size});
+            x += width;
+        }
+    };
+    if (parts) {
+        parts->clear();
+        addRuns(lines.front(), left, q + height / 2);
+    }
     if (lines.size() > 1) {
         const double shift = height + half;
         const double second = lineWidth(lines[1], measurer);
         right = std::max(right, p - symbol / 2 + second);
-        // Its counts hang half an "H" below the line.
-        if (parts)
-            parts->push_back(
-                {p - symbol / 2, label.direction == Vertex::Direction::up ? top - shift : bottom, second, shift + half});
+        if (parts) addRuns(lines[1], p - symbol / 2, q + height / 2 + (label.direction == Vertex::Direction::up ? -shift : shift));
         if (label.direction == Vertex::Direction::up) top -= shift;
         else bottom += shift;
     }

@@ -260,8 +260,8 @@ public:
     /// without one.
     std::optional<Label> shownLabel(const Vertex& vertex) const;
     /// The box a drawn label covers, all its lines and (`withDisc`) the cleared disc behind its
-    /// symbol; none for an atom drawn without a label. With `parts`, also the box of each of its
-    /// lines and of a charge set apart, which a bond may pass between.
+    /// symbol; none for an atom drawn without a label. With `parts`, also the box of the glyphs
+    /// of each of its runs and of a charge set apart, which a bond may pass between.
     std::optional<DrawingRect> labelBounds(const Vertex& vertex, const TextMeasurer& measurer, bool withDisc = true,
                                            std::vector<DrawingRect>* parts = nullptr) const;
 

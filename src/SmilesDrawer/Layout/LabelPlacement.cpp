@@ -281,9 +281,13 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     const auto trySides = [&](std::size_t i, std::size_t j) {
         Atom& a = *vertex(labelled[i]).value;
         Atom& b = *vertex(labelled[j]).value;
-        std::optional<std::uint8_t> bestA = a.labelSide, bestB = b.labelSide;
+        std::optional<std::uint8_t> bestA = a.labelSide, bestB = b.labelSide, bestCharge = a.chargePlace;
         const LabelScore base = localScore(i, j);
         LabelScore best = base;
+        // A label alone tries the places of its charge with each side: the side a bond leaves
+        // free may be one where the charge must stand apart.
+        const bool charged = i == j && a.bracket && a.bracket->charge.value_or(0) != 0;
+        const auto chargeWas = a.chargePlace;
         for (const auto sa : sides) {
             a.labelSide = static_cast<std::uint8_t>(sa);
             measure(i);
@@ -295,11 +299,27 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                     best = s;
                     bestA = a.labelSide;
                     bestB = b.labelSide;
+                    bestCharge = a.chargePlace;
                 }
+                if (!charged) continue;
+                const auto label = shownLabel(vertex(labelled[i]));
+                for (std::uint8_t place = 0; place <= std::size(Label::chargePlaces); ++place) {
+                    if (place > 0 && label && !label->chargePlaceIsFree(Label::chargePlaces[place - 1])) continue;
+                    a.chargePlace = place;
+                    measure(i);
+                    if (const auto s = localScore(i, i); s < best) {
+                        best = s;
+                        bestA = bestB = a.labelSide;
+                        bestCharge = place;
+                    }
+                }
+                a.chargePlace = chargeWas;
+                measure(i);
             }
         }
         a.labelSide = bestA;
         b.labelSide = bestB;
+        a.chargePlace = bestCharge;
         measure(i);
         measure(j);
         current = shifted(current, base, best);

@@ -270,18 +270,24 @@ void DrawerModel::pointCageSubstituentsOutward() {
                 if (vertex(w).value->isDrawn) members[k].substituents.push_back(w);
             }
         if (!separable) continue;
-        const auto substituted = [&](std::size_t k) { return members[k].substituents.size() == 1; };
+        // An atom with one or two substituents; two turn together about their middle.
+        const auto substituted = [&](std::size_t k) {
+            return !members[k].substituents.empty() && members[k].substituents.size() <= 2;
+        };
         const auto turnOutward = [&](std::size_t k, bool onlyInward) {
             const Vertex& v = vertex(atoms[k]);
-            const Vertex& s = vertex(members[k].substituents.front());
             const Vector2 c = *v.position;
-            const Vector2 own = (*s.position - c).normalized();
+            Vector2 own;
+            for (const auto w : members[k].substituents) own += (*vertex(w).position - c).normalized();
+            if (own.length() < 1e-6) return;
+            own = own.normalized();
             // Where the cage stays, only a substituent that points into it turns.
             const auto [fare, best, way] = bestWayOut(v, members[k].ring, cage, own);
             if (onlyInward && fare.first == 0) return;
             const double turn = std::atan2(own.x * way.y - own.y * way.x, own.x * way.x + own.y * way.y);
             if (std::abs(turn) < 1e-9) return;
-            moveSide(sideOfBond(s.id, v.id), [&](Vector2& p) { p.rotateAround(c, turn); });
+            for (const auto w : members[k].substituents)
+                moveSide(sideOfBond(w, v.id), [&](Vector2& p) { p.rotateAround(c, turn); });
         };
         const auto crossingsOfAll = [&] {
             std::int64_t total = 0;

@@ -239,7 +239,9 @@ TEST(PaintedLabelTests, HandPickedDrawingsAsAChemistReadsThem) {
     // ortho NH₂ of a biaryl, a stereocentre between a chain and an alkyne, a PH whose hydrogen
     // stands above it once an oxygen turns, the one label of a drawing (an NH⁺ in its ring), a
     // carboxamide that turns and is written the other way round; an NH on an adamantane
-    // bridgehead that the cage's flat drawing puts in its middle.
+    // bridgehead that the cage's flat drawing puts in its middle; labels whose bonds pass
+    // between their glyphs (an NH⁺ in a ring with its charge set apart, the NH⁺ of a tropane
+    // cage, a COOH between three phenyl rings, the NH labels round a cobalt).
     for (const char* text : {"[H][C@@](F)(Cl)Br", "N[C@@H](C)C(=O)O", "SC#N.Cl[Co++]12(NCCN1)(NCCN2)[NH+]=C=S",
                              "[13CH3]C(=O)O", "F[B-](F)(F)F", "Cl[Sb-3](Cl)(Cl)(Cl)(Cl)Cl",
                              "CC(C)(C)O[Si](N)(N)OC(C)(C)C", "[Li+].[C-](C(F)(F)F)(F)S(=O)(=O)OF",
@@ -247,7 +249,9 @@ TEST(PaintedLabelTests, HandPickedDrawingsAsAChemistReadsThem) {
                              "OP(=O)C1=CC=CC=C1", "CC[NH+]1CCC(=C2c3ccccc3CCc3ccccc32)C1C",
                              "COc1cc[nH]c1/C=C1\\C(=O)Nc2ccc([N+](=O)[O-])c(N3CCC[C@H](C(N)=O)C3)c21",
                              "C#C/C=C\\CCCCCCCCCCCCCC/C=C\\CCCC/C=C\\CCCCC#CC(=O)C#CCCCCCC/C=C/[C@H](O)C#C",
-                             "N(C21CC3CC(C1)CC(C2)C3)CCO"})
+                             "N(C21CC3CC(C1)CC(C2)C3)CCO", "c1cc2c(cc1C[NH+]1COc3cc4c(cc3C1)OCO4)OCO2",
+                             "C[NH+]1C2CCC1CC(OC(=O)c1c[nH]c3ccccc13)C2", "OC(=O)C(c1ccccc1)(c1ccccc1)c1ccccc1",
+                             "C1CN[Co]23(N1)(NCCN2)NCCN3"})
         for (const bool hydrogensShown : {false, true}) {
             SCOPED_TRACE(text);
             const auto model = viewed(text, hydrogensShown);
