@@ -274,16 +274,24 @@ void DrawerModel::pointCageSubstituentsOutward() {
         const auto substituted = [&](std::size_t k) {
             return !members[k].substituents.empty() && members[k].substituents.size() <= 2;
         };
-        const auto turnOutward = [&](std::size_t k, bool onlyInward) {
-            const Vertex& v = vertex(atoms[k]);
-            const Vector2 c = *v.position;
+        const auto ownWay = [&](std::size_t k) -> std::optional<Vector2> {
+            const Vector2 c = *vertex(atoms[k]).position;
             Vector2 own;
             for (const auto w : members[k].substituents) own += (*vertex(w).position - c).normalized();
-            if (own.length() < 1e-6) return;
-            own = own.normalized();
-            // Where the cage stays, only a substituent that points into it turns.
-            const auto [fare, best, way] = bestWayOut(v, members[k].ring, cage, own);
-            if (onlyInward && fare.first == 0) return;
+            if (own.length() < 1e-6) return std::nullopt;
+            return own.normalized();
+        };
+        const auto pointsInward = [&](std::size_t k) {
+            const auto own = ownWay(k);
+            return own && std::get<0>(bestWayOut(vertex(atoms[k]), members[k].ring, cage, own)).first > 0;
+        };
+        const auto turnOutward = [&](std::size_t k) {
+            const Vertex& v = vertex(atoms[k]);
+            const Vector2 c = *v.position;
+            const auto found = ownWay(k);
+            if (!found) return;
+            const Vector2 own = *found;
+            const Vector2 way = std::get<2>(bestWayOut(v, members[k].ring, cage, own));
             const double turn = std::atan2(own.x * way.y - own.y * way.x, own.x * way.x + own.y * way.y);
             if (std::abs(turn) < 1e-9) return;
             for (const auto w : members[k].substituents)
@@ -363,7 +371,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
                             }
                         apply(bestImage);
                         for (std::size_t k = 0; k < atoms.size(); ++k)
-                            if (substituted(k)) turnOutward(k, false);
+                            if (substituted(k)) turnOutward(k);
                         for (const auto& ring : rings) {
                             if (ring->members.empty() ||
                                 !std::all_of(ring->members.begin(), ring->members.end(), [&](auto m) { return cage[static_cast<std::size_t>(m)]; }))
@@ -377,7 +385,8 @@ void DrawerModel::pointCageSubstituentsOutward() {
         }
 
         for (std::size_t k = 0; k < atoms.size(); ++k)
-            if (substituted(k)) kept([&] { turnOutward(k, true); });
+            // Where the cage stays, only a substituent that points into it turns.
+            if (substituted(k) && pointsInward(k)) kept([&] { turnOutward(k); });
     }
 }
 
