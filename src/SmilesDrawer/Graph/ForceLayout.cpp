@@ -983,38 +983,17 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // keeping the start that ends best, draws them flat. Only small systems try the others: the
     // cost grows with the square of the atoms for every start.
     const bool startsTried = !outlines.empty() && n <= largestSystemTried;
-    Placement chosen = circle;
-    // Where the circle's drawing has crossings or crowded atoms once the springs have found it,
-    // the other starts are compared before the last stretch to the minimum, which moves atoms by
-    // fractions of a pixel and leaves the crossings as they are: only the drawing kept goes the
-    // rest of the way. The joint steps are most of the cost of a cage of a few dozen atoms.
-    bool deferred = false;
-    if (startsTried) {
-        coarse(chosen);
-        Placement probe = chosen;
-        normalise(probe);
-        const Quality coarseQuality = qualityOf(probe, d, bonds, bondLength);
-        deferred = springsRun && (coarseQuality.crossings != 0 || coarseQuality.crowded != 0);
-        if (!deferred) finish(chosen);
-    } else {
-        settle(chosen);
-    }
-    // Whether `chosen` still waits for `finish` (and is not yet brought to the bond length).
-    bool pending = deferred;
-    if (!outlines.empty() && !pending) normalise(chosen);
-
     constexpr std::size_t outlinesTried = 6;
-    if (startsTried && !stop.stop_requested()) {
+    struct Start {
+        std::size_t ringSize;
+        std::int64_t tangle;
+        Placement placement;
+    };
+    // The starts around the rings of the system: the largest rings first, as an outline that
+    // encloses more gives the roomier drawing; among rings of one size, the start that is itself
+    // the least tangled.
+    const auto makeStarts = [&] {
         const Matrix adjacency = subgraphAdjacencyMatrix(vertexIds);
-        const auto shownQuality = [&](const Placement& p, bool normalised) {
-            if (normalised) return qualityOf(p, d, bonds, bondLength);
-            Placement shown = p;
-            normalise(shown);
-            return qualityOf(shown, d, bonds, bondLength);
-        };
-        Quality best = shownQuality(chosen, !pending);
-        // The drawings the springs settled in so far, from the circle and each start.
-        std::vector<Quality> found{best};
         std::vector<std::vector<std::size_t>> tried;
         for (const auto& outline : outlines) {
             std::vector<std::size_t> ring;
@@ -1026,29 +1005,82 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             if (ring.size() != outline.size() || ring.size() < 3) continue;
             tried.push_back(std::move(ring));
         }
-        // The largest rings first: an outline that encloses more gives the roomier drawing. Among
-        // rings of one size, the start that is itself the least tangled.
         std::stable_sort(tried.begin(), tried.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
         if (tried.size() > outlinesTried) tried.resize(outlinesTried);
-        struct Start {
-            std::size_t ringSize;
-            std::int64_t tangle;
-            Placement placement;
-        };
         std::vector<Start> starts;
-        if (best.crossings != 0 || best.crowded != 0)
-            for (const auto& ring : tried) {
-                auto start = barycentricStart(ring, adjacency, center, bondLength);
-                if (!start) continue;
-                fitToFixed(*start, circle, fixed, center);
-                Placement scaled = *start;
-                normalise(scaled);
-                starts.push_back({ring.size(), crowding(scaled, d, bonds, bondLength), std::move(*start)});
-            }
+        for (const auto& ring : tried) {
+            auto start = barycentricStart(ring, adjacency, center, bondLength);
+            if (!start) continue;
+            fitToFixed(*start, circle, fixed, center);
+            Placement scaled = *start;
+            normalise(scaled);
+            starts.push_back({ring.size(), crowding(scaled, d, bonds, bondLength), std::move(*start)});
+        }
         std::stable_sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) {
             return a.ringSize != b.ringSize ? a.ringSize > b.ringSize : a.tangle < b.tangle;
         });
-        for (auto& start : starts) {
+        return starts;
+    };
+    const auto shownQuality = [&](const Placement& p, bool normalised) {
+        if (normalised) return qualityOf(p, d, bonds, bondLength);
+        Placement shown = p;
+        normalise(shown);
+        return qualityOf(shown, d, bonds, bondLength);
+    };
+    Placement chosen = circle;
+    // Whether `chosen` still waits for `finish` (and is not yet brought to the bond length).
+    bool pending = false;
+    std::optional<std::vector<Start>> starts;
+    // A system too large for the wide circle, a cage macrocycle such as a cryptand, spends
+    // hundreds of steps drawing the narrow one in, and ends in crossings that a start around
+    // its largest ring does not have: where that start is itself free of crossings and crowded
+    // atoms, it is taken, or what the springs make of it if that is better, and the circle is
+    // not tried.
+    bool decided = false;
+    if (startsTried && n > largestWideStart && springsRun) {
+        starts = makeStarts();
+        if (!starts->empty() && starts->front().tangle == 0) {
+            Start& first = starts->front();
+            Placement relaxed = first.placement;
+            coarse(relaxed);
+            const Quality relaxedQuality = shownQuality(relaxed, false);
+            normalise(first.placement);
+            if (relaxedQuality < qualityOf(first.placement, d, bonds, bondLength)) {
+                chosen = std::move(relaxed);
+                pending = true;
+            } else {
+                chosen = first.placement;
+            }
+            decided = !stop.stop_requested();
+        }
+    }
+    // Where the circle's drawing has crossings or crowded atoms once the springs have found it,
+    // the other starts are compared before the last stretch to the minimum, which moves atoms by
+    // fractions of a pixel and leaves the crossings as they are: only the drawing kept goes the
+    // rest of the way. The joint steps are most of the cost of a cage of a few dozen atoms.
+    bool deferred = false;
+    if (decided) {
+        // chosen above
+    } else if (startsTried) {
+        coarse(chosen);
+        Placement probe = chosen;
+        normalise(probe);
+        const Quality coarseQuality = qualityOf(probe, d, bonds, bondLength);
+        deferred = springsRun && (coarseQuality.crossings != 0 || coarseQuality.crowded != 0);
+        if (!deferred) finish(chosen);
+        pending = deferred;
+    } else {
+        settle(chosen);
+    }
+    if (!outlines.empty() && !pending) normalise(chosen);
+
+    if (startsTried && !decided && !stop.stop_requested()) {
+        Quality best = shownQuality(chosen, !pending);
+        // The drawings the springs settled in so far, from the circle and each start.
+        std::vector<Quality> found{best};
+        if ((best.crossings != 0 || best.crowded != 0) && !starts) starts = makeStarts();
+        if (!starts) starts.emplace();
+        for (auto& start : *starts) {
             if ((best.crossings == 0 && best.crowded == 0) || stop.stop_requested()) break;
             // The start itself is a candidate too: a cube has no drawing without crossings in
             // which its bonds are all alike, and springs trade the crossings for evener bonds.
