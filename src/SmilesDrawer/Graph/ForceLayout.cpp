@@ -991,8 +991,9 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     };
     // The starts around the rings of the system: the largest rings first, as an outline that
     // encloses more gives the roomier drawing; among rings of one size, the start that is itself
-    // the least tangled.
-    const auto makeStarts = [&] {
+    // the least tangled. With `largestOnly`, those around the largest rings alone, the first of
+    // them the first of all.
+    const auto makeStarts = [&](bool largestOnly) {
         const Matrix adjacency = subgraphAdjacencyMatrix(vertexIds);
         std::vector<std::vector<std::size_t>> tried;
         for (const auto& outline : outlines) {
@@ -1007,6 +1008,11 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         }
         std::stable_sort(tried.begin(), tried.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
         if (tried.size() > outlinesTried) tried.resize(outlinesTried);
+        if (largestOnly && !tried.empty()) {
+            const std::size_t largest = tried.front().size();
+            tried.erase(std::find_if(tried.begin(), tried.end(), [&](const auto& ring) { return ring.size() < largest; }),
+                        tried.end());
+        }
         std::vector<Start> starts;
         for (const auto& ring : tried) {
             auto start = barycentricStart(ring, adjacency, center, bondLength);
@@ -1030,7 +1036,6 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     Placement chosen = circle;
     // Whether `chosen` still waits for `finish` (and is not yet brought to the bond length).
     bool pending = false;
-    std::optional<std::vector<Start>> starts;
     // A system too large for the wide circle, a cage macrocycle such as a cryptand, spends
     // hundreds of steps drawing the narrow one in, and ends in crossings that a start around
     // its largest ring does not have: where that start is itself free of crossings and crowded
@@ -1038,9 +1043,9 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // not tried.
     bool decided = false;
     if (startsTried && n > largestWideStart && springsRun) {
-        starts = makeStarts();
-        if (!starts->empty() && starts->front().tangle == 0) {
-            Start& first = starts->front();
+        std::vector<Start> largest = makeStarts(true);
+        if (!largest.empty() && largest.front().tangle == 0) {
+            Start& first = largest.front();
             Placement relaxed = first.placement;
             coarse(relaxed);
             const Quality relaxedQuality = shownQuality(relaxed, false);
@@ -1078,9 +1083,9 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         Quality best = shownQuality(chosen, !pending);
         // The drawings the springs settled in so far, from the circle and each start.
         std::vector<Quality> found{best};
-        if ((best.crossings != 0 || best.crowded != 0) && !starts) starts = makeStarts();
-        if (!starts) starts.emplace();
-        for (auto& start : *starts) {
+        std::vector<Start> starts;
+        if (best.crossings != 0 || best.crowded != 0) starts = makeStarts(false);
+        for (auto& start : starts) {
             if ((best.crossings == 0 && best.crowded == 0) || stop.stop_requested()) break;
             // The start itself is a candidate too: a cube has no drawing without crossings in
             // which its bonds are all alike, and springs trade the crossings for evener bonds.
