@@ -1064,20 +1064,20 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // fractions of a pixel and leaves the crossings as they are: only the drawing kept goes the
     // rest of the way. The joint steps are most of the cost of a cage of a few dozen atoms.
     bool deferred = false;
-    if (decided) {
-        // chosen above
-    } else if (startsTried) {
-        coarse(chosen);
-        Placement probe = chosen;
-        normalise(probe);
-        const Quality coarseQuality = qualityOf(probe, d, bonds, bondLength);
-        deferred = springsRun && (coarseQuality.crossings != 0 || coarseQuality.crowded != 0);
-        if (!deferred) finish(chosen);
-        pending = deferred;
-    } else {
-        settle(chosen);
+    if (!decided) {
+        if (startsTried) {
+            coarse(chosen);
+            Placement probe = chosen;
+            normalise(probe);
+            const Quality coarseQuality = qualityOf(probe, d, bonds, bondLength);
+            deferred = springsRun && (coarseQuality.crossings != 0 || coarseQuality.crowded != 0);
+            if (!deferred) finish(chosen);
+            pending = deferred;
+        } else {
+            settle(chosen);
+        }
+        if (!outlines.empty() && !pending) normalise(chosen);
     }
-    if (!outlines.empty() && !pending) normalise(chosen);
 
     if (startsTried && !decided && !stop.stop_requested()) {
         Quality best = shownQuality(chosen, !pending);
