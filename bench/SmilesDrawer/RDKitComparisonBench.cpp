@@ -4,7 +4,8 @@
 // counters give the median time per text of each and their ratio, over the whole corpus and by
 // molecule size (LayoutBySize, with glycosides and a peptide for the sizes the corpus lacks), and
 // text by text for the macrocycles, cages and large texts that once were far slower than RDKit,
-// with hydrogens hidden and shown (Outliers).
+// with hydrogens hidden and shown (Outliers); and text by text over the whole corpus, the texts
+// that take more than three times RDKit's time (SlowestTexts).
 
 #include <benchmark/benchmark.h>
 
@@ -235,6 +236,42 @@ void outlier(benchmark::State& state, const std::string& text, bool hydrogens) {
     state.counters["ours_over_rdkit"] = theirs > 0 ? ours / theirs : 0;
 }
 
+void slowestTexts(benchmark::State& state, bool hydrogens) {
+    // Every text of the corpus, ours and RDKit's in turn, five times each, alternating so that
+    // both meet the same load; the median of each. Counts the texts above three times RDKit's
+    // time and names the slowest against it.
+    RDLog::LogStateSetter quiet;
+    (void)corpus();
+    constexpr int runs = 5;
+    const auto seconds = [](void (*run)(const std::string&), const std::string& text) {
+        const auto start = std::chrono::steady_clock::now();
+        run(text);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<std::pair<double, std::string>> ratios;
+    for (auto _ : state) {
+        ratios.clear();
+        for (const auto& text : corpus()) {
+            std::vector<double> ours, theirs;
+            for (int k = 0; k < runs; ++k) {
+                ours.push_back(seconds(hydrogens ? drawerWithHydrogens : drawer, text));
+                theirs.push_back(seconds(hydrogens ? rdkitWithHydrogens : rdkit, text));
+            }
+            const double rdkitTime = median(theirs);
+            if (rdkitTime > 0) ratios.emplace_back(median(ours) / rdkitTime, text);
+        }
+    }
+    std::sort(ratios.begin(), ratios.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    state.counters["texts"] = static_cast<double>(ratios.size());
+    state.counters["above_3x"] = static_cast<double>(
+        std::count_if(ratios.begin(), ratios.end(), [](const auto& r) { return r.first > 3; }));
+    state.counters["worst_ours_over_rdkit"] = ratios.empty() ? 0 : ratios.front().first;
+    std::string slowest;
+    for (std::size_t k = 0; k < std::min<std::size_t>(5, ratios.size()); ++k)
+        slowest += (k ? "; " : "") + std::to_string(ratios[k].first).substr(0, 4) + "x " + ratios[k].second;
+    state.SetLabel(slowest);
+}
+
 const bool registered = [] {
     const std::string outliers = "Outliers/RDKitAndSmilesDrawer/";
     for (const bool hydrogens : {false, true})
@@ -258,6 +295,12 @@ const bool registered = [] {
         benchmark::RegisterBenchmark(
             ("Outliers/RDKitAndSmilesDrawer/bridged" + std::to_string(3 * k + 2)).c_str(), outlier,
             smilesdrawer::testing::bicycloAlkane(k), false)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
+    for (const bool hydrogens : {false, true})
+        benchmark::RegisterBenchmark(
+            (std::string("SlowestTexts/RDKitAndSmilesDrawer") + (hydrogens ? "/hydrogensShown" : "")).c_str(),
+            slowestTexts, hydrogens)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     for (const auto& [low, high] : std::vector<std::pair<int, int>>{{1, 20}, {20, 40}, {40, 80}, {80, 160}, {160, 400}})

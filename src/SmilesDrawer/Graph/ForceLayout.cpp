@@ -737,8 +737,8 @@ std::int64_t crowding(const Placement& p, const Graph::Matrix& d,
 
 /// Whether two settled layouts are one drawing: the same faults and the same stress but for
 /// the rounding of where the springs stopped.
-bool sameDrawing(const Quality& a, const Quality& b) {
-    return a.crossings == b.crossings && a.crowded == b.crowded && std::abs(a.stress - b.stress) <= 1e-4 * b.stress;
+bool sameDrawing(const Quality& a, const Quality& b, double tolerance) {
+    return a.crossings == b.crossings && a.crowded == b.crowded && std::abs(a.stress - b.stress) <= tolerance * b.stress;
 }
 
 /// A start in which nothing crosses wherever the system can be drawn so: the outline on a
@@ -922,16 +922,15 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // A system larger than those that try several starts is left to stress majorization alone:
     // moving one vertex at a time it would spend thousands of steps, and the joint Newton steps
     // a cube of its atoms each, seconds for a few hundred atoms.
-    const auto settle = [&](Placement& p) {
-        if (n > largestSystemTried) {
-            if (threshold < maximumEnergy && maximumIterations >= 1 && maximumInnerIterations >= 1)
-                majorize(p, fixed, springs, innerThreshold, stop);
-            return;
-        }
-        relax(p, fixed, springs, threshold, innerThreshold, maximumIterations, maximumInnerIterations,
-              maximumEnergy, handOver, stop);
-        if (!(threshold < maximumEnergy) || maximumIterations < 1 || maximumInnerIterations < 1) return;
-        if (stop.stop_requested()) return;
+    const bool springsRun = threshold < maximumEnergy && maximumIterations >= 1 && maximumInnerIterations >= 1;
+    // The springs one vertex at a time, as far as the hand-over to `polish`.
+    const auto coarse = [&](Placement& p) {
+        relax(p, fixed, springs, threshold, innerThreshold, maximumIterations, maximumInnerIterations, maximumEnergy,
+              handOver, stop);
+    };
+    // The rest of the way from `coarse`: the joint steps, or the springs alone where those crowd it.
+    const auto finish = [&](Placement& p) {
+        if (!springsRun || stop.stop_requested()) return;
         Placement found = p;
         polish(p, fixed, springs, bondLength, innerThreshold, stop);
         if (!stop.stop_requested() && crowding(found, d, bonds, bondLength) < crowding(p, d, bonds, bondLength)) {
@@ -939,6 +938,14 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             relax(p, fixed, springs, threshold, innerThreshold, maximumIterations, maximumInnerIterations,
                   maximumEnergy, 0, stop);
         }
+    };
+    const auto settle = [&](Placement& p) {
+        if (n > largestSystemTried) {
+            if (springsRun) majorize(p, fixed, springs, innerThreshold, stop);
+            return;
+        }
+        coarse(p);
+        finish(p);
     };
     // Springs stretch the bonds of a cage (cubane's come out a sixth long): its bonds are
     // brought back to the length the rest of the drawing has, about the one atom it hangs on,
@@ -971,20 +978,23 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             p.y[k] = oy + (p.y[k] - oy) * factor;
         }
     };
-    Placement chosen = circle;
-    settle(chosen);
-    if (!outlines.empty()) normalise(chosen);
-
     // Springs alone fold a cage such as cubane or bicyclo[2.2.2]octane onto itself from the
     // circle; starting also from a drawing free of crossings around each ring of the system, and
     // keeping the start that ends best, draws them flat. Only small systems try the others: the
     // cost grows with the square of the atoms for every start.
+    const bool startsTried = !outlines.empty() && n <= largestSystemTried;
     constexpr std::size_t outlinesTried = 6;
-    if (!outlines.empty() && n <= largestSystemTried && !stop.stop_requested()) {
+    struct Start {
+        std::size_t ringSize;
+        std::int64_t tangle;
+        Placement placement;
+    };
+    // The starts around the rings of the system: the largest rings first, as an outline that
+    // encloses more gives the roomier drawing; among rings of one size, the start that is itself
+    // the least tangled. With `largestOnly`, those around the largest rings alone, the first of
+    // them the first of all.
+    const auto makeStarts = [&](bool largestOnly) {
         const Matrix adjacency = subgraphAdjacencyMatrix(vertexIds);
-        Quality best = qualityOf(chosen, d, bonds, bondLength);
-        // The drawings the springs settled in so far, from the circle and each start.
-        std::vector<Quality> found{best};
         std::vector<std::vector<std::size_t>> tried;
         for (const auto& outline : outlines) {
             std::vector<std::size_t> ring;
@@ -996,51 +1006,119 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             if (ring.size() != outline.size() || ring.size() < 3) continue;
             tried.push_back(std::move(ring));
         }
-        // The largest rings first: an outline that encloses more gives the roomier drawing. Among
-        // rings of one size, the start that is itself the least tangled.
         std::stable_sort(tried.begin(), tried.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
         if (tried.size() > outlinesTried) tried.resize(outlinesTried);
-        struct Start {
-            std::size_t ringSize;
-            std::int64_t tangle;
-            Placement placement;
-        };
+        if (largestOnly && !tried.empty()) {
+            const std::size_t largest = tried.front().size();
+            tried.erase(std::find_if(tried.begin(), tried.end(), [&](const auto& ring) { return ring.size() < largest; }),
+                        tried.end());
+        }
         std::vector<Start> starts;
-        if (best.crossings != 0 || best.crowded != 0)
-            for (const auto& ring : tried) {
-                auto start = barycentricStart(ring, adjacency, center, bondLength);
-                if (!start) continue;
-                fitToFixed(*start, circle, fixed, center);
-                Placement scaled = *start;
-                normalise(scaled);
-                starts.push_back({ring.size(), crowding(scaled, d, bonds, bondLength), std::move(*start)});
-            }
+        for (const auto& ring : tried) {
+            auto start = barycentricStart(ring, adjacency, center, bondLength);
+            if (!start) continue;
+            fitToFixed(*start, circle, fixed, center);
+            Placement scaled = *start;
+            normalise(scaled);
+            starts.push_back({ring.size(), crowding(scaled, d, bonds, bondLength), std::move(*start)});
+        }
         std::stable_sort(starts.begin(), starts.end(), [](const Start& a, const Start& b) {
             return a.ringSize != b.ringSize ? a.ringSize > b.ringSize : a.tangle < b.tangle;
         });
+        return starts;
+    };
+    const auto shownQuality = [&](const Placement& p, bool normalised) {
+        if (normalised) return qualityOf(p, d, bonds, bondLength);
+        Placement shown = p;
+        normalise(shown);
+        return qualityOf(shown, d, bonds, bondLength);
+    };
+    Placement chosen = circle;
+    // Whether `chosen` still waits for `finish` (and is not yet brought to the bond length).
+    bool pending = false;
+    // A system too large for the wide circle, a cage macrocycle such as a cryptand, spends
+    // hundreds of steps drawing the narrow one in, and ends in crossings that a start around
+    // its largest ring does not have: where that start is itself free of crossings and crowded
+    // atoms, it is taken, or what the springs make of it if that is better, and the circle is
+    // not tried.
+    bool decided = false;
+    if (startsTried && n > largestWideStart && springsRun) {
+        std::vector<Start> largest = makeStarts(true);
+        if (!largest.empty() && largest.front().tangle == 0) {
+            Start& first = largest.front();
+            Placement relaxed = first.placement;
+            coarse(relaxed);
+            const Quality relaxedQuality = shownQuality(relaxed, false);
+            normalise(first.placement);
+            if (relaxedQuality < qualityOf(first.placement, d, bonds, bondLength)) {
+                chosen = std::move(relaxed);
+                pending = true;
+            } else {
+                chosen = first.placement;
+            }
+            decided = !stop.stop_requested();
+        }
+    }
+    // Where the circle's drawing has crossings or crowded atoms once the springs have found it,
+    // the other starts are compared before the last stretch to the minimum, which moves atoms by
+    // fractions of a pixel and leaves the crossings as they are: only the drawing kept goes the
+    // rest of the way. The joint steps are most of the cost of a cage of a few dozen atoms.
+    bool deferred = false;
+    if (!decided) {
+        if (startsTried) {
+            coarse(chosen);
+            Placement probe = chosen;
+            normalise(probe);
+            const Quality coarseQuality = qualityOf(probe, d, bonds, bondLength);
+            deferred = springsRun && (coarseQuality.crossings != 0 || coarseQuality.crowded != 0);
+            if (!deferred) finish(chosen);
+            pending = deferred;
+        } else {
+            settle(chosen);
+        }
+        if (!outlines.empty() && !pending) normalise(chosen);
+    }
+
+    if (startsTried && !decided && !stop.stop_requested()) {
+        Quality best = shownQuality(chosen, !pending);
+        // The drawings the springs settled in so far, from the circle and each start.
+        std::vector<Quality> found{best};
+        std::vector<Start> starts;
+        if (best.crossings != 0 || best.crowded != 0) starts = makeStarts(false);
         for (auto& start : starts) {
             if ((best.crossings == 0 && best.crowded == 0) || stop.stop_requested()) break;
             // The start itself is a candidate too: a cube has no drawing without crossings in
             // which its bonds are all alike, and springs trade the crossings for evener bonds.
             Placement relaxed = start.placement;
-            settle(relaxed);
-            Quality settledQuality;
-            for (Placement* candidate : {&relaxed, &start.placement}) {
-                normalise(*candidate);
-                const Quality quality = qualityOf(*candidate, d, bonds, bondLength);
-                if (candidate == &relaxed) settledQuality = quality;
-                if (quality < best) {
-                    best = quality;
-                    chosen = *candidate;
-                }
+            if (deferred) coarse(relaxed);
+            else settle(relaxed);
+            const Quality settledQuality = shownQuality(relaxed, false);
+            if (settledQuality < best) {
+                best = settledQuality;
+                chosen = relaxed;
+                pending = deferred;
+                if (!pending) normalise(chosen);
+            }
+            normalise(start.placement);
+            const Quality startQuality = qualityOf(start.placement, d, bonds, bondLength);
+            if (startQuality < best) {
+                best = startQuality;
+                chosen = start.placement;
+                pending = false;
             }
             // A start that the springs carry to a drawing found before shows it as one they keep
-            // finding: the other starts would end there as well.
+            // finding: the other starts would end there as well. Short of the minimum, the
+            // stress of one drawing differs by where the springs stopped.
+            const double tolerance = deferred ? 1e-2 : 1e-4;
             if (std::any_of(found.begin(), found.end(),
-                            [&](const Quality& earlier) { return sameDrawing(settledQuality, earlier); }))
+                            [&](const Quality& earlier) { return sameDrawing(settledQuality, earlier, tolerance); }))
                 break;
             found.push_back(settledQuality);
         }
+    }
+    if (pending) {
+        finish(chosen);
+        if (!outlines.empty()) normalise(chosen);
     }
 
     for (std::size_t k = 0; k < n; ++k) {

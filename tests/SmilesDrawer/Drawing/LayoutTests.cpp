@@ -200,9 +200,12 @@ TEST(RingPlacementTests, CagesDrawFlatAtTheBondLength) {
 
 TEST(RingPlacementTests, LargeBridgedSystemsDrawWithoutClashes) {
     // A macrocycle of four furans and β-cyclodextrin: systems of 48 and 49 atoms that start on a
-    // circle of their own size rather than the wide one of a small cage.
+    // circle of their own size rather than the wide one of a small cage; the [2.2.2]- and
+    // [3.3.3]cryptands, 26 and 35 atoms, whose springs end in crossings from that circle and
+    // which are drawn from a start around their largest ring instead.
     for (const char* text :
          {"C1=NCCCN=Cc2ccc(o2)C=NCCCN=Cc2ccc(o2)C=NCCCN=Cc2ccc(o2)C=NCCCN=Cc2ccc1o2",
+          "C1COCCOCCN2CCOCCOCCN1CCOCCOCC2", "N12CCOCCOCCOCCN(CCOCCOCCOCC1)CCOCCOCCOCC2",
           "OC[C@H]1O[C@H]2O[C@H]3[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]3[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]3"
           "[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]3[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]3[C@H](O)[C@@H](O)[C@H]"
           "(O[C@@H]3CO)O[C@H]3[C@H](O)[C@@H](O)[C@H](O[C@@H]3CO)O[C@H]1[C@H](O)[C@H]2O"}) {
