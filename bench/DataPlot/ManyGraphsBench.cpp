@@ -99,19 +99,19 @@ void manyGraphs(benchmark::State& state, Phase phase) {
     source->theme = PlotTheme::black;
     using Clock = std::chrono::steady_clock;
     auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    double longest = 0;
+    double longest = 0, longestUpdate = 0;
     for (auto _ : state) {
         auto widget = std::make_unique<render::PlotHostWidget>(ChartView<DataPlot>::withUpdater(
             source, [](const std::shared_ptr<View>&, const std::shared_ptr<DataPlot>& plot) { plot->show(); }));
         widget->resize(1600, 1000);
         widget->show(); // a window on the screen, whose plot is laid out at its size
-        double total = 0, stall = 0;
+        double total = 0, stall = 0, updateTook = 0;
         // The chart's update, then the turns of the event loop until the graph is complete.
         auto update = [&] {
             total = 0;
             auto start = Clock::now();
             widget->updateChart();
-            total = stall = seconds(Clock::now() - start);
+            total = stall = updateTook = seconds(Clock::now() - start);
             do {
                 start = Clock::now();
                 QCoreApplication::processEvents();
@@ -131,6 +131,7 @@ void manyGraphs(benchmark::State& state, Phase phase) {
         };
         update();
         if (phase == Phase::replot) update();
+        if (phase != Phase::close) longestUpdate = std::max(longestUpdate, updateTook);
         if (phase == Phase::close) {
             // The widget goes at once; its plot is emptied between events, each turn a stall.
             QPointer<QCustomPlot> plot = widget->findChild<QCustomPlot*>();
@@ -151,6 +152,8 @@ void manyGraphs(benchmark::State& state, Phase phase) {
     }
     state.counters["graphs"] = static_cast<double>(2 * count);
     state.counters["longest_stall_ms"] = longest * 1000;
+    // Of it, the chart's update itself: the plot layer making its plots, the building begun.
+    if (phase != Phase::close) state.counters["update_ms"] = longestUpdate * 1000;
 }
 
 void BM_ManyGraphsOpen(benchmark::State& state) { manyGraphs(state, Phase::open); }

@@ -96,6 +96,7 @@ void showBuilt(QCustomPlot& plot) {
 PlotHostWidget::~PlotHostWidget() {
     for (std::size_t i = 0; i < pending_.size(); ++i) cancelBuilding(i);
     for (auto* plot : plots_) retire(plot);
+    for (auto& plots : held_) discardInShares(std::move(plots));
 }
 
 void PlotHostWidget::updateChart() {
@@ -104,7 +105,7 @@ void PlotHostWidget::updateChart() {
 }
 
 bool PlotHostWidget::isBuilding() const noexcept {
-    return std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.building != nullptr; });
+    return std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.plot != nullptr; });
 }
 
 void PlotHostWidget::cancelBuilding(std::size_t slot) {
@@ -123,15 +124,21 @@ void PlotHostWidget::refresh() {
     collectHostingViews(*plotView_, views);
     while (plots_.size() < views.size()) plots_.push_back(makePlot(this));
     pending_.resize(plots_.size());
+    held_.resize(plots_.size());
     for (std::size_t i = 0; i < plots_.size(); ++i) {
         auto* plot = plots_[i];
         // What was in the making is out of date.
         cancelBuilding(i);
         const auto graph = i < views.size() ? views[i]->hostedGraph() : nullptr;
         if (!graph) {
+            discardInShares(std::exchange(held_[i], nullptr));
             plot->hide();
             continue;
         }
+        // The plots of the graph drawn before are let go of between events: when the plot layer
+        // made its plots anew, tens of thousands of them would otherwise go at once.
+        discardInShares(std::exchange(
+            held_[i], std::make_shared<std::vector<std::shared_ptr<Plot>>>(graph->allPlots())));
         const Rect inWindow{views[i]->convertToWindow({0, 0}).x, views[i]->convertToWindow({0, 0}).y,
                             views[i]->frame().width, views[i]->frame().height};
         const QRect geometry = toQt(inWindow, height()).toRect();
@@ -155,15 +162,18 @@ void PlotHostWidget::refresh() {
 
 void PlotHostWidget::buildOn() {
     stepping_ = false;
-    // Some milliseconds of building per turn of the event loop, for all graphs together.
-    constexpr auto budget = std::chrono::milliseconds(15);
+    // Some milliseconds of building per turn of the event loop, for all graphs together: the
+    // records and plots let go of between events take their share of the turn as well.
+    constexpr auto budget = std::chrono::milliseconds(10);
     for (std::size_t i = 0; i < pending_.size(); ++i) {
         auto& pending = pending_[i];
-        if (!pending.building) continue;
-        if (renderer_->continueBuilding(*pending.building, budget)) {
-            pending.building.reset();
+        if (!pending.plot) continue;
+        if (!pending.building) {
+            // Complete: shown at a turn of its own, its first drawing takes a while.
             retire(std::exchange(plots_[i], std::exchange(pending.plot, nullptr)));
             showBuilt(*plots_[i]);
+        } else if (renderer_->continueBuilding(*pending.building, budget)) {
+            pending.building.reset();
         }
         break;
     }

@@ -54,7 +54,7 @@ private:
     void buildOn();
     void cancelBuilding(std::size_t slot);
 
-    /// A graph built between events into a plot not yet shown.
+    /// A graph built between events into a plot not yet shown; no building once complete.
     struct Pending {
         QCustomPlot* plot = nullptr;
         std::shared_ptr<GraphRenderer::Building> building;
@@ -65,6 +65,8 @@ private:
     std::shared_ptr<View> plotView_;
     std::vector<QCustomPlot*> plots_;
     std::vector<Pending> pending_;
+    /// The plots of each graph drawn last, held until the next is drawn.
+    std::vector<std::shared_ptr<std::vector<std::shared_ptr<Plot>>>> held_;
     bool stepping_ = false;
     std::unique_ptr<GraphRenderer> renderer_;
 };
