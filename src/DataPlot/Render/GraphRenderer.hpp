@@ -44,7 +44,7 @@ public:
     /// The same building, spread over several calls: a graph of tens of thousands of plots takes
     /// longer than one turn of the event loop should. The building holds the graph and its plots;
     /// the plot (sized before) and this renderer must outlive it, and nothing else may change the
-    /// plot meanwhile. The plot shows what is built only once it is complete.
+    /// plot meanwhile. Until the last call the plot holds part of the graph: show it only then.
     struct Building;
     std::shared_ptr<Building> startBuilding(QCustomPlot& plot, std::shared_ptr<const XYGraph> graph);
     /// Builds on for about `budget` (at least one plot); true once the graph is complete.
