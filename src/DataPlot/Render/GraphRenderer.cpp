@@ -951,12 +951,16 @@ void clearPlot(QCustomPlot& plot) { clearPlot(plot, std::numeric_limits<std::siz
 GraphRenderer::GraphRenderer() = default;
 GraphRenderer::~GraphRenderer() {
     if (offscreen_) clearPlot(*offscreen_);
-    // A closing window's records of thousands of series go between events.
+    // A closing window's records of thousands of series go between events, and so do the
+    // entries that hold them: walking tens of thousands of them, scattered over the memory, takes
+    // a while in itself.
     if (cache_.size() > discardedPerTurn) {
-        auto records = std::make_shared<std::vector<std::shared_ptr<Records>>>();
-        records->reserve(cache_.size());
-        for (auto& entry : cache_) records->push_back(std::move(entry.second));
-        discardInShares(std::move(records));
+        auto cache = std::make_shared<decltype(cache_)>(std::move(cache_));
+        stepLater([cache] {
+            for (std::size_t k = 0; k < discardedPerTurn && !cache->empty(); ++k) cache->erase(cache->begin());
+            sortFreedMemory();
+            return !cache->empty();
+        });
     }
 }
 
@@ -996,7 +1000,7 @@ struct GraphRenderer::Building {
     const XYGraph* graph = nullptr;
     std::vector<std::shared_ptr<Plot>> plots;
     std::size_t next = 0;
-    bool begun = false, ended = false;
+    bool swept = false, begun = false, ended = false;
 
     QCPAxisRect* rect = nullptr;
     QSize area;
@@ -1030,9 +1034,7 @@ std::pair<QCPAxis*, QCPAxis*> GraphRenderer::Building::axesOf(const PlotSpace* s
     return pair;
 }
 
-void GraphRenderer::begin(Building& b) {
-    QCustomPlot& plot = *b.plot;
-    const XYGraph& graph = *b.graph;
+void GraphRenderer::forgetPlotsGone() {
     // The records of plots gone (all of them when the plot layer made its plots anew) are freed
     // between events.
     auto gone = std::make_shared<std::vector<std::shared_ptr<Records>>>();
@@ -1042,6 +1044,11 @@ void GraphRenderer::begin(Building& b) {
         return true;
     });
     discardInShares(std::move(gone));
+}
+
+void GraphRenderer::begin(Building& b) {
+    QCustomPlot& plot = *b.plot;
+    const XYGraph& graph = *b.graph;
     clearPlot(plot);
     plot.setCurrentLayer(contentLayerOf(plot));
     plot.setBackground(graph.fill ? QBrush(qColor(*graph.fill)) : QBrush(Qt::transparent));
@@ -1272,6 +1279,7 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
     Building b;
     b.plot = &plot;
     b.graph = &graph;
+    forgetPlotsGone();
     begin(b);
     for (const auto& p : graph.allPlots()) add(b, p);
     end(b);
@@ -1290,6 +1298,12 @@ std::shared_ptr<GraphRenderer::Building> GraphRenderer::startBuilding(QCustomPlo
 bool GraphRenderer::continueBuilding(Building& b, std::chrono::nanoseconds budget) {
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + budget;
+    if (!b.swept) {
+        // Tens of thousands of cached records to look through take a turn of their own.
+        forgetPlotsGone();
+        b.swept = true;
+        return false;
+    }
     if (!b.begun) {
         begin(b);
         b.begun = true;

@@ -63,6 +63,7 @@ public:
 
 private:
     const Records& records(const std::shared_ptr<Plot>& plot);
+    void forgetPlotsGone();
     void begin(Building& building);
     void add(Building& building, const std::shared_ptr<Plot>& plot);
     void end(Building& building);

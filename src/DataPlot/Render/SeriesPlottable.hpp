@@ -35,7 +35,7 @@ void stepLater(std::function<bool()> step);
 void sortFreedMemory();
 
 /// How many items `discardInShares` lets go of at each turn of the event loop.
-constexpr std::size_t discardedPerTurn = 2000;
+constexpr std::size_t discardedPerTurn = 1000;
 
 /// Lets go of the items a share at a time between events: tens of thousands of them take a while
 /// to free (on another thread, freeing them would contend with the main thread's allocations).
