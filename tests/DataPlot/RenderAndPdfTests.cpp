@@ -800,6 +800,11 @@ TEST_F(Rendering, AWindowOfThousandsOfSeriesDrawsThemOffTheMainThreadAndThenShow
 class ShiftedStudySeries : public StudySeries {
 public:
     double shift = 0;
+    int recordCounts = 0; // how often a plot's records were counted
+    std::uint64_t numberOfRecords(const Plot& plot) override {
+        ++recordCounts;
+        return StudySeries::numberOfRecords(plot);
+    }
     std::optional<double> number(const Plot& plot, std::uint64_t field, std::uint64_t record) override {
         auto value = StudySeries::number(plot, field, record);
         if (value && field == PlotField::scatterY && std::get<std::string>(plot.identifier) != "bars") *value += shift;
@@ -900,8 +905,11 @@ TEST_F(Rendering, AGraphOfManySeriesBuiltBetweenEventsShowsWhenCompleteWhatABuil
     EXPECT_GT(differingPixels(before, after), 1000) << "the values moved";
 
     // A refresh with the same plots (a resize) builds again from the records read before.
+    const int counted = sources[1]->recordCounts;
     atOnce.resize(400, 300);
     between.resize(400, 300);
+    builtPlot(between);
+    EXPECT_EQ(sources[1]->recordCounts, counted);
     compare("resized");
 
     // A window closed while its graph is being built leaves nothing behind.

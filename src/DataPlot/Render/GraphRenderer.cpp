@@ -1001,6 +1001,8 @@ struct GraphRenderer::Building {
     std::vector<std::shared_ptr<Plot>> plots;
     std::size_t next = 0;
     bool swept = false, begun = false, ended = false;
+    /// The last plot whose cached records were looked at.
+    const Plot* sweptTo = nullptr;
 
     QCPAxisRect* rect = nullptr;
     QSize area;
@@ -1034,16 +1036,23 @@ std::pair<QCPAxis*, QCPAxis*> GraphRenderer::Building::axesOf(const PlotSpace* s
     return pair;
 }
 
-void GraphRenderer::forgetPlotsGone() {
+bool GraphRenderer::forgetPlotsGone(const Plot*& from, std::size_t most) {
     // The records of plots gone (all of them when the plot layer made its plots anew) are freed
-    // between events.
+    // between events. The look goes on after the last plot looked at, whatever was added or
+    // removed in between.
     auto gone = std::make_shared<std::vector<std::shared_ptr<Records>>>();
-    std::erase_if(cache_, [&](auto& e) {
-        if (e.second && !e.second->owner.expired()) return false;
-        gone->push_back(std::move(e.second));
-        return true;
-    });
+    auto it = from ? cache_.upper_bound(from) : cache_.begin();
+    for (std::size_t looked = 0; it != cache_.end() && looked < most; ++looked) {
+        from = it->first;
+        if (it->second && !it->second->owner.expired()) {
+            ++it;
+            continue;
+        }
+        gone->push_back(std::move(it->second));
+        it = cache_.erase(it);
+    }
     discardInShares(std::move(gone));
+    return it == cache_.end();
 }
 
 void GraphRenderer::begin(Building& b) {
@@ -1279,7 +1288,8 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
     Building b;
     b.plot = &plot;
     b.graph = &graph;
-    forgetPlotsGone();
+    const Plot* from = nullptr;
+    forgetPlotsGone(from, std::numeric_limits<std::size_t>::max());
     begin(b);
     for (const auto& p : graph.allPlots()) add(b, p);
     end(b);
@@ -1298,12 +1308,9 @@ std::shared_ptr<GraphRenderer::Building> GraphRenderer::startBuilding(QCustomPlo
 bool GraphRenderer::continueBuilding(Building& b, std::chrono::nanoseconds budget) {
     using Clock = std::chrono::steady_clock;
     const auto until = Clock::now() + budget;
-    if (!b.swept) {
-        // Tens of thousands of cached records to look through take a turn of their own.
-        forgetPlotsGone();
-        b.swept = true;
-        return false;
-    }
+    // Tens of thousands of cached records are looked through a share at a time.
+    constexpr std::size_t lookedThroughPerCall = 5000;
+    if (!b.swept) b.swept = forgetPlotsGone(b.sweptTo, lookedThroughPerCall);
     if (!b.begun) {
         begin(b);
         b.begun = true;

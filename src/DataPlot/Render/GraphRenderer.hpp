@@ -63,7 +63,9 @@ public:
 
 private:
     const Records& records(const std::shared_ptr<Plot>& plot);
-    void forgetPlotsGone();
+    /// Forgets the records of plots gone, looking at most at `most` of them after `from`; true
+    /// when it has looked at all (else `from` is the last one looked at).
+    bool forgetPlotsGone(const Plot*& from, std::size_t most);
     void begin(Building& building);
     void add(Building& building, const std::shared_ptr<Plot>& plot);
     void end(Building& building);
