@@ -796,6 +796,129 @@ TEST_F(Rendering, AWindowOfThousandsOfSeriesDrawsThemOffTheMainThreadAndThenShow
     for (int turn = 0; turn < 200; ++turn) QCoreApplication::processEvents();
 }
 
+/// The study's series, their values raised by `shift`.
+class ShiftedStudySeries : public StudySeries {
+public:
+    double shift = 0;
+    int recordCounts = 0; // how often a plot's records were counted
+    std::uint64_t numberOfRecords(const Plot& plot) override {
+        ++recordCounts;
+        return StudySeries::numberOfRecords(plot);
+    }
+    std::optional<double> number(const Plot& plot, std::uint64_t field, std::uint64_t record) override {
+        auto value = StudySeries::number(plot, field, record);
+        if (value && field == PlotField::scatterY && std::get<std::string>(plot.identifier) != "bars") *value += shift;
+        return value;
+    }
+};
+
+/// Turns the event loop until the widget has built its graph and its plot shows the pictures
+/// drawn off the main thread; the plot it shows.
+QCustomPlot* builtPlot(render::PlotHostWidget& widget) {
+    for (int turn = 0; turn < 3000 && widget.isBuilding(); ++turn) QCoreApplication::processEvents();
+    EXPECT_FALSE(widget.isBuilding());
+    QCustomPlot* shown = nullptr;
+    for (auto* plot : widget.findChildren<QCustomPlot*>(Qt::FindDirectChildrenOnly))
+        if (plot->isVisible()) {
+            EXPECT_EQ(shown, nullptr) << "one plot shown";
+            shown = plot;
+        }
+    if (!shown) return nullptr;
+    auto waiting = [&] {
+        for (int i = 0; i < shown->plottableCount(); ++i)
+            if (auto* b = dynamic_cast<const render::SeriesPlottable*>(shown->plottable(i)); b && b->drawingInBackground())
+                return true;
+        return false;
+    };
+    for (int turn = 0; turn < 3000 && waiting(); ++turn) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    EXPECT_FALSE(waiting());
+    QCoreApplication::processEvents(); // the replot that shows the picture
+    return shown;
+}
+
+QImage imageOf(QCustomPlot& plot) {
+    QImage image(plot.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    plot.render(&image);
+    return image;
+}
+
+std::unique_ptr<render::PlotHostWidget> hostOf(const std::shared_ptr<DataPlot>& source, std::size_t plotsBuiltAtOnce,
+                                               QSize size) {
+    auto widget = std::make_unique<render::PlotHostWidget>(ChartView<DataPlot>::withUpdater(
+        source, [](const std::shared_ptr<View>&, const std::shared_ptr<DataPlot>& plot) { plot->show(); }));
+    widget->plotsBuiltAtOnce = plotsBuiltAtOnce;
+    widget->resize(size);
+    widget->show();
+    return widget;
+}
+
+TEST_F(Rendering, AGraphOfManySeriesBuiltBetweenEventsShowsWhenCompleteWhatABuildAtOnceDraws) {
+    // The same study twice: one window builds its graph at once, the other between events (the
+    // road of tens of thousands of series).
+    std::shared_ptr<ShiftedStudySeries> sources[2];
+    std::unique_ptr<render::PlotHostWidget> widgets[2];
+    for (int i = 0; i < 2; ++i) {
+        sources[i] = std::make_shared<ShiftedStudySeries>();
+        sources[i]->count = 400;
+        sources[i]->theme = PlotTheme::black;
+        widgets[i] = hostOf(sources[i], i == 0 ? 100000 : 0, {480, 320});
+    }
+    auto& atOnce = *widgets[0];
+    auto& between = *widgets[1];
+    atOnce.updateChart();
+    EXPECT_FALSE(atOnce.isBuilding());
+    between.updateChart();
+    ASSERT_TRUE(between.isBuilding());
+    // Nothing half built is shown meanwhile.
+    for (auto* plot : between.findChildren<QCustomPlot*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(!plot->isVisible() || plot->plottableCount() == 0);
+    auto compare = [&](const char* when) -> QImage {
+        SCOPED_TRACE(when);
+        auto* a = builtPlot(atOnce);
+        auto* b = builtPlot(between);
+        if (!a || !b || a->size() != b->size()) {
+            ADD_FAILURE() << "each window shows a plot of the same size";
+            return {};
+        }
+        const QImage shown = imageOf(*b);
+        EXPECT_EQ(differingPixels(imageOf(*a), shown), 0);
+        // The graph as an image is drawn at once, not off the main thread.
+        render::GraphRenderer renderer;
+        EXPECT_LE(differingPixels(renderer.image(*sources[1]->graph, b->size()), shown), b->width() * b->height() / 1000);
+        return shown;
+    };
+    const QImage before = compare("opened");
+
+    // New values: the plot layer makes its plots anew, a second update comes while the first is
+    // still being built, and the plot shows the values as they are now.
+    for (int i = 0; i < 2; ++i) sources[i]->shift = 1.5;
+    between.updateChart();
+    ASSERT_TRUE(between.isBuilding());
+    for (int i = 0; i < 2; ++i) sources[i]->shift = 2.5;
+    atOnce.updateChart();
+    between.updateChart();
+    const QImage after = compare("values changed");
+    EXPECT_GT(differingPixels(before, after), 1000) << "the values moved";
+
+    // A refresh with the same plots (a resize) builds again from the records read before.
+    const int counted = sources[1]->recordCounts;
+    atOnce.resize(400, 300);
+    between.resize(400, 300);
+    builtPlot(between);
+    EXPECT_EQ(sources[1]->recordCounts, counted);
+    compare("resized");
+
+    // A window closed while its graph is being built leaves nothing behind.
+    between.updateChart();
+    ASSERT_TRUE(between.isBuilding());
+    widgets[1].reset();
+    for (int turn = 0; turn < 200; ++turn) QCoreApplication::processEvents();
+}
+
 /// Labels of the points of a sequence: upright, above their points, kept apart.
 class LabelledPoints : public SimplePlot {
 public:

@@ -1,6 +1,7 @@
 #include "DataPlot/Render/GraphRenderer.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -30,6 +31,7 @@ struct GraphRenderer::Records {
     std::vector<std::pair<std::size_t, GraphSymbol>> symbols;
     bool keysAscending = false;
 };
+
 
 namespace {
 
@@ -949,12 +951,16 @@ void clearPlot(QCustomPlot& plot) { clearPlot(plot, std::numeric_limits<std::siz
 GraphRenderer::GraphRenderer() = default;
 GraphRenderer::~GraphRenderer() {
     if (offscreen_) clearPlot(*offscreen_);
-    // A closing window's records of thousands of series go between events.
+    // A closing window's records of thousands of series go between events, and so do the
+    // entries that hold them: walking tens of thousands of them, scattered over the memory, takes
+    // a while in itself.
     if (cache_.size() > discardedPerTurn) {
-        auto records = std::make_shared<std::vector<std::shared_ptr<Records>>>();
-        records->reserve(cache_.size());
-        for (auto& entry : cache_) records->push_back(std::move(entry.second));
-        discardInShares(std::move(records));
+        auto cache = std::make_shared<decltype(cache_)>(std::move(cache_));
+        stepLater([cache] {
+            for (std::size_t k = 0; k < discardedPerTurn && !cache->empty(); ++k) cache->erase(cache->begin());
+            sortFreedMemory();
+            return !cache->empty();
+        });
     }
 }
 
@@ -986,21 +992,77 @@ const GraphRenderer::Records& GraphRenderer::records(const std::shared_ptr<Plot>
     return *entry;
 }
 
-void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
+/// What a building of a graph into a plot has made so far.
+struct GraphRenderer::Building {
+    QCustomPlot* plot = nullptr;
+    /// Holds the graph and its plots while a building spans turns of the event loop.
+    std::shared_ptr<const XYGraph> kept;
+    const XYGraph* graph = nullptr;
+    std::vector<std::shared_ptr<Plot>> plots;
+    std::size_t next = 0;
+    bool swept = false, begun = false, ended = false;
+    /// The last plot whose cached records were looked at.
+    const Plot* sweptTo = nullptr;
+
+    QCPAxisRect* rect = nullptr;
+    QSize area;
+    std::map<const PlotSpace*, std::pair<QCPAxis*, QCPAxis*>> spaces;
+    std::map<QCPAxis::AxisType, int> used;
+    // Small series drawn one after another on the same axes go into one plottable; anything else
+    // made in between (bars, labels) starts a new one, so that the drawing order stays.
+    SeriesPlottable* batch = nullptr;
+    // The lines are gathered only for labels that keep off them.
+    bool anyKeptApart = false;
+    std::shared_ptr<std::vector<DrawnLine>> lines = std::make_shared<std::vector<DrawnLine>>();
+    std::vector<DataLabelsItem*> labelsKeptApart;
+
+    std::pair<QCPAxis*, QCPAxis*> axesOf(const PlotSpace* space);
+};
+
+// Plot spaces without an axis of their own draw on hidden ones.
+std::pair<QCPAxis*, QCPAxis*> GraphRenderer::Building::axesOf(const PlotSpace* s) {
+    const auto* space = dynamic_cast<const XYPlotSpace*>(s);
+    auto& pair = spaces[s];
+    if (!pair.first) {
+        pair.first = used[QCPAxis::atBottom]++ == 0 ? rect->axis(QCPAxis::atBottom) : addAxis(*rect, QCPAxis::atBottom);
+        if (space) applyRange(*pair.first, *space, AxisCoordinate::x);
+        pair.first->setVisible(false);
+    }
+    if (!pair.second) {
+        pair.second = used[QCPAxis::atLeft]++ == 0 ? rect->axis(QCPAxis::atLeft) : addAxis(*rect, QCPAxis::atLeft);
+        if (space) applyRange(*pair.second, *space, AxisCoordinate::y);
+        pair.second->setVisible(false);
+    }
+    return pair;
+}
+
+bool GraphRenderer::forgetPlotsGone(const Plot*& from, std::size_t most) {
     // The records of plots gone (all of them when the plot layer made its plots anew) are freed
-    // between events.
+    // between events. The look goes on after the last plot looked at, whatever was added or
+    // removed in between.
     auto gone = std::make_shared<std::vector<std::shared_ptr<Records>>>();
-    std::erase_if(cache_, [&](auto& e) {
-        if (e.second && !e.second->owner.expired()) return false;
-        gone->push_back(std::move(e.second));
-        return true;
-    });
+    auto it = from ? cache_.upper_bound(from) : cache_.begin();
+    for (std::size_t looked = 0; it != cache_.end() && looked < most; ++looked) {
+        from = it->first;
+        if (it->second && !it->second->owner.expired()) {
+            ++it;
+            continue;
+        }
+        gone->push_back(std::move(it->second));
+        it = cache_.erase(it);
+    }
     discardInShares(std::move(gone));
+    return it == cache_.end();
+}
+
+void GraphRenderer::begin(Building& b) {
+    QCustomPlot& plot = *b.plot;
+    const XYGraph& graph = *b.graph;
     clearPlot(plot);
     plot.setCurrentLayer(contentLayerOf(plot));
     plot.setBackground(graph.fill ? QBrush(qColor(*graph.fill)) : QBrush(Qt::transparent));
     plot.plotLayout()->setMargins(QMargins());
-    auto* rect = plot.axisRect();
+    auto* rect = b.rect = plot.axisRect();
     for (auto type : {QCPAxis::atLeft, QCPAxis::atRight, QCPAxis::atTop, QCPAxis::atBottom}) {
         const auto axes = rect->axes(type);
         for (int i = 1; i < axes.size(); ++i) rect->removeAxis(axes[i]);
@@ -1019,7 +1081,7 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
     if (legend) legend->besideFrame = graph.paddingRight + frame.paddingRight;
     rect->setAutoMargins(QCP::msNone);
     rect->setMargins(margins);
-    const QSize area(std::max(1, plot.width() - margins.left() - margins.right()),
+    const QSize area = b.area = QSize(std::max(1, plot.width() - margins.left() - margins.right()),
                      std::max(1, plot.height() - margins.top() - margins.bottom()));
     rect->setBackground(QBrush(Qt::NoBrush));
     if (const auto& fill = frame.plotArea ? frame.plotArea->fill : std::nullopt) {
@@ -1033,8 +1095,8 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
     }
 
     // Axes: the first one on each side takes the side's own axis; further ones are stacked outward.
-    std::map<const PlotSpace*, std::pair<QCPAxis*, QCPAxis*>> spaces;
-    std::map<QCPAxis::AxisType, int> used;
+    auto& spaces = b.spaces;
+    auto& used = b.used;
     std::vector<std::pair<QCPAxis*, const XYAxis*>> placed;
     const auto axes = graph.axisSet ? graph.axisSet->axes : std::vector<std::shared_ptr<XYAxis>>{};
     for (const auto& axis : axes) {
@@ -1051,24 +1113,8 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
         }
         placed.emplace_back(q, axis.get());
     }
-    // Plot spaces without an axis of their own draw on hidden ones.
-    auto axesOf = [&](const PlotSpace* s) -> std::pair<QCPAxis*, QCPAxis*> {
-        const auto* space = dynamic_cast<const XYPlotSpace*>(s);
-        auto& pair = spaces[s];
-        if (!pair.first) {
-            pair.first = used[QCPAxis::atBottom]++ == 0 ? rect->axis(QCPAxis::atBottom) : addAxis(*rect, QCPAxis::atBottom);
-            if (space) applyRange(*pair.first, *space, AxisCoordinate::x);
-            pair.first->setVisible(false);
-        }
-        if (!pair.second) {
-            pair.second = used[QCPAxis::atLeft]++ == 0 ? rect->axis(QCPAxis::atLeft) : addAxis(*rect, QCPAxis::atLeft);
-            if (space) applyRange(*pair.second, *space, AxisCoordinate::y);
-            pair.second->setVisible(false);
-        }
-        return pair;
-    };
     for (const auto& [q, axis] : placed) {
-        axesOf(axis->plotSpace.get()); // the plot space's axes exist for what is placed on it
+        b.axesOf(axis->plotSpace.get()); // the plot space's axes exist for what is placed on it
         addAxisLabels(plot, *q, *axis, farSide(*axis));
     }
 
@@ -1082,140 +1128,140 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
         border->setPen(qPen(frame.borderLineStyle));
         border->setBrush(Qt::NoBrush);
     }
-
-    // Small series drawn one after another on the same axes go into one plottable; anything else
-    // made in between (bars, labels) starts a new one, so that the drawing order stays.
-    SeriesPlottable* batch = nullptr;
-    // The lines are gathered only for labels that keep off them.
     const auto& plots = graph.allPlots();
-    const bool anyKeptApart =
-        std::any_of(plots.begin(), plots.end(), [](const auto& p) { return p && p->labelsKeptApart; });
-    auto lines = std::make_shared<std::vector<DrawnLine>>();
-    std::vector<DataLabelsItem*> labelsKeptApart;
-    for (const auto& plotPtr : graph.allPlots()) {
-        auto [x, y] = axesOf(plotPtr->plotSpace.get());
-        const Records& r = records(plotPtr);
-        const std::size_t n = std::min(r.a.size(), r.b.size());
-        const auto* scatter = dynamic_cast<const ScatterPlot*>(plotPtr.get());
-        if (!scatter || scatter->areaFill || n > batchedSeriesRecords) batch = nullptr;
-        if (scatter) {
-            const bool line = scatter->dataLineStyle && scatter->dataLineStyle->lineColor;
-            // Labels find their room among the lines of a few records (curves, error bars), not
-            // in a spectrum.
-            if (anyKeptApart && line && n <= maximumLineRecordsLabelsAvoid) {
-                auto& drawn = lines->emplace_back(DrawnLine{x, y, {}});
-                drawn.points.reserve(n);
-                for (std::size_t i = 0; i < n; ++i) drawn.points.emplace_back(r.a[i], r.b[i]);
-            }
-            // Records with a symbol of their own: one set of symbols per distinct symbol.
-            std::vector<GraphSymbol> kinds;
-            std::vector<std::vector<std::size_t>> members;
-            if (!r.symbols.empty()) {
-                auto own = r.symbols.begin();
-                for (std::size_t i = 0; i < n; ++i) {
-                    while (own != r.symbols.end() && own->first < i) ++own;
-                    const auto s = own != r.symbols.end() && own->first == i ? std::optional(own->second)
-                                                                             : scatter->plotSymbol;
-                    if (!s) continue;
-                    auto it = std::find(kinds.begin(), kinds.end(), *s);
-                    if (it == kinds.end()) kinds.push_back(*s), members.emplace_back(), it = kinds.end() - 1;
-                    members[static_cast<std::size_t>(it - kinds.begin())].push_back(i);
-                }
-            }
-            // A line whose every record has the same symbol carries the symbols itself: one
-            // plottable less for each of the thousands of series a study may draw.
-            const bool symbolsOnLine = line && !scatter->areaFill && kinds.size() == 1 && members[0].size() == n;
-            if (!scatter->areaFill && n <= batchedSeriesRecords) {
-                if (!batch || batch->keyAxis() != x || batch->valueAxis() != y) batch = new SeriesPlottable(x, y);
-                SeriesPlottable::Series series;
-                series.points.reserve(n);
-                for (std::size_t i = 0; i < n; ++i) series.points.emplace_back(r.a[i], r.b[i]);
-                if (line) series.pen = qPen(scatter->dataLineStyle);
-                if (line || r.symbols.empty()) {
-                    if (r.symbols.empty() && scatter->plotSymbol)
-                        series.symbols.push_back({scatterStyle(*scatter->plotSymbol), {}});
-                    if (symbolsOnLine) series.symbols.push_back({scatterStyle(kinds[0]), {}});
-                }
-                if (!symbolsOnLine)
-                    for (std::size_t k = 0; k < kinds.size(); ++k)
-                        series.symbols.push_back({scatterStyle(kinds[k]), {members[k].begin(), members[k].end()}});
-                batch->add(std::move(series));
-            } else if (line || r.symbols.empty()) {
-                auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, nullptr, line, area);
-                p->setPen(qPen(scatter->dataLineStyle));
-                if (r.symbols.empty() && scatter->plotSymbol) setScatter(p, scatterStyle(*scatter->plotSymbol));
-                if (symbolsOnLine) setScatter(p, scatterStyle(kinds[0]));
-                if (scatter->areaFill) fillArea(plot, *p, *scatter->areaFill, scatter->areaBaseValue);
-            }
-            if (!symbolsOnLine && !batch)
-                for (std::size_t k = 0; k < kinds.size(); ++k) {
-                    auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, &members[k], false, area);
-                    p->setPen(Qt::NoPen);
-                    setScatter(p, scatterStyle(kinds[k]));
-                }
-        } else if (auto* bars = dynamic_cast<const BarPlot*>(plotPtr.get())) {
-            QCPAxis* key = bars->barsAreHorizontal ? y : x;
-            QCPAxis* value = bars->barsAreHorizontal ? x : y;
-            const QPen pen = qPen(bars->lineStyle);
-            const QBrush brush = bars->fill ? QBrush(qColor(bars->fill->color)) : QBrush(Qt::NoBrush);
-            if (bars->barBasesVary) {
-                for (std::size_t i = 0; i < n && i < r.c.size(); ++i) {
-                    auto* box = new QCPItemRect(&plot);
-                    const double half = bars->barWidth / 2;
-                    const double loc = r.a[i], tip = r.b[i], base = r.c[i];
-                    if (bars->barsAreHorizontal) {
-                        plotCoords(*box->topLeft, x, y, std::min(base, tip), loc + half);
-                        plotCoords(*box->bottomRight, x, y, std::max(base, tip), loc - half);
-                    } else {
-                        plotCoords(*box->topLeft, x, y, loc - half, std::max(base, tip));
-                        plotCoords(*box->bottomRight, x, y, loc + half, std::min(base, tip));
-                    }
-                    box->setPen(pen);
-                    box->setBrush(brush);
-                }
-            } else {
-                auto* q = new QCPBars(key, value);
-                q->setWidthType(bars->barWidthsAreInViewCoordinates ? QCPBars::wtAbsolute : QCPBars::wtPlotCoords);
-                q->setWidth(bars->barWidth);
-                q->setBaseValue(bars->baseValue);
-                q->setData(QVector<double>(r.a.begin(), r.a.begin() + static_cast<qsizetype>(n)),
-                           QVector<double>(r.b.begin(), r.b.begin() + static_cast<qsizetype>(n)));
-                q->setPen(pen);
-                q->setBrush(brush);
+    b.anyKeptApart = std::any_of(plots.begin(), plots.end(), [](const auto& p) { return p && p->labelsKeptApart; });
+}
+
+void GraphRenderer::add(Building& b, const std::shared_ptr<Plot>& plotPtr) {
+    QCustomPlot& plot = *b.plot;
+    const QSize area = b.area;
+    auto [x, y] = b.axesOf(plotPtr->plotSpace.get());
+    const Records& r = records(plotPtr);
+    const std::size_t n = std::min(r.a.size(), r.b.size());
+    const auto* scatter = dynamic_cast<const ScatterPlot*>(plotPtr.get());
+    if (!scatter || scatter->areaFill || n > batchedSeriesRecords) b.batch = nullptr;
+    if (scatter) {
+        const bool line = scatter->dataLineStyle && scatter->dataLineStyle->lineColor;
+        // Labels find their room among the lines of a few records (curves, error bars), not
+        // in a spectrum.
+        if (b.anyKeptApart && line && n <= maximumLineRecordsLabelsAvoid) {
+            auto& drawn = b.lines->emplace_back(DrawnLine{x, y, {}});
+            drawn.points.reserve(n);
+            for (std::size_t i = 0; i < n; ++i) drawn.points.emplace_back(r.a[i], r.b[i]);
+        }
+        // Records with a symbol of their own: one set of symbols per distinct symbol.
+        std::vector<GraphSymbol> kinds;
+        std::vector<std::vector<std::size_t>> members;
+        if (!r.symbols.empty()) {
+            auto own = r.symbols.begin();
+            for (std::size_t i = 0; i < n; ++i) {
+                while (own != r.symbols.end() && own->first < i) ++own;
+                const auto s = own != r.symbols.end() && own->first == i ? std::optional(own->second)
+                                                                         : scatter->plotSymbol;
+                if (!s) continue;
+                auto it = std::find(kinds.begin(), kinds.end(), *s);
+                if (it == kinds.end()) kinds.push_back(*s), members.emplace_back(), it = kinds.end() - 1;
+                members[static_cast<std::size_t>(it - kinds.begin())].push_back(i);
             }
         }
-        // Data labels beside their records, moved by the label offset along the text's direction.
-        const GraphColor labelColor = [&] {
-            if (auto* b = dynamic_cast<const BarPlot*>(plotPtr.get()); b && b->labelTextStyle && b->labelTextStyle->color)
-                return *b->labelTextStyle->color;
-            return GraphColor{0, 0, 0, 1};
-        }();
-        const bool turned = std::abs(std::sin(plotPtr->labelRotation)) > 0.7;
-        if (!r.labels.empty()) {
-            batch = nullptr;
-            auto* item = new DataLabelsItem(&plot, x, y);
-            item->rotation = -plotPtr->labelRotation * 180 / std::numbers::pi;
-            item->alignment = turned ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignHCenter | Qt::AlignBottom);
-            item->offset = QPointF(0, -plotPtr->labelOffset);
-            item->keptApart = plotPtr->labelsKeptApart;
-            if (item->keptApart) labelsKeptApart.push_back(item);
-            item->labels.reserve(r.labels.size());
-            for (const auto& [i, label] : r.labels) {
-                if (i >= n || std::isnan(r.a[i]) || std::isnan(r.b[i])) continue;
-                item->labels.emplace_back().text.set(label, labelColor);
-                item->labels.back().x = r.a[i];
-                item->labels.back().y = r.b[i];
+        // A line whose every record has the same symbol carries the symbols itself: one
+        // plottable less for each of the thousands of series a study may draw.
+        const bool symbolsOnLine = line && !scatter->areaFill && kinds.size() == 1 && members[0].size() == n;
+        if (!scatter->areaFill && n <= batchedSeriesRecords) {
+            if (!b.batch || b.batch->keyAxis() != x || b.batch->valueAxis() != y) b.batch = new SeriesPlottable(x, y);
+            SeriesPlottable::Series series;
+            series.points.reserve(n);
+            for (std::size_t i = 0; i < n; ++i) series.points.emplace_back(r.a[i], r.b[i]);
+            if (line) series.pen = qPen(scatter->dataLineStyle);
+            if (line || r.symbols.empty()) {
+                if (r.symbols.empty() && scatter->plotSymbol)
+                    series.symbols.push_back({scatterStyle(*scatter->plotSymbol), {}});
+                if (symbolsOnLine) series.symbols.push_back({scatterStyle(kinds[0]), {}});
             }
+            if (!symbolsOnLine)
+                for (std::size_t k = 0; k < kinds.size(); ++k)
+                    series.symbols.push_back({scatterStyle(kinds[k]), {members[k].begin(), members[k].end()}});
+            b.batch->add(std::move(series));
+        } else if (line || r.symbols.empty()) {
+            auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, nullptr, line, area);
+            p->setPen(qPen(scatter->dataLineStyle));
+            if (r.symbols.empty() && scatter->plotSymbol) setScatter(p, scatterStyle(*scatter->plotSymbol));
+            if (symbolsOnLine) setScatter(p, scatterStyle(kinds[0]));
+            if (scatter->areaFill) fillArea(plot, *p, *scatter->areaFill, scatter->areaBaseValue);
+        }
+        if (!symbolsOnLine && !b.batch)
+            for (std::size_t k = 0; k < kinds.size(); ++k) {
+                auto* p = addLine(plot, x, y, r.a, r.b, r.keysAscending, &members[k], false, area);
+                p->setPen(Qt::NoPen);
+                setScatter(p, scatterStyle(kinds[k]));
+            }
+    } else if (auto* bars = dynamic_cast<const BarPlot*>(plotPtr.get())) {
+        QCPAxis* key = bars->barsAreHorizontal ? y : x;
+        QCPAxis* value = bars->barsAreHorizontal ? x : y;
+        const QPen pen = qPen(bars->lineStyle);
+        const QBrush brush = bars->fill ? QBrush(qColor(bars->fill->color)) : QBrush(Qt::NoBrush);
+        if (bars->barBasesVary) {
+            for (std::size_t i = 0; i < n && i < r.c.size(); ++i) {
+                auto* box = new QCPItemRect(&plot);
+                const double half = bars->barWidth / 2;
+                const double loc = r.a[i], tip = r.b[i], base = r.c[i];
+                if (bars->barsAreHorizontal) {
+                    plotCoords(*box->topLeft, x, y, std::min(base, tip), loc + half);
+                    plotCoords(*box->bottomRight, x, y, std::max(base, tip), loc - half);
+                } else {
+                    plotCoords(*box->topLeft, x, y, loc - half, std::max(base, tip));
+                    plotCoords(*box->bottomRight, x, y, loc + half, std::min(base, tip));
+                }
+                box->setPen(pen);
+                box->setBrush(brush);
+            }
+        } else {
+            auto* q = new QCPBars(key, value);
+            q->setWidthType(bars->barWidthsAreInViewCoordinates ? QCPBars::wtAbsolute : QCPBars::wtPlotCoords);
+            q->setWidth(bars->barWidth);
+            q->setBaseValue(bars->baseValue);
+            q->setData(QVector<double>(r.a.begin(), r.a.begin() + static_cast<qsizetype>(n)),
+                       QVector<double>(r.b.begin(), r.b.begin() + static_cast<qsizetype>(n)));
+            q->setPen(pen);
+            q->setBrush(brush);
         }
     }
+    // Data labels beside their records, moved by the label offset along the text's direction.
+    const GraphColor labelColor = [&] {
+        if (auto* bp = dynamic_cast<const BarPlot*>(plotPtr.get()); bp && bp->labelTextStyle && bp->labelTextStyle->color)
+            return *bp->labelTextStyle->color;
+        return GraphColor{0, 0, 0, 1};
+    }();
+    const bool turned = std::abs(std::sin(plotPtr->labelRotation)) > 0.7;
+    if (!r.labels.empty()) {
+        b.batch = nullptr;
+        auto* item = new DataLabelsItem(&plot, x, y);
+        item->rotation = -plotPtr->labelRotation * 180 / std::numbers::pi;
+        item->alignment = turned ? (Qt::AlignLeft | Qt::AlignVCenter) : (Qt::AlignHCenter | Qt::AlignBottom);
+        item->offset = QPointF(0, -plotPtr->labelOffset);
+        item->keptApart = plotPtr->labelsKeptApart;
+        if (item->keptApart) b.labelsKeptApart.push_back(item);
+        item->labels.reserve(r.labels.size());
+        for (const auto& [i, label] : r.labels) {
+            if (i >= n || std::isnan(r.a[i]) || std::isnan(r.b[i])) continue;
+            item->labels.emplace_back().text.set(label, labelColor);
+            item->labels.back().x = r.a[i];
+            item->labels.back().y = r.b[i];
+        }
+    }
+}
 
+void GraphRenderer::end(Building& b) {
+    QCustomPlot& plot = *b.plot;
+    const XYGraph& graph = *b.graph;
+    const auto& frame = *graph.plotAreaFrame;
     // Lines drawn after the labels count as well.
-    for (auto* item : labelsKeptApart) item->lines = lines;
+    for (auto* item : b.labelsKeptApart) item->lines = b.lines;
 
     if (frame.plotArea)
         for (const auto& annotation : frame.plotArea->annotations()) {
             if (!annotation || !annotation->contentLayer || annotation->anchorPlotPoint.size() < 2) continue;
-            auto [x, y] = axesOf(annotation->plotSpace ? annotation->plotSpace.get() : graph.defaultPlotSpace.get());
+            auto [x, y] = b.axesOf(annotation->plotSpace ? annotation->plotSpace.get() : graph.defaultPlotSpace.get());
             auto* item = new TextItem(&plot);
             item->setLayer(*annotation->contentLayer, GraphColor{0, 0, 0, 1});
             plotCoords(*item->position, x, y, annotation->anchorPlotPoint[0], annotation->anchorPlotPoint[1]);
@@ -1236,6 +1282,48 @@ void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
         item->offset = {graph.titleDisplacement.x, -graph.titleDisplacement.y};
         item->alignment = room ? Qt::AlignCenter : (Qt::AlignTop | Qt::AlignHCenter);
     }
+}
+
+void GraphRenderer::build(QCustomPlot& plot, const XYGraph& graph) {
+    Building b;
+    b.plot = &plot;
+    b.graph = &graph;
+    const Plot* from = nullptr;
+    forgetPlotsGone(from, std::numeric_limits<std::size_t>::max());
+    begin(b);
+    for (const auto& p : graph.allPlots()) add(b, p);
+    end(b);
+}
+
+std::shared_ptr<GraphRenderer::Building> GraphRenderer::startBuilding(QCustomPlot& plot,
+                                                                      std::shared_ptr<const XYGraph> graph) {
+    auto b = std::make_shared<Building>();
+    b->plot = &plot;
+    b->graph = graph.get();
+    b->plots = graph->allPlots();
+    b->kept = std::move(graph);
+    return b;
+}
+
+bool GraphRenderer::continueBuilding(Building& b, std::chrono::nanoseconds budget) {
+    using Clock = std::chrono::steady_clock;
+    const auto until = Clock::now() + budget;
+    // Tens of thousands of cached records are looked through a share at a time.
+    constexpr std::size_t lookedThroughPerCall = 5000;
+    if (!b.swept) b.swept = forgetPlotsGone(b.sweptTo, lookedThroughPerCall);
+    if (!b.begun) {
+        begin(b);
+        b.begun = true;
+    }
+    // The clock is read every few plots: each takes some microseconds.
+    constexpr std::size_t between = 32;
+    while (b.next < b.plots.size()) {
+        add(b, b.plots[b.next++]);
+        if (b.next % between == 0 && Clock::now() >= until) return false;
+    }
+    if (!b.ended) end(b);
+    b.ended = true;
+    return true;
 }
 
 QImage GraphRenderer::image(const XYGraph& graph, QSize size) {

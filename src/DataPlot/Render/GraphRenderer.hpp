@@ -3,6 +3,7 @@
 // Draws the graph model with QCustomPlot: into a widget, an image or one PDF page. The model
 // holds what the plot layer set; this is the only place that turns it into pixels.
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <optional>
@@ -39,6 +40,15 @@ public:
 
     /// Replaces what the widget shows by the graph at the widget's size.
     void build(QCustomPlot& plot, const XYGraph& graph);
+
+    /// The same building, spread over several calls: a graph of tens of thousands of plots takes
+    /// longer than one turn of the event loop should. The building holds the graph and its plots;
+    /// the plot (sized before) and this renderer must outlive it, and nothing else may change the
+    /// plot meanwhile. Until the last call the plot holds part of the graph: show it only then.
+    struct Building;
+    std::shared_ptr<Building> startBuilding(QCustomPlot& plot, std::shared_ptr<const XYGraph> graph);
+    /// Builds on for about `budget` (at least one plot); true once the graph is complete.
+    bool continueBuilding(Building& building, std::chrono::nanoseconds budget);
     /// The graph drawn at a size in points.
     QImage image(const XYGraph& graph, QSize size);
 
@@ -53,6 +63,12 @@ public:
 
 private:
     const Records& records(const std::shared_ptr<Plot>& plot);
+    /// Forgets the records of plots gone, looking at most at `most` of them after `from`; true
+    /// when it has looked at all (else `from` is the last one looked at).
+    bool forgetPlotsGone(const Plot*& from, std::size_t most);
+    void begin(Building& building);
+    void add(Building& building, const std::shared_ptr<Plot>& plot);
+    void end(Building& building);
     std::map<const Plot*, std::shared_ptr<Records>> cache_;
     std::unique_ptr<QCustomPlot> offscreen_;
 };

@@ -1,5 +1,7 @@
 #include "DataPlot/Render/PlotHostWidget.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <set>
 #include <utility>
 
@@ -72,15 +74,45 @@ void retire(QCustomPlot* plot) {
     QTimer::singleShot(0, plot, [plot] { emptyRetired(plot); });
 }
 
+
+QCustomPlot* makePlot(QWidget* parent) {
+    auto* plot = new QCustomPlot(parent);
+    plot->setAutoAddPlottableToLegend(false);
+    // The host handles the mouse in the plot layer's terms.
+    plot->setAttribute(Qt::WA_TransparentForMouseEvents);
+    return plot;
+}
+
+void showBuilt(QCustomPlot& plot) {
+    // Thousands of series are drawn off the main thread; the window stays responsive.
+    for (int k = 0; k < plot.plottableCount(); ++k)
+        if (auto* series = dynamic_cast<SeriesPlottable*>(plot.plottable(k))) series->setDrawnInBackground(true);
+    plot.show();
+    plot.replot();
+}
+
 } // namespace
 
 PlotHostWidget::~PlotHostWidget() {
+    for (std::size_t i = 0; i < pending_.size(); ++i) cancelBuilding(i);
     for (auto* plot : plots_) retire(plot);
+    for (auto& plots : held_) discardInShares(std::move(plots));
 }
 
 void PlotHostWidget::updateChart() {
     chart_.updateNSView(plotView_);
     refresh();
+}
+
+bool PlotHostWidget::isBuilding() const noexcept {
+    return std::any_of(pending_.begin(), pending_.end(), [](const Pending& p) { return p.plot != nullptr; });
+}
+
+void PlotHostWidget::cancelBuilding(std::size_t slot) {
+    if (slot >= pending_.size() || !pending_[slot].plot) return;
+    // The building refers to the plot: it goes first.
+    pending_[slot].building.reset();
+    retire(std::exchange(pending_[slot].plot, nullptr));
 }
 
 void PlotHostWidget::refresh() {
@@ -90,29 +122,64 @@ void PlotHostWidget::refresh() {
 
     std::vector<std::shared_ptr<GraphHostingView>> views;
     collectHostingViews(*plotView_, views);
-    while (plots_.size() < views.size()) {
-        auto* plot = new QCustomPlot(this);
-        plot->setAutoAddPlottableToLegend(false);
-        // The host handles the mouse in the plot layer's terms.
-        plot->setAttribute(Qt::WA_TransparentForMouseEvents);
-        plots_.push_back(plot);
-    }
+    while (plots_.size() < views.size()) plots_.push_back(makePlot(this));
+    pending_.resize(plots_.size());
+    held_.resize(plots_.size());
     for (std::size_t i = 0; i < plots_.size(); ++i) {
         auto* plot = plots_[i];
+        // What was in the making is out of date.
+        cancelBuilding(i);
         const auto graph = i < views.size() ? views[i]->hostedGraph() : nullptr;
         if (!graph) {
+            discardInShares(std::exchange(held_[i], nullptr));
             plot->hide();
             continue;
         }
+        // The plots of the graph drawn before are let go of between events: when the plot layer
+        // made its plots anew, tens of thousands of them would otherwise go at once.
+        discardInShares(std::exchange(
+            held_[i], std::make_shared<std::vector<std::shared_ptr<Plot>>>(graph->allPlots())));
         const Rect inWindow{views[i]->convertToWindow({0, 0}).x, views[i]->convertToWindow({0, 0}).y,
                             views[i]->frame().width, views[i]->frame().height};
-        plot->setGeometry(toQt(inWindow, height()).toRect());
-        renderer_->build(*plot, *graph);
-        // Thousands of series are drawn off the main thread; the window stays responsive.
-        for (int k = 0; k < plot->plottableCount(); ++k)
-            if (auto* series = dynamic_cast<SeriesPlottable*>(plot->plottable(k))) series->setDrawnInBackground(true);
-        plot->show();
-        plot->replot();
+        const QRect geometry = toQt(inWindow, height()).toRect();
+        if (graph->allPlots().size() <= plotsBuiltAtOnce) {
+            plot->setGeometry(geometry);
+            renderer_->build(*plot, *graph);
+            showBuilt(*plot);
+            continue;
+        }
+        // The plot shown stays until the new one is complete.
+        auto* fresh = makePlot(this);
+        fresh->hide();
+        fresh->setGeometry(geometry);
+        pending_[i] = {fresh, renderer_->startBuilding(*fresh, graph)};
+    }
+    if (isBuilding() && !stepping_) {
+        stepping_ = true;
+        QTimer::singleShot(0, this, [this] { buildOn(); });
+    }
+}
+
+void PlotHostWidget::buildOn() {
+    stepping_ = false;
+    // Some milliseconds of building per turn of the event loop, for all graphs together: the
+    // records and plots let go of between events take their share of the turn as well.
+    constexpr auto budget = std::chrono::milliseconds(10);
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        auto& pending = pending_[i];
+        if (!pending.plot) continue;
+        if (!pending.building) {
+            // Complete: shown at a turn of its own, its first drawing takes a while.
+            retire(std::exchange(plots_[i], std::exchange(pending.plot, nullptr)));
+            showBuilt(*plots_[i]);
+        } else if (renderer_->continueBuilding(*pending.building, budget)) {
+            pending.building.reset();
+        }
+        break;
+    }
+    if (isBuilding()) {
+        stepping_ = true;
+        QTimer::singleShot(0, this, [this] { buildOn(); });
     }
 }
 

@@ -191,6 +191,15 @@ private:
 
 } // namespace
 
+void sortFreedMemory() {
+    // A block above the small sizes, from the heap (far below the size mapped on its own).
+    void* block = std::malloc(4096);
+    // Read back, so that the allocation is not left out.
+    static void* volatile last;
+    last = block;
+    std::free(block);
+}
+
 void stepLater(std::function<bool()> step) {
     auto* app = QCoreApplication::instance();
     if (!app) {

@@ -29,8 +29,13 @@ bool clipSegment(QPointF& a, QPointF& b, const QRectF& rect);
 /// Runs `step` on the main thread at later turns of the event loop until it returns false.
 void stepLater(std::function<bool()> step);
 
+/// Has the allocator sort the blocks freed since (glibc sorts them at the next allocation of a
+/// larger block, which after tens of thousands of frees takes tens of milliseconds): called after
+/// each share let go of, so that the sorting goes in shares as well.
+void sortFreedMemory();
+
 /// How many items `discardInShares` lets go of at each turn of the event loop.
-constexpr std::size_t discardedPerTurn = 2000;
+constexpr std::size_t discardedPerTurn = 1000;
 
 /// Lets go of the items a share at a time between events: tens of thousands of them take a while
 /// to free (on another thread, freeing them would contend with the main thread's allocations).
@@ -40,6 +45,7 @@ void discardInShares(std::shared_ptr<std::vector<T>> items, std::size_t share = 
     if (!items || items->size() <= share) return;
     stepLater([items = std::move(items), share] {
         items->resize(items->size() - std::min(share, items->size()));
+        sortFreedMemory();
         return !items->empty();
     });
 }
