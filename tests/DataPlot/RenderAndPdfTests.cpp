@@ -605,7 +605,13 @@ TEST_F(Rendering, AClosedPlotOfThousandsOfGraphsGoesAShareAtATimeBetweenEvents) 
         source, [](const std::shared_ptr<View>&, const std::shared_ptr<DataPlot>& plot) { plot->show(); }));
     widget->resize(600, 400);
     widget->updateChart();
-    QPointer<QCustomPlot> plot = widget->findChild<QCustomPlot*>();
+    // A graph this large is built between events.
+    EXPECT_TRUE(widget->isBuilding());
+    for (int turn = 0; turn < 3000 && widget->isBuilding(); ++turn) QCoreApplication::processEvents();
+    ASSERT_FALSE(widget->isBuilding());
+    QPointer<QCustomPlot> plot;
+    for (auto* shown : widget->findChildren<QCustomPlot*>(Qt::FindDirectChildrenOnly))
+        if (!shown->isHidden()) plot = shown;
     ASSERT_TRUE(plot);
     EXPECT_GE(plot->plottableCount() + plot->itemCount(), 10000);
     widget.reset();
@@ -768,7 +774,11 @@ TEST_F(Rendering, AWindowOfThousandsOfSeriesDrawsThemOffTheMainThreadAndThenShow
     widget->resize(900, 600);
     widget->show();
     widget->updateChart();
-    auto* plot = widget->findChild<QCustomPlot*>();
+    for (int turn = 0; turn < 3000 && widget->isBuilding(); ++turn) QCoreApplication::processEvents();
+    ASSERT_FALSE(widget->isBuilding());
+    QCustomPlot* plot = nullptr;
+    for (auto* shown : widget->findChildren<QCustomPlot*>(Qt::FindDirectChildrenOnly))
+        if (shown->isVisible()) plot = shown;
     ASSERT_TRUE(plot);
     auto waiting = [&] {
         for (int i = 0; i < plot->plottableCount(); ++i)
@@ -791,6 +801,9 @@ TEST_F(Rendering, AWindowOfThousandsOfSeriesDrawsThemOffTheMainThreadAndThenShow
     EXPECT_LE(differingPixels(atOnce, shown), plot->width() * plot->height() / 1000);
     // A window closed while its picture is drawn leaves nothing behind.
     widget->updateChart();
+    for (int turn = 0; turn < 3000 && widget->isBuilding(); ++turn) QCoreApplication::processEvents();
+    for (auto* shown : widget->findChildren<QCustomPlot*>(Qt::FindDirectChildrenOnly))
+        if (shown->isVisible()) plot = shown;
     EXPECT_TRUE(waiting());
     widget.reset();
     for (int turn = 0; turn < 200; ++turn) QCoreApplication::processEvents();

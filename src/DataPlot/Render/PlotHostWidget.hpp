@@ -35,7 +35,7 @@ public:
     void refresh();
 
     /// Graphs of more plots than this are built between events; the others at once.
-    std::size_t plotsBuiltAtOnce = 12000;
+    std::size_t plotsBuiltAtOnce = 2000;
     /// Whether a graph is still being built between events.
     bool isBuilding() const noexcept;
 
