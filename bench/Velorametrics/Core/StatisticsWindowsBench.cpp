@@ -1,15 +1,19 @@
 // The five statistics window models on a project of 20,000 spectra whose lines are those the
 // sample data set writes (H⁺ … Fe⁺ and the water clusters of H⁺ and Na⁺, areas along the sample's
 // curves over 2 to 40 km/s), identified with the types of the shipped reference database: each
-// window is opened, plots, follows an edit of a line, its undo and its redo, and is closed. The
-// main queue runs on the benchmark's thread in real time, the studies on the worker pool. Counters:
-// the main thread's longest stall (the longest of opening, closing, the edit's calls and every
-// block the main queue ran), the opening and closing themselves, and the wall time from opening
-// to the first plot and from the edit to its replot.
+// window is opened, plots, follows an edit of a line, its undo and its redo, replots on its own
+// request, and is closed. The main queue runs on the benchmark's thread in real time, the studies
+// on the worker pool; the windows whose plot data source is Qt-free build its graph on the main
+// queue from every record shown, as their plot views do. Counters: the main thread's longest
+// stall in each phase (its call and every block the main queue ran until the phase's plot) and
+// over all, the opening and closing themselves, the longest building of a graph, the wall time
+// from opening to the first plot and from a change to its replot, and the resident memory
+// before opening, with the window open and after closing.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -19,6 +23,9 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <type_traits>
+
+#include <unistd.h>
 
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
@@ -31,10 +38,13 @@
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Settings/SequenceSettings.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/ClusterSequenceCorePlotView.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/ClusterSequenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceCorePlotView.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceWindowState.hpp"
 #include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependenceViewModel.hpp"
 #include "Velorametrics/Core/Statistics/SpeedDependence/LineAreaSpeedDependenceViewModel.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependenceGraphView.hpp"
 #include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependenceViewModel.hpp"
 #include "Velorametrics/Core/ShippedDatabase.hpp"
 
@@ -196,8 +206,29 @@ std::shared_ptr<Project> sampleProject(std::int64_t count) {
 }
 
 
-/// Opening, first plot, an edit with its undo and redo each replotted, and closing, of one window.
-template <class Model, class Make>
+template <class Host> auto makeHost() {
+    if constexpr (std::is_void_v<Host>)
+        return std::shared_ptr<void>();
+    else
+        return std::make_shared<Host>();
+}
+
+/// The resident memory of the process, in MB.
+double residentMegabytes() {
+    long pages = 0, resident = 0;
+    if (FILE* file = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(file, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(file);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+/// Opening, first plot, an edit with its undo and redo each replotted, a replot the window asks
+/// for itself (as a change of the plot theme does), and closing, of one window. Each phase's
+/// stall is the longest of its own call and of every block the main queue ran until its plot.
+/// The plot data source's graph is built on the main thread as the window's plot view does, for
+/// the windows whose plot lives in this module (`Host`; void for none).
+template <class Model, class Host = void, class Make>
 void roadOfWindow(benchmark::State& state, Make make) {
     ShippedDatabase database;
     const auto queue = std::make_shared<TimedMainQueue>();
@@ -208,61 +239,95 @@ void roadOfWindow(benchmark::State& state, Make make) {
     const auto history = std::make_shared<ProjectEditHistory>(project);
     const auto settings = std::make_shared<Settings>();
     const auto spectrum = project->spectra()[project->spectra().size() / 2];
-    double longest = 0, opening = 0, closing = 0, firstPlot = 0, replot = 0;
+    std::map<std::string, double> stalls;
+    double opening = 0, closing = 0, firstPlot = 0, graph = 0, replot = 0, memoryBefore = 0, memoryOpen = 0, memoryAfter = 0;
     for (auto _ : state) {
+        memoryBefore = residentMegabytes();
         queue->longest = 0;
         auto start = Clock::now();
         std::shared_ptr<Model> model = make(project, history, settings, spectrum);
-        opening = millisecondsSince(start);
         int plots = 0;
+        platform::Cancellable hosting;
+        auto host = makeHost<Host>();
+        if constexpr (!std::is_void_v<Host>) {
+            host->makeNSView();
+            hosting = model->plotAction.publisher().sink([&](const auto& action) {
+                const auto begun = Clock::now();
+                host->updateNSView(action);
+                graph = std::max(graph, millisecondsSince(begun));
+            });
+        }
+        opening = millisecondsSince(start);
         auto counting = model->plotAction.publisher().sink([&](const auto&) { ++plots; });
         const auto plotted = [&](int count) {
             return [&, count] { return plots >= count && !model->isProcessing.value(); };
         };
         if (!queue->runUntil(plotted(2))) state.SkipWithError("no first plot");
         firstPlot = millisecondsSince(start);
-        double calls = opening;
-        // The line editor's edit of a cluster line's area, then its undo and redo.
-        const auto step = [&](const std::function<void()>& call) {
+        stalls["open"] = std::max(opening, queue->longest);
+        memoryOpen = residentMegabytes();
+        // One phase: its call, then the main queue until the window has plotted again.
+        const auto step = [&](const std::string& phase, const std::function<void()>& call) {
             const int before = plots;
+            queue->longest = 0;
             const auto begun = Clock::now();
             call();
-            calls = std::max(calls, millisecondsSince(begun));
-            if (!queue->runUntil(plotted(before + 1))) state.SkipWithError("no replot");
+            const double called = millisecondsSince(begun);
+            if (!queue->runUntil(plotted(before + 1))) state.SkipWithError(("no replot after " + phase).c_str());
             replot = std::max(replot, millisecondsSince(begun));
+            stalls[phase] = std::max(called, queue->longest);
         };
-        step([&] {
+        // The line editor's edit of a cluster line's area, then its undo and redo.
+        step("edit", [&] {
             history->apply({"Edit Line", ProjectStatus::Kind::spectrumDidChange, {spectrum}, [&](const ProjectWriter& w) {
-                                w.spectrum(spectrum).modifyLines([](std::vector<Line>& lines) { lines.back().area *= 5; });
+                                Spectrum& written = w.spectrum(spectrum);
+                                written.modifyLines([](std::vector<Line>& lines) { lines.back().area *= 5; });
+                                // The spectrum's area follows, as the line editor's edit leaves it.
+                                written.update();
                             }});
         });
-        step([&] { history->undo(); });
-        step([&] { history->redo(); });
+        step("undo", [&] { history->undo(); });
+        step("redo", [&] { history->redo(); });
+        step("replot", [&] { model->presentPlot.send(true); });
         history->undo();
         queue->runFor(0.2);
         counting.cancel();
+        queue->longest = 0;
         start = Clock::now();
+        hosting.cancel();
+        if constexpr (!std::is_void_v<Host>) host->dismantleNSView();
+        host.reset();
         model.reset();
         closing = millisecondsSince(start);
         queue->runFor(0.1);
-        longest = std::max({queue->longest, calls, closing});
+        stalls["close"] = std::max(closing, queue->longest);
+        memoryAfter = residentMegabytes();
+    }
+    double longest = 0;
+    for (const auto& [phase, stall] : stalls) {
+        state.counters["stall_" + phase + "_ms"] = stall;
+        longest = std::max(longest, stall);
     }
     state.counters["longest_stall_ms"] = longest;
     state.counters["open_ms"] = opening;
     state.counters["close_ms"] = closing;
     state.counters["first_plot_ms"] = firstPlot;
     state.counters["replot_ms"] = replot;
+    if constexpr (!std::is_void_v<Host>) state.counters["graph_ms"] = graph;
+    state.counters["rss_before_MB"] = memoryBefore;
+    state.counters["rss_open_MB"] = memoryOpen;
+    state.counters["rss_closed_MB"] = memoryAfter;
     platform::installExecutors(previous);
     chemistry::ClusterType::reset();
 }
 
 void BM_MoleculeSequenceWindow(benchmark::State& state) {
-    roadOfWindow<MoleculeSequenceViewModel>(state, [](auto project, auto history, auto settings, auto spectrum) {
+    roadOfWindow<MoleculeSequenceViewModel, MoleculeSequenceCorePlotView>(state, [](auto project, auto history, auto settings, auto spectrum) {
         return MoleculeSequenceViewModel::make(spectrum, project, history, settings);
     });
 }
 void BM_ClusterSequenceWindow(benchmark::State& state) {
-    roadOfWindow<ClusterSequenceViewModel>(state, [](auto project, auto history, auto settings, auto spectrum) {
+    roadOfWindow<ClusterSequenceViewModel, ClusterSequenceCorePlotView>(state, [](auto project, auto history, auto settings, auto spectrum) {
         return ClusterSequenceViewModel::make(spectrum, project, history, settings);
     });
 }
@@ -272,7 +337,7 @@ void BM_LineAreaSpeedDependenceWindow(benchmark::State& state) {
     });
 }
 void BM_SequenceSpeedDependenceWindow(benchmark::State& state) {
-    roadOfWindow<MoleculeSpeedDependenceViewModel>(state, [](auto project, auto, auto settings, auto) {
+    roadOfWindow<MoleculeSpeedDependenceViewModel, MoleculeSpeedDependenceGraphView>(state, [](auto project, auto, auto settings, auto) {
         return MoleculeSpeedDependenceViewModel::make(project, settings);
     });
 }

@@ -26,19 +26,24 @@ std::optional<platform::Data> StatisticsPlot::pdfRepresentation() {
 void placeAnnotations(const std::shared_ptr<dataplot::XYGraph>& graph,
                       const std::vector<dataplot::PlotAnnotation*>& annotations, std::int64_t legendRows) {
     if (!graph) return;
-    using Coordinates = dataplot::PlotAnnotation::Coordinates;
     std::vector<const dataplot::PlotAnnotation*> beside;
     for (auto* annotation : annotations) {
         if (!annotation) continue;
-        if (annotation->coordinates() == Coordinates::normal)
+        if (annotation->coordinates() == dataplot::PlotAnnotation::Coordinates::normal)
             beside.push_back(annotation);
         else
             annotation->annotate(graph);
     }
+    placeLegend(graph, std::move(beside), legendRows);
+}
+
+void placeLegend(const std::shared_ptr<dataplot::XYGraph>& graph, std::vector<const dataplot::PlotAnnotation*> beside,
+                 std::int64_t legendRows) {
     std::stable_sort(beside.begin(), beside.end(), [](const auto* a, const auto* b) {
         if (a->location().x != b->location().x) return a->location().x > b->location().x;
         return a->location().y > b->location().y;
     });
+    graph->legendEntries.reserve(graph->legendEntries.size() + beside.size());
     for (const auto* annotation : beside) {
         dataplot::TextLayer entry;
         if (annotation->label()) {

@@ -22,21 +22,36 @@ namespace velorametrics {
 /// (legends and fit texts) go beside it, as the graph's legend in columns of at
 /// most `legendRows`, top down in the order their places give (right before
 /// left, high before low), so that they cover no data; those in data units go
-/// where they point. Annotations held by pointer are placed themselves; those
-/// held by value are copied, as the records' copies are.
+/// where they point. Annotations held by pointer are placed themselves; of those
+/// held by value, the ones placed in data units are copied, as the records' copies
+/// are, and the legend's are only read (a study of 20,000 spectra has as many).
 void placeAnnotations(const std::shared_ptr<dataplot::XYGraph>& graph,
                       const std::vector<dataplot::PlotAnnotation*>& annotations, std::int64_t legendRows = 25);
+/// The legend part of `placeAnnotations`: the entries of `beside` (all in fractions of the plot
+/// area), in the order their places give.
+void placeLegend(const std::shared_ptr<dataplot::XYGraph>& graph, std::vector<const dataplot::PlotAnnotation*> beside,
+                 std::int64_t legendRows);
 template <class Annotations> void placeAnnotations(const std::shared_ptr<dataplot::XYGraph>& graph,
                                                    const Annotations& annotations, std::int64_t legendRows = 25) {
-    std::vector<dataplot::PlotAnnotation> copies;
-    std::vector<dataplot::PlotAnnotation*> pointers;
-    if constexpr (std::is_same_v<typename Annotations::value_type, dataplot::PlotAnnotation>) {
-        copies.assign(annotations.begin(), annotations.end());
-        for (auto& annotation : copies) pointers.push_back(&annotation);
-    } else {
-        for (const auto& annotation : annotations) pointers.push_back(annotation.get());
+    if (!graph) return;
+    std::vector<const dataplot::PlotAnnotation*> beside;
+    for (const auto& held : annotations) {
+        const dataplot::PlotAnnotation* annotation;
+        if constexpr (std::is_same_v<typename Annotations::value_type, dataplot::PlotAnnotation>)
+            annotation = &held;
+        else
+            annotation = held.get();
+        if (!annotation) continue;
+        if (annotation->coordinates() == dataplot::PlotAnnotation::Coordinates::normal) {
+            beside.push_back(annotation);
+        } else if constexpr (std::is_same_v<typename Annotations::value_type, dataplot::PlotAnnotation>) {
+            dataplot::PlotAnnotation copy = *annotation;
+            copy.annotate(graph);
+        } else {
+            held->annotate(graph);
+        }
     }
-    placeAnnotations(graph, pointers, legendRows);
+    placeLegend(graph, std::move(beside), legendRows);
 }
 
 class StatisticsPlot : public dataplot::DataPlot {

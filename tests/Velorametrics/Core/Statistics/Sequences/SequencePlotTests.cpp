@@ -8,6 +8,8 @@
 #include "Velorametrics/Core/Statistics/Sequences/ClusterSequenceCorePlotView.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/ClusterSequencePlotViewModel.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceCorePlotView.hpp"
+#include "Velorametrics/Core/Statistics/SharedRecords.hpp"
+#include "Velorametrics/Core/Statistics/StatisticsPlot.hpp"
 
 namespace velorametrics {
 namespace {
@@ -183,6 +185,33 @@ TEST(SequencePlotGraph, WithoutRecordTheAxesAreEmpty) {
     const auto& space = dynamic_cast<const dataplot::XYPlotSpace&>(*graph->defaultPlotSpace);
     EXPECT_EQ(space.xRange, (dataplot::PlotRangeLocation{1, 9}));
     EXPECT_EQ(space.yRange, (dataplot::PlotRangeLocation{0, 1}));
+}
+
+// A record's annotations are shared by every copy of it: placing them reads the legend's and
+// places copies of those in data units, never the record's own.
+TEST(StatisticsPlotAnnotations, LegendInPlaceOrderAndDataTextsPlacedFromCopies) {
+    Hosted<MoleculeSequenceCorePlotView> hosted;
+    hosted.host.updateNSView(MoleculeSequenceCorePlotView::PlotAction::show(moleculeRecord(), {0.0, 0.0}));
+    const auto graph = hosted.graph();
+    ASSERT_TRUE(graph);
+    const auto before = graph->plotAreaFrame->plotArea->annotations().size();
+    graph->legendEntries.clear();
+    using Coordinates = dataplot::PlotAnnotation::Coordinates;
+    const auto text = [](double x, double y, Coordinates coordinates, std::string label) {
+        return dataplot::PlotAnnotation({x, y}, coordinates, support::Color::macOsRed(1.0), 12, std::move(label),
+                                        std::nullopt, dataplot::PlotAnnotation::Alignment::left);
+    };
+    const SharedRecords<dataplot::PlotAnnotation> record(std::vector<dataplot::PlotAnnotation>{
+        text(0.2, 0.9, Coordinates::normal, "left high"), text(30, 20, Coordinates::data, "at a point"),
+        text(0.8, 0.5, Coordinates::normal, "right low"), text(0.8, 0.7, Coordinates::normal, "right high")});
+    placeAnnotations(graph, record, 3);
+
+    std::vector<std::string> legend;
+    for (const auto& entry : graph->legendEntries) legend.push_back(entry.text);
+    EXPECT_EQ(legend, (std::vector<std::string>{"right high", "right low", "left high"}));
+    EXPECT_EQ(graph->legendRows, 3);
+    EXPECT_EQ(graph->plotAreaFrame->plotArea->annotations().size(), before + 1) << "the text in data units";
+    for (const auto& annotation : record) EXPECT_FALSE(annotation.graph()) << "the record's own stay unplaced";
 }
 
 TEST(SequencePlotHost, ShowsEachNewRecordOnceAndTakesDown) {
