@@ -85,6 +85,19 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         std::vector<DrawingRect> pieces;
     };
     constexpr std::size_t measuredKept = 32;
+    // Each label made once from its atom and settled again as its side and neighbours change;
+    // its geometry kept for each reading it takes (side, formula reading, charge place), which
+    // with where the atom stands is all its box follows from.
+    std::vector<Label> labels;
+    labels.reserve(labelled.size());
+    for (const auto id : labelled) labels.emplace_back(vertex(id), terminalCarbons, Vertex::Direction::right);
+    struct Reading {
+        Vertex::Direction direction;
+        bool standsAlone;
+        std::optional<Vector2> charge;
+        std::optional<LabelGeometry> geometry;
+    };
+    std::vector<std::vector<Reading>> readings(labelled.size());
     std::vector<std::vector<Measured>> measured(labelled.size());
     const auto measure = [&](std::size_t i) {
         const Vertex& v = vertex(labelled[i]);
@@ -101,7 +114,17 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             pieces[i] = found->pieces;
             return;
         }
-        boxes[i] = labelBounds(v, metrics, false, &pieces[i]).value_or(DrawingRect{});
+        Label& label = labels[i];
+        settleLabel(v, label);
+        auto& known = readings[i];
+        auto reading = std::find_if(known.begin(), known.end(), [&](const Reading& r) {
+            return r.direction == label.direction && r.standsAlone == label.standsAlone && r.charge == label.chargeDirection;
+        });
+        if (reading == known.end())
+            reading = known.insert(known.end(), {label.direction, label.standsAlone, label.chargeDirection,
+                                                 labelGeometry(label, metrics)});
+        boxes[i] = reading->geometry ? placedLabel(*reading->geometry, label.direction, *v.position, false, &pieces[i])
+                                     : DrawingRect{};
         if (kept.size() == measuredKept) kept.clear();
         Measured m{v.value->labelSide, v.value->chargePlace, {*v.position}, boxes[i], pieces[i]};
         for (const auto id : v.neighbours) m.places.push_back(*vertex(id).position);

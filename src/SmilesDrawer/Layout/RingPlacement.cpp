@@ -170,7 +170,13 @@ void DrawerModel::pointCageSubstituentsOutward() {
 
     // The best way out of the cage for an atom of it: (bonds of the cage crossed, −clearance) and
     // the direction, the atom's substituent's own direction first, kept on a tie.
-    const auto bestWayOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const std::vector<bool>& cage,
+    // The cage is given by its atoms in id order and its bonds, which the symmetries tried ask
+    // for again and again.
+    struct Cage {
+        std::vector<std::int64_t> atoms;
+        std::vector<std::pair<std::int64_t, std::int64_t>> bonds;
+    };
+    const auto bestWayOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
                                 const std::optional<Vector2>& own) {
         const Vector2 c = *v.position;
         std::vector<Vector2> directions;
@@ -183,11 +189,10 @@ void DrawerModel::pointCageSubstituentsOutward() {
             away -= u;
             angles.push_back(std::atan2(u.y, u.x));
         }
-        for (std::size_t k = 0; k < count; ++k)
-            if (cage[k]) {
-                middle += *graph->vertices[k]->position;
-                members += 1;
-            }
+        for (const auto k : cage.atoms) {
+            middle += *vertex(k).position;
+            members += 1;
+        }
         middle = middle / members;
         if (away.length() > 1e-6) directions.push_back(away.normalized());
         std::sort(angles.begin(), angles.end());
@@ -200,17 +205,14 @@ void DrawerModel::pointCageSubstituentsOutward() {
         const auto fares = [&](const Vector2& d) {
             const Vector2 end = c + d * bondLength, reach = c + d * (1.5 * bondLength);
             std::int64_t crossings = 0;
-            for (const auto& e : graph->edges) {
-                if (e->bondType == Bond::noBond || e->sourceID == v.id || e->targetID == v.id ||
-                    !cage[static_cast<std::size_t>(e->sourceID)] || !cage[static_cast<std::size_t>(e->targetID)])
-                    continue;
-                const Vector2 &p = *vertex(e->sourceID).position, &q = *vertex(e->targetID).position;
+            for (const auto& [s, t] : cage.bonds) {
+                if (s == v.id || t == v.id) continue;
+                const Vector2 &p = *vertex(s).position, &q = *vertex(t).position;
                 crossings += turnSign(c, reach, p) * turnSign(c, reach, q) < 0 && turnSign(p, q, c) * turnSign(p, q, reach) < 0;
             }
             double nearest = std::numeric_limits<double>::max();
-            for (std::size_t k = 0; k < count; ++k)
-                if (cage[k] && static_cast<std::int64_t>(k) != v.id)
-                    nearest = std::min(nearest, end.distance(*graph->vertices[k]->position));
+            for (const auto k : cage.atoms)
+                if (k != v.id) nearest = std::min(nearest, end.distance(*vertex(k).position));
             return std::pair{crossings, -nearest};
         };
         const auto first = fares(directions.front());
@@ -270,6 +272,13 @@ void DrawerModel::pointCageSubstituentsOutward() {
                 if (vertex(w).value->isDrawn) members[k].substituents.push_back(w);
             }
         if (!separable) continue;
+        Cage shape;
+        for (std::size_t k = 0; k < count; ++k)
+            if (cage[k]) shape.atoms.push_back(static_cast<std::int64_t>(k));
+        for (const auto& e : graph->edges)
+            if (e->bondType != Bond::noBond && cage[static_cast<std::size_t>(e->sourceID)] &&
+                cage[static_cast<std::size_t>(e->targetID)])
+                shape.bonds.emplace_back(e->sourceID, e->targetID);
         // An atom with one or two substituents; two turn together about their middle.
         const auto substituted = [&](std::size_t k) {
             return !members[k].substituents.empty() && members[k].substituents.size() <= 2;
@@ -283,7 +292,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         };
         const auto pointsInward = [&](std::size_t k) {
             const auto own = ownWay(k);
-            return own && std::get<0>(bestWayOut(vertex(atoms[k]), members[k].ring, cage, own)).first > 0;
+            return own && std::get<0>(bestWayOut(vertex(atoms[k]), members[k].ring, shape, own)).first > 0;
         };
         const auto turnOutward = [&](std::size_t k) {
             const Vertex& v = vertex(atoms[k]);
@@ -291,7 +300,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
             const auto found = ownWay(k);
             if (!found) return;
             const Vector2 own = *found;
-            const Vector2 way = std::get<2>(bestWayOut(v, members[k].ring, cage, own));
+            const Vector2 way = std::get<2>(bestWayOut(v, members[k].ring, shape, own));
             const double turn = std::atan2(own.x * way.y - own.y * way.x, own.x * way.x + own.y * way.y);
             if (std::abs(turn) < 1e-9) return;
             for (const auto w : members[k].substituents)
@@ -300,7 +309,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         const auto crossingsOfAll = [&] {
             std::int64_t total = 0;
             for (std::size_t k = 0; k < atoms.size(); ++k)
-                if (substituted(k)) total += std::get<1>(bestWayOut(vertex(atoms[k]), members[k].ring, cage, std::nullopt)).first;
+                if (substituted(k)) total += std::get<1>(bestWayOut(vertex(atoms[k]), members[k].ring, shape, std::nullopt)).first;
             return total;
         };
 
