@@ -176,8 +176,9 @@ void DrawerModel::pointCageSubstituentsOutward() {
         std::vector<std::int64_t> atoms;
         std::vector<std::pair<std::int64_t, std::int64_t>> bonds;
     };
-    const auto bestWayOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
-                                const std::optional<Vector2>& own) {
+    // The directions tried for an atom's way out, the atom's substituent's own first.
+    const auto waysOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
+                             const std::optional<Vector2>& own) {
         const Vector2 c = *v.position;
         std::vector<Vector2> directions;
         if (own) directions.push_back(*own);
@@ -202,18 +203,29 @@ void DrawerModel::pointCageSubstituentsOutward() {
             directions.emplace_back(std::cos(bisector), std::sin(bisector));
         }
         if (c.distance(middle) > 1e-6) directions.push_back((c - middle).normalized());
+        return directions;
+    };
+    // The bonds of the cage a substituent of the atom in direction d would cross.
+    const auto crossingsToward = [&](const Vertex& v, const Cage& cage, const Vector2& d) {
+        const Vector2 c = *v.position, reach = c + d * (1.5 * bondLength);
+        std::int64_t crossings = 0;
+        for (const auto& [s, t] : cage.bonds) {
+            if (s == v.id || t == v.id) continue;
+            const Vector2 &p = *vertex(s).position, &q = *vertex(t).position;
+            crossings += turnSign(c, reach, p) * turnSign(c, reach, q) < 0 && turnSign(p, q, c) * turnSign(p, q, reach) < 0;
+        }
+        return crossings;
+    };
+    const auto bestWayOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
+                                const std::optional<Vector2>& own) {
+        const Vector2 c = *v.position;
+        const auto directions = waysOut(v, ring, cage, own);
         const auto fares = [&](const Vector2& d) {
-            const Vector2 end = c + d * bondLength, reach = c + d * (1.5 * bondLength);
-            std::int64_t crossings = 0;
-            for (const auto& [s, t] : cage.bonds) {
-                if (s == v.id || t == v.id) continue;
-                const Vector2 &p = *vertex(s).position, &q = *vertex(t).position;
-                crossings += turnSign(c, reach, p) * turnSign(c, reach, q) < 0 && turnSign(p, q, c) * turnSign(p, q, reach) < 0;
-            }
+            const Vector2 end = c + d * bondLength;
             double nearest = std::numeric_limits<double>::max();
             for (const auto k : cage.atoms)
                 if (k != v.id) nearest = std::min(nearest, end.distance(*vertex(k).position));
-            return std::pair{crossings, -nearest};
+            return std::pair{crossingsToward(v, cage, d), -nearest};
         };
         const auto first = fares(directions.front());
         auto best = first;
@@ -225,6 +237,15 @@ void DrawerModel::pointCageSubstituentsOutward() {
                 chosen = directions[k];
             }
         return std::tuple{first, best, chosen};
+    };
+    // The fewest bonds any way out crosses: bestWayOut's count without the clearances.
+    const auto fewestCrossings = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage) {
+        std::int64_t fewest = std::numeric_limits<std::int64_t>::max();
+        for (const auto& d : waysOut(v, ring, cage, std::nullopt)) {
+            fewest = std::min(fewest, crossingsToward(v, cage, d));
+            if (fewest == 0) break;
+        }
+        return fewest;
     };
 
     // Moves that are undone when they leave more clashes.
@@ -306,10 +327,11 @@ void DrawerModel::pointCageSubstituentsOutward() {
             for (const auto w : members[k].substituents)
                 moveSide(sideOfBond(w, v.id), [&](Vector2& p) { p.rotateAround(c, turn); });
         };
-        const auto crossingsOfAll = [&] {
+        // Counted no further than `bound`, which it then reaches.
+        const auto crossingsOfAll = [&](std::int64_t bound) {
             std::int64_t total = 0;
-            for (std::size_t k = 0; k < atoms.size(); ++k)
-                if (substituted(k)) total += std::get<1>(bestWayOut(vertex(atoms[k]), members[k].ring, shape, std::nullopt)).first;
+            for (std::size_t k = 0; k < atoms.size() && total < bound; ++k)
+                if (substituted(k)) total += fewestCrossings(vertex(atoms[k]), members[k].ring, shape);
             return total;
         };
 
@@ -318,7 +340,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         if (atoms.size() <= largestCage && std::any_of(members.begin(), members.end(), [](const Member& m) {
                 return !m.substituents.empty();
             })) {
-            const auto before = crossingsOfAll();
+            const auto before = crossingsOfAll(std::numeric_limits<std::int64_t>::max());
             if (before > 0) {
                 std::vector<std::ptrdiff_t> index(count, -1);
                 for (std::size_t k = 0; k < atoms.size(); ++k) index[static_cast<std::size_t>(atoms[k])] = static_cast<std::ptrdiff_t>(k);
@@ -338,7 +360,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
                     if (k == atoms.size()) {
                         ++tried;
                         apply(image);
-                        if (const auto c = crossingsOfAll(); c < fewest) {
+                        if (const auto c = crossingsOfAll(fewest); c < fewest) {
                             fewest = c;
                             bestImage = image;
                         }
