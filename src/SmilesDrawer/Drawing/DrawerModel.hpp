@@ -306,7 +306,7 @@ private:
     PriorityTables priorityTables() const;
     /// `weight`: that of the bond by which the walk comes to the vertex.
     void collectLevelsAlongPath(const PriorityTables& tables, std::int64_t vertexId, std::int64_t weight,
-                                std::vector<bool>& visited, std::vector<std::vector<std::int64_t>>& levels,
+                                std::vector<std::uint8_t>& visited, std::vector<std::vector<std::int64_t>>& levels,
                                 std::int64_t maxDepth, std::int64_t depth, std::int64_t parentAtomicNumber) const;
 };
 

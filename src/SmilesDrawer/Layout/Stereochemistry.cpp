@@ -39,7 +39,8 @@ void DrawerModel::collectPriorityLevels(std::int64_t vertexId, std::int64_t from
                                         std::vector<std::vector<std::int64_t>>& levels, std::int64_t maxDepth,
                                         std::int64_t depth, std::int64_t parentAtomicNumber) const {
     const auto edge = graph->edgeBetween(fromId, vertexId);
-    collectLevelsAlongPath(priorityTables(), vertexId, edge ? edge->weight : 0, visited, levels, maxDepth, depth,
+    std::vector<std::uint8_t> marks(visited.begin(), visited.end());
+    collectLevelsAlongPath(priorityTables(), vertexId, edge ? edge->weight : 0, marks, levels, maxDepth, depth,
                            parentAtomicNumber);
 }
 
@@ -63,14 +64,14 @@ DrawerModel::PriorityTables DrawerModel::priorityTables() const {
 }
 
 void DrawerModel::collectLevelsAlongPath(const PriorityTables& tables, std::int64_t vertexId, std::int64_t weight,
-                                         std::vector<bool>& visited, std::vector<std::vector<std::int64_t>>& levels,
+                                         std::vector<std::uint8_t>& visited, std::vector<std::vector<std::int64_t>>& levels,
                                          std::int64_t maxDepth, std::int64_t depth, std::int64_t parentAtomicNumber) const {
     // The marks are those of the path from the centre: set on the way in, taken back on the way
     // out, which is what a copy per call would see, without the copies.
     const auto at = static_cast<std::size_t>(vertexId);
     const Vertex& v = vertex(vertexId);
-    const bool wasVisited = visited[at];
-    visited[at] = true;
+    const std::uint8_t wasVisited = visited[at];
+    visited[at] = 1;
     const std::int64_t number = tables.numbers[at];
     const auto level = static_cast<std::size_t>(depth);
     while (levels.size() <= level) levels.emplace_back();
@@ -458,8 +459,8 @@ void DrawerModel::orientStereoCenters(bool debug) {
         std::size_t levelCount = 0;
         std::size_t entryCount = 0;
         for (std::size_t j = 0; j < n; ++j) {
-            std::vector<bool> visited(count, false);
-            visited[static_cast<std::size_t>(centre->id)] = true;
+            std::vector<std::uint8_t> visited(count, 0);
+            visited[static_cast<std::size_t>(centre->id)] = 1;
             NeighbourPriority priority{static_cast<std::int64_t>(j), {}};
             collectLevelsAlongPath(tables, neighbours[j], tables.weights[static_cast<std::size_t>(centre->id)][j], visited,
                                    priority.levels, maximumPriorityDepth, 0, 0);
