@@ -96,7 +96,9 @@ void DrawerModel::settleLabel(const Vertex& v, Label& label) const {
     label.direction = side ? static_cast<Vertex::Direction>(*side) : v.labelDirection(graph->vertices, false);
     label.standsAlone = false;
     label.chargeDirection.reset();
-    std::vector<Vector2> bonds;
+    // Label separation settles labels many times over: the directions go into one buffer.
+    thread_local std::vector<Vector2> bonds;
+    bonds.clear();
     for (const auto id : v.neighbours)
         if (const auto edge = graph->edgeBetween(v.id, id); edge && edge->bondType != Bond::noBond)
             if (const Vertex& n = vertex(id); n.value->isDrawn) {

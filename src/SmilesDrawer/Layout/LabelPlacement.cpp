@@ -57,7 +57,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     const LabelFontMetrics metrics(options);
     std::vector<std::int64_t> labelled;
     for (const auto id : part)
-        if (shownLabel(vertex(id))) labelled.push_back(id);
+        if (showsLabel(vertex(id))) labelled.push_back(id);
     if (labelled.empty()) return;
     std::vector<std::ptrdiff_t> labelIndex(graph->vertices.size(), -1);
     for (std::size_t i = 0; i < labelled.size(); ++i) labelIndex[static_cast<std::size_t>(labelled[i])] = static_cast<std::ptrdiff_t>(i);
@@ -325,7 +325,9 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                     bestCharge = a.chargePlace;
                 }
                 if (!charged) continue;
-                const auto label = shownLabel(vertex(labelled[i]));
+                // Its side settled as it stands: which places the hydrogens and groups leave free.
+                const Label* label = &labels[i];
+                settleLabel(vertex(labelled[i]), labels[i]);
                 for (std::uint8_t place = 0; place <= std::size(Label::chargePlaces); ++place) {
                     if (place > 0 && label && !label->chargePlaceIsFree(Label::chargePlaces[place - 1])) continue;
                     a.chargePlace = place;
@@ -353,7 +355,8 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             auto bestPlace = atom.chargePlace;
             const LabelScore before = localScore(k, k);
             LabelScore fewest = before;
-            const auto label = shownLabel(vertex(labelled[k]));
+            const Label* label = &labels[k];
+            settleLabel(vertex(labelled[k]), labels[k]);
             for (std::uint8_t place = 0; place <= std::size(Label::chargePlaces); ++place) {
                 if (place > 0 && label && !label->chargePlaceIsFree(Label::chargePlaces[place - 1])) continue;
                 atom.chargePlace = place;
