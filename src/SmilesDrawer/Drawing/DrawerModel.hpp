@@ -63,7 +63,8 @@ struct NeighbourPriority {
     std::int64_t index = 0;
     std::vector<std::vector<std::int64_t>> levels;
 };
-/// Whether `a` ranks above `b`: the first differing entry, level by level, decides.
+/// Whether `a` ranks above `b`: the first differing entry, level by level, decides; a level
+/// shorter than the other's reads on as zeros.
 bool priorityRanksHigher(const NeighbourPriority& a, const NeighbourPriority& b);
 
 struct WedgeCandidate {

@@ -28,9 +28,14 @@ bool sharesRing(const Atom& a, const Atom& b) {
 bool priorityRanksHigher(const NeighbourPriority& a, const NeighbourPriority& b) {
     const auto levels = std::min(a.levels.size(), b.levels.size());
     for (std::size_t l = 0; l < levels; ++l) {
-        const auto entries = std::min(a.levels[l].size(), b.levels[l].size());
-        for (std::size_t e = 0; e < entries; ++e)
-            if (a.levels[l][e] != b.levels[l][e]) return a.levels[l][e] > b.levels[l][e];
+        const auto& x = a.levels[l];
+        const auto& y = b.levels[l];
+        // The shorter level reads on as zeros.
+        const auto entries = std::max(x.size(), y.size());
+        for (std::size_t e = 0; e < entries; ++e) {
+            const std::int64_t p = e < x.size() ? x[e] : 0, q = e < y.size() ? y[e] : 0;
+            if (p != q) return p > q;
+        }
     }
     return false;
 }
@@ -476,7 +481,6 @@ void DrawerModel::orientStereoCenters(bool debug) {
         for (auto& priority : priorities) {
             priority.levels.resize(levelCount);
             priority.levels.push_back({neighbours[static_cast<std::size_t>(priority.index)]});
-            for (auto& level : priority.levels) level.resize(std::max(level.size(), entryCount), 0);
         }
         std::stable_sort(priorities.begin(), priorities.end(), priorityRanksHigher);
         std::vector<std::int64_t> order;
