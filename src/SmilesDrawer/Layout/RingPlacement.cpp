@@ -248,17 +248,23 @@ void DrawerModel::pointCageSubstituentsOutward() {
         return fewest;
     };
 
-    // Moves that are undone when they leave more clashes.
+    // Moves that are undone when they leave more clashes. Only they move atoms for good, so the
+    // clashes each leaves are those the next starts from.
+    std::optional<std::int64_t> clashesNow;
     const auto kept = [&](const std::function<void()>& move) {
-        const auto clashes = clashScore().count;
+        const auto clashes = clashesNow ? *clashesNow : clashScore().count;
         std::vector<Vector2> saved;
         for (const auto& v : graph->vertices) saved.push_back(*v->position);
         std::vector<Vector2> centres;
         for (const auto& ring : rings) centres.push_back(*ring->center);
         move();
-        if (clashScore().count <= clashes) return;
+        if (const auto after = clashScore().count; after <= clashes) {
+            clashesNow = after;
+            return;
+        }
         for (std::size_t k = 0; k < count; ++k) *graph->vertices[k]->position = saved[k];
         for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
+        clashesNow = clashes;
     };
 
     std::vector<bool> seen(count, false);
