@@ -109,7 +109,9 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             return true;
         };
         auto& kept = measured[i];
-        if (const auto found = std::find_if(kept.begin(), kept.end(), standsAsThen); found != kept.end()) {
+        // The latest first: a label that has not moved stands as it was last measured. No two
+        // kept stand alike, so the first found is the only one.
+        if (const auto found = std::find_if(kept.rbegin(), kept.rend(), standsAsThen); found != kept.rend()) {
             boxes[i] = found->box;
             pieces[i] = found->pieces;
             return;
