@@ -122,9 +122,21 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         auto reading = std::find_if(known.begin(), known.end(), [&](const Reading& r) {
             return r.direction == label.direction && r.standsAlone == label.standsAlone && r.charge == label.chargeDirection;
         });
-        if (reading == known.end())
-            reading = known.insert(known.end(), {label.direction, label.standsAlone, label.chargeDirection,
-                                                 labelGeometry(label, metrics)});
+        if (reading == known.end()) {
+            // Another place of a charge set apart moves the charge alone: the text stays.
+            const auto sameText = std::find_if(known.begin(), known.end(), [&](const Reading& r) {
+                return r.direction == label.direction && r.standsAlone == label.standsAlone && r.charge &&
+                       label.chargeDirection && r.geometry && r.geometry->chargeOffset;
+            });
+            std::optional<LabelGeometry> geometry;
+            if (sameText != known.end()) {
+                geometry = sameText->geometry;
+                geometry->chargeOffset = canvasWrapper.apartChargeCentre(Vector2(), label, metrics);
+            } else {
+                geometry = labelGeometry(label, metrics);
+            }
+            reading = known.insert(known.end(), {label.direction, label.standsAlone, label.chargeDirection, std::move(geometry)});
+        }
         boxes[i] = reading->geometry ? placedLabel(*reading->geometry, label.direction, *v.position, false, &pieces[i])
                                      : DrawingRect{};
         if (kept.size() == measuredKept) kept.clear();
