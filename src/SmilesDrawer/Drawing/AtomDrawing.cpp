@@ -79,20 +79,32 @@ void DrawerModel::drawVertices(Canvas& canvas, bool debug) const {
     }
 }
 
+bool DrawerModel::showsLabel(const Vertex& v) const {
+    return atomVisualization == DrawerOptions::AtomVisualization::default_ && v.value->isDrawn &&
+           (isLabelled(v) || graph->vertices.size() == 1);
+}
+
 std::optional<Label> DrawerModel::shownLabel(const Vertex& v) const {
-    const bool lone = graph->vertices.size() == 1;
-    if (atomVisualization != DrawerOptions::AtomVisualization::default_ || !v.value->isDrawn ||
-        !(isLabelled(v) || lone))
-        return std::nullopt;
+    if (!showsLabel(v)) return std::nullopt;
+    Label label(v, terminalCarbons, Vertex::Direction::right);
+    settleLabel(v, label);
+    return label;
+}
+
+void DrawerModel::settleLabel(const Vertex& v, Label& label) const {
     const auto side = v.value->labelSide;
-    Label label(v, terminalCarbons,
-                side ? static_cast<Vertex::Direction>(*side) : v.labelDirection(graph->vertices, false));
-    std::vector<Vector2> bonds;
-    for (const auto id : bondedNeighbours(v))
-        if (const Vertex& n = vertex(id); n.value->isDrawn) {
-            const Vector2 d = *n.position - *v.position;
-            if (d.length() > 0) bonds.push_back(d.normalized());
-        }
+    label.direction = side ? static_cast<Vertex::Direction>(*side) : v.labelDirection(graph->vertices, false);
+    label.standsAlone = false;
+    label.chargeDirection.reset();
+    // Label separation settles labels many times over: the directions go into one buffer.
+    thread_local std::vector<Vector2> bonds;
+    bonds.clear();
+    for (const auto id : v.neighbours)
+        if (const auto edge = graph->edgeBetween(v.id, id); edge && edge->bondType != Bond::noBond)
+            if (const Vertex& n = vertex(id); n.value->isDrawn) {
+                const Vector2 d = *n.position - *v.position;
+                if (d.length() > 0) bonds.push_back(d.normalized());
+            }
     // A molecule or ion of one label reads as its formula whichever side the other parts lie:
     // "NH₄⁺", "CH₄", but hydrogen first before oxygen, sulfur and the halogens, "H₂O", "HCl".
     if (bonds.empty()) {
@@ -117,49 +129,79 @@ std::optional<Label> DrawerModel::shownLabel(const Vertex& v) const {
         label.chargeDirection = place;
     else
         label.placeChargeClearOf(bonds, metrics, options.fontSizeLarge, options.fontSizeSmall, options.bondLength);
-    return label;
 }
 
 std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextMeasurer& measurer, bool withDisc,
                                                     std::vector<DrawingRect>* parts) const {
     const auto shown = shownLabel(v);
     if (!shown) return std::nullopt;
-    const Label& label = *shown;
+    const auto geometry = labelGeometry(*shown, measurer);
+    if (!geometry) return std::nullopt;
+    return placedLabel(*geometry, shown->direction, *v.position, withDisc, parts);
+}
+
+std::optional<DrawerModel::LabelGeometry> DrawerModel::labelGeometry(const Label& label, const TextMeasurer& measurer) const {
     const auto lines = label.labelText(measurer, canvasWrapper.theme);
     if (lines.empty()) return std::nullopt;
+    LabelGeometry g;
+    g.symbol = measurer.width(label.elementText(LabelFont::large, canvasWrapper.theme).text, LabelFont::large);
+    g.halfHydrogen = CanvasWrapper::hydrogenWidth(measurer) / 2;
+    g.first = lineWidth(lines.front(), measurer);
+    if (label.direction == Vertex::Direction::left) g.trailing = label.trailingWidth(measurer);
+    else g.leading = label.leadingWidth(measurer);
+    // A run's glyphs stand on its line's baseline, moved by its offset, as tall as its font.
+    const auto runsOf = [&](const AttributedText& line) {
+        std::vector<LabelGeometry::Run> runs;
+        for (const auto& run : line)
+            runs.push_back({measurer.width(run.text, run.font), run.baselineOffset,
+                            run.font == LabelFont::large ? options.fontSizeLarge : options.fontSizeSmall});
+        return runs;
+    };
+    g.firstRuns = runsOf(lines.front());
+    if (lines.size() > 1) {
+        g.twoLines = true;
+        g.second = lineWidth(lines[1], measurer);
+        g.secondRuns = runsOf(lines[1]);
+    }
+    if (label.chargeDirection)
+        if (const auto run = label.chargeRun(measurer, canvasWrapper.theme)) {
+            g.chargeOffset = canvasWrapper.apartChargeCentre(Vector2(), label, measurer);
+            // The sign's glyphs: its advance wide.
+            g.chargeHalfWidth = measurer.width(run->text, LabelFont::small) / 2;
+        }
+    return g;
+}
+
+DrawingRect DrawerModel::placedLabel(const LabelGeometry& g, Vertex::Direction direction, const Vector2& position,
+                                     bool withDisc, std::vector<DrawingRect>* parts) const {
     // The label as the canvas wrapper sets it: the symbol centred on the atom, raised marks and
     // lowered counts half an "H" off the baseline, a second line of hydrogens above or below,
     // and the cleared disc behind the symbol. The font size stands in for the glyph height.
-    const double p = v.position->x, q = v.position->y;
-    const double symbol = measurer.width(label.elementText(LabelFont::large, canvasWrapper.theme).text, LabelFont::large);
-    const double half = CanvasWrapper::hydrogenWidth(measurer) / 2;
+    const double p = position.x, q = position.y;
+    const double symbol = g.symbol;
+    const double half = g.halfHydrogen;
     const double height = options.fontSizeLarge;
-    const double first = lineWidth(lines.front(), measurer);
-    double left = label.direction == Vertex::Direction::left ? p - first + symbol / 2 + label.trailingWidth(measurer)
-                                                             : p - symbol / 2 - label.leadingWidth(measurer);
+    const double first = g.first;
+    double left = direction == Vertex::Direction::left ? p - first + symbol / 2 + g.trailing : p - symbol / 2 - g.leading;
     double right = left + first;
     double top = q - height / 2 - half;
     double bottom = q + height / 2 + half;
-    // The glyphs of each run, for the bonds that may pass between them: a run's glyphs stand on
-    // its line's baseline, moved by its offset, as tall as its font.
-    const auto addRuns = [&](const AttributedText& line, double x, double baseline) {
-        for (const auto& run : line) {
-            const double width = measurer.width(run.text, run.font);
-            const double size = run.font == LabelFont::large ? options.fontSizeLarge : options.fontSizeSmall;
-            if (width > 0) parts->push_back({x, baseline + run.baselineOffset - size, width, size});
-            x += width;
+    // The glyphs of each run, for the bonds that may pass between them.
+    const auto addRuns = [&](const std::vector<LabelGeometry::Run>& runs, double x, double baseline) {
+        for (const auto& run : runs) {
+            if (run.width > 0) parts->push_back({x, baseline + run.baselineOffset - run.size, run.width, run.size});
+            x += run.width;
         }
     };
     if (parts) {
         parts->clear();
-        addRuns(lines.front(), left, q + height / 2);
+        addRuns(g.firstRuns, left, q + height / 2);
     }
-    if (lines.size() > 1) {
+    if (g.twoLines) {
         const double shift = height + half;
-        const double second = lineWidth(lines[1], measurer);
-        right = std::max(right, p - symbol / 2 + second);
-        if (parts) addRuns(lines[1], p - symbol / 2, q + height / 2 + (label.direction == Vertex::Direction::up ? -shift : shift));
-        if (label.direction == Vertex::Direction::up) top -= shift;
+        right = std::max(right, p - symbol / 2 + g.second);
+        if (parts) addRuns(g.secondRuns, p - symbol / 2, q + height / 2 + (direction == Vertex::Direction::up ? -shift : shift));
+        if (direction == Vertex::Direction::up) top -= shift;
         else bottom += shift;
     }
     const double disc = withDisc ? std::max(symbol, options.fontSizeLarge) / 1.5 : 0;
@@ -167,18 +209,17 @@ std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextM
     right = std::max(right, p + disc);
     top = std::min(top, q - disc);
     bottom = std::max(bottom, q + disc);
-    if (label.chargeDirection)
-        if (const auto run = label.chargeRun(measurer, canvasWrapper.theme)) {
-            const Vector2 centre = canvasWrapper.apartChargeCentre(*v.position, label, measurer);
-            // The sign's glyphs: its advance wide, about a third of the small size either way.
-            const double halfWidth = measurer.width(run->text, LabelFont::small) / 2;
-            const double halfHeight = options.fontSizeSmall / 3;
-            if (parts) parts->push_back({centre.x - halfWidth, centre.y - halfHeight, 2 * halfWidth, 2 * halfHeight});
-            left = std::min(left, centre.x - halfWidth);
-            right = std::max(right, centre.x + halfWidth);
-            top = std::min(top, centre.y - halfHeight);
-            bottom = std::max(bottom, centre.y + halfHeight);
-        }
+    if (g.chargeOffset) {
+        const Vector2 centre = position + *g.chargeOffset;
+        // About a third of the small size either way.
+        const double halfWidth = g.chargeHalfWidth;
+        const double halfHeight = options.fontSizeSmall / 3;
+        if (parts) parts->push_back({centre.x - halfWidth, centre.y - halfHeight, 2 * halfWidth, 2 * halfHeight});
+        left = std::min(left, centre.x - halfWidth);
+        right = std::max(right, centre.x + halfWidth);
+        top = std::min(top, centre.y - halfHeight);
+        bottom = std::max(bottom, centre.y + halfHeight);
+    }
     return DrawingRect{left, top, right - left, bottom - top};
 }
 

@@ -63,7 +63,8 @@ struct NeighbourPriority {
     std::int64_t index = 0;
     std::vector<std::vector<std::int64_t>> levels;
 };
-/// Whether `a` ranks above `b`: the first differing entry, level by level, decides.
+/// Whether `a` ranks above `b`: the first differing entry, level by level, decides; a level
+/// shorter than the other's reads on as zeros.
 bool priorityRanksHigher(const NeighbourPriority& a, const NeighbourPriority& b);
 
 struct WedgeCandidate {
@@ -264,6 +265,29 @@ public:
     /// of each of its runs and of a charge set apart, which a bond may pass between.
     std::optional<DrawingRect> labelBounds(const Vertex& vertex, const TextMeasurer& measurer, bool withDisc = true,
                                            std::vector<DrawingRect>* parts = nullptr) const;
+    /// Whether the atom is drawn with a label (in the default atom visualisation).
+    bool showsLabel(const Vertex& vertex) const;
+    /// Gives a label made for the atom (of any direction) the side, formula reading and charge
+    /// place it is drawn with now, as shownLabel does: a label kept while atoms move is settled
+    /// again instead of being made anew.
+    void settleLabel(const Vertex& vertex, Label& label) const;
+    /// What a label's box and glyphs follow from, apart from where its atom stands: the widths
+    /// of its symbol and lines, the glyphs of each run, and where a charge set apart stands.
+    struct LabelGeometry {
+        struct Run {
+            double width, baselineOffset, size;
+        };
+        double symbol = 0, halfHydrogen = 0, leading = 0, trailing = 0, first = 0, second = 0;
+        std::vector<Run> firstRuns, secondRuns;
+        bool twoLines = false;
+        std::optional<Vector2> chargeOffset;
+        double chargeHalfWidth = 0;
+    };
+    /// None for a label without lines.
+    std::optional<LabelGeometry> labelGeometry(const Label& label, const TextMeasurer& measurer) const;
+    /// The box of a label of that geometry and direction at `position`, as labelBounds gives it.
+    DrawingRect placedLabel(const LabelGeometry& geometry, Vertex::Direction direction, const Vector2& position,
+                            bool withDisc, std::vector<DrawingRect>* parts) const;
 
     /// Tells observers (the view) that the model is about to change.
     void announceChange() { objectWillChange.send(this); }
@@ -273,9 +297,18 @@ private:
     Vertex& vertex(std::int64_t id) const { return *graph->vertices[static_cast<std::size_t>(id)]; }
     std::shared_ptr<Ring> ringWithId(std::int64_t id) const;
     bool isLabelled(const Vertex& vertex) const;
-    void collectLevelsAlongPath(std::int64_t vertexId, std::int64_t fromId, std::vector<bool>& visited,
-                                std::vector<std::vector<std::int64_t>>& levels, std::int64_t maxDepth,
-                                std::int64_t depth, std::int64_t parentAtomicNumber) const;
+    /// Per vertex, what the priority walk reads of it on every path through it: its atomic
+    /// number, the hydrogens its valence leaves, and the weight of the bond to each of its
+    /// neighbours (in neighbour order; 0 where the graph has no edge).
+    struct PriorityTables {
+        std::vector<std::int64_t> numbers, hydrogens;
+        std::vector<std::vector<std::int64_t>> weights;
+    };
+    PriorityTables priorityTables() const;
+    /// `weight`: that of the bond by which the walk comes to the vertex.
+    void collectLevelsAlongPath(const PriorityTables& tables, std::int64_t vertexId, std::int64_t weight,
+                                std::vector<std::uint8_t>& visited, std::vector<std::vector<std::int64_t>>& levels,
+                                std::int64_t maxDepth, std::int64_t depth, std::int64_t parentAtomicNumber) const;
 };
 
 /// The layout passes after parsing, in their fixed order and with the options' switches. A

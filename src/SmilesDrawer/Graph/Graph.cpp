@@ -98,7 +98,7 @@ std::int64_t Graph::addEdge(std::shared_ptr<Edge> edge) {
 
 // MARK: Queries
 
-std::shared_ptr<Edge> Graph::edgeBetween(std::int64_t sourceId, std::int64_t targetId) const {
+Edge* Graph::edgeBetween(std::int64_t sourceId, std::int64_t targetId) const {
     // The source's own edges, the latest first as in the table by key, which a later edge
     // between the same two atoms overwrites: no key text to format for a lookup.
     if (sourceId < 0 || at(sourceId) >= vertices.size()) return nullptr;
@@ -107,7 +107,7 @@ std::shared_ptr<Edge> Graph::edgeBetween(std::int64_t sourceId, std::int64_t tar
         const auto& edge = edges[at(*id)];
         if ((edge->sourceID == sourceId && edge->targetID == targetId) ||
             (edge->sourceID == targetId && edge->targetID == sourceId))
-            return edge;
+            return edge.get();
     }
     return nullptr;
 }

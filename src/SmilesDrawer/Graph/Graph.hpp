@@ -53,7 +53,9 @@ public:
     /// and adds its weight to the bond counts of its atoms (a no-bond edge sets them to 0 for good).
     std::int64_t addEdge(std::shared_ptr<Edge> edge);
 
-    std::shared_ptr<Edge> edgeBetween(std::int64_t sourceId, std::int64_t targetId) const;
+    /// The edge the graph keeps between the two vertices (the latest where there are more);
+    /// none where they share none. A plain pointer: the layout asks this in its inner loops.
+    Edge* edgeBetween(std::int64_t sourceId, std::int64_t targetId) const;
     /// The edges to the vertex's neighbours, in neighbour order.
     std::vector<std::int64_t> edgeIDsOfVertex(std::int64_t vertexId) const;
     /// The depth of the tree below `vertexId` as seen from `parentVertexId`: 0 for none or the

@@ -125,14 +125,24 @@ bool Label::chargePlaceIsFree(const Vector2& place) const {
     return true;
 }
 
+Label::ChargeWidths Label::chargeWidths(const TextMeasurer& measurer) const {
+    return {measurer.width(drawnSymbol(element), LabelFont::large), measurer.width(chargeText(charge), LabelFont::small),
+            measurer.width("H", LabelFont::large)};
+}
+
 Vector2 Label::chargeOffset(const TextMeasurer& measurer, double fontSizeLarge, double fontSizeSmall,
                             const std::optional<Vector2>& place) const {
-    const double symbol = measurer.width(drawnSymbol(element), LabelFont::large);
-    const double mark = measurer.width(chargeText(charge), LabelFont::small);
+    return chargeOffset(chargeWidths(measurer), fontSizeLarge, fontSizeSmall, place);
+}
+
+Vector2 Label::chargeOffset(const ChargeWidths& widths, double fontSizeLarge, double fontSizeSmall,
+                            const std::optional<Vector2>& place) const {
+    const double symbol = widths.symbol;
+    const double mark = widths.mark;
     if (!place) {
         // Where the text sets it: after the symbol, raised by half an "H" above a baseline half a
         // capital below the atom, the sign's middle a third of the small size above that.
-        const double hydrogen = measurer.width("H", LabelFont::large);
+        const double hydrogen = widths.hydrogen;
         return {symbol / 2 + mark / 2, fontSizeLarge / 2 - hydrogen / 2 - fontSizeSmall / 3};
     }
     const auto sign = [](double v) { return v > 1e-9 ? 1.0 : (v < -1e-9 ? -1.0 : 0.0); };
@@ -147,23 +157,30 @@ Vector2 Label::chargeOffset(const TextMeasurer& measurer, double fontSizeLarge, 
 double Label::chargeFreedom(const std::optional<Vector2>& place, const std::vector<Vector2>& bondDirections,
                             const TextMeasurer& measurer, double fontSizeLarge, double fontSizeSmall,
                             double bondLength) const {
+    return chargeFreedom(chargeWidths(measurer), place, bondDirections, fontSizeLarge, fontSizeSmall, bondLength);
+}
+
+double Label::chargeFreedom(const ChargeWidths& widths, const std::optional<Vector2>& place,
+                            const std::vector<Vector2>& bondDirections, double fontSizeLarge, double fontSizeSmall,
+                            double bondLength) const {
     // How near the sign's middle comes to a bond (a ray from the atom of a bond's length), less
     // the room the sign needs.
-    const Vector2 c = chargeOffset(measurer, fontSizeLarge, fontSizeSmall, place);
+    const Vector2 c = chargeOffset(widths, fontSizeLarge, fontSizeSmall, place);
     double nearest = 1e9;
     for (const auto& d : bondDirections) {
         const double t = std::clamp(c.x * d.x + c.y * d.y, 0.0, bondLength);
         nearest = std::min(nearest, (c - d * t).length());
     }
-    const double clearance = std::max(measurer.width(chargeText(charge), LabelFont::small) / 2, fontSizeSmall / 3) + 1;
+    const double clearance = std::max(widths.mark / 2, fontSizeSmall / 3) + 1;
     return nearest - clearance;
 }
 
 void Label::placeChargeClearOf(const std::vector<Vector2>& bondDirections, const TextMeasurer& measurer,
                                double fontSizeLarge, double fontSizeSmall, double bondLength) {
     if (!chargeFollowsSymbol() || bondDirections.empty()) return;
+    const auto widths = chargeWidths(measurer);
     const auto freedom = [&](const std::optional<Vector2>& place) {
-        return chargeFreedom(place, bondDirections, measurer, fontSizeLarge, fontSizeSmall, bondLength);
+        return chargeFreedom(widths, place, bondDirections, fontSizeLarge, fontSizeSmall, bondLength);
     };
     if (freedom(std::nullopt) >= 0) return;
     // The corners first, then above, below and beside; the first clear place wins, else the

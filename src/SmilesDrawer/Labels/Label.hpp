@@ -111,6 +111,16 @@ struct Label {
                          double bondLength) const;
 
 private:
+    /// The widths a charge's place follows from: the symbol's, the charge's and an "H"'s.
+    struct ChargeWidths {
+        double symbol, mark, hydrogen;
+    };
+    ChargeWidths chargeWidths(const TextMeasurer& measurer) const;
+    Vector2 chargeOffset(const ChargeWidths& widths, double fontSizeLarge, double fontSizeSmall,
+                         const std::optional<Vector2>& place) const;
+    double chargeFreedom(const ChargeWidths& widths, const std::optional<Vector2>& place,
+                         const std::vector<Vector2>& bondDirections, double fontSizeLarge, double fontSizeSmall,
+                         double bondLength) const;
     bool leadsFormula(const PseudoElement& group) const;
     /// labelText, and how many runs of the first line lead the symbol.
     std::vector<AttributedText> compose(const TextMeasurer& measurer, Theme theme, std::size_t* leadingRuns) const;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
@@ -127,11 +128,33 @@ DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side
     // the rest; a bond with an end on the side counts with the side.
     ClashScore score;
     const double limit = 0.5 * options.bondLength;
+    // What stands well clear of the box round the moving atoms (or bonds) cannot meet them and
+    // is passed over; the pairs counted, and the order of their depths, stay those of all pairs.
+    struct Box {
+        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+        void include(const Vector2& p) {
+            minX = std::min(minX, p.x);
+            minY = std::min(minY, p.y);
+            maxX = std::max(maxX, p.x);
+            maxY = std::max(maxY, p.y);
+        }
+        bool farFrom(const Vector2& p, double margin) const {
+            return p.x < minX - margin || p.x > maxX + margin || p.y < minY - margin || p.y > maxY + margin;
+        }
+    };
     std::vector<const Vertex*> moving, staying;
+    Box movingBox;
     for (const auto& v : graph->vertices)
-        if (v->value->isDrawn) (side[static_cast<std::size_t>(v->id)] ? moving : staying).push_back(v.get());
+        if (v->value->isDrawn) {
+            const bool moves = side[static_cast<std::size_t>(v->id)];
+            (moves ? moving : staying).push_back(v.get());
+            if (moves) movingBox.include(*v->position);
+        }
+    std::vector<const Vertex*> near;
+    for (const auto* b : staying)
+        if (!movingBox.farFrom(*b->position, limit)) near.push_back(b);
     for (const auto* a : moving)
-        for (const auto* b : staying) {
+        for (const auto* b : near) {
             const double d = a->position->distance(*b->position);
             if (d < limit) {
                 ++score.count;
@@ -139,13 +162,30 @@ DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side
             }
         }
     std::vector<const Edge*> movingBonds, stayingBonds;
+    Box bondBox;
     for (const auto& e : graph->edges)
-        if (e->bondType != Bond::noBond && vertex(e->sourceID).value->isDrawn && vertex(e->targetID).value->isDrawn)
-            (side[static_cast<std::size_t>(e->sourceID)] || side[static_cast<std::size_t>(e->targetID)] ? movingBonds
-                                                                                                        : stayingBonds)
-                .push_back(e.get());
+        if (e->bondType != Bond::noBond && vertex(e->sourceID).value->isDrawn && vertex(e->targetID).value->isDrawn) {
+            const bool moves = side[static_cast<std::size_t>(e->sourceID)] || side[static_cast<std::size_t>(e->targetID)];
+            (moves ? movingBonds : stayingBonds).push_back(e.get());
+            if (moves) {
+                bondBox.include(*vertex(e->sourceID).position);
+                bondBox.include(*vertex(e->targetID).position);
+            }
+        }
+    // A bond wholly beyond the moving bonds' box on one side crosses none of them.
+    const auto clearOf = [&](const Edge& f) {
+        const Vector2 &p = *vertex(f.sourceID).position, &q = *vertex(f.targetID).position;
+        const double margin = limit;
+        return (p.x < bondBox.minX - margin && q.x < bondBox.minX - margin) ||
+               (p.x > bondBox.maxX + margin && q.x > bondBox.maxX + margin) ||
+               (p.y < bondBox.minY - margin && q.y < bondBox.minY - margin) ||
+               (p.y > bondBox.maxY + margin && q.y > bondBox.maxY + margin);
+    };
+    std::vector<const Edge*> nearBonds;
+    for (const auto* f : stayingBonds)
+        if (!clearOf(*f)) nearBonds.push_back(f);
     for (const auto* e : movingBonds)
-        for (const auto* f : stayingBonds)
+        for (const auto* f : nearBonds)
             if (bondsCross(*e, *f, graph->vertices)) {
                 ++score.count;
                 score.depth += limit;

@@ -57,7 +57,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     const LabelFontMetrics metrics(options);
     std::vector<std::int64_t> labelled;
     for (const auto id : part)
-        if (shownLabel(vertex(id))) labelled.push_back(id);
+        if (showsLabel(vertex(id))) labelled.push_back(id);
     if (labelled.empty()) return;
     std::vector<std::ptrdiff_t> labelIndex(graph->vertices.size(), -1);
     for (std::size_t i = 0; i < labelled.size(); ++i) labelIndex[static_cast<std::size_t>(labelled[i])] = static_cast<std::ptrdiff_t>(i);
@@ -85,6 +85,19 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         std::vector<DrawingRect> pieces;
     };
     constexpr std::size_t measuredKept = 32;
+    // Each label made once from its atom and settled again as its side and neighbours change;
+    // its geometry kept for each reading it takes (side, formula reading, charge place), which
+    // with where the atom stands is all its box follows from.
+    std::vector<Label> labels;
+    labels.reserve(labelled.size());
+    for (const auto id : labelled) labels.emplace_back(vertex(id), terminalCarbons, Vertex::Direction::right);
+    struct Reading {
+        Vertex::Direction direction;
+        bool standsAlone;
+        std::optional<Vector2> charge;
+        std::optional<LabelGeometry> geometry;
+    };
+    std::vector<std::vector<Reading>> readings(labelled.size());
     std::vector<std::vector<Measured>> measured(labelled.size());
     const auto measure = [&](std::size_t i) {
         const Vertex& v = vertex(labelled[i]);
@@ -96,12 +109,36 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             return true;
         };
         auto& kept = measured[i];
-        if (const auto found = std::find_if(kept.begin(), kept.end(), standsAsThen); found != kept.end()) {
+        // The latest first: a label that has not moved stands as it was last measured. No two
+        // kept stand alike, so the first found is the only one.
+        if (const auto found = std::find_if(kept.rbegin(), kept.rend(), standsAsThen); found != kept.rend()) {
             boxes[i] = found->box;
             pieces[i] = found->pieces;
             return;
         }
-        boxes[i] = labelBounds(v, metrics, false, &pieces[i]).value_or(DrawingRect{});
+        Label& label = labels[i];
+        settleLabel(v, label);
+        auto& known = readings[i];
+        auto reading = std::find_if(known.begin(), known.end(), [&](const Reading& r) {
+            return r.direction == label.direction && r.standsAlone == label.standsAlone && r.charge == label.chargeDirection;
+        });
+        if (reading == known.end()) {
+            // Another place of a charge set apart moves the charge alone: the text stays.
+            const auto sameText = std::find_if(known.begin(), known.end(), [&](const Reading& r) {
+                return r.direction == label.direction && r.standsAlone == label.standsAlone && r.charge &&
+                       label.chargeDirection && r.geometry && r.geometry->chargeOffset;
+            });
+            std::optional<LabelGeometry> geometry;
+            if (sameText != known.end()) {
+                geometry = sameText->geometry;
+                geometry->chargeOffset = canvasWrapper.apartChargeCentre(Vector2(), label, metrics);
+            } else {
+                geometry = labelGeometry(label, metrics);
+            }
+            reading = known.insert(known.end(), {label.direction, label.standsAlone, label.chargeDirection, std::move(geometry)});
+        }
+        boxes[i] = reading->geometry ? placedLabel(*reading->geometry, label.direction, *v.position, false, &pieces[i])
+                                     : DrawingRect{};
         if (kept.size() == measuredKept) kept.clear();
         Measured m{v.value->labelSide, v.value->chargePlace, {*v.position}, boxes[i], pieces[i]};
         for (const auto id : v.neighbours) m.places.push_back(*vertex(id).position);
@@ -302,7 +339,9 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                     bestCharge = a.chargePlace;
                 }
                 if (!charged) continue;
-                const auto label = shownLabel(vertex(labelled[i]));
+                // Its side settled as it stands: which places the hydrogens and groups leave free.
+                const Label* label = &labels[i];
+                settleLabel(vertex(labelled[i]), labels[i]);
                 for (std::uint8_t place = 0; place <= std::size(Label::chargePlaces); ++place) {
                     if (place > 0 && label && !label->chargePlaceIsFree(Label::chargePlaces[place - 1])) continue;
                     a.chargePlace = place;
@@ -330,7 +369,8 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             auto bestPlace = atom.chargePlace;
             const LabelScore before = localScore(k, k);
             LabelScore fewest = before;
-            const auto label = shownLabel(vertex(labelled[k]));
+            const Label* label = &labels[k];
+            settleLabel(vertex(labelled[k]), labels[k]);
             for (std::uint8_t place = 0; place <= std::size(Label::chargePlaces); ++place) {
                 if (place > 0 && label && !label->chargePlaceIsFree(Label::chargePlaces[place - 1])) continue;
                 atom.chargePlace = place;

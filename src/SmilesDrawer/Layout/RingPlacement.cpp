@@ -170,8 +170,15 @@ void DrawerModel::pointCageSubstituentsOutward() {
 
     // The best way out of the cage for an atom of it: (bonds of the cage crossed, −clearance) and
     // the direction, the atom's substituent's own direction first, kept on a tie.
-    const auto bestWayOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const std::vector<bool>& cage,
-                                const std::optional<Vector2>& own) {
+    // The cage is given by its atoms in id order and its bonds, which the symmetries tried ask
+    // for again and again.
+    struct Cage {
+        std::vector<std::int64_t> atoms;
+        std::vector<std::pair<std::int64_t, std::int64_t>> bonds;
+    };
+    // The directions tried for an atom's way out, the atom's substituent's own first.
+    const auto waysOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
+                             const std::optional<Vector2>& own) {
         const Vector2 c = *v.position;
         std::vector<Vector2> directions;
         if (own) directions.push_back(*own);
@@ -183,11 +190,10 @@ void DrawerModel::pointCageSubstituentsOutward() {
             away -= u;
             angles.push_back(std::atan2(u.y, u.x));
         }
-        for (std::size_t k = 0; k < count; ++k)
-            if (cage[k]) {
-                middle += *graph->vertices[k]->position;
-                members += 1;
-            }
+        for (const auto k : cage.atoms) {
+            middle += *vertex(k).position;
+            members += 1;
+        }
         middle = middle / members;
         if (away.length() > 1e-6) directions.push_back(away.normalized());
         std::sort(angles.begin(), angles.end());
@@ -197,21 +203,29 @@ void DrawerModel::pointCageSubstituentsOutward() {
             directions.emplace_back(std::cos(bisector), std::sin(bisector));
         }
         if (c.distance(middle) > 1e-6) directions.push_back((c - middle).normalized());
+        return directions;
+    };
+    // The bonds of the cage a substituent of the atom in direction d would cross.
+    const auto crossingsToward = [&](const Vertex& v, const Cage& cage, const Vector2& d) {
+        const Vector2 c = *v.position, reach = c + d * (1.5 * bondLength);
+        std::int64_t crossings = 0;
+        for (const auto& [s, t] : cage.bonds) {
+            if (s == v.id || t == v.id) continue;
+            const Vector2 &p = *vertex(s).position, &q = *vertex(t).position;
+            crossings += turnSign(c, reach, p) * turnSign(c, reach, q) < 0 && turnSign(p, q, c) * turnSign(p, q, reach) < 0;
+        }
+        return crossings;
+    };
+    const auto bestWayOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
+                                const std::optional<Vector2>& own) {
+        const Vector2 c = *v.position;
+        const auto directions = waysOut(v, ring, cage, own);
         const auto fares = [&](const Vector2& d) {
-            const Vector2 end = c + d * bondLength, reach = c + d * (1.5 * bondLength);
-            std::int64_t crossings = 0;
-            for (const auto& e : graph->edges) {
-                if (e->bondType == Bond::noBond || e->sourceID == v.id || e->targetID == v.id ||
-                    !cage[static_cast<std::size_t>(e->sourceID)] || !cage[static_cast<std::size_t>(e->targetID)])
-                    continue;
-                const Vector2 &p = *vertex(e->sourceID).position, &q = *vertex(e->targetID).position;
-                crossings += turnSign(c, reach, p) * turnSign(c, reach, q) < 0 && turnSign(p, q, c) * turnSign(p, q, reach) < 0;
-            }
+            const Vector2 end = c + d * bondLength;
             double nearest = std::numeric_limits<double>::max();
-            for (std::size_t k = 0; k < count; ++k)
-                if (cage[k] && static_cast<std::int64_t>(k) != v.id)
-                    nearest = std::min(nearest, end.distance(*graph->vertices[k]->position));
-            return std::pair{crossings, -nearest};
+            for (const auto k : cage.atoms)
+                if (k != v.id) nearest = std::min(nearest, end.distance(*vertex(k).position));
+            return std::pair{crossingsToward(v, cage, d), -nearest};
         };
         const auto first = fares(directions.front());
         auto best = first;
@@ -224,18 +238,33 @@ void DrawerModel::pointCageSubstituentsOutward() {
             }
         return std::tuple{first, best, chosen};
     };
+    // The fewest bonds any way out crosses: bestWayOut's count without the clearances.
+    const auto fewestCrossings = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage) {
+        std::int64_t fewest = std::numeric_limits<std::int64_t>::max();
+        for (const auto& d : waysOut(v, ring, cage, std::nullopt)) {
+            fewest = std::min(fewest, crossingsToward(v, cage, d));
+            if (fewest == 0) break;
+        }
+        return fewest;
+    };
 
-    // Moves that are undone when they leave more clashes.
+    // Moves that are undone when they leave more clashes. Only they move atoms for good, so the
+    // clashes each leaves are those the next starts from.
+    std::optional<std::int64_t> clashesNow;
     const auto kept = [&](const std::function<void()>& move) {
-        const auto clashes = clashScore().count;
+        const auto clashes = clashesNow ? *clashesNow : clashScore().count;
         std::vector<Vector2> saved;
         for (const auto& v : graph->vertices) saved.push_back(*v->position);
         std::vector<Vector2> centres;
         for (const auto& ring : rings) centres.push_back(*ring->center);
         move();
-        if (clashScore().count <= clashes) return;
+        if (const auto after = clashScore().count; after <= clashes) {
+            clashesNow = after;
+            return;
+        }
         for (std::size_t k = 0; k < count; ++k) *graph->vertices[k]->position = saved[k];
         for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
+        clashesNow = clashes;
     };
 
     std::vector<bool> seen(count, false);
@@ -270,6 +299,13 @@ void DrawerModel::pointCageSubstituentsOutward() {
                 if (vertex(w).value->isDrawn) members[k].substituents.push_back(w);
             }
         if (!separable) continue;
+        Cage shape;
+        for (std::size_t k = 0; k < count; ++k)
+            if (cage[k]) shape.atoms.push_back(static_cast<std::int64_t>(k));
+        for (const auto& e : graph->edges)
+            if (e->bondType != Bond::noBond && cage[static_cast<std::size_t>(e->sourceID)] &&
+                cage[static_cast<std::size_t>(e->targetID)])
+                shape.bonds.emplace_back(e->sourceID, e->targetID);
         // An atom with one or two substituents; two turn together about their middle.
         const auto substituted = [&](std::size_t k) {
             return !members[k].substituents.empty() && members[k].substituents.size() <= 2;
@@ -283,7 +319,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         };
         const auto pointsInward = [&](std::size_t k) {
             const auto own = ownWay(k);
-            return own && std::get<0>(bestWayOut(vertex(atoms[k]), members[k].ring, cage, own)).first > 0;
+            return own && std::get<0>(bestWayOut(vertex(atoms[k]), members[k].ring, shape, own)).first > 0;
         };
         const auto turnOutward = [&](std::size_t k) {
             const Vertex& v = vertex(atoms[k]);
@@ -291,16 +327,17 @@ void DrawerModel::pointCageSubstituentsOutward() {
             const auto found = ownWay(k);
             if (!found) return;
             const Vector2 own = *found;
-            const Vector2 way = std::get<2>(bestWayOut(v, members[k].ring, cage, own));
+            const Vector2 way = std::get<2>(bestWayOut(v, members[k].ring, shape, own));
             const double turn = std::atan2(own.x * way.y - own.y * way.x, own.x * way.x + own.y * way.y);
             if (std::abs(turn) < 1e-9) return;
             for (const auto w : members[k].substituents)
                 moveSide(sideOfBond(w, v.id), [&](Vector2& p) { p.rotateAround(c, turn); });
         };
-        const auto crossingsOfAll = [&] {
+        // Counted no further than `bound`, which it then reaches.
+        const auto crossingsOfAll = [&](std::int64_t bound) {
             std::int64_t total = 0;
-            for (std::size_t k = 0; k < atoms.size(); ++k)
-                if (substituted(k)) total += std::get<1>(bestWayOut(vertex(atoms[k]), members[k].ring, cage, std::nullopt)).first;
+            for (std::size_t k = 0; k < atoms.size() && total < bound; ++k)
+                if (substituted(k)) total += fewestCrossings(vertex(atoms[k]), members[k].ring, shape);
             return total;
         };
 
@@ -309,7 +346,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         if (atoms.size() <= largestCage && std::any_of(members.begin(), members.end(), [](const Member& m) {
                 return !m.substituents.empty();
             })) {
-            const auto before = crossingsOfAll();
+            const auto before = crossingsOfAll(std::numeric_limits<std::int64_t>::max());
             if (before > 0) {
                 std::vector<std::ptrdiff_t> index(count, -1);
                 for (std::size_t k = 0; k < atoms.size(); ++k) index[static_cast<std::size_t>(atoms[k])] = static_cast<std::ptrdiff_t>(k);
@@ -329,7 +366,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
                     if (k == atoms.size()) {
                         ++tried;
                         apply(image);
-                        if (const auto c = crossingsOfAll(); c < fewest) {
+                        if (const auto c = crossingsOfAll(fewest); c < fewest) {
                             fewest = c;
                             bestImage = image;
                         }

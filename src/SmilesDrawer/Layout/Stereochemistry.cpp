@@ -28,9 +28,14 @@ bool sharesRing(const Atom& a, const Atom& b) {
 bool priorityRanksHigher(const NeighbourPriority& a, const NeighbourPriority& b) {
     const auto levels = std::min(a.levels.size(), b.levels.size());
     for (std::size_t l = 0; l < levels; ++l) {
-        const auto entries = std::min(a.levels[l].size(), b.levels[l].size());
-        for (std::size_t e = 0; e < entries; ++e)
-            if (a.levels[l][e] != b.levels[l][e]) return a.levels[l][e] > b.levels[l][e];
+        const auto& x = a.levels[l];
+        const auto& y = b.levels[l];
+        // The shorter level reads on as zeros.
+        const auto entries = std::max(x.size(), y.size());
+        for (std::size_t e = 0; e < entries; ++e) {
+            const std::int64_t p = e < x.size() ? x[e] : 0, q = e < y.size() ? y[e] : 0;
+            if (p != q) return p > q;
+        }
     }
     return false;
 }
@@ -38,39 +43,57 @@ bool priorityRanksHigher(const NeighbourPriority& a, const NeighbourPriority& b)
 void DrawerModel::collectPriorityLevels(std::int64_t vertexId, std::int64_t fromId, std::vector<bool> visited,
                                         std::vector<std::vector<std::int64_t>>& levels, std::int64_t maxDepth,
                                         std::int64_t depth, std::int64_t parentAtomicNumber) const {
-    collectLevelsAlongPath(vertexId, fromId, visited, levels, maxDepth, depth, parentAtomicNumber);
+    const auto edge = graph->edgeBetween(fromId, vertexId);
+    std::vector<std::uint8_t> marks(visited.begin(), visited.end());
+    collectLevelsAlongPath(priorityTables(), vertexId, edge ? edge->weight : 0, marks, levels, maxDepth, depth,
+                           parentAtomicNumber);
 }
 
-void DrawerModel::collectLevelsAlongPath(std::int64_t vertexId, std::int64_t fromId, std::vector<bool>& visited,
-                                         std::vector<std::vector<std::int64_t>>& levels, std::int64_t maxDepth,
-                                         std::int64_t depth, std::int64_t parentAtomicNumber) const {
+DrawerModel::PriorityTables DrawerModel::priorityTables() const {
+    PriorityTables tables;
+    for (const auto& v : graph->vertices) {
+        tables.numbers.push_back(atomicNumber(v->value->effectiveElement()));
+        std::vector<std::int64_t> weights;
+        std::int64_t bonds = 0;
+        for (const auto u : v->neighbours) {
+            const auto edge = graph->edgeBetween(v->id, u);
+            weights.push_back(edge ? edge->weight : 0);
+            bonds += weights.back();
+        }
+        const auto valence = defaultValence(v->value->effectiveElement());
+        const std::int64_t maximum = valence ? *valence : defaultValence(v->value->element).value_or(0);
+        tables.hydrogens.push_back(maximum - bonds);
+        tables.weights.push_back(std::move(weights));
+    }
+    return tables;
+}
+
+void DrawerModel::collectLevelsAlongPath(const PriorityTables& tables, std::int64_t vertexId, std::int64_t weight,
+                                         std::vector<std::uint8_t>& visited, std::vector<std::vector<std::int64_t>>& levels,
+                                         std::int64_t maxDepth, std::int64_t depth, std::int64_t parentAtomicNumber) const {
     // The marks are those of the path from the centre: set on the way in, taken back on the way
     // out, which is what a copy per call would see, without the copies.
+    const auto at = static_cast<std::size_t>(vertexId);
     const Vertex& v = vertex(vertexId);
-    const bool wasVisited = visited[static_cast<std::size_t>(vertexId)];
-    visited[static_cast<std::size_t>(vertexId)] = true;
-    const std::int64_t number = atomicNumber(v.value->effectiveElement());
+    const std::uint8_t wasVisited = visited[at];
+    visited[at] = 1;
+    const std::int64_t number = tables.numbers[at];
     const auto level = static_cast<std::size_t>(depth);
     while (levels.size() <= level) levels.emplace_back();
-    if (const auto edge = graph->edgeBetween(fromId, vertexId))
-        levels[level].insert(levels[level].end(), static_cast<std::size_t>(std::max<std::int64_t>(0, edge->weight)),
-                             parentAtomicNumber * 1000 + number);
-    for (const auto u : v.neighbours)
-        if (!visited[static_cast<std::size_t>(u)] && depth < maxDepth - 1)
-            collectLevelsAlongPath(u, vertexId, visited, levels, maxDepth, depth + 1, number);
+    levels[level].insert(levels[level].end(), static_cast<std::size_t>(std::max<std::int64_t>(0, weight)),
+                         parentAtomicNumber * 1000 + number);
+    if (depth < maxDepth - 1)
+        for (std::size_t k = 0; k < v.neighbours.size(); ++k)
+            if (const auto u = v.neighbours[k]; !visited[static_cast<std::size_t>(u)])
+                collectLevelsAlongPath(tables, u, tables.weights[at][k], visited, levels, maxDepth, depth + 1, number);
     if (depth < maxDepth - 1) {
-        std::int64_t bonds = 0;
-        for (const auto u : v.neighbours)
-            if (const auto edge = graph->edgeBetween(vertexId, u)) bonds += edge->weight;
-        const auto valence = defaultValence(v.value->effectiveElement());
-        const std::int64_t maximum = valence ? *valence : defaultValence(v.value->element).value_or(0);
-        const std::int64_t hydrogens = maximum - bonds;
+        const std::int64_t hydrogens = tables.hydrogens[at];
         if (hydrogens > 0) {
             while (levels.size() <= level + 1) levels.emplace_back();
             levels[level + 1].insert(levels[level + 1].end(), static_cast<std::size_t>(hydrogens), number * 1000 + 1);
         }
     }
-    visited[static_cast<std::size_t>(vertexId)] = wasVisited;
+    visited[at] = wasVisited;
 }
 
 std::vector<std::int64_t> DrawerModel::neighboursInTextOrder(const Vertex& centre) const {
@@ -428,6 +451,7 @@ void DrawerModel::orientStereoCenters(bool debug) {
     for (const auto& centre : graph->vertices)
         if (centre->value->isStereoCenter) wedgeStereoCentre(*centre);
     const auto count = graph->vertices.size();
+    const auto tables = priorityTables();
     for (const auto& centre : graph->vertices) {
         Atom& atom = *centre->value;
         if (!atom.isStereoCenter) continue;
@@ -440,11 +464,11 @@ void DrawerModel::orientStereoCenters(bool debug) {
         std::size_t levelCount = 0;
         std::size_t entryCount = 0;
         for (std::size_t j = 0; j < n; ++j) {
-            std::vector<bool> visited(count, false);
-            visited[static_cast<std::size_t>(centre->id)] = true;
+            std::vector<std::uint8_t> visited(count, 0);
+            visited[static_cast<std::size_t>(centre->id)] = 1;
             NeighbourPriority priority{static_cast<std::int64_t>(j), {}};
-            collectPriorityLevels(neighbours[j], centre->id, std::move(visited), priority.levels, maximumPriorityDepth, 0,
-                                  0);
+            collectLevelsAlongPath(tables, neighbours[j], tables.weights[static_cast<std::size_t>(centre->id)][j], visited,
+                                   priority.levels, maximumPriorityDepth, 0, 0);
             for (auto& level : priority.levels) {
                 std::sort(level.begin(), level.end(), std::greater<>());
                 entryCount = std::max(entryCount, level.size());
@@ -457,7 +481,6 @@ void DrawerModel::orientStereoCenters(bool debug) {
         for (auto& priority : priorities) {
             priority.levels.resize(levelCount);
             priority.levels.push_back({neighbours[static_cast<std::size_t>(priority.index)]});
-            for (auto& level : priority.levels) level.resize(std::max(level.size(), entryCount), 0);
         }
         std::stable_sort(priorities.begin(), priorities.end(), priorityRanksHigher);
         std::vector<std::int64_t> order;

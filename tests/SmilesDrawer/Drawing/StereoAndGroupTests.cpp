@@ -43,6 +43,12 @@ TEST(StereochemistryTests, NeighboursEqualEverywhereRankByVertexId) {
     EXPECT_TRUE(priorityRanksHigher(second, first));
     EXPECT_FALSE(priorityRanksHigher(first, second));
     EXPECT_FALSE(priorityRanksHigher(first, first));
+    // A shorter level reads on as zeros: one more entry ranks higher, a trailing zero does not.
+    const NeighbourPriority fewer{0, {{6}, {6001}}}, more{1, {{6}, {6001, 1}}}, zero{2, {{6}, {6001, 0}}};
+    EXPECT_TRUE(priorityRanksHigher(more, fewer));
+    EXPECT_FALSE(priorityRanksHigher(fewer, more));
+    EXPECT_FALSE(priorityRanksHigher(zero, fewer));
+    EXPECT_FALSE(priorityRanksHigher(fewer, zero));
     // A double bond counts its atom twice.
     DrawerModel model;
     model.buildGraph("C=O");

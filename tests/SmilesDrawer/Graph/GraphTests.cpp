@@ -116,8 +116,8 @@ TEST(GraphTest, NeighbourOrderWithRingClosures) {
 
 TEST(GraphTest, LookupsAndAdjacency) {
     const auto graph = graphOf("C1CC(O)C1");
-    EXPECT_EQ(graph->edgeBetween(0, 1), graph->edges[0]);
-    EXPECT_EQ(graph->edgeBetween(1, 0), graph->edges[0]);
+    EXPECT_EQ(graph->edgeBetween(0, 1), graph->edges[0].get());
+    EXPECT_EQ(graph->edgeBetween(1, 0), graph->edges[0].get());
     EXPECT_EQ(graph->edgeBetween(0, 4)->id, 4); // the ring closure, added last
     EXPECT_EQ(graph->edgeBetween(0, 2), nullptr);
     EXPECT_EQ(graph->edgeIDsOfVertex(2), (Ids{1, 2, 3}));
