@@ -74,7 +74,6 @@ void retire(QCustomPlot* plot) {
     QTimer::singleShot(0, plot, [plot] { emptyRetired(plot); });
 }
 
-
 QCustomPlot* makePlot(QWidget* parent) {
     auto* plot = new QCustomPlot(parent);
     plot->setAutoAddPlottableToLegend(false);

@@ -312,6 +312,19 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     refreshSegments();
     LabelScore current = score();
 
+    // Each place of label k's charge that its hydrogens and groups leave free, as its side
+    // stands, measured and given to `tried`; the place the atom had is not put back.
+    const auto tryChargePlaces = [&](std::size_t k, const auto& tried) {
+        Atom& atom = *vertex(labelled[k]).value;
+        settleLabel(vertex(labelled[k]), labels[k]);
+        for (std::uint8_t place = 0; place <= std::size(Label::chargePlaces); ++place) {
+            if (place > 0 && !labels[k].chargePlaceIsFree(Label::chargePlaces[place - 1])) continue;
+            atom.chargePlace = place;
+            measure(k);
+            tried(place);
+        }
+    };
+
     // The sides of each label of a pair, the one it has first.
     using Direction = Vertex::Direction;
     const Direction sides[] = {Direction::right, Direction::left, Direction::up, Direction::down};
@@ -339,19 +352,13 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                     bestCharge = a.chargePlace;
                 }
                 if (!charged) continue;
-                // Its side settled as it stands: which places the hydrogens and groups leave free.
-                const Label* label = &labels[i];
-                settleLabel(vertex(labelled[i]), labels[i]);
-                for (std::uint8_t place = 0; place <= std::size(Label::chargePlaces); ++place) {
-                    if (place > 0 && label && !label->chargePlaceIsFree(Label::chargePlaces[place - 1])) continue;
-                    a.chargePlace = place;
-                    measure(i);
+                tryChargePlaces(i, [&](std::uint8_t place) {
                     if (const auto s = localScore(i, i); s < best) {
                         best = s;
                         bestA = bestB = a.labelSide;
                         bestCharge = place;
                     }
-                }
+                });
                 a.chargePlace = chargeWas;
                 measure(i);
             }
@@ -369,17 +376,12 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             auto bestPlace = atom.chargePlace;
             const LabelScore before = localScore(k, k);
             LabelScore fewest = before;
-            const Label* label = &labels[k];
-            settleLabel(vertex(labelled[k]), labels[k]);
-            for (std::uint8_t place = 0; place <= std::size(Label::chargePlaces); ++place) {
-                if (place > 0 && label && !label->chargePlaceIsFree(Label::chargePlaces[place - 1])) continue;
-                atom.chargePlace = place;
-                measure(k);
+            tryChargePlaces(k, [&](std::uint8_t place) {
                 if (const auto s = localScore(k, k); s.meetsLessThan(fewest)) {
                     fewest = s;
                     bestPlace = place;
                 }
-            }
+            });
             atom.chargePlace = bestPlace;
             measure(k);
             current = shifted(current, before, fewest);

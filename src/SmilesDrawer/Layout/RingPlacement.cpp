@@ -144,14 +144,6 @@ void DrawerModel::restoreOriginalRings() {
     for (const auto& v : graph->vertices) v->value->rings = v->value->originalRings;
 }
 
-namespace {
-
-double turnSign(const Vector2& o, const Vector2& p, const Vector2& q) {
-    return (p.x - o.x) * (q.y - o.y) - (p.y - o.y) * (q.x - o.x);
-}
-
-} // namespace
-
 void DrawerModel::pointCageSubstituentsOutward() {
     // The force layout draws a cage flat, and an atom of it may come to stand inside the others,
     // so that its substituent, set opposite the sum of its ring bonds, points into the cage where
@@ -212,7 +204,8 @@ void DrawerModel::pointCageSubstituentsOutward() {
         for (const auto& [s, t] : cage.bonds) {
             if (s == v.id || t == v.id) continue;
             const Vector2 &p = *vertex(s).position, &q = *vertex(t).position;
-            crossings += turnSign(c, reach, p) * turnSign(c, reach, q) < 0 && turnSign(p, q, c) * turnSign(p, q, reach) < 0;
+            crossings += reach.determinant(c, p) * reach.determinant(c, q) < 0 &&
+                         q.determinant(p, c) * q.determinant(p, reach) < 0;
         }
         return crossings;
     };
