@@ -55,6 +55,7 @@ void emptyRetired(QCustomPlot* plot) {
     }
     retiredPlots().erase(plot);
     delete plot;
+    giveBackFreedMemorySoon();
 }
 
 void retire(QCustomPlot* plot) {

@@ -10,6 +10,8 @@
 #include <mutex>
 #include <thread>
 
+#include <malloc.h>
+
 #include <QCoreApplication>
 #include <QTimer>
 
@@ -200,6 +202,25 @@ void sortFreedMemory() {
     std::free(block);
 }
 
+void giveBackFreedMemorySoon() {
+    auto* app = QCoreApplication::instance();
+    if (!app) return;
+    // A second after the last share: a window's plots, records and looks go in several rounds.
+    static QTimer* timer = [app] {
+        auto* t = new QTimer(app);
+        t->setSingleShot(true);
+        t->setInterval(1000);
+        QObject::connect(t, &QTimer::timeout, [] {
+            // The blocks freed lie between blocks in use, where the allocator keeps their pages
+            // for later: a closed window of 20,000 spectra left a quarter of a gigabyte. Giving
+            // them back takes tens of milliseconds, which the drawing thread spends.
+            Drawer::shared().post([] { ::malloc_trim(0); });
+        });
+        return t;
+    }();
+    timer->start();
+}
+
 void stepLater(std::function<bool()> step) {
     auto* app = QCoreApplication::instance();
     if (!app) {
@@ -207,7 +228,10 @@ void stepLater(std::function<bool()> step) {
         return;
     }
     QTimer::singleShot(0, app, [step = std::move(step)]() mutable {
-        if (step()) stepLater(std::move(step));
+        if (step())
+            stepLater(std::move(step));
+        else
+            giveBackFreedMemorySoon();
     });
 }
 

@@ -34,6 +34,10 @@ void stepLater(std::function<bool()> step);
 /// each share let go of, so that the sorting goes in shares as well.
 void sortFreedMemory();
 
+/// Has the freed memory given back to the system a little after the last call, off the main
+/// thread: called as a release in shares ends. Main thread.
+void giveBackFreedMemorySoon();
+
 /// How many items `discardInShares` lets go of at each turn of the event loop.
 constexpr std::size_t discardedPerTurn = 1000;
 
