@@ -158,7 +158,52 @@ void DrawerModel::pointCageSubstituentsOutward() {
     const std::size_t count = graph->vertices.size();
     constexpr std::size_t largestCage = 24;
     constexpr std::int64_t symmetriesTried = 5000;
-    const auto inCycle = [&](std::int64_t from, std::int64_t across) { return sideOfBond(from, across).empty(); };
+    // Whether the bond from–across lies in a cycle: it is no bridge of the graph's bonds. The
+    // bridges are found once, by a depth-first search, when a cage first asks.
+    std::vector<std::vector<std::int64_t>> bridgesAt;
+    const auto findBridges = [&] {
+        bridgesAt.assign(count, {});
+        std::vector<std::vector<std::int64_t>> bonded(count);
+        for (std::size_t u = 0; u < count; ++u)
+            for (const auto w : bondedNeighbours(*graph->vertices[u]))
+                if (std::find(bonded[u].begin(), bonded[u].end(), w) == bonded[u].end()) bonded[u].push_back(w);
+        std::vector<std::int64_t> discovered(count, 0), low(count, 0), parent(count, -1);
+        std::vector<std::size_t> next(count, 0);
+        std::int64_t time = 0;
+        for (std::size_t root = 0; root < count; ++root) {
+            if (discovered[root]) continue;
+            std::vector<std::size_t> stack{root};
+            discovered[root] = low[root] = ++time;
+            while (!stack.empty()) {
+                const std::size_t u = stack.back();
+                if (next[u] < bonded[u].size()) {
+                    const auto w = static_cast<std::size_t>(bonded[u][next[u]++]);
+                    if (static_cast<std::int64_t>(w) == parent[u]) continue;
+                    if (discovered[w]) {
+                        low[u] = std::min(low[u], discovered[w]);
+                    } else {
+                        parent[w] = static_cast<std::int64_t>(u);
+                        discovered[w] = low[w] = ++time;
+                        stack.push_back(w);
+                    }
+                    continue;
+                }
+                stack.pop_back();
+                if (parent[u] < 0) continue;
+                const auto up = static_cast<std::size_t>(parent[u]);
+                low[up] = std::min(low[up], low[u]);
+                if (low[u] > discovered[up]) {
+                    bridgesAt[u].push_back(static_cast<std::int64_t>(up));
+                    bridgesAt[up].push_back(static_cast<std::int64_t>(u));
+                }
+            }
+        }
+    };
+    const auto inCycle = [&](std::int64_t from, std::int64_t across) {
+        if (bridgesAt.empty()) findBridges();
+        const auto& bridges = bridgesAt[static_cast<std::size_t>(from)];
+        return std::find(bridges.begin(), bridges.end(), across) == bridges.end();
+    };
 
     // The best way out of the cage for an atom of it: (bonds of the cage crossed, −clearance) and
     // the direction, the atom's substituent's own direction first, kept on a tie.
