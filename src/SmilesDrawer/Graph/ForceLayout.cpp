@@ -333,18 +333,20 @@ void divide(double* target, double divisor, std::size_t count) {
     for (; i < count; ++i) target[i] /= divisor;
 }
 
-double cross(double ax, double ay, double bx, double by, double px, double py) {
+inline double cross(double ax, double ay, double bx, double by, double px, double py) {
     return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
 }
 
 /// Whether bonds a–b and c–e cross, ends shared not counted.
-bool bondsCross(const Placement& p, std::size_t a, std::size_t b, std::size_t c, std::size_t e) {
+inline bool bondsCross(const Placement& p, std::size_t a, std::size_t b, std::size_t c, std::size_t e) {
     if (a == c || a == e || b == c || b == e) return false;
+    // c and e on either side of a–b first: most pairs of bonds end there.
     const double s1 = cross(p.x[a], p.y[a], p.x[b], p.y[b], p.x[c], p.y[c]);
     const double s2 = cross(p.x[a], p.y[a], p.x[b], p.y[b], p.x[e], p.y[e]);
+    if (!(s1 * s2 < 0)) return false;
     const double s3 = cross(p.x[c], p.y[c], p.x[e], p.y[e], p.x[a], p.y[a]);
     const double s4 = cross(p.x[c], p.y[c], p.x[e], p.y[e], p.x[b], p.y[b]);
-    return s1 * s2 < 0 && s3 * s4 < 0;
+    return s3 * s4 < 0;
 }
 
 /// Bonds that cross and atoms on top of one another, as `qualityOf` counts them but for the
@@ -370,7 +372,7 @@ struct FaultWatch {
     const std::vector<std::pair<std::size_t, std::size_t>>& bonds;
     double bondLength;
     std::int64_t limit;
-    static constexpr std::int64_t every = 8;
+    static constexpr std::int64_t every = 16;
 };
 
 /// The spring layout proper: moves the free vertices of `p` towards the springs' lengths, the
