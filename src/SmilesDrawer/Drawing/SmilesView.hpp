@@ -53,7 +53,8 @@ template <typename Model> void reloadSmiles(Model& model, const SmilesEnvironmen
     model.theme = environment.drawerTheme;
     model.highlightAtoms = false;
     try {
-        if (platform::userPerceivedCharacters(text).size() > maximumSmilesLength) {
+        // A character takes at least a byte: only a longer text needs counting.
+        if (text.size() > maximumSmilesLength && platform::userPerceivedCharacters(text).size() > maximumSmilesLength) {
             model.buildGraph("");
             throw std::length_error("The SMILES text is longer than 2000 characters.");
         }

@@ -5,8 +5,6 @@
 
 namespace smilesdrawer {
 
-double Vector2::length() const { return std::sqrt(lengthSquared()); }
-
 Vector2& Vector2::normalize() {
     const double l = length();
     x /= l;
@@ -70,10 +68,6 @@ double Vector2::turnAwayAngle(const Vector2& vec, const Vector2& center, double 
     probe.rotateAround(center, -2.0 * angle);
     const double minus = probe.distanceSquared(vec);
     return minus < plus ? angle : -angle;
-}
-
-double Vector2::determinant(const Vector2& a, const Vector2& b) const {
-    return (x - a.x) * (b.y - a.y) - (y - a.y) * (b.x - a.x);
 }
 
 int Vector2::sideOfLine(const Vector2& a, const Vector2& b) const {

@@ -6,6 +6,7 @@
 // by every holder; whoever needs an independent point copies the value.
 
 #include <array>
+#include <cmath>
 
 namespace smilesdrawer {
 
@@ -42,7 +43,7 @@ public:
     }
 
     double dot(const Vector2& b) const { return x * b.x + y * b.y; }
-    double length() const;
+    double length() const { return std::sqrt(lengthSquared()); }
     double lengthSquared() const { return x * x + y * y; }
     double distance(const Vector2& b) const { return (*this - b).length(); }
     double distanceSquared(const Vector2& b) const { return (*this - b).lengthSquared(); }
@@ -74,7 +75,9 @@ public:
     /// The angle (+angle or −angle) that turnAwayFrom would rotate by; this point is unchanged.
     double turnAwayAngle(const Vector2& vec, const Vector2& center, double angle) const;
     /// The cross product of (this − a) and (b − a).
-    double determinant(const Vector2& a, const Vector2& b) const;
+    double determinant(const Vector2& a, const Vector2& b) const {
+        return (x - a.x) * (b.y - a.y) - (y - a.y) * (b.x - a.x);
+    }
     /// The sign of determinant(a, b): +1, −1, or 0 on the line through a and b.
     int sideOfLine(const Vector2& a, const Vector2& b) const;
 };

@@ -333,13 +333,56 @@ void divide(double* target, double divisor, std::size_t count) {
     for (; i < count; ++i) target[i] /= divisor;
 }
 
+inline double cross(double ax, double ay, double bx, double by, double px, double py) {
+    return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
+}
+
+/// Whether bonds a–b and c–e cross, ends shared not counted.
+inline bool bondsCross(const Placement& p, std::size_t a, std::size_t b, std::size_t c, std::size_t e) {
+    if (a == c || a == e || b == c || b == e) return false;
+    // c and e on either side of a–b first: most pairs of bonds end there.
+    const double s1 = cross(p.x[a], p.y[a], p.x[b], p.y[b], p.x[c], p.y[c]);
+    const double s2 = cross(p.x[a], p.y[a], p.x[b], p.y[b], p.x[e], p.y[e]);
+    if (!(s1 * s2 < 0)) return false;
+    const double s3 = cross(p.x[c], p.y[c], p.x[e], p.y[e], p.x[a], p.y[a]);
+    const double s4 = cross(p.x[c], p.y[c], p.x[e], p.y[e], p.x[b], p.y[b]);
+    return s3 * s4 < 0;
+}
+
+/// Bonds that cross and atoms on top of one another, as `qualityOf` counts them but for the
+/// rounding of distances at the limit: what `relax` watches for with a `FaultWatch`.
+std::int64_t faultCount(const Placement& p, const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
+                        double bondLength) {
+    std::int64_t faults = 0;
+    const std::size_t n = p.x.size();
+    const double near = 0.25 * bondLength * bondLength;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double dx = p.x[i] - p.x[j], dy = p.y[i] - p.y[j];
+            faults += dx * dx + dy * dy < near;
+        }
+    for (std::size_t k = 0; k < bonds.size(); ++k)
+        for (std::size_t m = k + 1; m < bonds.size(); ++m)
+            faults += bondsCross(p, bonds[k].first, bonds[k].second, bonds[m].first, bonds[m].second);
+    return faults;
+}
+
+/// What `relax` stops at: `limit` faults (`faultCount`), looked for every few steps.
+struct FaultWatch {
+    const std::vector<std::pair<std::size_t, std::size_t>>& bonds;
+    double bondLength;
+    std::int64_t limit;
+    static constexpr std::int64_t every = 16;
+};
+
 /// The spring layout proper: moves the free vertices of `p` towards the springs' lengths, the
 /// vertex under the largest force first, each by Newton steps on its own springs. It stops
-/// once no free vertex feels more than `handOver` (squared), or the threshold if that is more.
-void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs, double threshold,
+/// once no free vertex feels more than `handOver` (squared), or the threshold if that is more,
+/// and, with a `watch`, once its count of faults reaches the limit; only then it returns true.
+bool relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs, double threshold,
            double innerThreshold, std::int64_t maximumIterations, std::int64_t maximumInnerIterations,
-           double maximumEnergy, double handOver, const std::stop_token& stop) {
-    if (!(threshold < maximumEnergy) || maximumIterations < 1 || maximumInnerIterations < 1) return;
+           double maximumEnergy, double handOver, const std::stop_token& stop, FaultWatch* watch = nullptr) {
+    if (!(threshold < maximumEnergy) || maximumIterations < 1 || maximumInnerIterations < 1) return false;
     const std::size_t n = fixed.size();
     auto& x = p.x;
     auto& y = p.y;
@@ -435,7 +478,11 @@ void relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
             h = step(highest, h);
             if (sx[highest] * sx[highest] + sy[highest] * sy[highest] <= innerThreshold) break;
         }
+        if (watch && iteration % FaultWatch::every == FaultWatch::every - 1 &&
+            faultCount(p, watch->bonds, watch->bondLength) >= watch->limit)
+            return true;
     }
+    return false;
 }
 
 /// Brings a placement close to a minimum of the springs' energy the rest of the way: Newton
@@ -698,33 +745,22 @@ struct Quality {
     }
 };
 
-double cross(double ax, double ay, double bx, double by, double px, double py) {
-    return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
-}
-
 Quality qualityOf(const Placement& p, const Graph::Matrix& d, const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
                   double bondLength) {
     Quality q;
     const std::size_t n = p.x.size();
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j) {
-            const double distance = std::hypot(p.x[i] - p.x[j], p.y[i] - p.y[j]);
+            const double dx = p.x[i] - p.x[j], dy = p.y[i] - p.y[j];
+            const double distance = std::sqrt(dx * dx + dy * dy);
             if (!std::isfinite(distance)) return {std::numeric_limits<std::int64_t>::max(), 0, 0};
             if (distance < 0.5 * bondLength) ++q.crowded;
             const double wanted = bondLength * static_cast<double>(d[i][j]);
             if (d[i][j] < Graph::unlimitedDepth) q.stress += (distance - wanted) * (distance - wanted) / (wanted * wanted);
         }
     for (std::size_t k = 0; k < bonds.size(); ++k)
-        for (std::size_t m = k + 1; m < bonds.size(); ++m) {
-            const auto [a, b] = bonds[k];
-            const auto [c, e] = bonds[m];
-            if (a == c || a == e || b == c || b == e) continue;
-            const double s1 = cross(p.x[a], p.y[a], p.x[b], p.y[b], p.x[c], p.y[c]);
-            const double s2 = cross(p.x[a], p.y[a], p.x[b], p.y[b], p.x[e], p.y[e]);
-            const double s3 = cross(p.x[c], p.y[c], p.x[e], p.y[e], p.x[a], p.y[a]);
-            const double s4 = cross(p.x[c], p.y[c], p.x[e], p.y[e], p.x[b], p.y[b]);
-            if (s1 * s2 < 0 && s3 * s4 < 0) ++q.crossings;
-        }
+        for (std::size_t m = k + 1; m < bonds.size(); ++m)
+            q.crossings += bondsCross(p, bonds[k].first, bonds[k].second, bonds[m].first, bonds[m].second);
     return q;
 }
 
@@ -933,10 +969,16 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         if (!springsRun || stop.stop_requested()) return;
         Placement found = p;
         polish(p, fixed, springs, bondLength, innerThreshold, stop);
-        if (!stop.stop_requested() && crowding(found, d, bonds, bondLength) < crowding(p, d, bonds, bondLength)) {
+        const std::int64_t before = crowding(found, d, bonds, bondLength), polished = crowding(p, d, bonds, bondLength);
+        if (!stop.stop_requested() && before < polished) {
+            // Once the springs let as many bonds cross or atoms meet as the joint steps did, they
+            // keep them so and end at about the same minimum: the joint steps' drawing is kept.
+            FaultWatch watch{bonds, bondLength, polished};
+            Placement joint = std::move(p);
             p = std::move(found);
-            relax(p, fixed, springs, threshold, innerThreshold, maximumIterations, maximumInnerIterations,
-                  maximumEnergy, 0, stop);
+            if (relax(p, fixed, springs, threshold, innerThreshold, maximumIterations, maximumInnerIterations,
+                      maximumEnergy, 0, stop, &watch))
+                p = std::move(joint);
         }
     };
     const auto settle = [&](Placement& p) {

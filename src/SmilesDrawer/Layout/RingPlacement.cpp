@@ -158,15 +158,63 @@ void DrawerModel::pointCageSubstituentsOutward() {
     const std::size_t count = graph->vertices.size();
     constexpr std::size_t largestCage = 24;
     constexpr std::int64_t symmetriesTried = 5000;
-    const auto inCycle = [&](std::int64_t from, std::int64_t across) { return sideOfBond(from, across).empty(); };
+    // Whether the bond from–across lies in a cycle: it is no bridge of the graph's bonds. The
+    // bridges are found once, by a depth-first search, when a cage first asks.
+    std::vector<std::vector<std::int64_t>> bridgesAt;
+    const auto findBridges = [&] {
+        bridgesAt.assign(count, {});
+        std::vector<std::vector<std::int64_t>> bonded(count);
+        for (std::size_t u = 0; u < count; ++u)
+            for (const auto w : bondedNeighbours(*graph->vertices[u]))
+                if (std::find(bonded[u].begin(), bonded[u].end(), w) == bonded[u].end()) bonded[u].push_back(w);
+        std::vector<std::int64_t> discovered(count, 0), low(count, 0), parent(count, -1);
+        std::vector<std::size_t> next(count, 0);
+        std::int64_t time = 0;
+        for (std::size_t root = 0; root < count; ++root) {
+            if (discovered[root]) continue;
+            std::vector<std::size_t> stack{root};
+            discovered[root] = low[root] = ++time;
+            while (!stack.empty()) {
+                const std::size_t u = stack.back();
+                if (next[u] < bonded[u].size()) {
+                    const auto w = static_cast<std::size_t>(bonded[u][next[u]++]);
+                    if (static_cast<std::int64_t>(w) == parent[u]) continue;
+                    if (discovered[w]) {
+                        low[u] = std::min(low[u], discovered[w]);
+                    } else {
+                        parent[w] = static_cast<std::int64_t>(u);
+                        discovered[w] = low[w] = ++time;
+                        stack.push_back(w);
+                    }
+                    continue;
+                }
+                stack.pop_back();
+                if (parent[u] < 0) continue;
+                const auto up = static_cast<std::size_t>(parent[u]);
+                low[up] = std::min(low[up], low[u]);
+                if (low[u] > discovered[up]) {
+                    bridgesAt[u].push_back(static_cast<std::int64_t>(up));
+                    bridgesAt[up].push_back(static_cast<std::int64_t>(u));
+                }
+            }
+        }
+    };
+    const auto inCycle = [&](std::int64_t from, std::int64_t across) {
+        if (bridgesAt.empty()) findBridges();
+        const auto& bridges = bridgesAt[static_cast<std::size_t>(from)];
+        return std::find(bridges.begin(), bridges.end(), across) == bridges.end();
+    };
 
     // The best way out of the cage for an atom of it: (bonds of the cage crossed, −clearance) and
     // the direction, the atom's substituent's own direction first, kept on a tie.
     // The cage is given by its atoms in id order and its bonds, which the symmetries tried ask
     // for again and again.
+    // Their points are held too: every move below changes them in place.
     struct Cage {
         std::vector<std::int64_t> atoms;
         std::vector<std::pair<std::int64_t, std::int64_t>> bonds;
+        std::vector<const Vector2*> places;
+        std::vector<std::pair<const Vector2*, const Vector2*>> ends;
     };
     // The directions tried for an atom's way out, the atom's substituent's own first.
     const auto waysOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
@@ -182,8 +230,8 @@ void DrawerModel::pointCageSubstituentsOutward() {
             away -= u;
             angles.push_back(std::atan2(u.y, u.x));
         }
-        for (const auto k : cage.atoms) {
-            middle += *vertex(k).position;
+        for (const auto* place : cage.places) {
+            middle += *place;
             members += 1;
         }
         middle = middle / members;
@@ -201,9 +249,9 @@ void DrawerModel::pointCageSubstituentsOutward() {
     const auto crossingsToward = [&](const Vertex& v, const Cage& cage, const Vector2& d) {
         const Vector2 c = *v.position, reach = c + d * (1.5 * bondLength);
         std::int64_t crossings = 0;
-        for (const auto& [s, t] : cage.bonds) {
-            if (s == v.id || t == v.id) continue;
-            const Vector2 &p = *vertex(s).position, &q = *vertex(t).position;
+        for (std::size_t k = 0; k < cage.bonds.size(); ++k) {
+            if (cage.bonds[k].first == v.id || cage.bonds[k].second == v.id) continue;
+            const Vector2 &p = *cage.ends[k].first, &q = *cage.ends[k].second;
             crossings += reach.determinant(c, p) * reach.determinant(c, q) < 0 &&
                          q.determinant(p, c) * q.determinant(p, reach) < 0;
         }
@@ -216,8 +264,8 @@ void DrawerModel::pointCageSubstituentsOutward() {
         const auto fares = [&](const Vector2& d) {
             const Vector2 end = c + d * bondLength;
             double nearest = std::numeric_limits<double>::max();
-            for (const auto k : cage.atoms)
-                if (k != v.id) nearest = std::min(nearest, end.distance(*vertex(k).position));
+            for (std::size_t k = 0; k < cage.atoms.size(); ++k)
+                if (cage.atoms[k] != v.id) nearest = std::min(nearest, end.distance(*cage.places[k]));
             return std::pair{crossingsToward(v, cage, d), -nearest};
         };
         const auto first = fares(directions.front());
@@ -294,11 +342,16 @@ void DrawerModel::pointCageSubstituentsOutward() {
         if (!separable) continue;
         Cage shape;
         for (std::size_t k = 0; k < count; ++k)
-            if (cage[k]) shape.atoms.push_back(static_cast<std::int64_t>(k));
+            if (cage[k]) {
+                shape.atoms.push_back(static_cast<std::int64_t>(k));
+                shape.places.push_back(graph->vertices[k]->position.get());
+            }
         for (const auto& e : graph->edges)
             if (e->bondType != Bond::noBond && cage[static_cast<std::size_t>(e->sourceID)] &&
-                cage[static_cast<std::size_t>(e->targetID)])
+                cage[static_cast<std::size_t>(e->targetID)]) {
                 shape.bonds.emplace_back(e->sourceID, e->targetID);
+                shape.ends.emplace_back(vertex(e->sourceID).position.get(), vertex(e->targetID).position.get());
+            }
         // An atom with one or two substituents; two turn together about their middle.
         const auto substituted = [&](std::size_t k) {
             return !members[k].substituents.empty() && members[k].substituents.size() <= 2;
@@ -394,8 +447,9 @@ void DrawerModel::pointCageSubstituentsOutward() {
                         for (const auto& v : graph->vertices)
                             if (index[static_cast<std::size_t>(v->id)] < 0 && !cage[static_cast<std::size_t>(v->id)]) {
                                 // Hidden atoms on the cage (its hydrogens) move with their atom.
+                                if (v->value->isDrawn) continue;
                                 const auto bondedTo = bondedNeighbours(*v);
-                                if (v->value->isDrawn || bondedTo.size() != 1 || index[static_cast<std::size_t>(bondedTo[0])] < 0) continue;
+                                if (bondedTo.size() != 1 || index[static_cast<std::size_t>(bondedTo[0])] < 0) continue;
                                 const auto k = static_cast<std::size_t>(index[static_cast<std::size_t>(bondedTo[0])]);
                                 *v->position += places[bestImage[k]] - places[k];
                             }

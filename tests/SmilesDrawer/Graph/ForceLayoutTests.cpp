@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stop_token>
 #include <string>
 
+#include "SmilesDrawer/Drawing/DrawerModel.hpp"
 #include "SmilesDrawer/Graph/GraphTestSupport.hpp"
 
 namespace {
@@ -108,6 +110,55 @@ TEST(ForceLayoutTest, SpringsBringBondedAtomsToAboutTheBondLength) {
                 EXPECT_LT(length, 1.5 * bondLength) << text;
             }
         }
+}
+
+TEST(ForceLayoutTest, CagesWhoseJointStepsLetBondsCrossEndAtRest) {
+    // The joint steps let bonds of these cages cross that the springs' drawing keeps apart;
+    // the springs, going on alone, let them cross as well, and the cage ends at the minimum
+    // the joint steps found, not where the springs were stopped.
+    for (const std::string text : {"O=C1OC(=O)[CH]2[CH]3CC[CH](C=C3)[CH]12",
+                                   "C=C1C(=O)[C@@]23C(=O)[C@@H](O)[C@@H]4C(C)(C)[C@@H]5OC[C@]4(C(=O)/C5=C\\O)[C@@H]2CC[C@@H]1[C@H]3O"}) {
+        smilesdrawer::DrawerModel model;
+        model.options.explicitHydrogens = false;
+        model.buildGraph(text);
+        model.setUpRings();
+        model.hideHydrogens();
+        model.placeAtoms();
+        const auto bridged = std::find_if(model.rings.begin(), model.rings.end(), [](const auto& r) { return r->isBridged; });
+        ASSERT_NE(bridged, model.rings.end()) << text;
+        const Ids& ids = (*bridged)->members;
+        const auto d = model.graph->subgraphDistanceMatrix(ids);
+        const auto place = [&](std::size_t k) -> const Vector2& {
+            return *model.graph->vertices[static_cast<std::size_t>(ids[k])]->position;
+        };
+        const auto wanted = [&](std::size_t i, std::size_t j) { return bondLength * static_cast<double>(d[i][j]); };
+        const auto strength = [&](std::size_t i, std::size_t j) {
+            return bondLength / static_cast<double>(d[i][j] * d[i][j]);
+        };
+        // The drawing is brought to the bond length afterwards: first the scale back to the
+        // springs' own, where their energy is least (it is quadratic in the scale).
+        double above = 0, below = 0;
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            for (std::size_t j = i + 1; j < ids.size(); ++j) {
+                const double r = place(i).distance(place(j));
+                above += strength(i, j) * wanted(i, j) * r;
+                below += strength(i, j) * r * r;
+            }
+        const double scale = above / below;
+        double largest = 0;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            double fx = 0, fy = 0;
+            for (std::size_t j = 0; j < ids.size(); ++j) {
+                if (i == j) continue;
+                const Vector2 offset = (place(i) - place(j)) * scale;
+                const double c = strength(i, j) * (1 - wanted(i, j) / offset.length());
+                fx += c * offset.x;
+                fy += c * offset.y;
+            }
+            largest = std::max(largest, fx * fx + fy * fy);
+        }
+        EXPECT_LT(largest, 1.0) << text;
+    }
 }
 
 } // namespace
