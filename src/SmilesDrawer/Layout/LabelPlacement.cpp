@@ -3,6 +3,7 @@
 // hydrogens and groups, then a turn of the side chain between them.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -36,6 +37,24 @@ bool segmentMeetsBox(Vector2 p, Vector2 q, const DrawingRect& box) {
         if (t0 > t1) return false;
     }
     return true;
+}
+
+/// A print of a label's side, charge place and places to tell measurements apart by; equal
+/// states give equal prints (a zero of either sign counts as one).
+std::uint64_t fingerprint(std::optional<std::uint8_t> side, std::optional<std::uint8_t> chargePlace,
+                          const std::vector<Vector2>& places) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    const auto mix = [&](std::uint64_t word) {
+        h ^= word;
+        h *= 0x100000001b3ULL;
+        h ^= h >> 29;
+    };
+    mix((side ? 0x100u + *side : 0u) | (chargePlace ? 0x100u + *chargePlace : 0u) << 12);
+    for (const auto& p : places) {
+        mix(std::bit_cast<std::uint64_t>(p.x + 0.0));
+        mix(std::bit_cast<std::uint64_t>(p.y + 0.0));
+    }
+    return h;
 }
 
 /// How far along p→q (0 to 1) the segment leaves the box it starts in; 0 when p lies outside.
@@ -79,6 +98,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     // atom's neighbours stand, nothing else that changes here; the passes below try the same
     // few again and again, so each is measured once while those stay.
     struct Measured {
+        std::uint64_t print; // of the side, the charge place and the places, to pass over the others fast
         std::optional<std::uint8_t> side, chargePlace;
         std::vector<Vector2> places; // the atom's, then its neighbours'
         DrawingRect box;
@@ -99,23 +119,24 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     };
     std::vector<std::vector<Reading>> readings(labelled.size());
     std::vector<std::vector<Measured>> measured(labelled.size());
+    // The slot of each label's kept measurements that the next one takes once all are taken.
+    std::vector<std::size_t> nextKept(labelled.size(), 0);
+    std::vector<Vector2> places;
     const auto measure = [&](std::size_t i) {
         const Vertex& v = vertex(labelled[i]);
-        const auto standsAsThen = [&](const Measured& m) {
-            if (m.side != v.value->labelSide || m.chargePlace != v.value->chargePlace || m.places[0] != *v.position)
-                return false;
-            for (std::size_t k = 0; k < v.neighbours.size(); ++k)
-                if (m.places[k + 1] != *vertex(v.neighbours[k]).position) return false;
-            return true;
-        };
+        const auto side = v.value->labelSide, chargePlace = v.value->chargePlace;
+        places.clear();
+        places.push_back(*v.position);
+        for (const auto id : v.neighbours) places.push_back(*vertex(id).position);
+        const std::uint64_t print = fingerprint(side, chargePlace, places);
         auto& kept = measured[i];
-        // The latest first: a label that has not moved stands as it was last measured. No two
-        // kept stand alike, so the first found is the only one.
-        if (const auto found = std::find_if(kept.rbegin(), kept.rend(), standsAsThen); found != kept.rend()) {
-            boxes[i] = found->box;
-            pieces[i] = found->pieces;
-            return;
-        }
+        // No two kept stand alike, so the first found is the only one.
+        for (auto& m : kept)
+            if (m.print == print && m.side == side && m.chargePlace == chargePlace && m.places == places) {
+                boxes[i] = m.box;
+                pieces[i] = m.pieces;
+                return;
+            }
         Label& label = labels[i];
         settleLabel(v, label);
         auto& known = readings[i];
@@ -139,10 +160,19 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         }
         boxes[i] = reading->geometry ? placedLabel(*reading->geometry, label.direction, *v.position, false, &pieces[i])
                                      : DrawingRect{};
-        if (kept.size() == measuredKept) kept.clear();
-        Measured m{v.value->labelSide, v.value->chargePlace, {*v.position}, boxes[i], pieces[i]};
-        for (const auto id : v.neighbours) m.places.push_back(*vertex(id).position);
-        kept.push_back(std::move(m));
+        // Once all slots are taken the oldest gives way, its buffers kept for the new one.
+        if (kept.size() < measuredKept) {
+            kept.push_back({print, side, chargePlace, places, boxes[i], pieces[i]});
+            return;
+        }
+        Measured& m = kept[nextKept[i]];
+        nextKept[i] = (nextKept[i] + 1) % measuredKept;
+        m.print = print;
+        m.side = side;
+        m.chargePlace = chargePlace;
+        m.places.assign(places.begin(), places.end());
+        m.box = boxes[i];
+        m.pieces.assign(pieces[i].begin(), pieces[i].end());
     };
     const auto measureAll = [&] {
         for (std::size_t i = 0; i < labelled.size(); ++i) measure(i);
