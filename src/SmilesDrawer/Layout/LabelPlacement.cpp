@@ -100,10 +100,13 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     struct Measured {
         std::uint64_t print; // of the side, the charge place and the places, to pass over the others fast
         std::optional<std::uint8_t> side, chargePlace;
-        std::vector<Vector2> places; // the atom's, then its neighbours'
+        // Where in the stores below its places (the atom's, then its neighbours') and its pieces are.
+        std::size_t places, pieces, pieceCount;
         DrawingRect box;
-        std::vector<DrawingRect> pieces;
     };
+    // The places and pieces of every measurement, one after the other.
+    std::vector<Vector2> placeStore;
+    std::vector<DrawingRect> pieceStore;
     constexpr std::size_t measuredKept = 32;
     // Each label made once from its atom and settled again as its side and neighbours change;
     // its geometry kept for each reading it takes (side, formula reading, charge place), which
@@ -131,10 +134,12 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         const std::uint64_t print = fingerprint(side, chargePlace, places);
         auto& kept = measured[i];
         // No two kept stand alike, so the first found is the only one.
-        for (auto& m : kept)
-            if (m.print == print && m.side == side && m.chargePlace == chargePlace && m.places == places) {
+        for (const auto& m : kept)
+            if (m.print == print && m.side == side && m.chargePlace == chargePlace &&
+                std::equal(places.begin(), places.end(), placeStore.begin() + static_cast<std::ptrdiff_t>(m.places))) {
                 boxes[i] = m.box;
-                pieces[i] = m.pieces;
+                const auto first = pieceStore.begin() + static_cast<std::ptrdiff_t>(m.pieces);
+                pieces[i].assign(first, first + static_cast<std::ptrdiff_t>(m.pieceCount));
                 return;
             }
         Label& label = labels[i];
@@ -160,19 +165,17 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         }
         boxes[i] = reading->geometry ? placedLabel(*reading->geometry, label.direction, *v.position, false, &pieces[i])
                                      : DrawingRect{};
-        // Once all slots are taken the oldest gives way, its buffers kept for the new one.
+        // Once all slots are taken the oldest gives way.
+        const Measured m{print, side, chargePlace, placeStore.size(), pieceStore.size(), pieces[i].size(), boxes[i]};
+        placeStore.insert(placeStore.end(), places.begin(), places.end());
+        pieceStore.insert(pieceStore.end(), pieces[i].begin(), pieces[i].end());
         if (kept.size() < measuredKept) {
-            kept.push_back({print, side, chargePlace, places, boxes[i], pieces[i]});
-            return;
+            if (kept.empty()) kept.reserve(measuredKept);
+            kept.push_back(m);
+        } else {
+            kept[nextKept[i]] = m;
+            nextKept[i] = (nextKept[i] + 1) % measuredKept;
         }
-        Measured& m = kept[nextKept[i]];
-        nextKept[i] = (nextKept[i] + 1) % measuredKept;
-        m.print = print;
-        m.side = side;
-        m.chargePlace = chargePlace;
-        m.places.assign(places.begin(), places.end());
-        m.box = boxes[i];
-        m.pieces.assign(pieces[i].begin(), pieces[i].end());
     };
     const auto measureAll = [&] {
         for (std::size_t i = 0; i < labelled.size(); ++i) measure(i);
