@@ -121,6 +121,15 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         std::optional<LabelGeometry> geometry;
     };
     std::vector<std::vector<Reading>> readings(labelled.size());
+    // The readings of labels without groups or isotopic hydrogens, which their element, mass
+    // number, charge and hydrogens settle, shared by all labels alike.
+    struct PlainReading {
+        Element element;
+        std::int64_t isotope, charge, hydrogens;
+        bool chargeAfterGroups;
+        Reading reading;
+    };
+    std::vector<PlainReading> plainReadings;
     std::vector<std::vector<Measured>> measured(labelled.size());
     // The slot of each label's kept measurements that the next one takes once all are taken.
     std::vector<std::size_t> nextKept(labelled.size(), 0);
@@ -158,6 +167,22 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             if (sameText != known.end()) {
                 geometry = sameText->geometry;
                 geometry->chargeOffset = canvasWrapper.apartChargeCentre(Vector2(), label, metrics);
+            } else if (label.pseudoElements.empty() && label.isotopicHydrogens.empty()) {
+                // Labels of one kind (the O⁺ round a metal) read alike on the same side.
+                const auto alike = std::find_if(plainReadings.begin(), plainReadings.end(), [&](const PlainReading& r) {
+                    return r.element == label.element && r.isotope == label.isotope && r.charge == label.charge &&
+                           r.hydrogens == label.hydrogens && r.chargeAfterGroups == label.chargeAfterGroups &&
+                           r.reading.direction == label.direction && r.reading.standsAlone == label.standsAlone &&
+                           r.reading.charge == label.chargeDirection;
+                });
+                if (alike != plainReadings.end()) {
+                    geometry = alike->reading.geometry;
+                } else {
+                    geometry = labelGeometry(label, metrics);
+                    plainReadings.push_back({label.element, label.isotope, label.charge, label.hydrogens,
+                                             label.chargeAfterGroups,
+                                             {label.direction, label.standsAlone, label.chargeDirection, geometry}});
+                }
             } else {
                 geometry = labelGeometry(label, metrics);
             }
