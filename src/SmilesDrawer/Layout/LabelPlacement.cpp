@@ -303,17 +303,21 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     // The part of the score that changes when the marked atoms move (and their labels are
     // measured again): the overlaps of their labels, the crossings of their labels by any bond
     // and of any label by a bond with a marked end. A trial move compares this part alone.
+    // Its working lists, kept from call to call.
+    std::vector<std::size_t> movedLabels;
+    std::vector<bool> labelMoved;
+    std::vector<const Segment*> movedSegments;
     const auto movedScore = [&](const std::vector<bool>& moved) {
         LabelScore total;
         const auto isMoved = [&](std::int64_t id) { return moved[static_cast<std::size_t>(id)]; };
-        std::vector<std::size_t> movedLabels;
-        std::vector<bool> labelMoved(labelled.size(), false);
+        movedLabels.clear();
+        labelMoved.assign(labelled.size(), false);
         for (std::size_t i = 0; i < labelled.size(); ++i)
             if (isMoved(labelled[i])) {
                 movedLabels.push_back(i);
                 labelMoved[i] = true;
             }
-        std::vector<const Segment*> movedSegments;
+        movedSegments.clear();
         for (const auto& segment : segments)
             if (isMoved(segment.s) || isMoved(segment.t)) movedSegments.push_back(&segment);
         const auto crossing = [&](const Segment& segment, std::size_t i) {
@@ -486,7 +490,18 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         }
         if (after - before > 2 * pi) return;
         const bool stereo = centre.value->isStereoCenter;
-        const auto clashes = clashScore(&inPart).count;
+        // Only the end atom moves: of the part's clashes only those with it and its bond can
+        // change, and they alone are counted where every atom of the part has a place.
+        const bool placed = std::all_of(part.begin(), part.end(), [&](std::int64_t id) {
+            const Vector2& p = *vertex(id).position;
+            return std::isfinite(p.x) && std::isfinite(p.y);
+        });
+        std::vector<bool> endAlone(graph->vertices.size(), false);
+        endAlone[static_cast<std::size_t>(end.id)] = true;
+        const auto clashesNow = [&] {
+            return placed ? clashesAcross(endAlone, &inPart).count : clashScore(&inPart).count;
+        };
+        const auto clashes = clashesNow();
         const auto heldDoubleBonds = doubleBondsAsWritten();
         const double length = c.distance(*end.position);
         const Vector2 was = *end.position;
@@ -524,7 +539,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                     measure(sidesOf);
                     consider();
                 }
-                if (found && clashScore(&inPart).count <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
+                if (found && clashesNow() <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
                     best = *found;
                     chosen = *end.position;
                     sideChosen = foundSide;
