@@ -178,7 +178,12 @@ double Label::chargeFreedom(const ChargeWidths& widths, const std::optional<Vect
 void Label::placeChargeClearOf(const std::vector<Vector2>& bondDirections, const TextMeasurer& measurer,
                                double fontSizeLarge, double fontSizeSmall, double bondLength) {
     if (!chargeFollowsSymbol() || bondDirections.empty()) return;
-    const auto widths = chargeWidths(measurer);
+    placeChargeClearOf(bondDirections, chargeWidths(measurer), fontSizeLarge, fontSizeSmall, bondLength);
+}
+
+void Label::placeChargeClearOf(const std::vector<Vector2>& bondDirections, const ChargeWidths& widths,
+                               double fontSizeLarge, double fontSizeSmall, double bondLength) {
+    if (!chargeFollowsSymbol() || bondDirections.empty()) return;
     const auto freedom = [&](const std::optional<Vector2>& place) {
         return chargeFreedom(widths, place, bondDirections, fontSizeLarge, fontSizeSmall, bondLength);
     };
