@@ -116,9 +116,51 @@ bool Vertex::memoHolds(const std::vector<std::shared_ptr<Vertex>>& vertices, boo
     return true;
 }
 
+std::optional<Vertex::Direction> Vertex::plainDirection(const std::vector<std::shared_ptr<Vertex>>& vertices,
+                                                       bool horizontalOnly, bool terminal) const {
+    // The mean of the unit vectors from the neighbours, each sin and cos of its angle but for the
+    // last bits, gives the mean angle to far better than the margin below; only an angle that
+    // comes that close to where the side changes, or a mean too short to point anywhere for
+    // sure, needs the angles themselves.
+    double sines = 0, cosines = 0;
+    std::size_t drawn = 0;
+    for (const auto id : neighbours) {
+        const Vertex& n = *vertices[static_cast<std::size_t>(id)];
+        if (!n.value->isDrawn) continue;
+        ++drawn;
+        const double dx = position->x - n.position->x, dy = position->y - n.position->y;
+        const double r = std::sqrt(dx * dx + dy * dy);
+        if (!(r > 1e-150) || !std::isfinite(r)) return std::nullopt;
+        sines += dy / r;
+        cosines += dx / r;
+    }
+    if (drawn == 0 || !(std::sqrt(sines * sines + cosines * cosines) > 1e-3)) return std::nullopt;
+    const double a = std::atan2(sines, cosines);
+    constexpr double margin = 1e-9;
+    const auto clearOfHalves = [&](double x) { // x away from every k + 1/2
+        return std::abs(x - std::floor(x) - 0.5) > margin;
+    };
+    if (!terminal && !horizontalOnly) {
+        const double quarters = a / (pi / 2);
+        if (!clearOfHalves(quarters)) return std::nullopt;
+        const double q = std::round(quarters);
+        if (q == 1) return Direction::down;
+        if (q == -1) return Direction::up;
+        if (q == 0) return Direction::right;
+        return Direction::left;
+    }
+    // Between 1.565 and 1.575 the angle is taken 0.2 lower.
+    if (std::abs(a - 1.565) <= margin || std::abs(a - 1.575) <= margin) return std::nullopt;
+    const double b = a >= 1.565 && a < 1.575 ? a - 0.2 : a;
+    const double halves = b / pi;
+    if (!clearOfHalves(halves)) return std::nullopt;
+    return std::round(halves) == 0 ? Direction::right : Direction::left;
+}
+
 Vertex::Direction Vertex::workedOutDirection(const std::vector<std::shared_ptr<Vertex>>& vertices, bool horizontalOnly,
                                              bool terminal) const {
     if (vertices.size() == 1) return Direction::right;
+    if (const auto plain = plainDirection(vertices, horizontalOnly, terminal)) return *plain;
 
     double sines = 0;
     double cosines = 0;

@@ -86,6 +86,8 @@ private:
     };
     mutable std::optional<DirectionMemo> directionMemo_;
     bool memoHolds(const std::vector<std::shared_ptr<Vertex>>& vertices, bool horizontalOnly, bool terminal) const;
+    std::optional<Direction> plainDirection(const std::vector<std::shared_ptr<Vertex>>& vertices, bool horizontalOnly,
+                                            bool terminal) const;
     Direction workedOutDirection(const std::vector<std::shared_ptr<Vertex>>& vertices, bool horizontalOnly,
                                  bool terminal) const;
 };
