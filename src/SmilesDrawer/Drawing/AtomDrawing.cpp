@@ -153,14 +153,15 @@ std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextM
 }
 
 std::optional<DrawerModel::LabelGeometry> DrawerModel::labelGeometry(const Label& label, const TextMeasurer& measurer) const {
-    const auto lines = label.labelText(measurer, canvasWrapper.theme);
+    double leading = 0;
+    const auto lines = label.labelText(measurer, canvasWrapper.theme, leading);
     if (lines.empty()) return std::nullopt;
     LabelGeometry g;
     g.symbol = measurer.width(label.elementText(LabelFont::large, canvasWrapper.theme).text, LabelFont::large);
     g.halfHydrogen = CanvasWrapper::hydrogenWidth(measurer) / 2;
     g.first = lineWidth(lines.front(), measurer);
     if (label.direction == Vertex::Direction::left) g.trailing = label.trailingWidth(measurer);
-    else g.leading = label.leadingWidth(measurer);
+    else g.leading = leading;
     // A run's glyphs stand on its line's baseline, moved by its offset, as tall as its font.
     const auto runsOf = [&](const AttributedText& line) {
         std::vector<LabelGeometry::Run> runs;

@@ -215,6 +215,16 @@ std::vector<AttributedText> Label::labelText(const TextMeasurer& measurer, Theme
     return compose(measurer, theme, nullptr);
 }
 
+std::vector<AttributedText> Label::labelText(const TextMeasurer& measurer, Theme theme, double& leading) const {
+    std::size_t leadingRuns = 0;
+    auto lines = compose(measurer, theme, &leadingRuns);
+    leading = 0;
+    if (direction == Vertex::Direction::left || (pseudoElements.empty() && isotope < 1)) return lines;
+    for (std::size_t i = 0; i < leadingRuns && !lines.empty() && i < lines.front().size(); ++i)
+        leading += measurer.width(lines.front()[i].text, lines.front()[i].font);
+    return lines;
+}
+
 std::vector<AttributedText> Label::compose(const TextMeasurer& measurer, Theme theme, std::size_t* leadingRuns) const {
     const double w = measurer.width("H", LabelFont::large) / 2;
     const ThemeColor tint = color(theme, element);

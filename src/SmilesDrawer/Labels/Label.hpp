@@ -74,6 +74,8 @@ struct Label {
     /// One line (right, left, or up and down without hydrogens) or two (up and down: the symbol
     /// line, then the hydrogens). Without the charge when it stands apart.
     std::vector<AttributedText> labelText(const TextMeasurer& measurer, Theme theme) const;
+    /// The same, with leadingWidth() of the lines composed once.
+    std::vector<AttributedText> labelText(const TextMeasurer& measurer, Theme theme, double& leading) const;
     /// The width of the first line before the symbol, on which the label is anchored: the
     /// groups that lead a formula and the mass number; 0 for a label to the left.
     double leadingWidth(const TextMeasurer& measurer) const;
