@@ -42,6 +42,9 @@ inline const std::map<std::string, std::string>& outliers() {
         // metal make one bridged system with eight O+ labels.
         {"Th(acac)4", "CC1=[O+][Th]234([O+]=C(C)C1)([O+]=C(C)CC(=[O+]2)C)([O+]=C(C)CC(=[O+]3)C)[O+]=C(C)CC(=[O+]4)C"},
         {"Zr(acac)4", "CC1=[O+][Zr]234([O+]=C(C)C1)([O+]=C(C)CC(=[O+]2)C)([O+]=C(C)CC(=[O+]3)C)[O+]=C(C)CC(=[O+]4)C"},
+        // The corpus text slowest against RDKit: a bis(ethylenediamine)cobalt(III) complex of
+        // rdkit-data's NCI set whose NH, S⁺ and Cl labels crowd the metal, with a thiocyanate apart.
+        {"Co-en2-thiocyanate", "SC#N.Cl[Co++]12(NCCN1)(NCCN2)[SH+]C#N"},
     };
     return all;
 }

@@ -96,14 +96,19 @@ void DrawerModel::settleLabel(const Vertex& v, Label& label) const {
     label.direction = side ? static_cast<Vertex::Direction>(*side) : v.labelDirection(graph->vertices, false);
     label.standsAlone = false;
     label.chargeDirection.reset();
-    // Label separation settles labels many times over: the directions go into one buffer.
+    // Label separation settles labels many times over: the directions go into one buffer. A
+    // neutral label asks only whether a bond leaves it.
+    const bool charged = label.charge != 0;
     thread_local std::vector<Vector2> bonds;
     bonds.clear();
     for (const auto id : v.neighbours)
         if (const auto edge = graph->edgeBetween(v.id, id); edge && edge->bondType != Bond::noBond)
             if (const Vertex& n = vertex(id); n.value->isDrawn) {
                 const Vector2 d = *n.position - *v.position;
-                if (d.length() > 0) bonds.push_back(d.normalized());
+                if (d.length() > 0) {
+                    bonds.push_back(d.normalized());
+                    if (!charged) break;
+                }
             }
     // A molecule or ion of one label reads as its formula whichever side the other parts lie:
     // "NH₄⁺", "CH₄", but hydrogen first before oxygen, sulfur and the halogens, "H₂O", "HCl".
@@ -116,19 +121,26 @@ void DrawerModel::settleLabel(const Vertex& v, Label& label) const {
                               : Vertex::Direction::right;
         label.standsAlone = true;
     }
+    if (!charged) return;
     // The place label separation chose for the charge holds while it stays on no hydrogens or
     // groups of the label and clear of the bonds: a label that has changed sides since, or a
     // bond that has turned, sends it to another.
     const LabelFontMetrics metrics(options);
+    std::optional<Label::ChargeWidths> widths;
+    const auto measuredWidths = [&]() -> const Label::ChargeWidths& {
+        if (!widths) widths = label.chargeWidths(metrics);
+        return *widths;
+    };
     const auto chosen = v.value->chargePlace;
     const std::optional<Vector2> place =
         chosen && *chosen > 0 ? std::optional(Label::chargePlaces[*chosen - 1]) : std::nullopt;
     if (chosen && label.chargeFollowsSymbol() && (!place || label.chargePlaceIsFree(*place)) &&
-        (bonds.empty() ||
-         label.chargeFreedom(place, bonds, metrics, options.fontSizeLarge, options.fontSizeSmall, options.bondLength) >= 0))
+        (bonds.empty() || label.chargeFreedom(measuredWidths(), place, bonds, options.fontSizeLarge,
+                                              options.fontSizeSmall, options.bondLength) >= 0))
         label.chargeDirection = place;
-    else
-        label.placeChargeClearOf(bonds, metrics, options.fontSizeLarge, options.fontSizeSmall, options.bondLength);
+    else if (label.chargeFollowsSymbol() && !bonds.empty())
+        label.placeChargeClearOf(bonds, measuredWidths(), options.fontSizeLarge, options.fontSizeSmall,
+                                 options.bondLength);
 }
 
 std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextMeasurer& measurer, bool withDisc,
@@ -141,14 +153,15 @@ std::optional<DrawingRect> DrawerModel::labelBounds(const Vertex& v, const TextM
 }
 
 std::optional<DrawerModel::LabelGeometry> DrawerModel::labelGeometry(const Label& label, const TextMeasurer& measurer) const {
-    const auto lines = label.labelText(measurer, canvasWrapper.theme);
+    double leading = 0;
+    const auto lines = label.labelText(measurer, canvasWrapper.theme, leading);
     if (lines.empty()) return std::nullopt;
     LabelGeometry g;
     g.symbol = measurer.width(label.elementText(LabelFont::large, canvasWrapper.theme).text, LabelFont::large);
     g.halfHydrogen = CanvasWrapper::hydrogenWidth(measurer) / 2;
     g.first = lineWidth(lines.front(), measurer);
     if (label.direction == Vertex::Direction::left) g.trailing = label.trailingWidth(measurer);
-    else g.leading = label.leadingWidth(measurer);
+    else g.leading = leading;
     // A run's glyphs stand on its line's baseline, moved by its offset, as tall as its font.
     const auto runsOf = [&](const AttributedText& line) {
         std::vector<LabelGeometry::Run> runs;

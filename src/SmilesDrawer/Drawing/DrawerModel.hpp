@@ -179,8 +179,9 @@ public:
     /// Among the atoms marked in `within` alone, where it is given.
     ClashScore clashScore(const std::vector<bool>* within = nullptr) const;
     /// The clashes between the atoms and bonds of `side` (a bond with an end on it counts with
-    /// it) and those of the rest, as clashScore counts them, without their pairs.
-    ClashScore clashesAcross(const std::vector<bool>& side) const;
+    /// it) and those of the rest, as clashScore counts them, without their pairs; among the
+    /// atoms marked in `within` alone, where it is given.
+    ClashScore clashesAcross(const std::vector<bool>& side, const std::vector<bool>* within = nullptr) const;
     /// The count and depth of the drawing's clashes (not their pairs) while `side` turns or is
     /// mirrored rigidly about a pivot that stays, from `now`, the drawing's score before: only
     /// the clashes across the bond can change, and they alone are counted where that is cheaper.

@@ -87,23 +87,97 @@ double Vertex::directionAngle(const Vector2* reference, bool inDegrees) const {
 
 Vertex::Direction Vertex::labelDirection(const std::vector<std::shared_ptr<Vertex>>& vertices,
                                          bool horizontalOnly) const {
-    std::vector<std::int64_t> drawn;
     for (const auto id : neighbours)
-        if (vertexWithId(id, vertices)->value->isDrawn) drawn.push_back(id);
+        if (id < 0 || static_cast<std::size_t>(id) >= vertices.size()) (void)vertexWithId(id, vertices); // stops
+    const bool terminal = isTerminal();
+    if (memoHolds(vertices, horizontalOnly, terminal)) return directionMemo_->direction;
+    DirectionMemo memo{&vertices, vertices.size(), horizontalOnly, terminal, *position, {}, Direction::right};
+    if (directionMemo_) memo.neighbours = std::move(directionMemo_->neighbours);
+    memo.neighbours.clear();
+    for (const auto id : neighbours) {
+        const Vertex& n = *vertices[static_cast<std::size_t>(id)];
+        memo.neighbours.emplace_back(*n.position, n.value->isDrawn);
+    }
+    memo.direction = workedOutDirection(vertices, horizontalOnly, terminal);
+    directionMemo_ = std::move(memo);
+    return directionMemo_->direction;
+}
+
+bool Vertex::memoHolds(const std::vector<std::shared_ptr<Vertex>>& vertices, bool horizontalOnly, bool terminal) const {
+    if (!directionMemo_) return false;
+    const DirectionMemo& memo = *directionMemo_;
+    if (memo.vertices != &vertices || memo.vertexCount != vertices.size() || memo.horizontalOnly != horizontalOnly ||
+        memo.terminal != terminal || memo.neighbours.size() != neighbours.size() || !(memo.position == *position))
+        return false;
+    for (std::size_t k = 0; k < neighbours.size(); ++k) {
+        const Vertex& n = *vertices[static_cast<std::size_t>(neighbours[k])];
+        if (memo.neighbours[k].second != n.value->isDrawn || !(memo.neighbours[k].first == *n.position)) return false;
+    }
+    return true;
+}
+
+std::optional<Vertex::Direction> Vertex::plainDirection(const std::vector<std::shared_ptr<Vertex>>& vertices,
+                                                       bool horizontalOnly, bool terminal) const {
+    // The mean of the unit vectors from the neighbours, each sin and cos of its angle but for the
+    // last bits, gives the mean angle to far better than the margin below; only an angle that
+    // comes that close to where the side changes, or a mean too short to point anywhere for
+    // sure, needs the angles themselves.
+    double sines = 0, cosines = 0;
+    std::size_t drawn = 0;
+    for (const auto id : neighbours) {
+        const Vertex& n = *vertices[static_cast<std::size_t>(id)];
+        if (!n.value->isDrawn) continue;
+        ++drawn;
+        const double dx = position->x - n.position->x, dy = position->y - n.position->y;
+        const double r = std::sqrt(dx * dx + dy * dy);
+        if (!(r > 1e-150) || !std::isfinite(r)) return std::nullopt;
+        sines += dy / r;
+        cosines += dx / r;
+    }
+    if (drawn == 0 || !(std::sqrt(sines * sines + cosines * cosines) > 1e-3)) return std::nullopt;
+    const double a = std::atan2(sines, cosines);
+    constexpr double margin = 1e-9;
+    const auto clearOfHalves = [&](double x) { // x away from every k + 1/2
+        return std::abs(x - std::floor(x) - 0.5) > margin;
+    };
+    if (!terminal && !horizontalOnly) {
+        const double quarters = a / (pi / 2);
+        if (!clearOfHalves(quarters)) return std::nullopt;
+        const double q = std::round(quarters);
+        if (q == 1) return Direction::down;
+        if (q == -1) return Direction::up;
+        if (q == 0) return Direction::right;
+        return Direction::left;
+    }
+    // Between 1.565 and 1.575 the angle is taken 0.2 lower.
+    if (std::abs(a - 1.565) <= margin || std::abs(a - 1.575) <= margin) return std::nullopt;
+    const double b = a >= 1.565 && a < 1.575 ? a - 0.2 : a;
+    const double halves = b / pi;
+    if (!clearOfHalves(halves)) return std::nullopt;
+    return std::round(halves) == 0 ? Direction::right : Direction::left;
+}
+
+Vertex::Direction Vertex::workedOutDirection(const std::vector<std::shared_ptr<Vertex>>& vertices, bool horizontalOnly,
+                                             bool terminal) const {
     if (vertices.size() == 1) return Direction::right;
+    if (const auto plain = plainDirection(vertices, horizontalOnly, terminal)) return *plain;
 
     double sines = 0;
     double cosines = 0;
-    for (const auto id : drawn) {
-        const Vector2& neighbour = *vertexWithId(id, vertices)->position;
+    std::size_t drawn = 0;
+    for (const auto id : neighbours) {
+        const Vertex& n = *vertices[static_cast<std::size_t>(id)];
+        if (!n.value->isDrawn) continue;
+        ++drawn;
+        const Vector2& neighbour = *n.position;
         const double angle = std::atan2(position->y - neighbour.y, position->x - neighbour.x);
         sines += std::sin(angle);
         cosines += std::cos(angle);
     }
-    const auto count = static_cast<double>(drawn.size());
+    const auto count = static_cast<double>(drawn);
     double a = std::atan2(sines / count, cosines / count); // not a number without drawn neighbours
 
-    if (!isTerminal() && !horizontalOnly) {
+    if (!terminal && !horizontalOnly) {
         const double m = rounded(rounded(a / (pi / 2)) * pi / 2);
         if (m == 2) return Direction::down;
         if (m == -2) return Direction::up;

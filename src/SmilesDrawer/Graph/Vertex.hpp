@@ -64,11 +64,32 @@ public:
     /// Without either point the program stops: a drawer step ran out of order.
     double directionAngle(const Vector2* reference = nullptr, bool inDegrees = false) const;
     /// The side for the label's hydrogens, away from the drawn neighbours (right or left only
-    /// when `horizontalOnly` or the vertex is terminal).
+    /// when `horizontalOnly` or the vertex is terminal). Remembered until the vertex or one of
+    /// its neighbours moves, is hidden or shown, or the vertex's terminal state changes.
     Direction labelDirection(const std::vector<std::shared_ptr<Vertex>>& vertices, bool horizontalOnly = false) const;
 
     /// "ID: 0 SmilesDrawer.Atom edges: [0] children: [1] parent: -1 position: SmilesDrawer.Vector2".
     std::string description() const;
+
+private:
+    // Label separation settles a label many times over while its atom and the atom's
+    // neighbours stand still; each settling asks for the direction again.
+    struct DirectionMemo {
+        const std::vector<std::shared_ptr<Vertex>>* vertices = nullptr;
+        std::size_t vertexCount = 0;
+        bool horizontalOnly = false;
+        bool terminal = false;
+        Vector2 position;
+        /// Per neighbour, in order: where it stood and whether it was drawn.
+        std::vector<std::pair<Vector2, bool>> neighbours;
+        Direction direction = Direction::right;
+    };
+    mutable std::optional<DirectionMemo> directionMemo_;
+    bool memoHolds(const std::vector<std::shared_ptr<Vertex>>& vertices, bool horizontalOnly, bool terminal) const;
+    std::optional<Direction> plainDirection(const std::vector<std::shared_ptr<Vertex>>& vertices, bool horizontalOnly,
+                                            bool terminal) const;
+    Direction workedOutDirection(const std::vector<std::shared_ptr<Vertex>>& vertices, bool horizontalOnly,
+                                 bool terminal) const;
 };
 
 std::string_view rawValue(Vertex::Direction direction) noexcept;

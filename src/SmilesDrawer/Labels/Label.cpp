@@ -178,7 +178,12 @@ double Label::chargeFreedom(const ChargeWidths& widths, const std::optional<Vect
 void Label::placeChargeClearOf(const std::vector<Vector2>& bondDirections, const TextMeasurer& measurer,
                                double fontSizeLarge, double fontSizeSmall, double bondLength) {
     if (!chargeFollowsSymbol() || bondDirections.empty()) return;
-    const auto widths = chargeWidths(measurer);
+    placeChargeClearOf(bondDirections, chargeWidths(measurer), fontSizeLarge, fontSizeSmall, bondLength);
+}
+
+void Label::placeChargeClearOf(const std::vector<Vector2>& bondDirections, const ChargeWidths& widths,
+                               double fontSizeLarge, double fontSizeSmall, double bondLength) {
+    if (!chargeFollowsSymbol() || bondDirections.empty()) return;
     const auto freedom = [&](const std::optional<Vector2>& place) {
         return chargeFreedom(widths, place, bondDirections, fontSizeLarge, fontSizeSmall, bondLength);
     };
@@ -208,6 +213,16 @@ TextRun Label::elementText(LabelFont font, Theme theme) const {
 
 std::vector<AttributedText> Label::labelText(const TextMeasurer& measurer, Theme theme) const {
     return compose(measurer, theme, nullptr);
+}
+
+std::vector<AttributedText> Label::labelText(const TextMeasurer& measurer, Theme theme, double& leading) const {
+    std::size_t leadingRuns = 0;
+    auto lines = compose(measurer, theme, &leadingRuns);
+    leading = 0;
+    if (direction == Vertex::Direction::left || (pseudoElements.empty() && isotope < 1)) return lines;
+    for (std::size_t i = 0; i < leadingRuns && !lines.empty() && i < lines.front().size(); ++i)
+        leading += measurer.width(lines.front()[i].text, lines.front()[i].font);
+    return lines;
 }
 
 std::vector<AttributedText> Label::compose(const TextMeasurer& measurer, Theme theme, std::size_t* leadingRuns) const {

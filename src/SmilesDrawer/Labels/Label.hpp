@@ -74,6 +74,8 @@ struct Label {
     /// One line (right, left, or up and down without hydrogens) or two (up and down: the symbol
     /// line, then the hydrogens). Without the charge when it stands apart.
     std::vector<AttributedText> labelText(const TextMeasurer& measurer, Theme theme) const;
+    /// The same, with leadingWidth() of the lines composed once.
+    std::vector<AttributedText> labelText(const TextMeasurer& measurer, Theme theme, double& leading) const;
     /// The width of the first line before the symbol, on which the label is anchored: the
     /// groups that lead a formula and the mass number; 0 for a label to the left.
     double leadingWidth(const TextMeasurer& measurer) const;
@@ -110,17 +112,21 @@ struct Label {
                          const TextMeasurer& measurer, double fontSizeLarge, double fontSizeSmall,
                          double bondLength) const;
 
-private:
-    /// The widths a charge's place follows from: the symbol's, the charge's and an "H"'s.
+    /// The widths a charge's place follows from: the symbol's, the charge's and an "H"'s;
+    /// measured once for the calls below that a label settling its charge makes in turn.
     struct ChargeWidths {
         double symbol, mark, hydrogen;
     };
     ChargeWidths chargeWidths(const TextMeasurer& measurer) const;
-    Vector2 chargeOffset(const ChargeWidths& widths, double fontSizeLarge, double fontSizeSmall,
-                         const std::optional<Vector2>& place) const;
+    void placeChargeClearOf(const std::vector<Vector2>& bondDirections, const ChargeWidths& widths,
+                            double fontSizeLarge, double fontSizeSmall, double bondLength);
     double chargeFreedom(const ChargeWidths& widths, const std::optional<Vector2>& place,
                          const std::vector<Vector2>& bondDirections, double fontSizeLarge, double fontSizeSmall,
                          double bondLength) const;
+
+private:
+    Vector2 chargeOffset(const ChargeWidths& widths, double fontSizeLarge, double fontSizeSmall,
+                         const std::optional<Vector2>& place) const;
     bool leadsFormula(const PseudoElement& group) const;
     /// labelText, and how many runs of the first line lead the symbol.
     std::vector<AttributedText> compose(const TextMeasurer& measurer, Theme theme, std::size_t* leadingRuns) const;

@@ -123,7 +123,7 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     return score;
 }
 
-DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side) const {
+DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side, const std::vector<bool>* within) const {
     // As clashScore counts them, but only the pairs of one atom or bond of the side and one of
     // the rest; a bond with an end on the side counts with the side.
     ClashScore score;
@@ -144,8 +144,11 @@ DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side
     };
     std::vector<const Vertex*> moving, staying;
     Box movingBox;
+    const auto counted = [&](std::int64_t id) {
+        return vertex(id).value->isDrawn && (!within || (*within)[static_cast<std::size_t>(id)]);
+    };
     for (const auto& v : graph->vertices)
-        if (v->value->isDrawn) {
+        if (counted(v->id)) {
             const bool moves = side[static_cast<std::size_t>(v->id)];
             (moves ? moving : staying).push_back(v.get());
             if (moves) movingBox.include(*v->position);
@@ -164,7 +167,7 @@ DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side
     std::vector<const Edge*> movingBonds, stayingBonds;
     Box bondBox;
     for (const auto& e : graph->edges)
-        if (e->bondType != Bond::noBond && vertex(e->sourceID).value->isDrawn && vertex(e->targetID).value->isDrawn) {
+        if (e->bondType != Bond::noBond && counted(e->sourceID) && counted(e->targetID)) {
             const bool moves = side[static_cast<std::size_t>(e->sourceID)] || side[static_cast<std::size_t>(e->targetID)];
             (moves ? movingBonds : stayingBonds).push_back(e.get());
             if (moves) {

@@ -3,6 +3,7 @@
 // hydrogens and groups, then a turn of the side chain between them.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
@@ -36,6 +37,24 @@ bool segmentMeetsBox(Vector2 p, Vector2 q, const DrawingRect& box) {
         if (t0 > t1) return false;
     }
     return true;
+}
+
+/// A print of a label's side, charge place and places to tell measurements apart by; equal
+/// states give equal prints (a zero of either sign counts as one).
+std::uint64_t fingerprint(std::optional<std::uint8_t> side, std::optional<std::uint8_t> chargePlace,
+                          const std::vector<Vector2>& places) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    const auto mix = [&](std::uint64_t word) {
+        h ^= word;
+        h *= 0x100000001b3ULL;
+        h ^= h >> 29;
+    };
+    mix((side ? 0x100u + *side : 0u) | (chargePlace ? 0x100u + *chargePlace : 0u) << 12);
+    for (const auto& p : places) {
+        mix(std::bit_cast<std::uint64_t>(p.x + 0.0));
+        mix(std::bit_cast<std::uint64_t>(p.y + 0.0));
+    }
+    return h;
 }
 
 /// How far along p→q (0 to 1) the segment leaves the box it starts in; 0 when p lies outside.
@@ -79,11 +98,15 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     // atom's neighbours stand, nothing else that changes here; the passes below try the same
     // few again and again, so each is measured once while those stay.
     struct Measured {
+        std::uint64_t print; // of the side, the charge place and the places, to pass over the others fast
         std::optional<std::uint8_t> side, chargePlace;
-        std::vector<Vector2> places; // the atom's, then its neighbours'
+        // Where in the stores below its places (the atom's, then its neighbours') and its pieces are.
+        std::size_t places, pieces, pieceCount;
         DrawingRect box;
-        std::vector<DrawingRect> pieces;
     };
+    // The places and pieces of every measurement, one after the other.
+    std::vector<Vector2> placeStore;
+    std::vector<DrawingRect> pieceStore;
     constexpr std::size_t measuredKept = 32;
     // Each label made once from its atom and settled again as its side and neighbours change;
     // its geometry kept for each reading it takes (side, formula reading, charge place), which
@@ -98,24 +121,36 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         std::optional<LabelGeometry> geometry;
     };
     std::vector<std::vector<Reading>> readings(labelled.size());
+    // The readings of labels without groups or isotopic hydrogens, which their element, mass
+    // number, charge and hydrogens settle, shared by all labels alike.
+    struct PlainReading {
+        Element element;
+        std::int64_t isotope, charge, hydrogens;
+        bool chargeAfterGroups;
+        Reading reading;
+    };
+    std::vector<PlainReading> plainReadings;
     std::vector<std::vector<Measured>> measured(labelled.size());
+    // The slot of each label's kept measurements that the next one takes once all are taken.
+    std::vector<std::size_t> nextKept(labelled.size(), 0);
+    std::vector<Vector2> places;
     const auto measure = [&](std::size_t i) {
         const Vertex& v = vertex(labelled[i]);
-        const auto standsAsThen = [&](const Measured& m) {
-            if (m.side != v.value->labelSide || m.chargePlace != v.value->chargePlace || m.places[0] != *v.position)
-                return false;
-            for (std::size_t k = 0; k < v.neighbours.size(); ++k)
-                if (m.places[k + 1] != *vertex(v.neighbours[k]).position) return false;
-            return true;
-        };
+        const auto side = v.value->labelSide, chargePlace = v.value->chargePlace;
+        places.clear();
+        places.push_back(*v.position);
+        for (const auto id : v.neighbours) places.push_back(*vertex(id).position);
+        const std::uint64_t print = fingerprint(side, chargePlace, places);
         auto& kept = measured[i];
-        // The latest first: a label that has not moved stands as it was last measured. No two
-        // kept stand alike, so the first found is the only one.
-        if (const auto found = std::find_if(kept.rbegin(), kept.rend(), standsAsThen); found != kept.rend()) {
-            boxes[i] = found->box;
-            pieces[i] = found->pieces;
-            return;
-        }
+        // No two kept stand alike, so the first found is the only one.
+        for (const auto& m : kept)
+            if (m.print == print && m.side == side && m.chargePlace == chargePlace &&
+                std::equal(places.begin(), places.end(), placeStore.begin() + static_cast<std::ptrdiff_t>(m.places))) {
+                boxes[i] = m.box;
+                const auto first = pieceStore.begin() + static_cast<std::ptrdiff_t>(m.pieces);
+                pieces[i].assign(first, first + static_cast<std::ptrdiff_t>(m.pieceCount));
+                return;
+            }
         Label& label = labels[i];
         settleLabel(v, label);
         auto& known = readings[i];
@@ -132,6 +167,22 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
             if (sameText != known.end()) {
                 geometry = sameText->geometry;
                 geometry->chargeOffset = canvasWrapper.apartChargeCentre(Vector2(), label, metrics);
+            } else if (label.pseudoElements.empty() && label.isotopicHydrogens.empty()) {
+                // Labels of one kind (the O⁺ round a metal) read alike on the same side.
+                const auto alike = std::find_if(plainReadings.begin(), plainReadings.end(), [&](const PlainReading& r) {
+                    return r.element == label.element && r.isotope == label.isotope && r.charge == label.charge &&
+                           r.hydrogens == label.hydrogens && r.chargeAfterGroups == label.chargeAfterGroups &&
+                           r.reading.direction == label.direction && r.reading.standsAlone == label.standsAlone &&
+                           r.reading.charge == label.chargeDirection;
+                });
+                if (alike != plainReadings.end()) {
+                    geometry = alike->reading.geometry;
+                } else {
+                    geometry = labelGeometry(label, metrics);
+                    plainReadings.push_back({label.element, label.isotope, label.charge, label.hydrogens,
+                                             label.chargeAfterGroups,
+                                             {label.direction, label.standsAlone, label.chargeDirection, geometry}});
+                }
             } else {
                 geometry = labelGeometry(label, metrics);
             }
@@ -139,10 +190,17 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         }
         boxes[i] = reading->geometry ? placedLabel(*reading->geometry, label.direction, *v.position, false, &pieces[i])
                                      : DrawingRect{};
-        if (kept.size() == measuredKept) kept.clear();
-        Measured m{v.value->labelSide, v.value->chargePlace, {*v.position}, boxes[i], pieces[i]};
-        for (const auto id : v.neighbours) m.places.push_back(*vertex(id).position);
-        kept.push_back(std::move(m));
+        // Once all slots are taken the oldest gives way.
+        const Measured m{print, side, chargePlace, placeStore.size(), pieceStore.size(), pieces[i].size(), boxes[i]};
+        placeStore.insert(placeStore.end(), places.begin(), places.end());
+        pieceStore.insert(pieceStore.end(), pieces[i].begin(), pieces[i].end());
+        if (kept.size() < measuredKept) {
+            if (kept.empty()) kept.reserve(measuredKept);
+            kept.push_back(m);
+        } else {
+            kept[nextKept[i]] = m;
+            nextKept[i] = (nextKept[i] + 1) % measuredKept;
+        }
     };
     const auto measureAll = [&] {
         for (std::size_t i = 0; i < labelled.size(); ++i) measure(i);
@@ -245,17 +303,21 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     // The part of the score that changes when the marked atoms move (and their labels are
     // measured again): the overlaps of their labels, the crossings of their labels by any bond
     // and of any label by a bond with a marked end. A trial move compares this part alone.
+    // Its working lists, kept from call to call.
+    std::vector<std::size_t> movedLabels;
+    std::vector<bool> labelMoved;
+    std::vector<const Segment*> movedSegments;
     const auto movedScore = [&](const std::vector<bool>& moved) {
         LabelScore total;
         const auto isMoved = [&](std::int64_t id) { return moved[static_cast<std::size_t>(id)]; };
-        std::vector<std::size_t> movedLabels;
-        std::vector<bool> labelMoved(labelled.size(), false);
+        movedLabels.clear();
+        labelMoved.assign(labelled.size(), false);
         for (std::size_t i = 0; i < labelled.size(); ++i)
             if (isMoved(labelled[i])) {
                 movedLabels.push_back(i);
                 labelMoved[i] = true;
             }
-        std::vector<const Segment*> movedSegments;
+        movedSegments.clear();
         for (const auto& segment : segments)
             if (isMoved(segment.s) || isMoved(segment.t)) movedSegments.push_back(&segment);
         const auto crossing = [&](const Segment& segment, std::size_t i) {
@@ -428,7 +490,18 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         }
         if (after - before > 2 * pi) return;
         const bool stereo = centre.value->isStereoCenter;
-        const auto clashes = clashScore(&inPart).count;
+        // Only the end atom moves: of the part's clashes only those with it and its bond can
+        // change, and they alone are counted where every atom of the part has a place.
+        const bool placed = std::all_of(part.begin(), part.end(), [&](std::int64_t id) {
+            const Vector2& p = *vertex(id).position;
+            return std::isfinite(p.x) && std::isfinite(p.y);
+        });
+        std::vector<bool> endAlone(graph->vertices.size(), false);
+        endAlone[static_cast<std::size_t>(end.id)] = true;
+        const auto clashesNow = [&] {
+            return placed ? clashesAcross(endAlone, &inPart).count : clashScore(&inPart).count;
+        };
+        const auto clashes = clashesNow();
         const auto heldDoubleBonds = doubleBondsAsWritten();
         const double length = c.distance(*end.position);
         const Vector2 was = *end.position;
@@ -466,7 +539,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                     measure(sidesOf);
                     consider();
                 }
-                if (found && clashScore(&inPart).count <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
+                if (found && clashesNow() <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
                     best = *found;
                     chosen = *end.position;
                     sideChosen = foundSide;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -201,6 +204,81 @@ TEST(LabelTest, ALabelIsAnchoredAtItsSymbolNotItsMassNumber) {
     const Label isotope(*graphOf("C[15N+]#[C-]")->vertices[1], false, Direction::right);
     EXPECT_FALSE(isotope.chargePlaceIsFree(Label::chargePlaces[1]));
     EXPECT_TRUE(isotope.chargePlaceIsFree(Label::chargePlaces[0]));
+}
+
+// The side of a label's hydrogens as the rule gives it: the mean of the directions from the
+// drawn neighbours, by quarters of the round (a terminal atom's by halves, 1.57 taken lower).
+Direction sideByAngles(const Vertex& v, const std::vector<std::shared_ptr<Vertex>>& vertices) {
+    constexpr double pi = std::numbers::pi;
+    double sines = 0, cosines = 0, count = 0;
+    for (const auto id : v.neighbours) {
+        const Vertex& n = *vertices[static_cast<std::size_t>(id)];
+        if (!n.value->isDrawn) continue;
+        const double angle = std::atan2(v.position->y - n.position->y, v.position->x - n.position->x);
+        sines += std::sin(angle);
+        cosines += std::cos(angle);
+        ++count;
+    }
+    double a = std::atan2(sines / count, cosines / count);
+    if (!v.isTerminal()) {
+        const double q = std::round(a / (pi / 2));
+        return q == 1 ? Direction::down : q == -1 ? Direction::up : q == 0 ? Direction::right : Direction::left;
+    }
+    if (std::round(a * 100) / 100 == 1.57) a -= 0.2;
+    return std::round(a / pi) == 0 ? Direction::right : Direction::left;
+}
+
+TEST(LabelTest, TheSideFollowsTheNeighboursAsTheyMove) {
+    // N with a carbon below it and another below and to the right: asked again after each
+    // change (y points down).
+    auto graph = graphOf("C(N)C");
+    auto& vertices = graph->vertices;
+    Vertex& n = *vertices[1];
+    n.children.assign(2, 99); // not terminal: the side turns by quarters
+    n.addChild(2);
+    vertices[2]->attachParent(1);
+    const auto place = [&](std::size_t id, double x, double y) { *vertices[id]->position = {x, y}; };
+    place(1, 0, 0);
+    place(0, 0, 1);
+    place(2, 0.3, 1);
+    EXPECT_EQ(n.labelDirection(vertices), Direction::up);
+    place(2, 0.3, -1);
+    EXPECT_EQ(n.labelDirection(vertices), Direction::left) << "a neighbour moved";
+    vertices[2]->value->isDrawn = false;
+    EXPECT_EQ(n.labelDirection(vertices), Direction::up) << "a neighbour hidden";
+    place(1, 0, 2);
+    EXPECT_EQ(n.labelDirection(vertices), Direction::down) << "the atom moved";
+    vertices[2]->value->isDrawn = true;
+    n.children.clear();
+    n.parentVertexId = 0;
+    place(1, 0, 0);
+    place(2, 0, -1);
+    EXPECT_EQ(n.labelDirection(vertices), sideByAngles(n, vertices)) << "terminal now";
+
+    // Round the circle, and close either side of each quarter and of 1.57, the side is the
+    // one the angles give.
+    for (const bool terminal : {false, true}) {
+        n.children.assign(terminal ? 0 : 2, 99);
+        for (int step = -720; step <= 720; ++step) {
+            for (const double nudge : {0.0, 1e-12, -1e-12, 1e-7, -1e-7}) {
+                const double a = step * std::numbers::pi / 720 + nudge;
+                place(0, -std::cos(a - 0.2), -std::sin(a - 0.2));
+                place(2, -std::cos(a + 0.2), -std::sin(a + 0.2));
+                EXPECT_EQ(n.labelDirection(vertices), sideByAngles(n, vertices)) << a << (terminal ? " terminal" : "");
+            }
+        }
+        for (const double a : {1.565, 1.575, 1.365, 1.375}) {
+            for (const double nudge : {0.0, 1e-12, -1e-12}) {
+                place(0, -std::cos(a + nudge - 0.2), -std::sin(a + nudge - 0.2));
+                place(2, -std::cos(a + nudge + 0.2), -std::sin(a + nudge + 0.2));
+                EXPECT_EQ(n.labelDirection(vertices), sideByAngles(n, vertices)) << a << (terminal ? " terminal" : "");
+            }
+        }
+    }
+    // Two neighbours straight across: a mean of almost nothing, read from the angles.
+    place(0, -1, 0);
+    place(2, 1, 0);
+    EXPECT_EQ(n.labelDirection(vertices), sideByAngles(n, vertices));
 }
 
 } // namespace
