@@ -16,7 +16,7 @@ std::shared_ptr<ScatterPlot> DataPlot::makeScatterPlot(const std::shared_ptr<XYG
                                                        const std::optional<GraphColor>& circleFillColor,
                                                        const ScatterPlotOptions& o) {
     if (!graph) return nullptr;
-    auto plot = std::make_shared<ScatterPlot>();
+    auto plot = graph->makePlot<ScatterPlot>();
     if (o.circle) {
         GraphSymbol symbol;
         symbol.kind = GraphSymbol::Kind::ellipse;

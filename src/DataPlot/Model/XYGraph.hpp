@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,6 +118,13 @@ public:
     void addPlotSpace(std::shared_ptr<PlotSpace> plotSpace);
 
     const std::vector<std::shared_ptr<Plot>>& allPlots() const noexcept { return plots_; }
+    /// A new plot, made in blocks the graph's plots share: a graph of tens of thousands of plots
+    /// is made, and let go of, with a few allocations instead of one each. The blocks go when
+    /// the last of these plots does. Made by one thread at a time.
+    template <class P> std::shared_ptr<P> makePlot() {
+        if (!plotMemory_) plotMemory_ = std::make_shared<std::pmr::monotonic_buffer_resource>();
+        return std::allocate_shared<P>(PlotAllocator<P>{plotMemory_});
+    }
     /// Adds the plot into a plot space (the default one when none is given).
     void addPlot(const std::shared_ptr<Plot>& plot, std::shared_ptr<PlotSpace> plotSpace = nullptr);
     /// The first plot with the identifier, or none.
@@ -137,8 +145,20 @@ public:
     std::optional<GraphPoint> viewPoint(const PlotSpace& plotSpace, double x, double y) const;
 
 private:
+    /// Hands out the shared blocks; each plot keeps them alive. Freeing is left to the blocks.
+    template <class T> struct PlotAllocator {
+        using value_type = T;
+        std::shared_ptr<std::pmr::monotonic_buffer_resource> memory;
+        PlotAllocator(std::shared_ptr<std::pmr::monotonic_buffer_resource> m) noexcept : memory(std::move(m)) {}
+        template <class U> PlotAllocator(const PlotAllocator<U>& other) noexcept : memory(other.memory) {}
+        T* allocate(std::size_t n) { return static_cast<T*>(memory->allocate(n * sizeof(T), alignof(T))); }
+        void deallocate(T*, std::size_t) noexcept {}
+        template <class U> bool operator==(const PlotAllocator<U>& other) const noexcept { return memory == other.memory; }
+    };
+
     std::vector<std::shared_ptr<PlotSpace>> addedPlotSpaces_;
     std::vector<std::shared_ptr<Plot>> plots_;
+    std::shared_ptr<std::pmr::monotonic_buffer_resource> plotMemory_;
 };
 
 } // namespace dataplot

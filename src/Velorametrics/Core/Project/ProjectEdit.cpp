@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <type_traits>
+#include <unordered_set>
 #include <utility>
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
@@ -78,12 +79,16 @@ std::shared_ptr<Spectrum> ProjectWriter::shared(const std::shared_ptr<const Spec
 void ProjectWriter::setSpectra(const std::vector<std::shared_ptr<const Spectrum>>& spectra) const {
     recorder_.spectrumList();
     const auto current = project_.writableSpectra();
+    // Looked up by address: a campaign's list holds tens of thousands.
+    std::unordered_set<const Spectrum*> held;
+    held.reserve(current.size());
+    for (const auto& spectrum : current) held.insert(spectrum.get());
     std::vector<std::shared_ptr<Spectrum>> list;
     list.reserve(spectra.size());
     for (const auto& spectrum : spectra) {
-        const auto found = std::find(current.begin(), current.end(), spectrum);
-        if (found == current.end()) platform::fatalError("An edit put a spectrum into the list that it does not hold");
-        list.push_back(*found);
+        if (!spectrum || !held.contains(spectrum.get()))
+            platform::fatalError("An edit put a spectrum into the list that it does not hold");
+        list.push_back(std::const_pointer_cast<Spectrum>(spectrum));
     }
     project_.setSpectra(std::move(list));
 }
