@@ -1142,7 +1142,13 @@ TEST_F(Rendering, EachLabelKeptApartStandsNearerItsOwnPointThanAnyOther) {
         plot->dy = c.dy;
         plot->curve = c.curve;
         plot->fitted = c.x;
-        auto graph = plot->fourAxisGraph(c.x, c.y);
+        // The axes of a sequence window: ticks only on the bottom and left ones.
+        auto graph = plot->format(plot->plotViews.at(0), {10, 10, 30, 10}, {60, 10, 60, 50});
+        auto x1 = plot->formatXAxis(graph, {.title = "Mass (u)", .xRange = c.x});
+        auto x2 = plot->formatXAxis(graph, {.xRange = c.x, .gridLines = true, .noLabels = true, .tickMarks = false, .upperAxis = true});
+        auto y1 = plot->formatYAxis(graph, {.title = "Fraction (%)", .yRange = c.y});
+        auto y2 = plot->formatYAxis(graph, {.yRange = c.y, .gridLines = true, .tickMarks = false, .rightAxis = true});
+        plot->setupAxis(graph, x1, x2, y1, y2, ScaleType::linear, ScaleType::linear);
         if (!c.dy.empty()) plot->addPlot(graph, "errors", std::nullopt, std::nullopt, {.lineWidth = 1});
         plot->addPlot(graph, "values", GraphColor{0, 0, 0.8, 1}, GraphColor{0.5, 0.6, 1, 1}, {.lineWidth = 1, .circle = true});
         auto labels = plot->addPlot(graph, "labels", std::nullopt, std::nullopt);

@@ -355,6 +355,21 @@ private:
         return std::hypot(dx, dy);
     }
 
+    /// Inside the frame, clear of its line and of the ticks that point into it.
+    QRectF labelArea() const {
+        double inset[4] = {2, 2, 2, 2};
+        for (const QCPAxis* axis : x_->axisRect()->axes()) {
+            if (!axis->visible() || !axis->ticks()) continue;
+            double inward = axis->tickPen().style() == Qt::NoPen ? 0 : axis->tickLengthIn();
+            if (axis->subTicks() && axis->subTickPen().style() != Qt::NoPen)
+                inward = std::max<double>(inward, axis->subTickLengthIn());
+            const int side = axis->axisType() == QCPAxis::atLeft ? 0 : axis->axisType() == QCPAxis::atTop ? 1
+                           : axis->axisType() == QCPAxis::atRight ? 2 : 3;
+            inset[side] = std::max(inset[side], inward + 2);
+        }
+        return QRectF(x_->axisRect()->rect()).adjusted(inset[0], inset[1], -inset[2], -inset[3]);
+    }
+
     /// The graph's lines as pixel segments.
     std::vector<QLineF> segments() const {
         std::vector<QLineF> result;
@@ -374,11 +389,11 @@ private:
     /// Each label in the first place that covers no label placed before it, crosses no line and
     /// stands clearly nearer its own point than any other (a reader ties a label to the point
     /// nearest it); else the free place that costs the least; else none. Labels with the fewest
-    /// places of their own are placed first, so that one hemmed in by the frame or its
-    /// neighbours is not driven off by a label that had room.
+    /// places of their own are placed first, and one left without such a place moves a label
+    /// placed before it, so that a label hemmed in by the frame or its neighbours is not driven
+    /// off by one that had room.
     std::vector<std::optional<QRectF>> placedApart() const {
-        // Inside the frame, clear of its line.
-        const QRectF area = QRectF(x_->axisRect()->rect()).adjusted(2, 2, -2, -2);
+        const QRectF area = labelArea();
         std::vector<QPointF> points;
         points.reserve(labels.size());
         for (const auto& label : labels) points.push_back(pixelOf(label));
@@ -397,19 +412,49 @@ private:
         };
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
 
-        std::vector<std::optional<QRectF>> placed(labels.size());
-        std::vector<QRectF> taken;
-        for (const std::size_t i : order) {
+        std::vector<const Place*> chosen(labels.size(), nullptr);
+        auto blockers = [&](const QRectF& r, std::size_t self) {
+            const QRectF spaced = r.adjusted(-1, -1, 1, 1);
+            std::vector<std::size_t> found;
+            for (std::size_t j = 0; j < chosen.size(); ++j)
+                if (j != self && chosen[j] && chosen[j]->rect.intersects(spaced)) found.push_back(j);
+            return found;
+        };
+        // The least costly place of label i that covers no label placed, the nearest of equal ones.
+        auto cheapest = [&](std::size_t i) -> const Place* {
             const Place* best = nullptr;
             for (const auto& place : places[i]) {
-                const QRectF spaced = place.rect.adjusted(-1, -1, 1, 1);
-                if (std::any_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(spaced); }))
-                    continue;
-                if (!best || place.cost < best->cost) best = &place;
+                if ((best && place.cost >= best->cost) || !blockers(place.rect, i).empty()) continue;
+                best = &place;
                 if (best->cost == 0) break;
             }
-            if (best) placed[i] = best->rect, taken.push_back(best->rect);
+            return best;
+        };
+        for (const std::size_t i : order) {
+            chosen[i] = cheapest(i);
+            if (chosen[i] && chosen[i]->cost <= acceptableCost) continue;
+            // Hemmed in by one label placed before: that one moves to another place of its own
+            // where this one then has a place of its own.
+            for (const auto& place : places[i]) {
+                if (place.cost > acceptableCost) continue;
+                const auto blocking = blockers(place.rect, i);
+                if (blocking.size() != 1) continue;
+                const std::size_t j = blocking.front();
+                const Place* const was = chosen[j];
+                const Place* const had = chosen[i];
+                chosen[j] = nullptr;
+                chosen[i] = &place;
+                if (const Place* moved = cheapest(j); moved && moved->cost <= acceptableCost) {
+                    chosen[j] = moved;
+                    break;
+                }
+                chosen[j] = was;
+                chosen[i] = had;
+            }
         }
+        std::vector<std::optional<QRectF>> placed(labels.size());
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            if (chosen[i]) placed[i] = chosen[i]->rect;
         return placed;
     }
 
