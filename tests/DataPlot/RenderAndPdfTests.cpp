@@ -968,6 +968,8 @@ TEST_F(Rendering, DataLabelsKeptApartStandInsideThePlotAreaWithoutCoveringEachOt
         labels->labelsKeptApart = true;
         QCustomPlot widget;
         widget.resize(500, 300);
+        // A widget never shown gets its resize event only when shown: the plot takes its size now.
+        widget.setViewport(widget.rect());
         render::GraphRenderer renderer;
         renderer.build(widget, *graph);
         const auto drawn = render::drawnDataLabels(widget);
@@ -1038,6 +1040,7 @@ TEST_F(Rendering, SequenceLabelsKeepOffTheCurveTheErrorBarsEachOtherAndTheFrame)
         plot->addPlot(graph, "fit", GraphColor{0.8, 0, 0, 1}, std::nullopt, {.lineWidth = 2});
         QCustomPlot widget;
         widget.resize(size);
+        widget.setViewport(widget.rect());
         render::GraphRenderer renderer;
         renderer.build(widget, *graph);
         const auto drawn = render::drawnDataLabels(widget);
@@ -1158,6 +1161,7 @@ TEST_F(Rendering, EachLabelKeptApartStandsNearerItsOwnPointThanAnyOther) {
         plot->addPlot(graph, "fit", GraphColor{0.8, 0, 0, 1}, std::nullopt, {.lineWidth = 2});
         QCustomPlot widget;
         widget.resize(c.size);
+        widget.setViewport(widget.rect());
         render::GraphRenderer renderer;
         renderer.build(widget, *graph);
         const auto drawn = render::drawnDataLabels(widget);

@@ -339,13 +339,16 @@ private:
     /// A place a label may take: inside the frame and on no record's point.
     struct Place {
         QRectF rect;
-        /// What the place costs the reader: each line it crosses, and more where its nearest
-        /// point is not clearly its own; a label that reads as another point's costs more than
-        /// the end of an error bar through it.
+        /// What the place costs the reader, in 2 px of line drawn through the label: a line
+        /// close by costs 1 and each 2 px of it through the text 1 more; a place whose nearest
+        /// point is not clearly its own costs 2, one nearer another point 12. A label that
+        /// reads as another point's is worse than the end of an error bar through it, better
+        /// than a curve struck through it.
         std::ptrdiff_t cost = 0;
     };
-    /// The most a place of a label's own may cost: one line crossed.
-    static constexpr std::ptrdiff_t acceptableCost = 3;
+    /// The most a place of a label's own may cost: a line close by, or a few pixels of one
+    /// through it.
+    static constexpr std::ptrdiff_t acceptableCost = 6;
 
     QPointF pixelOf(const Label& label) const { return {x_->coordToPixel(label.x), y_->coordToPixel(label.y)}; }
 
@@ -413,6 +416,12 @@ private:
         std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
 
         std::vector<const Place*> chosen(labels.size(), nullptr);
+        auto covers = [&](const QRectF& r, std::size_t self) {
+            const QRectF spaced = r.adjusted(-1, -1, 1, 1);
+            for (std::size_t j = 0; j < chosen.size(); ++j)
+                if (j != self && chosen[j] && chosen[j]->rect.intersects(spaced)) return true;
+            return false;
+        };
         auto blockers = [&](const QRectF& r, std::size_t self) {
             const QRectF spaced = r.adjusted(-1, -1, 1, 1);
             std::vector<std::size_t> found;
@@ -424,7 +433,7 @@ private:
         auto cheapest = [&](std::size_t i) -> const Place* {
             const Place* best = nullptr;
             for (const auto& place : places[i]) {
-                if ((best && place.cost >= best->cost) || !blockers(place.rect, i).empty()) continue;
+                if ((best && place.cost >= best->cost) || covers(place.rect, i)) continue;
                 best = &place;
                 if (best->cost == 0) break;
             }
@@ -495,12 +504,13 @@ private:
                                        QRectF(rightOf, below, w, h), QRectF(leftOf, below, w, h)});
         }
 
-        // The lines near enough to be crossed by any of them.
+        // The lines near enough to be crossed by any of them, with their bounds.
         const double reach = 8 * gap + std::max(w, h) + 4;
         const QRectF near(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach);
-        std::vector<QLineF> nearLines;
+        std::vector<std::pair<QLineF, QRectF>> nearLines;
         for (const auto& s : drawnLines)
-            if (QRectF(s.p1(), s.p2()).normalized().adjusted(-1, -1, 1, 1).intersects(near)) nearLines.push_back(s);
+            if (const QRectF bounds = QRectF(s.p1(), s.p2()).normalized(); bounds.adjusted(-1, -1, 1, 1).intersects(near))
+                nearLines.emplace_back(s, bounds);
 
         // Rings of about the same distance keep the order above.
         std::vector<std::pair<long, QRectF>> ringed;
@@ -514,26 +524,43 @@ private:
         }
         std::stable_sort(ringed.begin(), ringed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
+        // Overlap of open rectangles, the same as QRectF::intersects for these, without its call.
+        auto overlap = [](double l1, double t1, double r1, double b1, const QRectF& r) {
+            return l1 < r.right() && r.left() < r1 && t1 < r.bottom() && r.top() < b1;
+        };
         std::vector<Place> result;
+        result.reserve(ringed.size());
         for (const auto& [ring, r] : ringed) {
-            if (std::any_of(result.begin(), result.end(), [&](const Place& p) { return p.rect == r; })) continue;
+            if (std::any_of(result.begin(), result.end(),
+                            [&](const Place& p) { return p.rect.left() == r.left() && p.rect.top() == r.top(); }))
+                continue;
             // The records' own points (a symbol's size about each) are not covered.
             const QRectF spaced = r.adjusted(-1, -1, 1, 1);
-            if (std::any_of(points.begin(), points.end(),
-                            [&](QPointF p) { return spaced.intersects(QRectF(p.x() - 4, p.y() - 4, 8, 8)); }))
+            if (std::any_of(points.begin(), points.end(), [&](QPointF p) {
+                    return overlap(p.x() - 4, p.y() - 4, p.x() + 4, p.y() + 4, spaced);
+                }))
                 continue;
             const QRectF clear = r.adjusted(-2, -2, 2, 2);
-            const auto crossings = std::count_if(nearLines.begin(), nearLines.end(), [&](const QLineF& s) {
-                QPointF a = s.p1(), b = s.p2();
-                return clipSegment(a, b, clear);
-            });
+            bool near = false;
+            double through = 0;
+            for (const auto& [segment, bounds] : nearLines) {
+                if (bounds.right() < clear.left() || bounds.left() > clear.right() || bounds.bottom() < clear.top() ||
+                    bounds.top() > clear.bottom())
+                    continue;
+                QPointF a = segment.p1(), b = segment.p2();
+                if (!clipSegment(a, b, clear)) continue;
+                near = true;
+                a = segment.p1(), b = segment.p2();
+                if (clipSegment(a, b, r)) through += std::hypot(b.x() - a.x(), b.y() - a.y());
+            }
+            const auto lineCost = near ? 1 + static_cast<std::ptrdiff_t>(std::ceil(through / 2)) : 0;
             // Clearly nearer its own point: a label about as near another one reads as either's.
             const double mine = distance(r, at);
             double other = std::numeric_limits<double>::infinity();
             for (std::size_t j = 0; j < points.size(); ++j)
                 if (j != i) other = std::min(other, distance(r, points[j]));
-            const std::ptrdiff_t reading = other > mine + std::max(2.0, mine / 2) ? 0 : other > mine ? 1 : 4;
-            result.push_back({r, 2 * crossings + reading});
+            const std::ptrdiff_t reading = other > mine + std::max(2.0, mine / 2) ? 0 : other > mine ? 2 : 12;
+            result.push_back({r, lineCost + reading});
         }
         return result;
     }
