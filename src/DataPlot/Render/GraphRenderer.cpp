@@ -389,9 +389,9 @@ private:
         return result;
     }
 
-    /// Each label in the first place that covers no label placed before it, crosses no line and
-    /// stands clearly nearer its own point than any other (a reader ties a label to the point
-    /// nearest it); else the free place that costs the least; else none. Labels with the fewest
+    /// Each label in the first place that covers no label placed before it, has no line close by
+    /// and stands clearly nearer its own point than any other (a reader ties a label to the
+    /// point nearest it); else the free place that costs the least; else none. Labels with the fewest
     /// places of their own are placed first, and one left without such a place moves a label
     /// placed before it, so that a label hemmed in by the frame or its neighbours is not driven
     /// off by one that had room.
@@ -541,7 +541,7 @@ private:
                 }))
                 continue;
             const QRectF clear = r.adjusted(-2, -2, 2, 2);
-            bool near = false;
+            bool close = false;
             double through = 0;
             for (const auto& [segment, bounds] : nearLines) {
                 if (bounds.right() < clear.left() || bounds.left() > clear.right() || bounds.bottom() < clear.top() ||
@@ -549,11 +549,11 @@ private:
                     continue;
                 QPointF a = segment.p1(), b = segment.p2();
                 if (!clipSegment(a, b, clear)) continue;
-                near = true;
+                close = true;
                 a = segment.p1(), b = segment.p2();
                 if (clipSegment(a, b, r)) through += std::hypot(b.x() - a.x(), b.y() - a.y());
             }
-            const auto lineCost = near ? 1 + static_cast<std::ptrdiff_t>(std::ceil(through / 2)) : 0;
+            const auto lineCost = close ? 1 + static_cast<std::ptrdiff_t>(std::ceil(through / 2)) : 0;
             // Clearly nearer its own point: a label about as near another one reads as either's.
             const double mine = distance(r, at);
             double other = std::numeric_limits<double>::infinity();
