@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numbers>
 #include <regex>
 #include <set>
@@ -967,6 +968,8 @@ TEST_F(Rendering, DataLabelsKeptApartStandInsideThePlotAreaWithoutCoveringEachOt
         labels->labelsKeptApart = true;
         QCustomPlot widget;
         widget.resize(500, 300);
+        // A widget never shown gets its resize event only when shown: the plot takes its size now.
+        widget.setViewport(widget.rect());
         render::GraphRenderer renderer;
         renderer.build(widget, *graph);
         const auto drawn = render::drawnDataLabels(widget);
@@ -1037,6 +1040,7 @@ TEST_F(Rendering, SequenceLabelsKeepOffTheCurveTheErrorBarsEachOtherAndTheFrame)
         plot->addPlot(graph, "fit", GraphColor{0.8, 0, 0, 1}, std::nullopt, {.lineWidth = 2});
         QCustomPlot widget;
         widget.resize(size);
+        widget.setViewport(widget.rect());
         render::GraphRenderer renderer;
         renderer.build(widget, *graph);
         const auto drawn = render::drawnDataLabels(widget);
@@ -1065,6 +1069,135 @@ TEST_F(Rendering, SequenceLabelsKeepOffTheCurveTheErrorBarsEachOtherAndTheFrame)
         }
         ASSERT_TRUE(widget.toPixmap(size.width(), size.height()).save(QString::fromStdString(
             screenshot("dataplot-sequence-labels-" + std::to_string(size.width()) + ".png").string())));
+    }
+}
+
+/// Labelled points of a sequence with the fitted curve drawn through them and error bars where
+/// given, as the statistics windows draw them.
+class LabelledCurve : public LabelledPoints {
+public:
+    std::vector<double> dy;
+    std::function<double(double)> curve;
+    PlotRange fitted{0.0, 1.0};
+    static constexpr std::uint64_t fitRecords = 300;
+
+    std::uint64_t numberOfRecords(const Plot& plot) override {
+        const auto& id = std::get<std::string>(plot.identifier);
+        return id == "fit" ? fitRecords : id == "errors" ? 3 * dy.size() : xs.size();
+    }
+    std::optional<double> number(const Plot& plot, std::uint64_t field, std::uint64_t record) override {
+        const auto& id = std::get<std::string>(plot.identifier);
+        if (id == "fit") {
+            const double m = fitted.x0 + (fitted.x1 - fitted.x0) * static_cast<double>(record) / (fitRecords - 1);
+            return field == PlotField::scatterX ? m : curve(m);
+        }
+        if (id != "errors") return LabelledPoints::number(plot, field, record);
+        const std::size_t k = record / 3;
+        if (field == PlotField::scatterX) return xs[k];
+        if (record % 3 == 2) return std::nullopt;
+        return ys[k] + (record % 3 == 0 ? -dy[k] : dy[k]);
+    }
+    std::optional<TextLayer> dataLabel(const Plot& plot, std::uint64_t record) override {
+        if (std::get<std::string>(plot.identifier) != "labels") return std::nullopt;
+        return LabelledPoints::dataLabel(plot, record);
+    }
+};
+
+TEST_F(Rendering, EachLabelKeptApartStandsNearerItsOwnPointThanAnyOther) {
+    struct Case {
+        const char* name;
+        QSize size;
+        PlotRange x, y;
+        std::function<double(double)> curve;
+        std::vector<double> xs, ys, dy;
+        // Error bars a label may cross where no place is clear of them: a label that reads as
+        // another point's is worse than the end of a bar through it.
+        int barsCrossed = 0;
+    };
+    auto falling = [](double top, double scale, double rate, double middle) {
+        return [=](double m) { return top / (1 + scale * std::exp(rate * (m - middle))); };
+    };
+    auto on = [](const std::function<double(double)>& f, std::vector<double> xs) {
+        for (auto& x : xs) x = f(x);
+        return xs;
+    };
+    const auto steep = falling(40.5, 2.92, 0.105, 64);
+    const auto flat = falling(13.6, 0.261, 0.0512, 112);
+    const std::vector<Case> cases{
+        // The last point at the right frame and the bottom, its neighbour up-left of it.
+        {"last point at the frame", {520, 480}, {13.0, 112.0}, {-1.0, 41.0}, steep,
+         {18, 36, 54, 72, 90, 108}, on(steep, {18, 36, 54, 72, 90, 108}), {}},
+        // The first point under the top frame, the second close by to its right and below it,
+        // the curve above the points that follow.
+        {"crowded first point", {640, 480}, {10.0, 190.0}, {0.8, 14.7}, flat,
+         {18, 36, 54, 72, 90, 108, 126, 144, 162, 180}, {14.05, 13.8, 12.7, 13.4, 12.6, 10.6, 9.3, 6.0, 2.8, 1.3}, {}},
+        // The same with error bars: the first label has no room between its own bar and the
+        // second point's but over the end of that.
+        {"crowded first point with error bars", {640, 480}, {10.0, 190.0}, {0.8, 14.7}, flat,
+         {18, 36, 54, 72, 90, 108, 126, 144, 162, 180}, {14.05, 13.8, 12.7, 13.4, 12.6, 10.6, 9.3, 6.0, 2.8, 1.3},
+         {0.4, 0.4, 0.5, 0.4, 0.5, 0.6, 0.6, 0.7, 0.5, 0.3}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto plot = placed<LabelledCurve>({0, 0, double(c.size.width()), double(c.size.height())}, PlotTheme::white);
+        plot->xs = c.xs;
+        plot->ys = c.ys;
+        plot->dy = c.dy;
+        plot->curve = c.curve;
+        plot->fitted = c.x;
+        // The axes of a sequence window: ticks only on the bottom and left ones.
+        auto graph = plot->format(plot->plotViews.at(0), {10, 10, 30, 10}, {60, 10, 60, 50});
+        auto x1 = plot->formatXAxis(graph, {.title = "Mass (u)", .xRange = c.x});
+        auto x2 = plot->formatXAxis(graph, {.xRange = c.x, .gridLines = true, .noLabels = true, .tickMarks = false, .upperAxis = true});
+        auto y1 = plot->formatYAxis(graph, {.title = "Fraction (%)", .yRange = c.y});
+        auto y2 = plot->formatYAxis(graph, {.yRange = c.y, .gridLines = true, .tickMarks = false, .rightAxis = true});
+        plot->setupAxis(graph, x1, x2, y1, y2, ScaleType::linear, ScaleType::linear);
+        if (!c.dy.empty()) plot->addPlot(graph, "errors", std::nullopt, std::nullopt, {.lineWidth = 1});
+        plot->addPlot(graph, "values", GraphColor{0, 0, 0.8, 1}, GraphColor{0.5, 0.6, 1, 1}, {.lineWidth = 1, .circle = true});
+        auto labels = plot->addPlot(graph, "labels", std::nullopt, std::nullopt);
+        labels->dataLineStyle.reset();
+        labels->labelOffset = 5;
+        labels->labelsKeptApart = true;
+        plot->addPlot(graph, "fit", GraphColor{0.8, 0, 0, 1}, std::nullopt, {.lineWidth = 2});
+        QCustomPlot widget;
+        widget.resize(c.size);
+        widget.setViewport(widget.rect());
+        render::GraphRenderer renderer;
+        renderer.build(widget, *graph);
+        const auto drawn = render::drawnDataLabels(widget);
+        ASSERT_EQ(drawn.size(), c.xs.size()) << "every label drawn";
+        auto* x = widget.axisRect(0)->axis(QCPAxis::atBottom);
+        auto* y = widget.axisRect(0)->axis(QCPAxis::atLeft);
+        auto pixel = [&](double px, double py) { return QPointF(x->coordToPixel(px), y->coordToPixel(py)); };
+        auto distance = [](const QRectF& r, QPointF p) {
+            return std::hypot(std::max({r.left() - p.x(), 0.0, p.x() - r.right()}),
+                              std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()}));
+        };
+        const QRectF area = widget.axisRect(0)->rect();
+        for (std::size_t i = 0; i < drawn.size(); ++i) {
+            EXPECT_TRUE(area.adjusted(1, 1, -1, -1).contains(drawn[i])) << "label " << i << " at the frame";
+            for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(drawn[i].intersects(drawn[j])) << i << " covers " << j;
+            for (double m = c.x.x0; m <= c.x.x1; m += (c.x.x1 - c.x.x0) / 2000)
+                EXPECT_FALSE(drawn[i].contains(pixel(m, c.curve(m)))) << i << " on the curve at " << m;
+            const double own = distance(drawn[i], pixel(c.xs[i], c.ys[i]));
+            EXPECT_LE(own, 25) << "label " << i << " far off";
+            int bars = 0;
+            for (std::size_t k = 0; k < c.xs.size(); ++k) {
+                const QPointF point = pixel(c.xs[k], c.ys[k]);
+                EXPECT_FALSE(drawn[i].contains(point)) << i << " on point " << k;
+                if (k < c.dy.size()) {
+                    QPointF a = pixel(c.xs[k], c.ys[k] - c.dy[k]), b = pixel(c.xs[k], c.ys[k] + c.dy[k]);
+                    bars += render::clipSegment(a, b, drawn[i]) ? 1 : 0;
+                }
+                if (k != i) {
+                    EXPECT_LT(own, distance(drawn[i], point)) << "label " << i << " reads as point " << k << "'s";
+                }
+            }
+            EXPECT_LE(bars, c.barsCrossed) << "label " << i << " on error bars";
+        }
+        const std::string name = std::regex_replace(c.name, std::regex(" "), "-");
+        ASSERT_TRUE(widget.toPixmap(c.size.width(), c.size.height())
+                        .save(QString::fromStdString(screenshot("dataplot-own-labels-" + name + ".png").string())));
     }
 }
 

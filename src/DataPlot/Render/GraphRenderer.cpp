@@ -317,37 +317,11 @@ public:
 
     /// Where each label is drawn (its rectangle in pixels), none for one left out.
     std::vector<std::optional<QRectF>> placements() const {
+        if (keptApart) return placedApart();
         std::vector<std::optional<QRectF>> placed;
         placed.reserve(labels.size());
-        // Inside the frame, clear of its line.
-        const QRectF area = QRectF(x_->axisRect()->rect()).adjusted(2, 2, -2, -2);
-        std::vector<QRectF> taken;
-        std::vector<QLineF> segments;
-        if (keptApart) {
-            // The records' own points (a symbol's size about each) are not covered either.
-            for (const auto& label : labels)
-                taken.emplace_back(x_->coordToPixel(label.x) - 4, y_->coordToPixel(label.y) - 4, 8, 8);
-            if (lines)
-                for (const auto& line : *lines)
-                    for (std::size_t i = 1; i < line.points.size(); ++i) {
-                        const auto& a = line.points[i - 1];
-                        const auto& b = line.points[i];
-                        const QPointF pa(line.x->coordToPixel(a.x()), line.y->coordToPixel(a.y()));
-                        const QPointF pb(line.x->coordToPixel(b.x()), line.y->coordToPixel(b.y()));
-                        if (std::isfinite(pa.x()) && std::isfinite(pa.y()) && std::isfinite(pb.x()) &&
-                            std::isfinite(pb.y()))
-                            segments.emplace_back(pa, pb);
-                    }
-        }
-        for (const auto& label : labels) {
-            const QPointF at(x_->coordToPixel(label.x), y_->coordToPixel(label.y));
-            if (!keptApart) {
-                placed.push_back(alignedRect(label.text.size(), at + offset, alignment, rotation));
-                continue;
-            }
-            placed.push_back(placeApart(label.text.size(), at, area, taken, segments));
-            if (placed.back()) taken.push_back(*placed.back());
-        }
+        for (const auto& label : labels)
+            placed.push_back(alignedRect(label.text.size(), pixelOf(label) + offset, alignment, rotation));
         return placed;
     }
 
@@ -362,57 +336,233 @@ protected:
     }
 
 private:
-    /// The first place inside the area that covers no point, no label placed before and no
-    /// line: beside the record as asked, on its other side, then diagonally and to either side
-    /// of it, each a little and then further away; else of those that cover no point and no
-    /// label, the one that crosses the fewest lines; else pushed inside the frame from the first
-    /// two; else none.
-    std::optional<QRectF> placeApart(QSizeF size, QPointF at, const QRectF& area, const std::vector<QRectF>& taken,
-                                     const std::vector<QLineF>& segments) const {
-        const QRectF asked = alignedRect(size, at + offset, alignment, rotation);
-        // The other side: the label mirrored through its record.
-        const QRectF other = asked.translated(2 * (at - asked.center()));
-        const double gap = std::max(2.0, std::hypot(offset.x(), offset.y()));
-        std::vector<QRectF> candidates{asked, other};
-        for (double away : {gap, 3 * gap, 6 * gap}) {
-            const double w = asked.width(), h = asked.height();
-            const double left = at.x() - w / 2, top = at.y() - h / 2;
-            const double up = at.y() - away - h, down = at.y() + away;
-            const double right = at.x() + away, leftOf = at.x() - away - w;
-            if (away > gap) candidates.insert(candidates.end(), {QRectF(left, up, w, h), QRectF(left, down, w, h)});
-            candidates.insert(candidates.end(), {QRectF(right, up, w, h), QRectF(leftOf, up, w, h),
-                                                 QRectF(right, down, w, h), QRectF(leftOf, down, w, h),
-                                                 QRectF(right, top, w, h), QRectF(leftOf, top, w, h)});
+    /// A place a label may take: inside the frame and on no record's point.
+    struct Place {
+        QRectF rect;
+        /// What the place costs the reader, in 2 px of line drawn through the label: a line
+        /// close by costs 1 and each 2 px of it through the text 1 more; a place whose nearest
+        /// point is not clearly its own costs 2, one nearer another point 12. A label that
+        /// reads as another point's is worse than the end of an error bar through it, better
+        /// than a curve struck through it.
+        std::ptrdiff_t cost = 0;
+    };
+    /// The most a place of a label's own may cost: a line close by, or a few pixels of one
+    /// through it.
+    static constexpr std::ptrdiff_t acceptableCost = 6;
+
+    QPointF pixelOf(const Label& label) const { return {x_->coordToPixel(label.x), y_->coordToPixel(label.y)}; }
+
+    static double distance(const QRectF& r, QPointF p) {
+        const double dx = std::max({r.left() - p.x(), 0.0, p.x() - r.right()});
+        const double dy = std::max({r.top() - p.y(), 0.0, p.y() - r.bottom()});
+        return std::hypot(dx, dy);
+    }
+
+    /// Inside the frame, clear of its line and of the ticks that point into it.
+    QRectF labelArea() const {
+        double inset[4] = {2, 2, 2, 2};
+        for (const QCPAxis* axis : x_->axisRect()->axes()) {
+            if (!axis->visible() || !axis->ticks()) continue;
+            double inward = axis->tickPen().style() == Qt::NoPen ? 0 : axis->tickLengthIn();
+            if (axis->subTicks() && axis->subTickPen().style() != Qt::NoPen)
+                inward = std::max<double>(inward, axis->subTickLengthIn());
+            const int side = axis->axisType() == QCPAxis::atLeft ? 0 : axis->axisType() == QCPAxis::atTop ? 1
+                           : axis->axisType() == QCPAxis::atRight ? 2 : 3;
+            inset[side] = std::max(inset[side], inward + 2);
         }
-        auto inside = [&](QRectF r) {
-            if (r.width() > area.width() || r.height() > area.height()) return std::optional<QRectF>();
-            r.moveLeft(std::clamp(r.left(), area.left(), area.right() - r.width()));
-            r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - r.height()));
-            return std::optional(r);
+        return QRectF(x_->axisRect()->rect()).adjusted(inset[0], inset[1], -inset[2], -inset[3]);
+    }
+
+    /// The graph's lines as pixel segments.
+    std::vector<QLineF> segments() const {
+        std::vector<QLineF> result;
+        if (!lines) return result;
+        for (const auto& line : *lines)
+            for (std::size_t i = 1; i < line.points.size(); ++i) {
+                const auto& a = line.points[i - 1];
+                const auto& b = line.points[i];
+                const QPointF pa(line.x->coordToPixel(a.x()), line.y->coordToPixel(a.y()));
+                const QPointF pb(line.x->coordToPixel(b.x()), line.y->coordToPixel(b.y()));
+                if (std::isfinite(pa.x()) && std::isfinite(pa.y()) && std::isfinite(pb.x()) && std::isfinite(pb.y()))
+                    result.emplace_back(pa, pb);
+            }
+        return result;
+    }
+
+    /// Each label in the first place that covers no label placed before it, has no line close by
+    /// and stands clearly nearer its own point than any other (a reader ties a label to the
+    /// point nearest it); else the free place that costs the least; else none. Labels with the fewest
+    /// places of their own are placed first, and one left without such a place moves a label
+    /// placed before it, so that a label hemmed in by the frame or its neighbours is not driven
+    /// off by one that had room.
+    std::vector<std::optional<QRectF>> placedApart() const {
+        const QRectF area = labelArea();
+        std::vector<QPointF> points;
+        points.reserve(labels.size());
+        for (const auto& label : labels) points.push_back(pixelOf(label));
+        const auto drawnLines = segments();
+        std::vector<std::vector<Place>> places(labels.size());
+        std::vector<std::size_t> order(labels.size()), ownPlaces(labels.size());
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            places[i] = placesOf(i, points, area, drawnLines);
+            ownPlaces[i] = static_cast<std::size_t>(std::count_if(
+                places[i].begin(), places[i].end(), [](const Place& p) { return p.cost <= acceptableCost; }));
+            order[i] = i;
+        }
+        // A label with no place of its own anywhere takes what is left after the others.
+        auto rank = [&](std::size_t i) {
+            return ownPlaces[i] == 0 ? std::numeric_limits<std::size_t>::max() : ownPlaces[i];
         };
-        auto free = [&](const QRectF& r) {
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+
+        std::vector<const Place*> chosen(labels.size(), nullptr);
+        auto covers = [&](const QRectF& r, std::size_t self) {
             const QRectF spaced = r.adjusted(-1, -1, 1, 1);
-            return std::none_of(taken.begin(), taken.end(), [&](const QRectF& t) { return t.intersects(spaced); });
+            for (std::size_t j = 0; j < chosen.size(); ++j)
+                if (j != self && chosen[j] && chosen[j]->rect.intersects(spaced)) return true;
+            return false;
         };
-        auto crossings = [&](const QRectF& r) {
-            const QRectF spaced = r.adjusted(-2, -2, 2, 2);
-            return std::count_if(segments.begin(), segments.end(), [&](const QLineF& s) {
-                QPointF a = s.p1(), b = s.p2();
-                return clipSegment(a, b, spaced);
-            });
+        auto blockers = [&](const QRectF& r, std::size_t self) {
+            const QRectF spaced = r.adjusted(-1, -1, 1, 1);
+            std::vector<std::size_t> found;
+            for (std::size_t j = 0; j < chosen.size(); ++j)
+                if (j != self && chosen[j] && chosen[j]->rect.intersects(spaced)) found.push_back(j);
+            return found;
         };
-        std::optional<QRectF> fewest;
-        std::ptrdiff_t least = std::numeric_limits<std::ptrdiff_t>::max();
-        for (const auto& candidate : candidates) {
-            if (!area.contains(candidate) || !free(candidate)) continue;
-            const auto crossed = crossings(candidate);
-            if (crossed == 0) return candidate;
-            if (crossed < least) least = crossed, fewest = candidate;
+        // The least costly place of label i that covers no label placed, the nearest of equal ones.
+        auto cheapest = [&](std::size_t i) -> const Place* {
+            const Place* best = nullptr;
+            for (const auto& place : places[i]) {
+                if ((best && place.cost >= best->cost) || covers(place.rect, i)) continue;
+                best = &place;
+                if (best->cost == 0) break;
+            }
+            return best;
+        };
+        for (const std::size_t i : order) {
+            chosen[i] = cheapest(i);
+            if (chosen[i] && chosen[i]->cost <= acceptableCost) continue;
+            // Hemmed in by one label placed before: that one moves to another place of its own
+            // where this one then has a place of its own.
+            for (const auto& place : places[i]) {
+                if (place.cost > acceptableCost) continue;
+                const auto blocking = blockers(place.rect, i);
+                if (blocking.size() != 1) continue;
+                const std::size_t j = blocking.front();
+                const Place* const was = chosen[j];
+                const Place* const had = chosen[i];
+                chosen[j] = nullptr;
+                chosen[i] = &place;
+                if (const Place* moved = cheapest(j); moved && moved->cost <= acceptableCost) {
+                    chosen[j] = moved;
+                    break;
+                }
+                chosen[j] = was;
+                chosen[i] = had;
+            }
         }
-        if (fewest) return fewest;
-        for (const auto& candidate : {inside(asked), inside(other)})
-            if (candidate && free(*candidate)) return candidate;
-        return std::nullopt;
+        std::vector<std::optional<QRectF>> placed(labels.size());
+        for (std::size_t i = 0; i < labels.size(); ++i)
+            if (chosen[i]) placed[i] = chosen[i]->rect;
+        return placed;
+    }
+
+    /// The places label i may take, nearest its point first: on the side asked, on the other
+    /// side, then beside the point, each centred on it, ending or starting at it, and at its
+    /// corners; a little away and then further. A place cut by the frame is tried moved inside
+    /// it.
+    std::vector<Place> placesOf(std::size_t i, const std::vector<QPointF>& points, const QRectF& area,
+                                const std::vector<QLineF>& drawnLines) const {
+        const QPointF at = points[i];
+        if (!std::isfinite(at.x()) || !std::isfinite(at.y())) return {};
+        const QRectF asked = alignedRect(labels[i].text.size(), at + offset, alignment, rotation);
+        const double w = asked.width(), h = asked.height();
+        if (w > area.width() || h > area.height()) return {};
+        const double gap = std::max(2.0, std::hypot(offset.x(), offset.y()));
+
+        enum Side { up, down, right, left };
+        const QPointF toward = asked.center() - at;
+        const std::array<Side, 4> sides =
+            std::abs(toward.y()) >= std::abs(toward.x())
+                ? (toward.y() <= 0 ? std::array{up, down, right, left} : std::array{down, up, right, left})
+                : (toward.x() >= 0 ? std::array{right, left, up, down} : std::array{left, right, up, down});
+        std::vector<QRectF> tried{asked};
+        for (const double away : {gap, 2 * gap, 3 * gap, 4 * gap, 6 * gap, 8 * gap}) {
+            for (const Side side : sides) {
+                if (side == up || side == down) {
+                    const double top = side == up ? at.y() - away - h : at.y() + away;
+                    for (const double leftEdge : {at.x() - w / 2, at.x() - w, at.x()})
+                        tried.emplace_back(leftEdge, top, w, h);
+                } else {
+                    const double leftEdge = side == right ? at.x() + away : at.x() - away - w;
+                    for (const double top : {at.y() - h / 2, at.y() - h, at.y()}) tried.emplace_back(leftEdge, top, w, h);
+                }
+            }
+            const double above = at.y() - away - h, below = at.y() + away;
+            const double rightOf = at.x() + away, leftOf = at.x() - away - w;
+            tried.insert(tried.end(), {QRectF(rightOf, above, w, h), QRectF(leftOf, above, w, h),
+                                       QRectF(rightOf, below, w, h), QRectF(leftOf, below, w, h)});
+        }
+
+        // The lines near enough to be crossed by any of them, with their bounds.
+        const double reach = 8 * gap + std::max(w, h) + 4;
+        const QRectF near(at.x() - reach, at.y() - reach, 2 * reach, 2 * reach);
+        std::vector<std::pair<QLineF, QRectF>> nearLines;
+        for (const auto& s : drawnLines)
+            if (const QRectF bounds = QRectF(s.p1(), s.p2()).normalized(); bounds.adjusted(-1, -1, 1, 1).intersects(near))
+                nearLines.emplace_back(s, bounds);
+
+        // Rings of about the same distance keep the order above.
+        std::vector<std::pair<long, QRectF>> ringed;
+        ringed.reserve(tried.size());
+        for (QRectF r : tried) {
+            if (!area.contains(r)) {
+                r.moveLeft(std::clamp(r.left(), area.left(), area.right() - w));
+                r.moveTop(std::clamp(r.top(), area.top(), area.bottom() - h));
+            }
+            ringed.emplace_back(std::lround(2 * distance(r, at) / gap), r);
+        }
+        std::stable_sort(ringed.begin(), ringed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+        // Overlap of open rectangles, the same as QRectF::intersects for these, without its call.
+        auto overlap = [](double l1, double t1, double r1, double b1, const QRectF& r) {
+            return l1 < r.right() && r.left() < r1 && t1 < r.bottom() && r.top() < b1;
+        };
+        std::vector<Place> result;
+        result.reserve(ringed.size());
+        for (const auto& [ring, r] : ringed) {
+            if (std::any_of(result.begin(), result.end(),
+                            [&](const Place& p) { return p.rect.left() == r.left() && p.rect.top() == r.top(); }))
+                continue;
+            // The records' own points (a symbol's size about each) are not covered.
+            const QRectF spaced = r.adjusted(-1, -1, 1, 1);
+            if (std::any_of(points.begin(), points.end(), [&](QPointF p) {
+                    return overlap(p.x() - 4, p.y() - 4, p.x() + 4, p.y() + 4, spaced);
+                }))
+                continue;
+            const QRectF clear = r.adjusted(-2, -2, 2, 2);
+            bool close = false;
+            double through = 0;
+            for (const auto& [segment, bounds] : nearLines) {
+                if (bounds.right() < clear.left() || bounds.left() > clear.right() || bounds.bottom() < clear.top() ||
+                    bounds.top() > clear.bottom())
+                    continue;
+                QPointF a = segment.p1(), b = segment.p2();
+                if (!clipSegment(a, b, clear)) continue;
+                close = true;
+                a = segment.p1(), b = segment.p2();
+                if (clipSegment(a, b, r)) through += std::hypot(b.x() - a.x(), b.y() - a.y());
+            }
+            const auto lineCost = close ? 1 + static_cast<std::ptrdiff_t>(std::ceil(through / 2)) : 0;
+            // Clearly nearer its own point: a label about as near another one reads as either's.
+            const double mine = distance(r, at);
+            double other = std::numeric_limits<double>::infinity();
+            for (std::size_t j = 0; j < points.size(); ++j)
+                if (j != i) other = std::min(other, distance(r, points[j]));
+            const std::ptrdiff_t reading = other > mine + std::max(2.0, mine / 2) ? 0 : other > mine ? 2 : 12;
+            result.push_back({r, lineCost + reading});
+        }
+        return result;
     }
 
     QCPAxis* x_;
