@@ -7,7 +7,8 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -24,6 +25,7 @@
 #include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
 #include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
 #include "Velorametrics/Views/DocumentWindow/NavigatorContextMenu.hpp"
+#include "Velorametrics/Views/DocumentWindow/SpectrumListModel.hpp"
 #include "Velorametrics/Views/Import/ImportProgressView.hpp"
 #include "Velorametrics/Views/Import/ImportSelectionView.hpp"
 #include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
@@ -32,7 +34,6 @@
 namespace velorametrics {
 namespace {
 
-constexpr int idRole = Qt::UserRole + 1;
 const std::string removeConfirmationName = "removeConfirmation";
 const std::string editorSheetName = "spectrumEditorSheet";
 const std::string importSheetName = "importSelectionSheet";
@@ -54,10 +55,15 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<DocumentW
       model_(windowModel_->navigator()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
-    list_ = new QListWidget(this);
+    list_ = new QListView(this);
     list_->setObjectName("spectrumList");
+    rows_ = new SpectrumListModel(list_);
+    list_->setModel(rows_);
+    // Rows of one line each: the list lays out tens of thousands of them without measuring each.
+    list_->setUniformItemSizes(true);
     list_->setAlternatingRowColors(true);
     list_->setDragDropMode(QAbstractItemView::InternalMove);
+    list_->setDefaultDropAction(Qt::MoveAction);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setContextMenuPolicy(Qt::CustomContextMenu);
     layout->addWidget(list_, 1);
@@ -82,24 +88,18 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<DocumentW
 
     connect(removeButton_, &QToolButton::clicked, this, [this] { confirmRemoval(model_->spectrum(listSelection())); });
     connect(editButton_, &QToolButton::clicked, this, [this] { edit(model_->spectrum(listSelection())); });
-    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { listSelectionChanged(); });
-    connect(list_, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        edit(model_->spectrum(platform::UUID::fromString(item->data(idRole).toString().toStdString())));
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { listSelectionChanged(); });
+    connect(list_, &QListView::activated, this,
+            [this](const QModelIndex& index) { edit(model_->spectrum(rowID(index))); });
+    rows_->setMoveHandler([this](const std::set<std::size_t>& offsets, std::size_t destination) {
+        // The list has moved its own rows (inside the drop); the model moves the project's and
+        // lists again once the drop is over.
+        platform::mainQueue()->execute([model = std::weak_ptr(model_), offsets, destination] {
+            if (const auto navigator = model.lock()) navigator->move(offsets, destination);
+        });
     });
-    connect(list_->model(), &QAbstractItemModel::rowsMoved, this,
-            [this](const QModelIndex&, int start, int end, const QModelIndex&, int destination) {
-                if (syncing_) return;
-                std::set<std::size_t> offsets;
-                for (int i = start; i <= end; ++i) offsets.insert(static_cast<std::size_t>(i));
-                // The list has moved its own rows; the model moves the project's and lists again.
-                QMetaObject::invokeMethod(this, [this, offsets, destination] {
-                    model_->move(offsets, static_cast<std::size_t>(destination));
-                }, Qt::QueuedConnection);
-            });
-    connect(list_, &QListWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        std::optional<platform::UUID> row;
-        if (auto* item = list_->itemAt(position))
-            row = platform::UUID::fromString(item->data(idRole).toString().toStdString());
+    connect(list_, &QListView::customContextMenuRequested, this, [this](const QPoint& position) {
+        const std::optional<platform::UUID> row = rowID(list_->indexAt(position));
         NavigatorMenuHandlers handlers;
         handlers.removeSpectrum = [this](const std::shared_ptr<const Spectrum>& spectrum) { confirmRemoval(spectrum); };
         handlers.showEditorDialog = [this](const std::shared_ptr<const Spectrum>& spectrum) { edit(spectrum); };
@@ -144,22 +144,21 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<DocumentW
 
 VelorametricsNavigatorView::~VelorametricsNavigatorView() { subscriptions_.clear(); }
 
+QModelIndex VelorametricsNavigatorView::rowIndex(int position) const { return rows_->index(position); }
+
+std::optional<platform::UUID> VelorametricsNavigatorView::rowID(const QModelIndex& index) const { return rows_->id(index); }
+
 std::optional<platform::UUID> VelorametricsNavigatorView::listSelection() const {
-    const auto items = list_->selectedItems();
-    if (items.isEmpty()) return std::nullopt;
-    return platform::UUID::fromString(items.front()->data(idRole).toString().toStdString());
+    const auto selected = list_->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) return std::nullopt;
+    return rowID(selected.front());
 }
 
 void VelorametricsNavigatorView::refill() {
+    // The rows follow the list by the least change; the selection stays with its spectrum.
     syncing_ = true;
-    list_->clear();
-    listed_.clear();
-    for (const auto& spectrum : model_->spectra.value()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(spectrum->name), list_);
-        item->setData(idRole, QString::fromStdString(spectrum->id().uuidString()));
-        if (!spectrum->isSelected) item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
-        listed_.push_back(spectrum->id());
-    }
+    rows_->setDimmedForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+    rows_->show(model_->spectra.value());
     syncing_ = false;
     showModelSelection(model_->selectedSpectrumID.value());
 }
@@ -172,16 +171,18 @@ void VelorametricsNavigatorView::listSelectionChanged() {
 
 void VelorametricsNavigatorView::showModelSelection(const std::optional<platform::UUID>& id) {
     syncing_ = true;
-    list_->clearSelection();
-    for (std::size_t i = 0; i < listed_.size(); ++i)
-        if (id && listed_[i] == *id) list_->item(static_cast<int>(i))->setSelected(true);
+    const int shown = rows_->row(id);
+    if (shown < 0)
+        list_->selectionModel()->clearSelection();
+    else
+        list_->selectionModel()->select(rows_->index(shown), QItemSelectionModel::ClearAndSelect);
     syncing_ = false;
     updateButtons();
 }
 
 void VelorametricsNavigatorView::scrollTo(const platform::UUID& id) {
-    for (std::size_t i = 0; i < listed_.size(); ++i)
-        if (listed_[i] == id) list_->scrollToItem(list_->item(static_cast<int>(i)), QAbstractItemView::PositionAtCenter);
+    const int shown = rows_->row(id);
+    if (shown >= 0) list_->scrollTo(rows_->index(shown), QAbstractItemView::PositionAtCenter);
 }
 
 void VelorametricsNavigatorView::updateButtons() {

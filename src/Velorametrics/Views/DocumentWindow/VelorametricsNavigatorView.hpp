@@ -13,7 +13,8 @@
 #include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
 
 class QDialog;
-class QListWidget;
+class QListView;
+class QModelIndex;
 class QMessageBox;
 class QToolButton;
 
@@ -21,6 +22,7 @@ namespace velorametrics {
 
 class DocumentWindowModel;
 class Spectrum;
+class SpectrumListModel;
 class VelorametricsDocumentModel;
 
 /// The left column of a document window: the project's spectra, with buttons to import, remove
@@ -32,7 +34,10 @@ public:
     ~VelorametricsNavigatorView() override;
 
     VelorametricsNavigatorViewModel& model() noexcept { return *model_; }
-    QListWidget* list() const noexcept { return list_; }
+    QListView* list() const noexcept { return list_; }
+    SpectrumListModel& listModel() const noexcept { return *rows_; }
+    /// The list's index of a row (invalid past the end).
+    QModelIndex rowIndex(int position) const;
     QToolButton* removeButton() const noexcept { return removeButton_; }
     QToolButton* editButton() const noexcept { return editButton_; }
     /// The dialogs on show, while they are.
@@ -57,17 +62,18 @@ private:
     void presentImportSelection();
     void presentAlert();
     std::optional<platform::UUID> listSelection() const;
+    std::optional<platform::UUID> rowID(const QModelIndex& index) const;
 
     std::shared_ptr<DocumentWindowModel> windowModel_;
     std::shared_ptr<VelorametricsDocumentModel> documentModel_;
     std::shared_ptr<VelorametricsNavigatorViewModel> model_;
-    QListWidget* list_ = nullptr;
+    QListView* list_ = nullptr;
+    SpectrumListModel* rows_ = nullptr;
     QToolButton* removeButton_ = nullptr;
     QToolButton* editButton_ = nullptr;
     /// The request of the import selection sheet, while it is queued or shown.
     std::optional<std::uint64_t> importRequest_;
     QPointer<QProgressDialog> importProgress_;
-    std::vector<platform::UUID> listed_;
     bool syncing_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     std::vector<platform::Cancellable> subscriptions_;

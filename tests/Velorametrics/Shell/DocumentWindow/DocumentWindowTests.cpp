@@ -8,7 +8,8 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -97,9 +98,14 @@ protected:
     VelorametricsNavigatorView& navigator() const { return *window_->content()->navigator(); }
     QStringList listed() const {
         QStringList names;
-        for (int i = 0; i < navigator().list()->count(); ++i) names << navigator().list()->item(i)->text();
+        for (int i = 0; i < navigator().list()->model()->rowCount(); ++i) names << navigator().rowIndex(i).data().toString();
         return names;
     }
+    /// Selects a row of the navigator's list as a click does.
+    void selectRow(int row) const {
+        navigator().list()->selectionModel()->select(navigator().rowIndex(row), QItemSelectionModel::ClearAndSelect);
+    }
+    bool isRowSelected(int row) const { return navigator().list()->selectionModel()->isSelected(navigator().rowIndex(row)); }
     LineTableView& table() const { return dynamic_cast<LineTableView&>(*dataView().lineTable()); }
     QStringList tableColumn(int column) const {
         const auto& model = table().tableModel();
@@ -135,7 +141,7 @@ TEST_F(DocumentWindow, OpensRegistersFollowsTheSelectionAndUnregistersOnClosing)
     EXPECT_FALSE(dataView().inspector()->isVisible()) << "the inspector starts hidden";
     writeWindowScreenshot("DocumentWindow");
 
-    navigator().list()->item(1)->setSelected(true);
+    selectRow(1);
     settle();
     EXPECT_EQ(navigator().model().selectedSpectrumID.value(), project()->spectra()[1]->id());
     EXPECT_EQ(project()->windowState().selectedSpectrumIDSubject.value(), project()->spectra()[1]->id());
@@ -243,10 +249,10 @@ TEST_F(DocumentWindow, TheLineTableListsTheSpectrumsLinesAndSharesTheSelection) 
     mainModel().table().search.send("");
 
     // Another spectrum brings its lines.
-    navigator().list()->item(2)->setSelected(true);
+    selectRow(2);
     settle();
     EXPECT_EQ(table().tableModel().rowCount(), 0);
-    navigator().list()->item(0)->setSelected(true);
+    selectRow(0);
     settle();
     EXPECT_EQ(table().tableModel().rowCount(), 3);
 }
@@ -363,7 +369,7 @@ TEST_F(DocumentWindow, TheNavigatorMenuReachesTheNavigatorModel) {
     const auto menuOn = [this](int row) -> QMenu* {
         for (auto* old : navigator().findChildren<QMenu*>()) delete old;
         auto* list = navigator().list();
-        emit list->customContextMenuRequested(list->visualItemRect(list->item(row)).center());
+        emit list->customContextMenuRequested(list->visualRect(navigator().rowIndex(row)).center());
         auto menus = navigator().findChildren<QMenu*>();
         return menus.isEmpty() ? nullptr : menus.front();
     };
@@ -416,7 +422,7 @@ TEST_F(DocumentWindow, TheNavigatorAddsRemovesReordersAndEditsSpectra) {
     navigator().model().addEmptySpectrum();
     settle();
     EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3", "Untitled"}));
-    EXPECT_TRUE(navigator().list()->item(3)->isSelected());
+    EXPECT_TRUE(isRowSelected(3));
     EXPECT_EQ(mainModel().spectrum(), project()->spectra()[3]);
 
     navigator().removeButton()->click();
@@ -427,7 +433,7 @@ TEST_F(DocumentWindow, TheNavigatorAddsRemovesReordersAndEditsSpectra) {
     press(navigator().removeConfirmation(), "Remove");
     settle();
     EXPECT_EQ(listed(), (QStringList{"Dust 1", "Dust 2", "Dust 3"}));
-    EXPECT_TRUE(navigator().list()->item(2)->isSelected()) << "the new last spectrum is selected";
+    EXPECT_TRUE(isRowSelected(2)) << "the new last spectrum is selected";
 
     navigator().model().move({2}, 0);
     settle();
@@ -450,7 +456,7 @@ TEST_F(DocumentWindow, TheNavigatorAddsRemovesReordersAndEditsSpectra) {
     EXPECT_EQ(listed(), (QStringList{"Impact 7", "Dust 1", "Dust 2"}));
     const auto speedAfter = edited->impactSpeed;
     ASSERT_NE(speedAfter, speedBefore);
-    EXPECT_NE(navigator().list()->item(0)->foreground(), navigator().list()->item(1)->foreground())
+    EXPECT_NE(navigator().rowIndex(0).data(Qt::ForegroundRole), navigator().rowIndex(1).data(Qt::ForegroundRole))
         << "a spectrum that is not selected for display is drawn in the secondary colour";
     using Kind = ProjectStatus::Kind;
     EXPECT_EQ(std::count(notices.begin(), notices.end(), Kind::spectraDidChange), 4) << "add, remove, move, edit";
@@ -505,7 +511,7 @@ TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
     settle();
     EXPECT_EQ(dataView().inspector()->texts(), texts);
 
-    navigator().list()->item(2)->setSelected(true); // no lines: the spectrum section only
+    selectRow(2); // no lines: the spectrum section only
     settle();
     EXPECT_EQ(dataView().inspector()->texts(), (std::vector<QString>{"Spectrum", "Spectrum", "Dust 3"}));
     project()->windowState().selectedSpectrumIDSubject.send(std::nullopt);
@@ -514,7 +520,7 @@ TEST_F(DocumentWindow, TheInspectorShowsClusterFractionsWhileShown) {
 
     // Hidden, the inspector keeps its rows; shown again, it computes for the current selection.
     bar.inspectorButton()->click();
-    navigator().list()->item(1)->setSelected(true);
+    selectRow(1);
     settle();
     EXPECT_EQ(dataView().inspector()->texts(), std::vector<QString>{"no Data"});
     bar.inspectorButton()->click();

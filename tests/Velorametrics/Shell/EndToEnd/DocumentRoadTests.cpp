@@ -29,6 +29,8 @@
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -405,9 +407,9 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     EXPECT_FALSE(navigator.importSheet());
 
     step("select the spectrum in the navigator; its lines fill the line table");
-    ASSERT_EQ(navigator.list()->count(), 1);
-    EXPECT_EQ(navigator.list()->item(0)->text(), "Impact 7");
-    navigator.list()->item(0)->setSelected(true);
+    ASSERT_EQ(navigator.list()->model()->rowCount(), 1);
+    EXPECT_EQ(navigator.rowIndex(0).data().toString(), "Impact 7");
+    navigator.list()->selectionModel()->select(navigator.rowIndex(0), QItemSelectionModel::ClearAndSelect);
     auto& model = mainModel(*window);
     ASSERT_TRUE(waitUntil([&] { return model.spectrum() == spectrum && model.table().rows().size() == 3; }))
         << "the selected spectrum's lines are not listed";

@@ -1,0 +1,108 @@
+// The navigator of a document window over a project of 20,000 spectra, on the offscreen
+// platform: the window opens, a load's last batch of 1,000 spectra joins the list, the user
+// selects a row, a spectrum is renamed in the editor's road, removed, and the removal is undone
+// and redone; then the window closes. Each phase runs what the program runs on the main thread
+// (the model's operation, what the main queue then runs, and the list's layout and paint) and is
+// timed whole. Counters: each phase's time in ms; the longest is the main thread's longest stall.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QListView>
+
+#include "OffscreenApplication.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
+#include "Velorametrics/Core/DocumentWindow/DocumentWindowModel.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
+#include "Velorametrics/Views/DocumentWindow/SpectrumListModel.hpp"
+#include "Velorametrics/Views/DocumentWindow/VelorametricsNavigatorView.hpp"
+
+namespace {
+
+using namespace velorametrics;
+using Clock = std::chrono::steady_clock;
+
+std::shared_ptr<Spectrum> impact(std::size_t number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Impact %05zu", number);
+    return std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{}, name, 4.71e-7, std::nullopt);
+}
+
+void BM_NavigatorOf20000Spectra(benchmark::State& state) {
+    benchsupport::ensureOffscreenApplication();
+    constexpr std::size_t total = 20000, lastBatch = 1000;
+    std::vector<std::pair<std::string, double>> phases;
+    for (auto _ : state) {
+        state.PauseTiming();
+        phases.clear();
+        auto executor = platform::TestExecutor::install();
+        auto project = Project::makeNew();
+        std::vector<std::shared_ptr<Spectrum>> spectra;
+        for (std::size_t i = 0; i < total; ++i) spectra.push_back(impact(i + 1));
+        project->setSpectra(std::vector<std::shared_ptr<Spectrum>>(spectra.begin(), spectra.end() - lastBatch));
+        auto document = std::make_shared<VelorametricsDocument>(project);
+        const auto history = document->history();
+        auto window = DocumentWindowModel::make(std::move(document));
+        std::unique_ptr<VelorametricsNavigatorView> view;
+        state.ResumeTiming();
+
+        // Each phase ends once the list has laid out and drawn what it shows.
+        const auto phase = [&](const char* name, const std::function<void()>& run) {
+            const auto start = Clock::now();
+            run();
+            executor->runUntilIdle();
+            if (view) view->list()->viewport()->repaint();
+            QApplication::processEvents();
+            phases.emplace_back(name, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        };
+        phase("open", [&] {
+            window->open();
+            view = std::make_unique<VelorametricsNavigatorView>(window);
+            view->resize(240, 900);
+            view->show();
+        });
+        state.PauseTiming();
+        // The load's last batch joins the project as the loading adds it, outside any edit.
+        project->setSpectra(spectra);
+        state.ResumeTiming();
+        phase("lastBatch", [&] { view->model().relist(); });
+        phase("select", [&] {
+            view->list()->selectionModel()->select(view->rowIndex(int(total / 2)), QItemSelectionModel::ClearAndSelect);
+        });
+        phase("edit", [&] {
+            auto edited = spectra[total / 2]->snapshot();
+            edited->name = "Renamed";
+            view->model().replaceSpectrum(edited);
+        });
+        phase("remove", [&] { view->model().remove(spectra[total / 2]); });
+        phase("undo", [&] { history->undo(); });
+        phase("redo", [&] { history->redo(); });
+        phase("close", [&] {
+            view.reset();
+            window->close();
+        });
+        benchmark::DoNotOptimize(phases.data());
+    }
+    double longest = 0;
+    for (const auto& [name, ms] : phases) {
+        state.counters[name + " ms"] = ms;
+        longest = std::max(longest, ms);
+    }
+    state.counters["longest ms"] = longest;
+}
+BENCHMARK(BM_NavigatorOf20000Spectra)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace

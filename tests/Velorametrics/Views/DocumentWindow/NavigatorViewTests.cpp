@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QItemSelectionModel>
+#include <QListView>
+#include <QStringList>
+#include <QToolButton>
+
+#include "../../Core/ViewModelFixtures.hpp"
+#include "../QtTestApplication.hpp"
+#include "Velorametrics/Core/DocumentWindow/DocumentWindowModel.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
+#include "Velorametrics/Core/Intents/AppIntentService.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Velorametrics/Views/DocumentWindow/SpectrumListModel.hpp"
+#include "Velorametrics/Views/DocumentWindow/VelorametricsNavigatorView.hpp"
+
+namespace velorametrics {
+namespace {
+
+using namespace velorametrics::testing;
+using Spectra = SpectrumListModel::Spectra;
+
+std::shared_ptr<Spectrum> spectrumNamed(const std::string& name) {
+    return std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{}, name, 4.71e-7, std::nullopt);
+}
+
+QStringList texts(const QAbstractItemModel& model) {
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row) shown << model.index(row, 0).data().toString();
+    return shown;
+}
+
+// ---- The rows ---------------------------------------------------------------------------------
+
+TEST(SpectrumListModel, ShowsEveryChangeOfTheListAndKeepsTheRowsOfTheSpectraThatStay) {
+    testsupport::qtApplication();
+    std::vector<std::shared_ptr<Spectrum>> s;
+    for (const char* name : {"A", "B", "C", "D", "E"}) s.push_back(spectrumNamed(name));
+    const auto list = [&](std::initializer_list<int> order) {
+        Spectra spectra;
+        for (int i : order) spectra.push_back(s[std::size_t(i)]);
+        return spectra;
+    };
+    auto renamedCopy = s[1]->snapshot();
+    renamedCopy->name = "B2";
+    struct Case {
+        const char* what;
+        Spectra before, after;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"a first batch", {}, list({0, 1}), {"A", "B"}},
+        {"a further batch", list({0, 1}), list({0, 1, 2, 3}), {"A", "B", "C", "D"}},
+        {"the first removed", list({0, 1, 2}), list({1, 2}), {"B", "C"}},
+        {"one in the middle removed", list({0, 1, 2, 3}), list({0, 1, 3}), {"A", "B", "D"}},
+        {"the last removed", list({0, 1, 2}), list({0, 1}), {"A", "B"}},
+        {"a removal undone", list({0, 2, 3}), list({0, 1, 2, 3}), {"A", "B", "C", "D"}},
+        {"a reorder", list({0, 1, 2, 3}), list({3, 0, 1, 2}), {"D", "A", "B", "C"}},
+        {"two swapped", list({0, 1, 2}), list({0, 2, 1}), {"A", "C", "B"}},
+        {"all removed", list({0, 1}), {}, {}},
+        {"another project", list({0, 1}), list({2, 3, 4}), {"C", "D", "E"}},
+        {"an edited copy in place", list({0, 1, 2}), {s[0], renamedCopy, s[2]}, {"A", "B2", "C"}},
+    };
+    for (const auto& c : cases) {
+        SpectrumListModel rows;
+        QItemSelectionModel selection(&rows);
+        rows.show(c.before);
+        // A selected spectrum that stays is still selected (a reset drops the selection; the
+        // navigator selects again).
+        const bool keeps = c.before.size() > 1 && std::count(c.after.begin(), c.after.end(), c.before.back());
+        if (keeps) selection.select(rows.index(int(c.before.size()) - 1), QItemSelectionModel::ClearAndSelect);
+        rows.show(c.after);
+        EXPECT_EQ(texts(rows), c.shown) << c.what;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            EXPECT_EQ(rows.id(rows.index(row)), c.after[std::size_t(row)]->id()) << c.what;
+        if (keeps && !selection.selectedIndexes().isEmpty()) {
+            EXPECT_EQ(rows.id(selection.selectedIndexes().front()), c.before.back()->id()) << c.what;
+        }
+    }
+}
+
+TEST(SpectrumListModel, DimsSpectraNotShownAndHandsADraggedRowToTheNavigator) {
+    testsupport::qtApplication();
+    auto hidden = spectrumNamed("B");
+    hidden->isSelected = false;
+    SpectrumListModel rows;
+    rows.setDimmedForeground(QBrush(Qt::gray));
+    rows.show({spectrumNamed("A"), hidden, spectrumNamed("C"), spectrumNamed("D")});
+    EXPECT_FALSE(rows.index(0).data(Qt::ForegroundRole).isValid());
+    EXPECT_EQ(rows.index(1).data(Qt::ForegroundRole).value<QBrush>(), QBrush(Qt::gray));
+    EXPECT_EQ(rows.row(hidden->id()), 1);
+    EXPECT_EQ(rows.row(platform::UUID::random()), -1);
+    EXPECT_FALSE(rows.flags(rows.index(0)) & Qt::ItemIsDropEnabled) << "rows are dropped between rows only";
+
+    std::vector<std::pair<std::set<std::size_t>, std::size_t>> moves;
+    rows.setMoveHandler([&](const std::set<std::size_t>& offsets, std::size_t destination) {
+        moves.emplace_back(offsets, destination);
+    });
+    ASSERT_TRUE(rows.moveRow({}, 0, {}, 3));
+    EXPECT_EQ(texts(rows), (QStringList{"B", "C", "A", "D"}));
+    ASSERT_TRUE(rows.moveRow({}, 3, {}, 0));
+    EXPECT_EQ(texts(rows), (QStringList{"D", "B", "C", "A"}));
+    EXPECT_FALSE(rows.moveRow({}, 1, {}, 1)) << "onto itself";
+    EXPECT_FALSE(rows.moveRow({}, 4, {}, 0));
+    EXPECT_EQ(moves, (std::vector<std::pair<std::set<std::size_t>, std::size_t>>{{{0}, 3}, {{3}, 0}}));
+}
+
+// ---- The navigator of a window ----------------------------------------------------------------
+
+/// The navigator of an open window over the spectra "A", "B", "C".
+class Navigator : public ViewModelTest {
+protected:
+    Navigator() {
+        project_->setSpectra({spectrumNamed("A"), spectrumNamed("B"), spectrumNamed("C")});
+        auto document = std::make_shared<VelorametricsDocument>(project_);
+        history_ = document->history();
+        DocumentWindowModel::Environment environment;
+        environment.preferences = preferences_;
+        environment.plotDataBuilder = std::make_shared<FakePlotBuilder>();
+        environment.intents = &intents_;
+        window_ = DocumentWindowModel::make(std::move(document), std::move(environment));
+        window_->open();
+        view_ = std::make_unique<VelorametricsNavigatorView>(window_);
+        view_->resize(240, 400);
+        view_->show();
+        settle();
+    }
+    ~Navigator() override {
+        view_.reset();
+        window_->close();
+        settle();
+    }
+    QStringList shown() const { return texts(view_->listModel()); }
+    /// The names of the selected rows.
+    QStringList selected() const {
+        QStringList names;
+        for (const auto& index : view_->list()->selectionModel()->selectedIndexes()) names << index.data().toString();
+        return names;
+    }
+    void click(int row) { view_->list()->selectionModel()->select(view_->rowIndex(row), QItemSelectionModel::ClearAndSelect); }
+    std::optional<platform::UUID> projectSelection() const {
+        return project_->windowState().selectedSpectrumIDSubject.value();
+    }
+
+    QApplication& application_ = testsupport::qtApplication();
+    AppIntentService intents_;
+    std::shared_ptr<ProjectEditHistory> history_;
+    std::shared_ptr<DocumentWindowModel> window_;
+    std::unique_ptr<VelorametricsNavigatorView> view_;
+};
+
+TEST_F(Navigator, TheListFollowsAnAddARemoveAndTheirUndoAndRedo) {
+    EXPECT_EQ(shown(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(selected(), QStringList{"A"});
+
+    view_->model().addEmptySpectrum();
+    settle();
+    EXPECT_EQ(shown(), (QStringList{"A", "B", "C", "Untitled"}));
+    EXPECT_EQ(selected(), QStringList{"Untitled"});
+    history_->undo();
+    settle();
+    EXPECT_EQ(shown(), (QStringList{"A", "B", "C"}));
+    EXPECT_EQ(selected(), QStringList{"A"}) << "the spectrum that left takes the selection to the first";
+    history_->redo();
+    settle();
+    EXPECT_EQ(shown(), (QStringList{"A", "B", "C", "Untitled"}));
+
+    click(1);
+    view_->model().remove(project_->spectra()[1]);
+    settle();
+    EXPECT_EQ(shown(), (QStringList{"A", "C", "Untitled"}));
+    EXPECT_EQ(selected(), QStringList{"A"}) << "the one before the removed";
+    EXPECT_EQ(projectSelection(), project_->spectra()[0]->id());
+    EXPECT_TRUE(view_->removeButton()->isEnabled());
+    history_->undo();
+    settle();
+    EXPECT_EQ(shown(), (QStringList{"A", "B", "C", "Untitled"}));
+    EXPECT_EQ(selected(), QStringList{"A"});
+    history_->redo();
+    settle();
+    EXPECT_EQ(shown(), (QStringList{"A", "C", "Untitled"}));
+
+    // Everything removed: nothing to remove or edit.
+    while (!project_->spectra().empty()) view_->model().remove(project_->spectra().front());
+    settle();
+    EXPECT_EQ(shown(), QStringList{});
+    EXPECT_FALSE(view_->removeButton()->isEnabled());
+    EXPECT_FALSE(view_->editButton()->isEnabled());
+}
+
+TEST_F(Navigator, TheSelectedSpectrumKeepsItsRowSelectedAcrossEveryRefill) {
+    click(2);
+    settle();
+    EXPECT_EQ(view_->model().selectedSpectrumID.value(), project_->spectra()[2]->id());
+    EXPECT_EQ(projectSelection(), project_->spectra()[2]->id());
+    const auto c = project_->spectra()[2];
+
+    // An edit of another spectrum in place: the row shows the new name, the selection stays.
+    auto renamed = project_->spectra()[0]->snapshot();
+    renamed->name = "A2";
+    renamed->isSelected = false;
+    view_->model().replaceSpectrum(renamed);
+    settle();
+    EXPECT_EQ(shown(), (QStringList{"A2", "B", "C"}));
+    EXPECT_TRUE(view_->listModel().index(0).data(Qt::ForegroundRole).isValid()) << "dimmed once not shown";
+    EXPECT_EQ(selected(), QStringList{"C"});
+
+    // Spectra that join the project (a load's batch), a reorder and its undo: the selected
+    // spectrum's row moves and stays selected.
+    history_->apply({"Add", ProjectStatus::Kind::spectraDidChange, {}, [](const ProjectWriter& w) {
+                         w.addSpectrum(spectrumNamed("D"));
+                     }});
+    view_->model().relist();
+    settle();
+    EXPECT_EQ(shown(), (QStringList{"A2", "B", "C", "D"}));
+    EXPECT_EQ(selected(), QStringList{"C"});
+    view_->model().move({2}, 0);
+    settle();
+    EXPECT_EQ(shown(), (QStringList{"C", "A2", "B", "D"}));
+    EXPECT_EQ(selected(), QStringList{"C"});
+    history_->undo();
+    settle();
+    EXPECT_EQ(shown(), (QStringList{"A2", "B", "C", "D"}));
+    EXPECT_EQ(selected(), QStringList{"C"});
+    EXPECT_EQ(view_->model().selectedSpectrumID.value(), c->id());
+    EXPECT_EQ(projectSelection(), c->id());
+
+    // A dragged row moves the project's spectra, as one edit.
+    ASSERT_TRUE(view_->listModel().moveRow({}, 3, {}, 0));
+    settle();
+    EXPECT_EQ(shown(), (QStringList{"D", "A2", "B", "C"}));
+    EXPECT_EQ(project_->spectra()[0]->name, "D");
+    EXPECT_EQ(selected(), QStringList{"C"});
+}
+
+} // namespace
+} // namespace velorametrics
