@@ -729,8 +729,9 @@ TEST_F(Rendering, ManySmallSeriesShareAPlottableAndDrawWhatAPlottableEachWouldDr
         const QImage apart = each.image(*source->graph, {900, 600});
         const QImage together = shared.image(*source->graph, {900, 600});
         EXPECT_EQ(differingPixels(apart, together), 0);
-        if (std::string(c.name) == "linear")
+        if (std::string(c.name) == "linear") {
             ASSERT_TRUE(together.save(QString::fromStdString(screenshot("dataplot-many-series.png").string())));
+        }
 
         // What is drawn: the series before the bars in one plottable, the bars, the rest in another.
         QCustomPlot widget;

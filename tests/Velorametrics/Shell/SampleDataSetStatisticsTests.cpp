@@ -231,8 +231,9 @@ TEST_F(SampleDataSetStatistics, EveryWindowOnAPartlyIdentifiedSampleDataSet) {
         } else if (auto* molecule = dynamic_cast<MoleculeSequenceWindow*>(window)) {
             const auto& model = *molecule->content()->model();
             EXPECT_FALSE(model.presentAlert.value());
-            if (const auto& data = model.plotAction.value().plotData; data && data->xFit.empty() && data->x.size() >= 4)
+            if (const auto& data = model.plotAction.value().plotData; data && data->xFit.empty() && data->x.size() >= 4) {
                 EXPECT_FALSE(data->annotations.empty()) << "a fit that failed says so";
+            }
         }
         const auto refresh = [window](auto* typed) {
             if (typed) typed->content()->plotView()->graphView()->refresh();

@@ -13,6 +13,7 @@
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
+#include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Collation.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
@@ -74,6 +75,18 @@ Project::CSVExportItems Project::defaultCSVExportItems() {
 }
 
 Project::Project() { VELO_PROJECT_FIELDS(VELO_FIELD_INITIALISE) }
+
+Project::~Project() {
+    constexpr std::size_t spectraFreedHere = 1000;
+    const auto main = platform::installedMainQueue();
+    const auto worker = platform::installedWorkerExecutor();
+    if (!main || !worker || !main->isMainThread()) return;
+    auto spectra = std::make_shared<std::vector<std::shared_ptr<Spectrum>>>();
+    spectra_.withLock([&](std::vector<std::shared_ptr<Spectrum>>& held) {
+        if (held.size() > spectraFreedHere) spectra->swap(held);
+    });
+    if (!spectra->empty()) worker->execute([spectra = std::move(spectra)]() mutable { spectra.reset(); });
+}
 
 bool operator==(const Project::StoredValues& a, const Project::StoredValues& b) {
     return true VELO_PROJECT_FIELDS(VELO_FIELD_SAME);

@@ -70,6 +70,10 @@ public:
     // The stored values (ProjectFields.hpp).
     VELO_PROJECT_FIELDS(VELO_FIELD_DECLARE)
 
+    /// A campaign's spectra (hundreds of thousands of lines) are let go of on a worker when the
+    /// project goes on the main thread, which would stall for tens of milliseconds.
+    ~Project();
+
     /// The loaded line-type catalog; not stored. Read-only: the project's own loads put a newly
     /// loaded catalog in its place rather than reloading it, so that a copy of the project or a
     /// worker holding it never sees it change.
