@@ -30,6 +30,8 @@ struct GraphRenderer::Records {
     std::vector<std::pair<std::size_t, TextLayer>> labels;
     std::vector<std::pair<std::size_t, GraphSymbol>> symbols;
     bool keysAscending = false;
+    /// Some record has no number.
+    bool gaps = false;
 };
 
 
@@ -987,6 +989,10 @@ const GraphRenderer::Records& GraphRenderer::records(const std::shared_ptr<Plot>
             if (auto symbol = source->symbol(plot, i)) records->symbols.emplace_back(i, std::move(*symbol));
         }
         records->keysAscending = ascending(records->a);
+        auto missing = [](const std::vector<double>& v) {
+            return std::any_of(v.begin(), v.end(), [](double d) { return std::isnan(d); });
+        };
+        records->gaps = missing(records->a) || missing(records->b);
     }
     entry = records;
     return *entry;
@@ -1139,9 +1145,20 @@ void GraphRenderer::add(Building& b, const std::shared_ptr<Plot>& plotPtr) {
     const Records& r = records(plotPtr);
     const std::size_t n = std::min(r.a.size(), r.b.size());
     const auto* scatter = dynamic_cast<const ScatterPlot*>(plotPtr.get());
-    if (!scatter || scatter->areaFill || n > batchedSeriesRecords) b.batch = nullptr;
+    const bool line = scatter && scatter->dataLineStyle && scatter->dataLineStyle->lineColor;
+    // Only a line whose keys ascend has an area below it.
+    const bool filled = scatter && scatter->areaFill && line && r.keysAscending && n > 0;
+    // QCPGraph draws a plain line whose keys ascend quickly at any length: it samples it down to
+    // the pixel columns. A plot of many records that draws more (a band of a stacked plot over
+    // every spectrum, a symbol at each spectrum, thousands of error bars) is drawn as the small
+    // series are, so that the screen draws it off the main thread; 0 batched records gives each
+    // plot the library's own plottables.
+    const bool plainLine = line && r.keysAscending && !r.gaps && !scatter->areaFill && !scatter->plotSymbol &&
+                           r.symbols.empty();
+    const bool batched = scatter && batchedSeriesRecords > 0 && (!scatter->areaFill || filled) &&
+                         (n <= batchedSeriesRecords || !plainLine);
+    if (!batched) b.batch = nullptr;
     if (scatter) {
-        const bool line = scatter->dataLineStyle && scatter->dataLineStyle->lineColor;
         // Labels find their room among the lines of a few records (curves, error bars), not
         // in a spectrum.
         if (b.anyKeptApart && line && n <= maximumLineRecordsLabelsAvoid) {
@@ -1167,12 +1184,16 @@ void GraphRenderer::add(Building& b, const std::shared_ptr<Plot>& plotPtr) {
         // A line whose every record has the same symbol carries the symbols itself: one
         // plottable less for each of the thousands of series a study may draw.
         const bool symbolsOnLine = line && !scatter->areaFill && kinds.size() == 1 && members[0].size() == n;
-        if (!scatter->areaFill && n <= batchedSeriesRecords) {
+        if (batched) {
             if (!b.batch || b.batch->keyAxis() != x || b.batch->valueAxis() != y) b.batch = new SeriesPlottable(x, y);
             SeriesPlottable::Series series;
             series.points.reserve(n);
             for (std::size_t i = 0; i < n; ++i) series.points.emplace_back(r.a[i], r.b[i]);
             if (line) series.pen = qPen(scatter->dataLineStyle);
+            if (scatter->areaFill) {
+                series.fill = QBrush(qColor(scatter->areaFill->color));
+                series.fillBase = scatter->areaBaseValue;
+            }
             if (line || r.symbols.empty()) {
                 if (r.symbols.empty() && scatter->plotSymbol)
                     series.symbols.push_back({scatterStyle(*scatter->plotSymbol), {}});
