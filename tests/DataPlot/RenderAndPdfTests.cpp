@@ -880,6 +880,7 @@ public:
     PlotRangeLocation x{0, 10}, y{0, 110};
     ScaleType yScale = ScaleType::linear;
     double base = 0;
+    float lineWidth = 1;
     using SimplePlot::show;
     std::shared_ptr<XYGraph> graph;
     void show(const PlotRange&) override {
@@ -889,7 +890,7 @@ public:
         space->yRange = y;
         space->yScaleType = yScale;
         for (int k = species; k-- > 0;) {
-            auto band = addPlot(graph, "s" + std::to_string(k), GraphColor{1, 1, 1, 1}, std::nullopt, {.lineWidth = 1});
+            auto band = addPlot(graph, "s" + std::to_string(k), GraphColor{1, 1, 1, 1}, std::nullopt, {.lineWidth = lineWidth});
             band->areaFill = Fill{GraphColor{0.2 + 0.2 * k, 0.8 - 0.15 * k, 0.3 + 0.1 * k, 1}};
             band->areaBaseValue = base;
         }
@@ -914,15 +915,19 @@ TEST_F(Rendering, StackedAreasShareAPlottableAndDrawWhatTheLibrarysOwnFillDraws)
         PlotRangeLocation x, y;
         ScaleType yScale;
         double base;
-        int moved = 0; // pixels of a line drawn a fraction of a pixel apart
+        float lineWidth = 1;
+        // Pixels of a line drawn a little apart, and by how much in a channel.
+        int moved = 0, by = 2;
     };
     const std::vector<Case> cases{
         {"linear", {0, 10}, {0, 110}, ScaleType::linear, 0},
         {"a base inside the range", {0, 10}, {0, 110}, ScaleType::linear, 30},
         {"logarithmic, a base it cannot show", {0, 10}, {1, 110}, ScaleType::log, 0},
         {"reversed keys", {10, -10}, {0, 110}, ScaleType::linear, 0},
+        // Drawn segment by segment (much quicker): the turns differ from a polyline's joins.
+        {"lines wider than a pixel", {0, 10}, {0, 110}, ScaleType::linear, 0, 2.5f, 200, 60},
         // Records far outside: the line is cut to the area segment by segment.
-        {"zoomed far in", {4.99, 0.005}, {45, 0.5}, ScaleType::linear, 0, 100},
+        {"zoomed far in", {4.99, 0.005}, {45, 0.5}, ScaleType::linear, 0, 1, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -931,6 +936,7 @@ TEST_F(Rendering, StackedAreasShareAPlottableAndDrawWhatTheLibrarysOwnFillDraws)
         source->y = c.y;
         source->yScale = c.yScale;
         source->base = c.base;
+        source->lineWidth = c.lineWidth;
         source->records = 300;
         source->show();
         render::GraphRenderer each, shared;
@@ -939,7 +945,7 @@ TEST_F(Rendering, StackedAreasShareAPlottableAndDrawWhatTheLibrarysOwnFillDraws)
         const QImage batched = shared.image(*source->graph, {360, 240});
         // A record or two per pixel column: the library draws each, as the plottable does (a
         // denser line it samples down, which moves pixels of its edge).
-        EXPECT_LE(differingPixels(library, batched), c.moved);
+        EXPECT_LE(differingPixels(library, batched, c.by), c.moved);
         if (std::string(c.name) == "linear") {
             ASSERT_TRUE(batched.save(QString::fromStdString(screenshot("dataplot-stacked-areas.png").string())));
         }

@@ -57,12 +57,26 @@ namespace {
 
 /// Draws a line through the pixels, leaving gaps at points that are not finite. The raster engine
 /// works in fixed point: a point far outside (a series on a zoomed axis) would wrap round, so
-/// such a line goes segment by segment, each cut to the drawn area.
+/// such a line goes segment by segment, each cut to the drawn area. A line wider than a pixel
+/// goes segment by segment as well, as QCPGraph draws it: Qt strokes a long polyline of a wide
+/// pen with its joins much more slowly (tens of milliseconds for a spectrum).
 void drawLine(QCPPainter* painter, const std::vector<QPointF>& pixels, const QRect& area) {
     constexpr double far = 1e6;
     const bool wild = std::any_of(pixels.begin(), pixels.end(), [](const QPointF& p) {
         return finite(p) && (std::abs(p.x()) > far || std::abs(p.y()) > far);
     });
+    if (!wild && !painter->pen().isCosmetic()) {
+        std::vector<QLineF> segments;
+        segments.reserve(pixels.size());
+        for (std::size_t i = 1; i < pixels.size(); ++i)
+            if (finite(pixels[i - 1]) && finite(pixels[i])) segments.emplace_back(pixels[i - 1], pixels[i]);
+        // Flat ends: square ones would stand out at every turn, where a polyline joins.
+        QPen pen = painter->pen();
+        pen.setCapStyle(Qt::FlatCap);
+        painter->setPen(pen);
+        painter->drawLines(segments.data(), static_cast<int>(segments.size()));
+        return;
+    }
     if (!wild) {
         std::size_t start = 0;
         for (std::size_t i = 0; i <= pixels.size(); ++i) {
