@@ -1014,38 +1014,44 @@ TEST_F(Rendering, PlotsOfManyRecordsWithSymbolsOrGapsShareAPlottableAndAPlainLin
     render::clearPlot(widget);
 }
 
-TEST_F(Rendering, AStackedAreaPlotOfManyRecordsIsDrawnOffTheMainThreadAndAClosedWindowLeavesNothingBehind) {
+TEST_F(Rendering, AStackedAreaPlotOfManyRecordsIsBuiltBetweenEventsDrawnOffTheMainThreadAndLeavesNothingBehind) {
     auto source = std::make_shared<StackedAreas>();
+    source->species = 6;
     source->records = 20000;
     source->theme = PlotTheme::black;
     auto widget = hostOf(source, 100000, {640, 400});
+    // The shown plot once built, and its bands.
+    auto shown = [&]() -> const render::SeriesPlottable* {
+        for (int turn = 0; turn < 3000 && widget->isBuilding(); ++turn) QCoreApplication::processEvents();
+        EXPECT_FALSE(widget->isBuilding());
+        for (auto* plot : widget->findChildren<QCustomPlot*>(Qt::FindDirectChildrenOnly))
+            if (plot->isVisible() && plot->plottableCount() == 1)
+                return dynamic_cast<const render::SeriesPlottable*>(plot->plottable(0));
+        return nullptr;
+    };
     widget->updateChart();
-    EXPECT_FALSE(widget->isBuilding()) << "four plots are built at once";
-    QCustomPlot* plot = nullptr;
-    for (auto* shown : widget->findChildren<QCustomPlot*>(Qt::FindDirectChildrenOnly))
-        if (shown->isVisible()) plot = shown;
-    ASSERT_TRUE(plot);
-    ASSERT_EQ(plot->plottableCount(), 1);
-    auto bands = [&] { return dynamic_cast<const render::SeriesPlottable*>(plot->plottable(0)); };
-    ASSERT_TRUE(bands());
-    EXPECT_TRUE(bands()->drawingInBackground()) << "the window does not wait for the drawing";
-    for (int turn = 0; turn < 3000 && bands()->drawingInBackground(); ++turn) {
+    EXPECT_TRUE(widget->isBuilding()) << "six plots of 20,000 records are built between events";
+    const auto* bands = shown();
+    ASSERT_TRUE(bands);
+    EXPECT_TRUE(bands->drawingInBackground()) << "the window does not wait for the drawing";
+    for (int turn = 0; turn < 3000 && bands->drawingInBackground(); ++turn) {
         QCoreApplication::processEvents();
         QThread::msleep(2);
     }
-    ASSERT_FALSE(bands()->drawingInBackground());
+    ASSERT_FALSE(bands->drawingInBackground());
     QCoreApplication::processEvents(); // the replot that shows the picture
+    auto* plot = bands->parentPlot();
     render::GraphRenderer renderer;
     EXPECT_LE(differingPixels(renderer.image(*source->graph, plot->size()), imageOf(*plot)),
               plot->width() * plot->height() / 1000);
 
-    // A resize draws anew; the window closes while that picture is drawn.
-    const auto before = bands()->heldSeries();
+    // A resize builds and draws anew; the window closes while that picture is drawn.
+    const auto before = bands->heldSeries();
     widget->resize(600, 380);
-    QCoreApplication::processEvents();
-    ASSERT_EQ(plot->plottableCount(), 1);
-    const auto drawn = bands()->heldSeries();
-    EXPECT_TRUE(bands()->drawingInBackground());
+    bands = shown();
+    ASSERT_TRUE(bands);
+    const auto drawn = bands->heldSeries();
+    EXPECT_TRUE(bands->drawingInBackground());
     widget.reset();
     for (int turn = 0; turn < 3000 && (!before.expired() || !drawn.expired()); ++turn) {
         QCoreApplication::processEvents();

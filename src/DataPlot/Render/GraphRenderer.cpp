@@ -1006,6 +1006,8 @@ struct GraphRenderer::Building {
     const XYGraph* graph = nullptr;
     std::vector<std::shared_ptr<Plot>> plots;
     std::size_t next = 0;
+    /// Records added since the clock was read last.
+    std::size_t recordsAdded = 0;
     bool swept = false, begun = false, ended = false;
     /// The last plot whose cached records were looked at.
     const Plot* sweptTo = nullptr;
@@ -1144,6 +1146,7 @@ void GraphRenderer::add(Building& b, const std::shared_ptr<Plot>& plotPtr) {
     auto [x, y] = b.axesOf(plotPtr->plotSpace.get());
     const Records& r = records(plotPtr);
     const std::size_t n = std::min(r.a.size(), r.b.size());
+    b.recordsAdded += n;
     const auto* scatter = dynamic_cast<const ScatterPlot*>(plotPtr.get());
     const bool line = scatter && scatter->dataLineStyle && scatter->dataLineStyle->lineColor;
     // Only a line whose keys ascend has an area below it.
@@ -1336,11 +1339,14 @@ bool GraphRenderer::continueBuilding(Building& b, std::chrono::nanoseconds budge
         begin(b);
         b.begun = true;
     }
-    // The clock is read every few plots: each takes some microseconds.
-    constexpr std::size_t between = 32;
+    // The clock is read every few plots, each of which takes some microseconds, and after plots
+    // of many records (a millisecond or two for a record per spectrum).
+    constexpr std::size_t between = 32, recordsBetween = 5000;
     while (b.next < b.plots.size()) {
         add(b, b.plots[b.next++]);
-        if (b.next % between == 0 && Clock::now() >= until) return false;
+        if (b.next % between != 0 && b.recordsAdded < recordsBetween) continue;
+        b.recordsAdded = 0;
+        if (Clock::now() >= until) return false;
     }
     if (!b.ended) end(b);
     b.ended = true;
