@@ -1,11 +1,6 @@
 // A plot of thousands of small graphs, as Sequence Speed Dependence draws one per spectrum (its
-// points joined by a line, each point with its own symbol, and its error bars), in the widget
-// that shows plots in the program's windows: its opening (graph built and drawn), a replot (the
-// graph built and drawn anew, as after a new record or a resize) and its closing (the widget
-// deleted, its plot emptied between events). A graph of many plots is built between events: a
-// phase lasts until the widget shows the complete graph and has nothing left to do. The longest
-// time the main thread is held in one go (one call, or one turn of the event loop) is the
-// longest stall.
+// points joined by a line, each point with its own symbol, and its error bars), opened, replotted
+// and closed in the widget that shows plots in the program's windows (see HostedPlotPhases.hpp).
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +17,7 @@
 #include "DataPlot/DataPlot.hpp"
 #include "DataPlot/PlotTheme.hpp"
 #include "DataPlot/Render/PlotHostWidget.hpp"
-#include "OffscreenApplication.hpp"
+#include "HostedPlotPhases.hpp"
 
 namespace {
 
@@ -90,70 +85,14 @@ private:
     std::int64_t count_;
 };
 
-enum class Phase { open, replot, close };
+using benchsupport::Phase;
 
 void manyGraphs(benchmark::State& state, Phase phase) {
-    benchsupport::ensureOffscreenApplication();
     const std::int64_t count = state.range(0);
     auto source = std::make_shared<ManyGraphs>(count);
     source->theme = PlotTheme::black;
-    using Clock = std::chrono::steady_clock;
-    auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
-    double longest = 0, longestUpdate = 0;
-    for (auto _ : state) {
-        auto widget = std::make_unique<render::PlotHostWidget>(ChartView<DataPlot>::withUpdater(
-            source, [](const std::shared_ptr<View>&, const std::shared_ptr<DataPlot>& plot) { plot->show(); }));
-        widget->resize(1600, 1000);
-        widget->show(); // a window on the screen, whose plot is laid out at its size
-        double total = 0, stall = 0, updateTook = 0;
-        // The chart's update, then the turns of the event loop until the graph is complete.
-        auto update = [&] {
-            total = 0;
-            auto start = Clock::now();
-            widget->updateChart();
-            total = stall = updateTook = seconds(Clock::now() - start);
-            do {
-                start = Clock::now();
-                QCoreApplication::processEvents();
-                const double took = seconds(Clock::now() - start);
-                stall = std::max(stall, took);
-                total += took;
-            } while (widget->isBuilding());
-            // What the drawing left to do: the plot it replaced and the records of the plots
-            // gone are let go of between events, the picture drawn off the main thread is shown.
-            const auto quiet = Clock::now() + std::chrono::milliseconds(500);
-            while (Clock::now() < quiet) {
-                start = Clock::now();
-                QCoreApplication::processEvents();
-                stall = std::max(stall, seconds(Clock::now() - start));
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            }
-        };
-        update();
-        if (phase == Phase::replot) update();
-        if (phase != Phase::close) longestUpdate = std::max(longestUpdate, updateTook);
-        if (phase == Phase::close) {
-            // The widget goes at once; its plot is emptied between events, each turn a stall.
-            QPointer<QCustomPlot> plot = widget->findChild<QCustomPlot*>();
-            const auto start = Clock::now();
-            widget.reset();
-            total = stall = seconds(Clock::now() - start);
-            while (plot) {
-                const auto turn = Clock::now();
-                QCoreApplication::processEvents();
-                const double took = seconds(Clock::now() - turn);
-                stall = std::max(stall, took);
-                total += took;
-            }
-        }
-        longest = std::max(longest, stall);
-        state.SetIterationTime(total);
-        widget.reset();
-    }
+    benchsupport::measureHostedPlot(state, source, phase);
     state.counters["graphs"] = static_cast<double>(2 * count);
-    state.counters["longest_stall_ms"] = longest * 1000;
-    // Of it, the chart's update itself: the plot layer making its plots, the building begun.
-    if (phase != Phase::close) state.counters["update_ms"] = longestUpdate * 1000;
 }
 
 void BM_ManyGraphsOpen(benchmark::State& state) { manyGraphs(state, Phase::open); }

@@ -871,6 +871,198 @@ std::unique_ptr<render::PlotHostWidget> hostOf(const std::shared_ptr<DataPlot>& 
     return widget;
 }
 
+/// A stacked area plot as a composition study draws it: a band per species over every record,
+/// the last species first, each filled down to the base so that it shows between its own line
+/// and the line of the species before it. The values jitter from record to record, as a study's
+/// do; the second band has a gap.
+class StackedAreas : public SimplePlot {
+public:
+    int species = 4;
+    int records = 2000;
+    PlotRangeLocation x{0, 10}, y{0, 110};
+    ScaleType yScale = ScaleType::linear;
+    double base = 0;
+    float lineWidth = 1;
+    using SimplePlot::show;
+    std::shared_ptr<XYGraph> graph;
+    void show(const PlotRange&) override {
+        graph = fourAxisGraph({0.0, 10.0}, {0.0, 110.0});
+        auto space = std::static_pointer_cast<XYPlotSpace>(graph->defaultPlotSpace);
+        space->xRange = x;
+        space->yRange = y;
+        space->yScaleType = yScale;
+        for (int k = species; k-- > 0;) {
+            auto band = addPlot(graph, "s" + std::to_string(k), GraphColor{1, 1, 1, 1}, std::nullopt, {.lineWidth = lineWidth});
+            band->areaFill = Fill{GraphColor{0.2 + 0.2 * k, 0.8 - 0.15 * k, 0.3 + 0.1 * k, 1}};
+            band->areaBaseValue = base;
+        }
+    }
+    std::uint64_t numberOfRecords(const Plot&) override { return static_cast<std::uint64_t>(records); }
+    std::optional<double> number(const Plot& plot, std::uint64_t field, std::uint64_t record) override {
+        const int k = std::stoi(std::get<std::string>(plot.identifier).substr(1));
+        const double t = 10.0 * static_cast<double>(record) / (records - 1);
+        if (field == PlotField::scatterX) return t;
+        const auto r = static_cast<std::uint64_t>(records);
+        if (k == 1 && record > r / 3 && record < r / 3 + r / 40) return std::nullopt;
+        double sum = 0;
+        for (int j = 0; j <= k; ++j)
+            sum += 100.0 / species * (0.55 + 0.3 * std::sin(t * (j + 1) / 3 + j) + 0.1 * std::sin(record * 1.7 + j));
+        return sum;
+    }
+};
+
+TEST_F(Rendering, StackedAreasShareAPlottableAndDrawWhatTheLibrarysOwnFillDraws) {
+    struct Case {
+        const char* name;
+        PlotRangeLocation x, y;
+        ScaleType yScale;
+        double base;
+        float lineWidth = 1;
+        // Pixels of a line drawn a little apart, and by how much in a channel.
+        int moved = 0, by = 2;
+    };
+    const std::vector<Case> cases{
+        {"linear", {0, 10}, {0, 110}, ScaleType::linear, 0},
+        {"a base inside the range", {0, 10}, {0, 110}, ScaleType::linear, 30},
+        {"logarithmic, a base it cannot show", {0, 10}, {1, 110}, ScaleType::log, 0},
+        {"reversed keys", {10, -10}, {0, 110}, ScaleType::linear, 0},
+        // Drawn segment by segment (much quicker): the turns differ from a polyline's joins.
+        {"lines wider than a pixel", {0, 10}, {0, 110}, ScaleType::linear, 0, 2.5f, 200, 60},
+        // Records far outside: the line is cut to the area segment by segment.
+        {"zoomed far in", {4.99, 0.005}, {45, 0.5}, ScaleType::linear, 0, 1, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto source = placed<StackedAreas>({0, 0, 360, 240}, PlotTheme::black);
+        source->x = c.x;
+        source->y = c.y;
+        source->yScale = c.yScale;
+        source->base = c.base;
+        source->lineWidth = c.lineWidth;
+        source->records = 300;
+        source->show();
+        render::GraphRenderer each, shared;
+        each.batchedSeriesRecords = 0; // a QCPGraph filled towards a level line per band
+        const QImage library = each.image(*source->graph, {360, 240});
+        const QImage batched = shared.image(*source->graph, {360, 240});
+        // A record or two per pixel column: the library draws each, as the plottable does (a
+        // denser line it samples down, which moves pixels of its edge).
+        EXPECT_LE(differingPixels(library, batched, c.by), c.moved);
+        if (std::string(c.name) == "linear") {
+            ASSERT_TRUE(batched.save(QString::fromStdString(screenshot("dataplot-stacked-areas.png").string())));
+        }
+        QCustomPlot widget;
+        widget.resize(360, 240);
+        shared.build(widget, *source->graph);
+        ASSERT_EQ(widget.plottableCount(), 1);
+        auto* bands = dynamic_cast<const render::SeriesPlottable*>(widget.plottable(0));
+        ASSERT_TRUE(bands);
+        ASSERT_EQ(bands->series().size(), 4u);
+        EXPECT_EQ(bands->series()[0].fillBase, c.base);
+        EXPECT_EQ(bands->series()[0].fill.color(), QColor::fromRgbF(0.8, 0.35, 0.6, 1));
+        render::clearPlot(widget);
+    }
+}
+
+/// A line-area study's series over many spectra: ratios joined by a line with a symbol at each,
+/// their error bars (two records and a gap per point), and a plain line of many records above.
+class RatioSeries : public SimplePlot {
+public:
+    std::uint64_t points = 300;
+    using SimplePlot::show;
+    std::shared_ptr<XYGraph> graph;
+    void show(const PlotRange&) override {
+        graph = fourAxisGraph({0.0, 10.0}, {0.0, 2.0});
+        addPlot(graph, "errors", std::nullopt, std::nullopt, {.lineWidth = 1});
+        addPlot(graph, "values", GraphColor{0.9, 0.4, 0.3, 1}, std::nullopt, {.lineWidth = 1});
+        addPlot(graph, "plain", GraphColor{0.3, 0.8, 0.9, 1}, std::nullopt, {.lineWidth = 1});
+    }
+    std::uint64_t numberOfRecords(const Plot& plot) override {
+        const auto& id = std::get<std::string>(plot.identifier);
+        return id == "errors" ? 3 * points : id == "plain" ? 5000 : points;
+    }
+    double ratio(std::uint64_t n) const { return 0.6 + 0.3 * std::sin(0.05 * n) + 0.1 * std::sin(1.3 * n); }
+    std::optional<double> number(const Plot& plot, std::uint64_t field, std::uint64_t record) override {
+        const auto& id = std::get<std::string>(plot.identifier);
+        if (id == "plain")
+            return field == PlotField::scatterX ? 10.0 * record / 5000 : 1.6 + 0.2 * std::sin(0.01 * record);
+        const std::uint64_t n = id == "errors" ? record / 3 : record;
+        if (field == PlotField::scatterX) return 0.2 + 9.6 * n / points;
+        if (id == "values") return ratio(n);
+        if (record % 3 == 2) return std::nullopt;
+        return ratio(n) + (record % 3 == 0 ? -0.08 : 0.08);
+    }
+    std::optional<GraphSymbol> symbol(const Plot& plot, std::uint64_t) override {
+        if (std::get<std::string>(plot.identifier) != "values") return std::nullopt;
+        return dataplot::symbol(PlotSymbol::circle, support::Color(support::Color::Kind::scarletCrayola, 1), theme);
+    }
+};
+
+TEST_F(Rendering, PlotsOfManyRecordsWithSymbolsOrGapsShareAPlottableAndAPlainLineKeepsTheLibrarysGraph) {
+    auto source = placed<RatioSeries>({0, 0, 900, 600}, PlotTheme::black);
+    source->show();
+    render::GraphRenderer each, shared;
+    each.batchedSeriesRecords = 0;
+    EXPECT_EQ(differingPixels(each.image(*source->graph, {900, 600}), shared.image(*source->graph, {900, 600})), 0);
+    QCustomPlot widget;
+    widget.resize(900, 600);
+    shared.build(widget, *source->graph);
+    ASSERT_EQ(widget.plottableCount(), 2);
+    auto* series = dynamic_cast<const render::SeriesPlottable*>(widget.plottable(0));
+    ASSERT_TRUE(series);
+    EXPECT_EQ(series->series().size(), 2u);
+    // The plain line is sampled down by the library as a spectrum is.
+    EXPECT_TRUE(dynamic_cast<const QCPGraph*>(widget.plottable(1)));
+    render::clearPlot(widget);
+}
+
+TEST_F(Rendering, AStackedAreaPlotOfManyRecordsIsBuiltBetweenEventsDrawnOffTheMainThreadAndLeavesNothingBehind) {
+    auto source = std::make_shared<StackedAreas>();
+    source->species = 6;
+    source->records = 20000;
+    source->theme = PlotTheme::black;
+    auto widget = hostOf(source, 100000, {640, 400});
+    // The shown plot once built, and its bands.
+    auto shown = [&]() -> const render::SeriesPlottable* {
+        for (int turn = 0; turn < 3000 && widget->isBuilding(); ++turn) QCoreApplication::processEvents();
+        EXPECT_FALSE(widget->isBuilding());
+        for (auto* plot : widget->findChildren<QCustomPlot*>(Qt::FindDirectChildrenOnly))
+            if (plot->isVisible() && plot->plottableCount() == 1)
+                return dynamic_cast<const render::SeriesPlottable*>(plot->plottable(0));
+        return nullptr;
+    };
+    widget->updateChart();
+    EXPECT_TRUE(widget->isBuilding()) << "six plots of 20,000 records are built between events";
+    const auto* bands = shown();
+    ASSERT_TRUE(bands);
+    EXPECT_TRUE(bands->drawingInBackground()) << "the window does not wait for the drawing";
+    for (int turn = 0; turn < 3000 && bands->drawingInBackground(); ++turn) {
+        QCoreApplication::processEvents();
+        QThread::msleep(2);
+    }
+    ASSERT_FALSE(bands->drawingInBackground());
+    QCoreApplication::processEvents(); // the replot that shows the picture
+    auto* plot = bands->parentPlot();
+    render::GraphRenderer renderer;
+    EXPECT_LE(differingPixels(renderer.image(*source->graph, plot->size()), imageOf(*plot)),
+              plot->width() * plot->height() / 1000);
+
+    // A resize builds and draws anew; the window closes while that picture is drawn.
+    const auto before = bands->heldSeries();
+    widget->resize(600, 380);
+    bands = shown();
+    ASSERT_TRUE(bands);
+    const auto drawn = bands->heldSeries();
+    EXPECT_TRUE(bands->drawingInBackground());
+    widget.reset();
+    for (int turn = 0; turn < 3000 && (!before.expired() || !drawn.expired()); ++turn) {
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+    }
+    EXPECT_TRUE(before.expired());
+    EXPECT_TRUE(drawn.expired()) << "the records stay held after the window closed";
+}
+
 TEST_F(Rendering, AGraphOfManySeriesBuiltBetweenEventsShowsWhenCompleteWhatABuildAtOnceDraws) {
     // The same study twice: one window builds its graph at once, the other between events (the
     // road of tens of thousands of series).

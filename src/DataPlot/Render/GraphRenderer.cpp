@@ -30,6 +30,8 @@ struct GraphRenderer::Records {
     std::vector<std::pair<std::size_t, TextLayer>> labels;
     std::vector<std::pair<std::size_t, GraphSymbol>> symbols;
     bool keysAscending = false;
+    /// Some record has no number.
+    bool gaps = false;
 };
 
 
@@ -1137,6 +1139,10 @@ const GraphRenderer::Records& GraphRenderer::records(const std::shared_ptr<Plot>
             if (auto symbol = source->symbol(plot, i)) records->symbols.emplace_back(i, std::move(*symbol));
         }
         records->keysAscending = ascending(records->a);
+        auto missing = [](const std::vector<double>& v) {
+            return std::any_of(v.begin(), v.end(), [](double d) { return std::isnan(d); });
+        };
+        records->gaps = missing(records->a) || missing(records->b);
     }
     entry = records;
     return *entry;
@@ -1150,6 +1156,8 @@ struct GraphRenderer::Building {
     const XYGraph* graph = nullptr;
     std::vector<std::shared_ptr<Plot>> plots;
     std::size_t next = 0;
+    /// Records added since the clock was read last.
+    std::size_t recordsAdded = 0;
     bool swept = false, begun = false, ended = false;
     /// The last plot whose cached records were looked at.
     const Plot* sweptTo = nullptr;
@@ -1288,10 +1296,22 @@ void GraphRenderer::add(Building& b, const std::shared_ptr<Plot>& plotPtr) {
     auto [x, y] = b.axesOf(plotPtr->plotSpace.get());
     const Records& r = records(plotPtr);
     const std::size_t n = std::min(r.a.size(), r.b.size());
+    b.recordsAdded += n;
     const auto* scatter = dynamic_cast<const ScatterPlot*>(plotPtr.get());
-    if (!scatter || scatter->areaFill || n > batchedSeriesRecords) b.batch = nullptr;
+    const bool line = scatter && scatter->dataLineStyle && scatter->dataLineStyle->lineColor;
+    // Only a line whose keys ascend has an area below it.
+    const bool filled = scatter && scatter->areaFill && line && r.keysAscending && n > 0;
+    // QCPGraph draws a plain line whose keys ascend quickly at any length: it samples it down to
+    // the pixel columns. A plot of many records that draws more (a band of a stacked plot over
+    // every spectrum, a symbol at each spectrum, thousands of error bars) is drawn as the small
+    // series are, so that the screen draws it off the main thread; 0 batched records gives each
+    // plot the library's own plottables.
+    const bool plainLine = line && r.keysAscending && !r.gaps && !scatter->areaFill && !scatter->plotSymbol &&
+                           r.symbols.empty();
+    const bool batched = scatter && batchedSeriesRecords > 0 && (!scatter->areaFill || filled) &&
+                         (n <= batchedSeriesRecords || !plainLine);
+    if (!batched) b.batch = nullptr;
     if (scatter) {
-        const bool line = scatter->dataLineStyle && scatter->dataLineStyle->lineColor;
         // Labels find their room among the lines of a few records (curves, error bars), not
         // in a spectrum.
         if (b.anyKeptApart && line && n <= maximumLineRecordsLabelsAvoid) {
@@ -1317,12 +1337,16 @@ void GraphRenderer::add(Building& b, const std::shared_ptr<Plot>& plotPtr) {
         // A line whose every record has the same symbol carries the symbols itself: one
         // plottable less for each of the thousands of series a study may draw.
         const bool symbolsOnLine = line && !scatter->areaFill && kinds.size() == 1 && members[0].size() == n;
-        if (!scatter->areaFill && n <= batchedSeriesRecords) {
+        if (batched) {
             if (!b.batch || b.batch->keyAxis() != x || b.batch->valueAxis() != y) b.batch = new SeriesPlottable(x, y);
             SeriesPlottable::Series series;
             series.points.reserve(n);
             for (std::size_t i = 0; i < n; ++i) series.points.emplace_back(r.a[i], r.b[i]);
             if (line) series.pen = qPen(scatter->dataLineStyle);
+            if (scatter->areaFill) {
+                series.fill = QBrush(qColor(scatter->areaFill->color));
+                series.fillBase = scatter->areaBaseValue;
+            }
             if (line || r.symbols.empty()) {
                 if (r.symbols.empty() && scatter->plotSymbol)
                     series.symbols.push_back({scatterStyle(*scatter->plotSymbol), {}});
@@ -1465,11 +1489,14 @@ bool GraphRenderer::continueBuilding(Building& b, std::chrono::nanoseconds budge
         begin(b);
         b.begun = true;
     }
-    // The clock is read every few plots: each takes some microseconds.
-    constexpr std::size_t between = 32;
+    // The clock is read every few plots, each of which takes some microseconds, and after plots
+    // of many records (a millisecond or two for a record per spectrum).
+    constexpr std::size_t between = 32, recordsBetween = 5000;
     while (b.next < b.plots.size()) {
         add(b, b.plots[b.next++]);
-        if (b.next % between == 0 && Clock::now() >= until) return false;
+        if (b.next % between != 0 && b.recordsAdded < recordsBetween) continue;
+        b.recordsAdded = 0;
+        if (Clock::now() >= until) return false;
     }
     if (!b.ended) end(b);
     b.ended = true;

@@ -19,6 +19,16 @@ namespace dataplot::render {
 
 namespace {
 
+/// Whether the plots of a graph hold more than `most` records together.
+bool moreRecordsThan(const XYGraph& graph, std::uint64_t most) {
+    std::uint64_t records = 0;
+    for (const auto& plot : graph.allPlots()) {
+        const auto source = plot ? plot->dataSource.lock() : nullptr;
+        if (source && (records += source->numberOfRecords(*plot)) > most) return true;
+    }
+    return false;
+}
+
 void collectHostingViews(const View& view, std::vector<std::shared_ptr<GraphHostingView>>& into) {
     for (const auto& sub : view.subviews()) {
         if (auto hosting = std::dynamic_pointer_cast<GraphHostingView>(sub)) into.push_back(hosting);
@@ -142,7 +152,8 @@ void PlotHostWidget::refresh() {
         const Rect inWindow{views[i]->convertToWindow({0, 0}).x, views[i]->convertToWindow({0, 0}).y,
                             views[i]->frame().width, views[i]->frame().height};
         const QRect geometry = toQt(inWindow, height()).toRect();
-        if (graph->allPlots().size() <= plotsBuiltAtOnce) {
+        // A stacked area plot has a few plots, each of a record per spectrum.
+        if (graph->allPlots().size() <= plotsBuiltAtOnce && !moreRecordsThan(*graph, recordsBuiltAtOnce)) {
             plot->setGeometry(geometry);
             renderer_->build(*plot, *graph);
             showBuilt(*plot);

@@ -34,8 +34,10 @@ public:
     /// Lays the views out and draws every hosted graph again.
     void refresh();
 
-    /// Graphs of more plots than this are built between events; the others at once.
+    /// Graphs of more plots, or of more records, than these are built between events; the others
+    /// at once.
     std::size_t plotsBuiltAtOnce = 2000;
+    std::uint64_t recordsBuiltAtOnce = 100000;
     /// Whether a graph is still being built between events.
     bool isBuilding() const noexcept;
 

@@ -59,12 +59,26 @@ namespace {
 
 /// Draws a line through the pixels, leaving gaps at points that are not finite. The raster engine
 /// works in fixed point: a point far outside (a series on a zoomed axis) would wrap round, so
-/// such a line goes segment by segment, each cut to the drawn area.
+/// such a line goes segment by segment, each cut to the drawn area. A line wider than a pixel
+/// goes segment by segment as well, as QCPGraph draws it: Qt strokes a long polyline of a wide
+/// pen with its joins much more slowly (tens of milliseconds for a spectrum).
 void drawLine(QCPPainter* painter, const std::vector<QPointF>& pixels, const QRect& area) {
     constexpr double far = 1e6;
     const bool wild = std::any_of(pixels.begin(), pixels.end(), [](const QPointF& p) {
         return finite(p) && (std::abs(p.x()) > far || std::abs(p.y()) > far);
     });
+    if (!wild && !painter->pen().isCosmetic()) {
+        std::vector<QLineF> segments;
+        segments.reserve(pixels.size());
+        for (std::size_t i = 1; i < pixels.size(); ++i)
+            if (finite(pixels[i - 1]) && finite(pixels[i])) segments.emplace_back(pixels[i - 1], pixels[i]);
+        // Flat ends: square ones would stand out at every turn, where a polyline joins.
+        QPen pen = painter->pen();
+        pen.setCapStyle(Qt::FlatCap);
+        painter->setPen(pen);
+        painter->drawLines(segments.data(), static_cast<int>(segments.size()));
+        return;
+    }
     if (!wild) {
         std::size_t start = 0;
         for (std::size_t i = 0; i <= pixels.size(); ++i) {
@@ -85,6 +99,71 @@ void drawLine(QCPPainter* painter, const std::vector<QPointF>& pixels, const QRe
 using Series = SeriesPlottable::Series;
 using Mapping = SeriesPlottable::Mapping;
 
+/// Cuts a polygon to a rectangle (Sutherland–Hodgman). What lay outside runs along the edges,
+/// outside the drawn area when the rectangle reaches beyond it.
+void clipPolygon(std::vector<QPointF>& points, const QRectF& r) {
+    std::vector<QPointF> kept;
+    auto cut = [&](auto inside, auto crossing) {
+        kept.clear();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const QPointF& a = points[i == 0 ? points.size() - 1 : i - 1];
+            const QPointF& b = points[i];
+            const bool inA = inside(a), inB = inside(b);
+            if (inA != inB) kept.push_back(crossing(a, b));
+            if (inB) kept.push_back(b);
+        }
+        points.swap(kept);
+    };
+    auto atX = [](double x) {
+        return [x](const QPointF& a, const QPointF& b) {
+            return QPointF(x, a.y() + (x - a.x()) / (b.x() - a.x()) * (b.y() - a.y()));
+        };
+    };
+    auto atY = [](double y) {
+        return [y](const QPointF& a, const QPointF& b) {
+            return QPointF(a.x() + (y - a.y()) / (b.y() - a.y()) * (b.x() - a.x()), y);
+        };
+    };
+    cut([&](const QPointF& p) { return p.x() >= r.left(); }, atX(r.left()));
+    cut([&](const QPointF& p) { return p.x() <= r.right(); }, atX(r.right()));
+    cut([&](const QPointF& p) { return p.y() >= r.top(); }, atY(r.top()));
+    cut([&](const QPointF& p) { return p.y() <= r.bottom(); }, atY(r.bottom()));
+}
+
+/// Fills each stretch of finite points down (or up) to the series' base, as QCPGraph fills
+/// towards a level line that spans the records: the stretch, then the base below its last and
+/// its first point.
+void drawFill(QCPPainter* painter, const Mapping& m, const std::vector<QPointF>& pixels, const Series& s) {
+    double base = s.fillBase;
+    if (!std::isfinite(base) || (m.value.log && !(base > 0))) base = m.value.lower;
+    const double level = m.value.pixel(base);
+    auto onLevel = [&](const QPointF& p) { return m.key.vertical ? QPointF(level, p.y()) : QPointF(p.x(), level); };
+    painter->setAntialiasing(m.smoothFills);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(s.fill);
+    // The raster engine works in fixed point: a polygon far outside (a zoomed axis) is cut to a
+    // little more than the drawn area first.
+    constexpr double far = 1e6;
+    const QRectF shown = QRectF(m.area).adjusted(-2, -2, 2, 2);
+    std::vector<QPointF> polygon;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= pixels.size(); ++i) {
+        if (i < pixels.size() && finite(pixels[i])) continue;
+        if (i > start + 1) {
+            polygon.assign(pixels.begin() + static_cast<std::ptrdiff_t>(start),
+                           pixels.begin() + static_cast<std::ptrdiff_t>(i));
+            polygon.push_back(onLevel(pixels[i - 1]));
+            polygon.push_back(onLevel(pixels[start]));
+            const bool wild = !std::isfinite(level) || std::any_of(polygon.begin(), polygon.end(), [&](const QPointF& p) {
+                return std::abs(p.x()) > far || std::abs(p.y()) > far;
+            });
+            if (wild) clipPolygon(polygon, shown);
+            if (polygon.size() > 2) painter->drawPolygon(polygon.data(), static_cast<int>(polygon.size()));
+        }
+        start = i + 1;
+    }
+}
+
 /// Draws the series in order, as their own plottables would; stops early once `alive` (when
 /// given) has expired.
 template <class Alive>
@@ -95,7 +174,8 @@ void drawSeries(QCPPainter* painter, const Mapping& m, const std::vector<Series>
     std::vector<QPointF> pixels;
     std::size_t done = 0;
     for (const auto& s : all) {
-        if (++done % 512 == 0 && !alive()) return;
+        // Looked at every few series, and before each long one (a band of a stacked plot).
+        if ((++done % 512 == 0 || s.points.size() > 4096) && !alive()) return;
         pixels.resize(s.points.size());
         for (std::size_t i = 0; i < s.points.size(); ++i) {
             const QPointF& p = s.points[i];
@@ -106,6 +186,7 @@ void drawSeries(QCPPainter* painter, const Mapping& m, const std::vector<Series>
             const double k = m.key.pixel(p.x()), v = m.value.pixel(p.y());
             pixels[i] = m.key.vertical ? QPointF(v, k) : QPointF(k, v);
         }
+        if (s.fill.style() != Qt::NoBrush && s.fill.color().alpha() != 0) drawFill(painter, m, pixels, s);
         if (s.pen.style() != Qt::NoPen && s.pen.color().alpha() != 0 && pixels.size() > 1) {
             painter->setAntialiasing(m.smoothLines);
             QPen pen = s.pen;
@@ -281,6 +362,8 @@ SeriesPlottable::SeriesPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbst
     setPen(Qt::NoPen);
     setBrush(Qt::NoBrush);
     setSelectable(QCP::stNone);
+    // The line drawn over a fill smooths its edge; an aliased fill is much quicker to draw.
+    setAntialiasedFill(false);
 }
 
 SeriesPlottable::~SeriesPlottable() {
@@ -291,7 +374,7 @@ SeriesPlottable::~SeriesPlottable() {
 void SeriesPlottable::add(Series series) {
     // A worker may be drawing the series held so far: they are never changed under it.
     if (series_.use_count() > 1) series_ = std::make_shared<std::vector<Series>>(*series_);
-    std::size_t points = series.points.size();
+    std::size_t points = series.points.size() * (series.fill.style() != Qt::NoBrush ? 2 : 1);
     for (const auto& s : series.symbols) points += s.records.empty() ? series.points.size() : s.records.size();
     drawnPoints_ += points;
     series_->push_back(std::move(series));
@@ -350,6 +433,7 @@ SeriesPlottable::Mapping SeriesPlottable::mappingFor(const QCPPainter& painter) 
     };
     m.smoothLines = smooth(antialiased(), QCP::aePlottables);
     m.smoothSymbols = smooth(antialiasedScatters(), QCP::aeScatters);
+    m.smoothFills = smooth(antialiasedFill(), QCP::aeFills);
     return m;
 }
 

@@ -3,7 +3,9 @@
 // Many small series of a graph in one plottable: a study may draw a series per spectrum, tens of
 // thousands of them, and QCustomPlot spends far more on managing that many plottables (making,
 // laying out, drawing one by one, deleting) than on their few points. Each series is drawn as its
-// own plottable would draw it, in the order they were added: its line, then its symbols.
+// own plottable would draw it, in the order they were added: its fill, its line, then its symbols.
+// Filled areas of many records (a band per species over every spectrum) come here as well, for
+// the drawing off the main thread below.
 //
 // On screen, a plottable of more points than are drawn in a few milliseconds may be drawn on a
 // worker thread into a picture of the plot area, which the plot then shows; until it is ready
@@ -16,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include <QBrush>
 #include <QImage>
 #include <QPen>
 #include <QPointF>
@@ -78,6 +81,11 @@ public:
     struct Series {
         /// No pen: no line.
         QPen pen = Qt::NoPen;
+        /// Fills between the line and `fillBase` (a value of the value axis; one the axis cannot
+        /// show is its lower end), each stretch between gaps from its first to its last key, as
+        /// QCPGraph fills towards a level line. No brush: no fill. Keys ascend where it is set.
+        QBrush fill = Qt::NoBrush;
+        double fillBase = 0;
         std::vector<QPointF> points;
         std::vector<Symbols> symbols;
     };
@@ -87,6 +95,8 @@ public:
 
     void add(Series series);
     const std::vector<Series>& series() const noexcept { return *series_; }
+    /// The series as the plottable and its drawings hold them: gone once neither does.
+    std::weak_ptr<const std::vector<Series>> heldSeries() const noexcept { return series_; }
 
     /// Lets a plottable of many points be drawn on a worker thread when its plot replots (the
     /// screen); images and prints of the plot are drawn at once.
@@ -106,7 +116,7 @@ public:
         AxisMapping key, value;
         QRect area;
         double pixelRatio = 1;
-        bool smoothLines = true, smoothSymbols = true;
+        bool smoothLines = true, smoothSymbols = true, smoothFills = false;
         friend bool operator==(const Mapping&, const Mapping&) = default;
     };
     struct Canvas;
