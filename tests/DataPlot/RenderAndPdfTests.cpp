@@ -943,6 +943,7 @@ TEST_F(Rendering, StackedAreasShareAPlottableAndDrawWhatTheLibrarysOwnFillDraws)
         source->show();
         render::GraphRenderer each, shared;
         each.batchedSeriesRecords = 0; // a QCPGraph filled towards a level line per band
+        shared.batchedFillsAbove = 0;  // as in a graph over a campaign
         const QImage library = each.image(*source->graph, {360, 240});
         const QImage batched = shared.image(*source->graph, {360, 240});
         // A record or two per pixel column: the library draws each, as the plottable does (a

@@ -1100,6 +1100,15 @@ bool clearPlot(QCustomPlot& plot, std::size_t most) {
 
 void clearPlot(QCustomPlot& plot) { clearPlot(plot, std::numeric_limits<std::size_t>::max()); }
 
+bool moreRecordsThan(const XYGraph& graph, std::uint64_t most) {
+    std::uint64_t records = 0;
+    for (const auto& plot : graph.allPlots()) {
+        const auto source = plot ? plot->dataSource.lock() : nullptr;
+        if (source && (records += source->numberOfRecords(*plot)) > most) return true;
+    }
+    return false;
+}
+
 GraphRenderer::GraphRenderer() = default;
 GraphRenderer::~GraphRenderer() {
     if (offscreen_) clearPlot(*offscreen_);
@@ -1159,6 +1168,8 @@ struct GraphRenderer::Building {
     /// Records added since the clock was read last.
     std::size_t recordsAdded = 0;
     bool swept = false, begun = false, ended = false;
+    /// Filled plots join the batched series.
+    bool fillsBatched = false;
     /// The last plot whose cached records were looked at.
     const Plot* sweptTo = nullptr;
 
@@ -1216,6 +1227,7 @@ bool GraphRenderer::forgetPlotsGone(const Plot*& from, std::size_t most) {
 void GraphRenderer::begin(Building& b) {
     QCustomPlot& plot = *b.plot;
     const XYGraph& graph = *b.graph;
+    b.fillsBatched = batchedFillsAbove == 0 || moreRecordsThan(graph, batchedFillsAbove);
     clearPlot(plot);
     plot.setCurrentLayer(contentLayerOf(plot));
     plot.setBackground(graph.fill ? QBrush(qColor(*graph.fill)) : QBrush(Qt::transparent));
@@ -1300,7 +1312,7 @@ void GraphRenderer::add(Building& b, const std::shared_ptr<Plot>& plotPtr) {
     const auto* scatter = dynamic_cast<const ScatterPlot*>(plotPtr.get());
     const bool line = scatter && scatter->dataLineStyle && scatter->dataLineStyle->lineColor;
     // Only a line whose keys ascend has an area below it.
-    const bool filled = scatter && scatter->areaFill && line && r.keysAscending && n > 0;
+    const bool filled = b.fillsBatched && scatter && scatter->areaFill && line && r.keysAscending && n > 0;
     // QCPGraph draws a plain line whose keys ascend quickly at any length: it samples it down to
     // the pixel columns. A plot of many records that draws more (a band of a stacked plot over
     // every spectrum, a symbol at each spectrum, thousands of error bars) is drawn as the small

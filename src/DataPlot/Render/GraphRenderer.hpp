@@ -58,6 +58,11 @@ public:
     /// Scatter plots of at most this many records, drawn one after another on the same axes,
     /// share one plottable (see SeriesPlottable); 0 gives each plot plottables of its own.
     std::size_t batchedSeriesRecords = 256;
+    /// Filled plots join the batched series only in graphs of more records than this (0: in
+    /// every graph). On screen a plottable of many points shows only once its picture, drawn off
+    /// the main thread, is ready: in a spectrum's graph its line fills would vanish at every step
+    /// of a zoom, in a stacked plot over a campaign the main thread would stall drawing them.
+    std::uint64_t batchedFillsAbove = 100000;
 
     struct Records;
 
@@ -83,6 +88,9 @@ struct LegendLayout {
     double widestEntry = 0;
 };
 LegendLayout legendLayout(const XYGraph& graph, QSize size);
+
+/// Whether the plots of a graph hold more than `most` records together.
+bool moreRecordsThan(const XYGraph& graph, std::uint64_t most);
 
 /// The rectangles (pixels) of the data labels a plot built by `GraphRenderer::build` draws at its
 /// size, of every plot in order; labels left out have none.

@@ -19,16 +19,6 @@ namespace dataplot::render {
 
 namespace {
 
-/// Whether the plots of a graph hold more than `most` records together.
-bool moreRecordsThan(const XYGraph& graph, std::uint64_t most) {
-    std::uint64_t records = 0;
-    for (const auto& plot : graph.allPlots()) {
-        const auto source = plot ? plot->dataSource.lock() : nullptr;
-        if (source && (records += source->numberOfRecords(*plot)) > most) return true;
-    }
-    return false;
-}
-
 void collectHostingViews(const View& view, std::vector<std::shared_ptr<GraphHostingView>>& into) {
     for (const auto& sub : view.subviews()) {
         if (auto hosting = std::dynamic_pointer_cast<GraphHostingView>(sub)) into.push_back(hosting);

@@ -274,12 +274,13 @@ private:
 
 } // namespace
 
+/// Where `sortFreedMemory` leaves its block, so that the allocation is not left out.
+void* volatile lastSortingBlock = nullptr;
+
 void sortFreedMemory() {
     // A block above the small sizes, from the heap (far below the size mapped on its own).
     void* block = std::malloc(4096);
-    // Read back, so that the allocation is not left out.
-    static void* volatile last;
-    last = block;
+    lastSortingBlock = block;
     std::free(block);
 }
 
