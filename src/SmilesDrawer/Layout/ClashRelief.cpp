@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numbers>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
@@ -123,11 +124,35 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     return score;
 }
 
-DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side, const std::vector<bool>* within) const {
-    // As clashScore counts them, but only the pairs of one atom or bond of the side and one of
-    // the rest; a bond with an end on the side counts with the side.
-    ClashScore score;
-    const double limit = 0.5 * options.bondLength;
+namespace {
+
+/// The atoms and bonds of a side and of the rest, as clashesAcross pairs them: a bond with an end
+/// on the side counts with the side. Which is which does not change while the side turns.
+struct SidePartition {
+    std::vector<const Vertex*> moving, staying;
+    std::vector<const Edge*> movingBonds, stayingBonds;
+};
+
+SidePartition partitionBySide(const Graph& graph, const std::vector<bool>& side, const std::vector<bool>* within) {
+    SidePartition partition;
+    const auto counted = [&](std::int64_t id) {
+        return graph.vertices[static_cast<std::size_t>(id)]->value->isDrawn &&
+               (!within || (*within)[static_cast<std::size_t>(id)]);
+    };
+    for (const auto& v : graph.vertices)
+        if (counted(v->id)) (side[static_cast<std::size_t>(v->id)] ? partition.moving : partition.staying).push_back(v.get());
+    for (const auto& e : graph.edges)
+        if (e->bondType != Bond::noBond && counted(e->sourceID) && counted(e->targetID)) {
+            const bool moves = side[static_cast<std::size_t>(e->sourceID)] || side[static_cast<std::size_t>(e->targetID)];
+            (moves ? partition.movingBonds : partition.stayingBonds).push_back(e.get());
+        }
+    return partition;
+}
+
+/// The clashes between a side and the rest where they stand now.
+DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const std::vector<std::shared_ptr<Vertex>>& vertices,
+                                       double limit) {
+    DrawerModel::ClashScore score;
     // What stands well clear of the box round the moving atoms (or bonds) cannot meet them and
     // is passed over; the pairs counted, and the order of their depths, stay those of all pairs.
     struct Box {
@@ -142,21 +167,13 @@ DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side
             return p.x < minX - margin || p.x > maxX + margin || p.y < minY - margin || p.y > maxY + margin;
         }
     };
-    std::vector<const Vertex*> moving, staying;
+    const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
     Box movingBox;
-    const auto counted = [&](std::int64_t id) {
-        return vertex(id).value->isDrawn && (!within || (*within)[static_cast<std::size_t>(id)]);
-    };
-    for (const auto& v : graph->vertices)
-        if (counted(v->id)) {
-            const bool moves = side[static_cast<std::size_t>(v->id)];
-            (moves ? moving : staying).push_back(v.get());
-            if (moves) movingBox.include(*v->position);
-        }
+    for (const auto* a : partition.moving) movingBox.include(*a->position);
     std::vector<const Vertex*> near;
-    for (const auto* b : staying)
+    for (const auto* b : partition.staying)
         if (!movingBox.farFrom(*b->position, limit)) near.push_back(b);
-    for (const auto* a : moving)
+    for (const auto* a : partition.moving)
         for (const auto* b : near) {
             const double d = a->position->distance(*b->position);
             if (d < limit) {
@@ -164,20 +181,14 @@ DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side
                 score.depth += limit - d;
             }
         }
-    std::vector<const Edge*> movingBonds, stayingBonds;
     Box bondBox;
-    for (const auto& e : graph->edges)
-        if (e->bondType != Bond::noBond && counted(e->sourceID) && counted(e->targetID)) {
-            const bool moves = side[static_cast<std::size_t>(e->sourceID)] || side[static_cast<std::size_t>(e->targetID)];
-            (moves ? movingBonds : stayingBonds).push_back(e.get());
-            if (moves) {
-                bondBox.include(*vertex(e->sourceID).position);
-                bondBox.include(*vertex(e->targetID).position);
-            }
-        }
+    for (const auto* e : partition.movingBonds) {
+        bondBox.include(at(e->sourceID));
+        bondBox.include(at(e->targetID));
+    }
     // A bond wholly beyond the moving bonds' box on one side crosses none of them.
     const auto clearOf = [&](const Edge& f) {
-        const Vector2 &p = *vertex(f.sourceID).position, &q = *vertex(f.targetID).position;
+        const Vector2 &p = at(f.sourceID), &q = at(f.targetID);
         const double margin = limit;
         return (p.x < bondBox.minX - margin && q.x < bondBox.minX - margin) ||
                (p.x > bondBox.maxX + margin && q.x > bondBox.maxX + margin) ||
@@ -185,27 +196,38 @@ DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side
                (p.y > bondBox.maxY + margin && q.y > bondBox.maxY + margin);
     };
     std::vector<const Edge*> nearBonds;
-    for (const auto* f : stayingBonds)
+    for (const auto* f : partition.stayingBonds)
         if (!clearOf(*f)) nearBonds.push_back(f);
-    for (const auto* e : movingBonds)
+    for (const auto* e : partition.movingBonds)
         for (const auto* f : nearBonds)
-            if (bondsCross(*e, *f, graph->vertices)) {
+            if (bondsCross(*e, *f, vertices)) {
                 ++score.count;
                 score.depth += limit;
             }
     return score;
 }
 
+} // namespace
+
+DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side, const std::vector<bool>* within) const {
+    // As clashScore counts them, but only the pairs of one atom or bond of the side and one of
+    // the rest.
+    return clashesBetween(partitionBySide(*graph, side, within), graph->vertices, 0.5 * options.bondLength);
+}
+
 std::function<DrawerModel::ClashScore()> DrawerModel::clashesWhileTurning(const std::vector<bool>& side,
                                                                         const ClashScore& now) const {
     const auto sideCount = static_cast<std::size_t>(std::count(side.begin(), side.end(), true));
     if (sideCount * (graph->vertices.size() - sideCount) > acrossPairsCounted) return [this] { return clashScore(); };
-    const ClashScore across = clashesAcross(side);
+    // The side and the rest are sorted out once; each turn only counts again.
+    auto partition = std::make_shared<const SidePartition>(partitionBySide(*graph, side, nullptr));
+    const double limit = 0.5 * options.bondLength;
+    const ClashScore across = clashesBetween(*partition, graph->vertices, limit);
     ClashScore apart;
     apart.count = now.count - across.count;
     apart.depth = now.depth - across.depth;
-    return [this, &side, apart] {
-        ClashScore score = clashesAcross(side);
+    return [this, partition, limit, apart] {
+        ClashScore score = clashesBetween(*partition, graph->vertices, limit);
         score.count += apart.count;
         score.depth += apart.depth;
         return score;

@@ -460,21 +460,37 @@ void DrawerModel::orientStereoCenters(bool debug) {
         // Fewer than two neighbours cannot be oriented: the centre is left as written.
         if (n < 2) continue;
 
+        // The levels are compared in order, so once the first few tell every neighbour apart the
+        // deeper ones cannot change the ranking; the walk to depth d gives exactly the first d
+        // levels of the full one, so it goes deeper only while two neighbours still agree.
         std::vector<NeighbourPriority> priorities;
         std::size_t levelCount = 0;
         std::size_t entryCount = 0;
-        for (std::size_t j = 0; j < n; ++j) {
-            std::vector<std::uint8_t> visited(count, 0);
-            visited[static_cast<std::size_t>(centre->id)] = 1;
-            NeighbourPriority priority{static_cast<std::int64_t>(j), {}};
-            collectLevelsAlongPath(tables, neighbours[j], tables.weights[static_cast<std::size_t>(centre->id)][j], visited,
-                                   priority.levels, maximumPriorityDepth, 0, 0);
-            for (auto& level : priority.levels) {
-                std::sort(level.begin(), level.end(), std::greater<>());
-                entryCount = std::max(entryCount, level.size());
+        for (const std::int64_t depthLimit : {std::int64_t{2}, std::int64_t{4}, maximumPriorityDepth}) {
+            priorities.clear();
+            levelCount = 0;
+            entryCount = 0;
+            for (std::size_t j = 0; j < n; ++j) {
+                std::vector<std::uint8_t> visited(count, 0);
+                visited[static_cast<std::size_t>(centre->id)] = 1;
+                NeighbourPriority priority{static_cast<std::int64_t>(j), {}};
+                collectLevelsAlongPath(tables, neighbours[j], tables.weights[static_cast<std::size_t>(centre->id)][j],
+                                       visited, priority.levels, depthLimit, 0, 0);
+                for (auto& level : priority.levels) {
+                    std::sort(level.begin(), level.end(), std::greater<>());
+                    entryCount = std::max(entryCount, level.size());
+                }
+                levelCount = std::max(levelCount, priority.levels.size());
+                priorities.push_back(std::move(priority));
             }
-            levelCount = std::max(levelCount, priority.levels.size());
-            priorities.push_back(std::move(priority));
+            if (depthLimit == maximumPriorityDepth) break;
+            for (auto& priority : priorities) priority.levels.resize(levelCount);
+            bool allApart = true;
+            for (std::size_t a = 0; a < n && allApart; ++a)
+                for (std::size_t b = a + 1; b < n && allApart; ++b)
+                    allApart = priorityRanksHigher(priorities[a], priorities[b]) ||
+                               priorityRanksHigher(priorities[b], priorities[a]);
+            if (allApart) break;
         }
         // No entry anywhere (only bonds of weight 0 and no hydrogens): nothing to rank by.
         if (entryCount == 0) continue;

@@ -37,6 +37,22 @@ TEST(StereochemistryTests, ConfigurationsOfKnownMolecules) {
     }
 }
 
+TEST(StereochemistryTests, ChainsThatDifferOnlyFarOutRankByTheirFarAtoms) {
+    // Two chains alike for several atoms, the one with the oxygen written first: the oxygen
+    // decides as far as the tenth atom out; one further, the chains tie and the later one, with
+    // the larger ids, ranks higher.
+    struct Case {
+        const char* text;
+        Chirality chirality;
+    };
+    for (const auto& c : {Case{"C[C@H](CCCCCCO)CCCCCCC", Chirality::S},   // the oxygen seventh out
+                          Case{"C[C@H](CCCCCCC)CCCCCCO", Chirality::R},   // the same, chains swapped
+                          Case{"C[C@H](CCCCCCCCCO)CCCCCCCCCC", Chirality::S}, // tenth out: the last level
+                          Case{"C[C@H](CCCCCCCCCCO)CCCCCCCCCCC", Chirality::R}}) { // eleventh: a tie
+        EXPECT_EQ(atomOf(*laidOut(c.text), 1).chirality, c.chirality) << c.text;
+    }
+}
+
 TEST(StereochemistryTests, NeighboursEqualEverywhereRankByVertexId) {
     NeighbourPriority first{0, {{6}, {6001, 6001, 6001}, {1}}};
     NeighbourPriority second{1, {{6}, {6001, 6001, 6001}, {4}}};
