@@ -1168,8 +1168,8 @@ struct GraphRenderer::Building {
     /// Records added since the clock was read last.
     std::size_t recordsAdded = 0;
     bool swept = false, begun = false, ended = false;
-    /// Filled plots join the batched series.
-    bool fillsBatched = false;
+    /// Whether filled plots join the batched series, once a filled plot asks.
+    std::optional<bool> fillsBatched;
     /// The last plot whose cached records were looked at.
     const Plot* sweptTo = nullptr;
 
@@ -1227,7 +1227,6 @@ bool GraphRenderer::forgetPlotsGone(const Plot*& from, std::size_t most) {
 void GraphRenderer::begin(Building& b) {
     QCustomPlot& plot = *b.plot;
     const XYGraph& graph = *b.graph;
-    b.fillsBatched = batchedFillsAbove == 0 || moreRecordsThan(graph, batchedFillsAbove);
     clearPlot(plot);
     plot.setCurrentLayer(contentLayerOf(plot));
     plot.setBackground(graph.fill ? QBrush(qColor(*graph.fill)) : QBrush(Qt::transparent));
@@ -1312,7 +1311,9 @@ void GraphRenderer::add(Building& b, const std::shared_ptr<Plot>& plotPtr) {
     const auto* scatter = dynamic_cast<const ScatterPlot*>(plotPtr.get());
     const bool line = scatter && scatter->dataLineStyle && scatter->dataLineStyle->lineColor;
     // Only a line whose keys ascend has an area below it.
-    const bool filled = b.fillsBatched && scatter && scatter->areaFill && line && r.keysAscending && n > 0;
+    if (scatter && scatter->areaFill && !b.fillsBatched)
+        b.fillsBatched = batchedFillsAbove == 0 || moreRecordsThan(*b.graph, batchedFillsAbove);
+    const bool filled = scatter && scatter->areaFill && *b.fillsBatched && line && r.keysAscending && n > 0;
     // QCPGraph draws a plain line whose keys ascend quickly at any length: it samples it down to
     // the pixel columns. A plot of many records that draws more (a band of a stacked plot over
     // every spectrum, a symbol at each spectrum, thousands of error bars) is drawn as the small
