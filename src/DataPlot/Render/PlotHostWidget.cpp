@@ -78,6 +78,10 @@ void retire(QCustomPlot* plot) {
 QCustomPlot* makePlot(QWidget* parent) {
     auto* plot = new QCustomPlot(parent);
     plot->setAutoAddPlottableToLegend(false);
+    // On screen a solid line is drawn a segment at a time: Qt strokes a long polyline wider than
+    // a pixel (a spectrum's line) many times more slowly, and the joins look the same at that
+    // width. Printing and images draw the polyline.
+    plot->setPlottingHint(QCP::phFastPolylines, true);
     // The host handles the mouse in the plot layer's terms.
     plot->setAttribute(Qt::WA_TransparentForMouseEvents);
     return plot;
