@@ -27,6 +27,19 @@ namespace benchsupport {
 
 enum class Phase { open, replot, close };
 
+/// The hosting views of a plot that shows one graph filling its plot view, as the statistics
+/// windows' plots do.
+inline void fillWithOneHostingView(dataplot::DataPlot& plot) {
+    using dataplot::View;
+    plot.removeViews();
+    if (!plot.plotView) return;
+    plot.plotView->autoresizingMask = View::widthSizable | View::heightSizable;
+    auto view = dataplot::GraphHostingView::make(plot.plotView->bounds());
+    view->autoresizingMask = View::widthSizable | View::heightSizable;
+    plot.plotView->addSubview(view);
+    plot.plotViews.push_back(view);
+}
+
 /// Runs the phase for each iteration on a new widget showing `source` at 1600 × 1000; sets the
 /// counters "longest_stall_ms" and, but for closing, "update_ms" (the chart's update itself: the
 /// plot layer making its plots, the building begun).

@@ -44,15 +44,7 @@ public:
             addPlot(graph, std::to_string(2 * k + 1), std::nullopt, std::nullopt);
         }
     }
-    void createHostingView() override {
-        removeViews();
-        if (!plotView) return;
-        plotView->autoresizingMask = View::widthSizable | View::heightSizable;
-        auto view = GraphHostingView::make(plotView->bounds());
-        view->autoresizingMask = View::widthSizable | View::heightSizable;
-        plotView->addSubview(view);
-        plotViews.push_back(view);
-    }
+    void createHostingView() override { benchsupport::fillWithOneHostingView(*this); }
     std::optional<platform::Data> pdfRepresentation() override { return std::nullopt; }
 
     std::uint64_t numberOfRecords(const Plot& plot) override {

@@ -38,15 +38,7 @@ public:
             band->areaBaseValue = 0;
         }
     }
-    void createHostingView() override {
-        removeViews();
-        if (!plotView) return;
-        plotView->autoresizingMask = View::widthSizable | View::heightSizable;
-        auto view = GraphHostingView::make(plotView->bounds());
-        view->autoresizingMask = View::widthSizable | View::heightSizable;
-        plotView->addSubview(view);
-        plotViews.push_back(view);
-    }
+    void createHostingView() override { benchsupport::fillWithOneHostingView(*this); }
     std::optional<platform::Data> pdfRepresentation() override { return std::nullopt; }
 
     std::uint64_t numberOfRecords(const Plot&) override { return static_cast<std::uint64_t>(records_); }
