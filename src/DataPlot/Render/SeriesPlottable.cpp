@@ -57,16 +57,20 @@ bool clipSegment(QPointF& a, QPointF& b, const QRectF& r) {
 namespace {
 
 
+/// Whether a pixel lies so far outside that the raster engine's fixed point would wrap it round.
+bool beyondFixedPoint(const QPointF& p) {
+    constexpr double far = 1e6;
+    return std::abs(p.x()) > far || std::abs(p.y()) > far;
+}
+
 /// Draws a line through the pixels, leaving gaps at points that are not finite. The raster engine
 /// works in fixed point: a point far outside (a series on a zoomed axis) would wrap round, so
 /// such a line goes segment by segment, each cut to the drawn area. A line wider than a pixel
 /// goes segment by segment as well, as QCPGraph draws it: Qt strokes a long polyline of a wide
 /// pen with its joins much more slowly (tens of milliseconds for a spectrum).
 void drawLine(QCPPainter* painter, const std::vector<QPointF>& pixels, const QRect& area) {
-    constexpr double far = 1e6;
-    const bool wild = std::any_of(pixels.begin(), pixels.end(), [](const QPointF& p) {
-        return finite(p) && (std::abs(p.x()) > far || std::abs(p.y()) > far);
-    });
+    const bool wild =
+        std::any_of(pixels.begin(), pixels.end(), [](const QPointF& p) { return finite(p) && beyondFixedPoint(p); });
     if (!wild && !painter->pen().isCosmetic()) {
         std::vector<QLineF> segments;
         segments.reserve(pixels.size());
@@ -143,7 +147,6 @@ void drawFill(QCPPainter* painter, const Mapping& m, const std::vector<QPointF>&
     painter->setBrush(s.fill);
     // The raster engine works in fixed point: a polygon far outside (a zoomed axis) is cut to a
     // little more than the drawn area first.
-    constexpr double far = 1e6;
     const QRectF shown = QRectF(m.area).adjusted(-2, -2, 2, 2);
     std::vector<QPointF> polygon;
     std::size_t start = 0;
@@ -154,9 +157,8 @@ void drawFill(QCPPainter* painter, const Mapping& m, const std::vector<QPointF>&
                            pixels.begin() + static_cast<std::ptrdiff_t>(i));
             polygon.push_back(onLevel(pixels[i - 1]));
             polygon.push_back(onLevel(pixels[start]));
-            const bool wild = !std::isfinite(level) || std::any_of(polygon.begin(), polygon.end(), [&](const QPointF& p) {
-                return std::abs(p.x()) > far || std::abs(p.y()) > far;
-            });
+            const bool wild =
+                !std::isfinite(level) || std::any_of(polygon.begin(), polygon.end(), beyondFixedPoint);
             if (wild) clipPolygon(polygon, shown);
             if (polygon.size() > 2) painter->drawPolygon(polygon.data(), static_cast<int>(polygon.size()));
         }

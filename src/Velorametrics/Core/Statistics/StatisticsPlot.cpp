@@ -25,16 +25,7 @@ std::optional<platform::Data> StatisticsPlot::pdfRepresentation() {
 
 void placeAnnotations(const std::shared_ptr<dataplot::XYGraph>& graph,
                       const std::vector<dataplot::PlotAnnotation*>& annotations, std::int64_t legendRows) {
-    if (!graph) return;
-    std::vector<const dataplot::PlotAnnotation*> beside;
-    for (auto* annotation : annotations) {
-        if (!annotation) continue;
-        if (annotation->coordinates() == dataplot::PlotAnnotation::Coordinates::normal)
-            beside.push_back(annotation);
-        else
-            annotation->annotate(graph);
-    }
-    placeLegend(graph, std::move(beside), legendRows);
+    placeAnnotationsOf(graph, annotations, legendRows);
 }
 
 void placeLegend(const std::shared_ptr<dataplot::XYGraph>& graph, std::vector<const dataplot::PlotAnnotation*> beside,

@@ -31,20 +31,23 @@ void placeAnnotations(const std::shared_ptr<dataplot::XYGraph>& graph,
 /// area), in the order their places give.
 void placeLegend(const std::shared_ptr<dataplot::XYGraph>& graph, std::vector<const dataplot::PlotAnnotation*> beside,
                  std::int64_t legendRows);
-template <class Annotations> void placeAnnotations(const std::shared_ptr<dataplot::XYGraph>& graph,
-                                                   const Annotations& annotations, std::int64_t legendRows = 25) {
+/// The road of both `placeAnnotations`: annotations held by value, by pointer or by smart
+/// pointer.
+template <class Annotations> void placeAnnotationsOf(const std::shared_ptr<dataplot::XYGraph>& graph,
+                                                     const Annotations& annotations, std::int64_t legendRows) {
     if (!graph) return;
+    constexpr bool byValue = std::is_same_v<typename Annotations::value_type, dataplot::PlotAnnotation>;
     std::vector<const dataplot::PlotAnnotation*> beside;
     for (const auto& held : annotations) {
         const dataplot::PlotAnnotation* annotation;
-        if constexpr (std::is_same_v<typename Annotations::value_type, dataplot::PlotAnnotation>)
+        if constexpr (byValue)
             annotation = &held;
         else
-            annotation = held.get();
+            annotation = std::to_address(held);
         if (!annotation) continue;
         if (annotation->coordinates() == dataplot::PlotAnnotation::Coordinates::normal) {
             beside.push_back(annotation);
-        } else if constexpr (std::is_same_v<typename Annotations::value_type, dataplot::PlotAnnotation>) {
+        } else if constexpr (byValue) {
             dataplot::PlotAnnotation copy = *annotation;
             copy.annotate(graph);
         } else {
@@ -52,6 +55,10 @@ template <class Annotations> void placeAnnotations(const std::shared_ptr<dataplo
         }
     }
     placeLegend(graph, std::move(beside), legendRows);
+}
+template <class Annotations> void placeAnnotations(const std::shared_ptr<dataplot::XYGraph>& graph,
+                                                   const Annotations& annotations, std::int64_t legendRows = 25) {
+    placeAnnotationsOf(graph, annotations, legendRows);
 }
 
 class StatisticsPlot : public dataplot::DataPlot {
