@@ -9,7 +9,8 @@
 // ionisation, never as a count: it is the line type's business and stays out of the tokens. A
 // plain number between a single atom and its sign is the charge after a metal ("Ca2+"), but is
 // refused after an element found as molecules of its own ("O2+": O₂⁺ or O²⁺?), as it is after a
-// formula of several atoms ("SO42-"). What cannot be read is said in a sentence that names the
+// formula of several atoms ("SO42-"); a 0 there ("H0+") is neither count nor charge. A refusal
+// that advises other ways of writing advises only ways that read. What cannot be read is said in a sentence that names the
 // piece and the place. Plain values, any thread.
 //
 //     auto reading = readFormulaText("K2O");   // tokens K₂, O; no problem

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -40,9 +41,14 @@ protected:
         QApplication::processEvents();
         return *dialog;
     }
+    /// Types as the window system hands keys on: to the completion list while it is open.
     void type(AddLineTypeDialog& d, const char* text) {
-        QTest::keyClicks(d.tokenField()->editor(), text);
-        QTest::keyClick(d.tokenField()->editor(), Qt::Key_Return);
+        QApplication::setActiveWindow(d.window());
+        d.tokenField()->editor()->setFocus();
+        QWindow* keys = d.window()->windowHandle();
+        ASSERT_TRUE(keys);
+        for (const char* k = text; *k; ++k) QTest::keyClick(keys, *k);
+        QTest::keyClick(keys, Qt::Key_Return);
         executor->runUntilIdle();
         QApplication::processEvents();
     }
@@ -63,7 +69,9 @@ TEST_F(AddLineTypeDialogTest, StartsEmptyAndDoneHandsOverANewLineType) {
     EXPECT_FALSE(d.formulaHeader()->isVisible());
     EXPECT_FALSE(d.doneButton()->isEnabled());
 
-    type(d, "Na");
+    type(d, "Na"); // Return in the open completion list: one token, and the dialog stays
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(handed.empty());
     EXPECT_TRUE(d.doneButton()->isEnabled());
     EXPECT_TRUE(d.formulaHeader()->isVisible());
     EXPECT_EQ(d.formulaHeader()->text(), "Na");
