@@ -102,6 +102,21 @@ TEST_F(AddLineTypeDialogTest, ATypedChargeSetsPolarityAndDegree) {
     type(d, "Ca2+");
     EXPECT_EQ(d.polarityPicker()->currentText(), "Cation");
     EXPECT_EQ(d.degreeField()->text(), "2");
+    // A formula typed anew without charge ends the typed one, not a degree chosen in its field.
+    const auto retype = [&](const char* text) {
+        d.tokenField()->selectAllTokens();
+        d.tokenField()->deleteSelection();
+        executor->runUntilIdle();
+        type(d, text);
+    };
+    retype("K2O");
+    EXPECT_EQ(d.degreeField()->text(), "1");
+    retype("Ca2+");
+    d.degreeField()->setText("3");
+    emit d.degreeField()->editingFinished();
+    retype("Fe");
+    EXPECT_EQ(d.degreeField()->text(), "3");
+    retype("Ca2+");
     d.doneButton()->click();
     ASSERT_EQ(handed.size(), 1u);
     ASSERT_TRUE(handed[0]);
