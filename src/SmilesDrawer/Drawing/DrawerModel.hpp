@@ -26,7 +26,6 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Collections/OrderedMap.hpp"
 #include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Subjects.hpp"
@@ -76,9 +75,6 @@ struct LabelBoard;
 
 class DrawerModel {
 public:
-    /// (vertex id, bond) of a ring-closure number not yet closed, by number in order of opening.
-    using OpenRingBonds = platform::OrderedMap<std::int64_t, std::pair<std::int64_t, Bond>>;
-
     explicit DrawerModel(const DrawerOptions& options = DrawerOptions());
 
     std::shared_ptr<Node> data;
@@ -122,9 +118,12 @@ public:
     // Rings.
 
     void setUpRings();
-    void closeRingBonds(const std::vector<std::shared_ptr<Vertex>>& collected, OpenRingBonds& openRingBonds);
-    void closeRingBond(std::int64_t index, std::int64_t number, Bond bond, OpenRingBonds& openRingBonds,
-                       Vertex& vertex);
+    /// Adds the ring-closure edges of the collected vertices (in descending id order), joining
+    /// the atoms the parser paired.
+    void closeRingBonds(const std::vector<std::shared_ptr<Vertex>>& collected);
+    /// The ring closure of the vertex's ring bond `index`, made once its partner, the end with
+    /// the higher id, has been passed.
+    void closeRingBond(std::int64_t index, Vertex& vertex);
     std::int64_t registerRing(const std::shared_ptr<Ring>& ring);
     void saveOriginalRings();
     void resolveBridgedSystems();
@@ -144,6 +143,8 @@ public:
     /// The neighbours joined by a bond, not by the dot.
     std::vector<std::int64_t> bondedNeighbours(const Vertex& vertex) const;
     void placeAtoms();
+    /// Moves apart drawn atoms that placement left on one point.
+    void separateCoincidingAtoms();
     void placeVertex(Vertex& vertex, Vertex* previous, bool originShortest, double angle);
     std::pair<Vertex*, Vertex*> orderBranchPair(Vertex& c0, std::int64_t d0, Vertex& c1, std::int64_t d1) const;
     void placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vector2> center, Vertex* start, Vertex* previous);

@@ -95,9 +95,47 @@ void DrawerModel::placeAtoms() {
         if (!bonded.empty() && (!v->isPositioned || bonded.size() == 1)) *v->position = *vertex(bonded.front()).position;
         v->isPositioned = true;
     }
+    separateCoincidingAtoms();
     // Parts joined by the dot are placed as if bonded: set them apart before the overlaps are
     // resolved, so that no part is bent to make room for another.
     if (const auto parts = fragments(); parts.size() > 1) placeFragmentsSideBySide(parts);
+}
+
+void DrawerModel::separateCoincidingAtoms() {
+    // The force layout can leave two drawn atoms on one point (a ring bond of length 0), and
+    // every later step that turns or spreads atoms divides by their distance. One of them steps
+    // aside, away from the other atoms it is bonded to, with the hidden atoms standing on it;
+    // the overlap resolution then finds it a place.
+    const double bondLength = options.bondLength;
+    const double coincide = 1e-6 * bondLength;
+    const std::size_t count = graph->vertices.size();
+    std::int64_t moves = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        Vertex& v = *graph->vertices[j];
+        if (!v.value->isDrawn) continue;
+        const auto standsOnAnother = [&] {
+            for (std::size_t i = 0; i < count; ++i)
+                if (const Vertex& u = *graph->vertices[i];
+                    i != j && u.value->isDrawn && v.position->distance(*u.position) < coincide)
+                    return true;
+            return false;
+        };
+        // A step aside may land on a third atom: step again, each time turned a little further.
+        for (int attempt = 0; attempt < 8 && standsOnAnother(); ++attempt) {
+            const Vector2 from = *v.position;
+            Vector2 away;
+            for (const auto id : bondedNeighbours(v))
+                if (const Vector2 d = from - *vertex(id).position; d.length() >= coincide) away += d / d.length();
+            double angle = std::atan2(away.y, away.x) + 0.4 * attempt;
+            // The golden angle spreads atoms that have no way away.
+            if (away.length() < 1e-6) angle = 2.399963229728653 * static_cast<double>(moves);
+            ++moves;
+            const Vector2 shift(0.5 * bondLength * std::cos(angle), 0.5 * bondLength * std::sin(angle));
+            for (const auto id : bondedNeighbours(v))
+                if (Vertex& hidden = vertex(id); !hidden.value->isDrawn && *hidden.position == from) *hidden.position += shift;
+            *v.position += shift;
+        }
+    }
 }
 
 void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double angle) {

@@ -21,8 +21,8 @@ const std::vector<std::string> corpus = {
 
 bool finite(const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-void runThrough(const std::string& text) {
-    DrawerModel model;
+void runThrough(const std::string& text, DrawerOptions options = DrawerOptions()) {
+    DrawerModel model(options);
     try {
         model.buildGraph(text);
     } catch (const ParserError&) {
@@ -46,6 +46,36 @@ TEST(PipelineCorpusTests, ValidAndMutatedTextsDrawFinitely) {
         for (std::size_t i = 0; i < text.size(); ++i) {
             runThrough(text.substr(0, i) + text.substr(i + 1));
             for (const char c : inserts) runThrough(text.substr(0, i) + c + text.substr(i));
+        }
+    }
+}
+
+TEST(PipelineCorpusTests, HardTextsPlaceEveryAtomFinitely) {
+    // Texts whose layout once left an atom at a place that is no number, with hydrogens hidden
+    // and shown. The mutated corpus text is cut down until no character can go: its bridged
+    // system's springs put three pairs of atoms on one point, two of them joined by a ring bond.
+    const char* texts[] = {
+        "Oc1Cocc(N2(C3(N)nc3)CC2)c12CoC43CC1Cc(F)c15C2FC3C45",
+        // Ring bonds closed after a branch, which pair atoms other than the reverse walk did.
+        "C1CC(C1CC1)1", "C1C(C1C1)1", "C1CC(CC11C)1",
+    };
+    for (const bool hydrogens : {false, true}) {
+        DrawerOptions options;
+        options.explicitHydrogens = hydrogens;
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(text) + (hydrogens ? ", hydrogens shown" : ""));
+            runThrough(text, options);
+            // No two drawn atoms stand on one point once placed.
+            DrawerModel model(options);
+            model.buildGraph(text);
+            model.setUpRings();
+            model.hideHydrogens();
+            model.placeAtoms();
+            const auto& v = model.graph->vertices;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                for (std::size_t j = i + 1; j < v.size(); ++j)
+                    if (v[i]->value->isDrawn && v[j]->value->isDrawn)
+                        EXPECT_GT(v[i]->position->distance(*v[j]->position), 1e-3 * options.bondLength) << i << " " << j;
         }
     }
 }

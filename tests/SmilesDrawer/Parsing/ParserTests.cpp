@@ -271,6 +271,8 @@ TEST(ParserTest, IncompleteTextsAndStereoClassesOutOfRangeFailAtTheirPosition) {
         {"C1CC", unclosed, 1},
         {"C1CC2CC1", unclosed, 4},
         {"C%12CC", unclosed, 1},
+        // The last digit stands at the atom before both branches and opens a ring bond anew.
+        {"C1CC(CC1)(C)1", unclosed, 12},
         {"CC=", dangling, 2},
         {"C.", dangling, 1},
         // A ring bond needs two atoms not bonded otherwise.
