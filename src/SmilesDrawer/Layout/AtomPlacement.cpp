@@ -102,13 +102,16 @@ void DrawerModel::placeAtoms() {
 }
 
 void DrawerModel::separateCoincidingAtoms() {
-    // The force layout can leave two drawn atoms on one point (a ring bond of length 0), and
-    // every later step that turns or spreads atoms divides by their distance. One of them steps
-    // aside, away from the other atoms it is bonded to, with the hidden atoms standing on it;
-    // the overlap resolution then finds it a place.
+    // The force layout can leave two drawn atoms of a cage on one point (a ring bond of length
+    // 0), and the turns of the cage's substituents divide by their distance. One of them steps
+    // aside, away from the other atoms it is bonded to, with the hidden atoms standing on it.
+    // Elsewhere atoms placed on one point (the two oxygens of a sulfone) are the overlap
+    // resolution's to part, which turns them about their bonds.
     const double bondLength = options.bondLength;
     const double coincide = 1e-6 * bondLength;
     const std::size_t count = graph->vertices.size();
+    if (std::none_of(graph->vertices.begin(), graph->vertices.end(), [](const auto& v) { return v->forcePositioned; }))
+        return;
     std::int64_t moves = 0;
     for (std::size_t j = 0; j < count; ++j) {
         Vertex& v = *graph->vertices[j];
@@ -116,7 +119,8 @@ void DrawerModel::separateCoincidingAtoms() {
         const auto standsOnAnother = [&] {
             for (std::size_t i = 0; i < count; ++i)
                 if (const Vertex& u = *graph->vertices[i];
-                    i != j && u.value->isDrawn && v.position->distance(*u.position) < coincide)
+                    i != j && u.value->isDrawn && (u.forcePositioned || v.forcePositioned) &&
+                    v.position->distance(*u.position) < coincide)
                     return true;
             return false;
         };

@@ -65,7 +65,7 @@ TEST(PipelineCorpusTests, HardTextsPlaceEveryAtomFinitely) {
         for (const char* text : texts) {
             SCOPED_TRACE(std::string(text) + (hydrogens ? ", hydrogens shown" : ""));
             runThrough(text, options);
-            // No two drawn atoms stand on one point once placed.
+            // No drawn atom stands on one of a cage once placed.
             DrawerModel model(options);
             model.buildGraph(text);
             model.setUpRings();
@@ -74,7 +74,7 @@ TEST(PipelineCorpusTests, HardTextsPlaceEveryAtomFinitely) {
             const auto& v = model.graph->vertices;
             for (std::size_t i = 0; i < v.size(); ++i)
                 for (std::size_t j = i + 1; j < v.size(); ++j)
-                    if (v[i]->value->isDrawn && v[j]->value->isDrawn)
+                    if (v[i]->value->isDrawn && v[j]->value->isDrawn && (v[i]->forcePositioned || v[j]->forcePositioned))
                         EXPECT_GT(v[i]->position->distance(*v[j]->position), 1e-3 * options.bondLength) << i << " " << j;
         }
     }
