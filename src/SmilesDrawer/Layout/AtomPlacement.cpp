@@ -356,4 +356,26 @@ std::pair<Vertex*, Vertex*> DrawerModel::orderBranchPair(Vertex& c0, std::int64_
     return {&c0, &c1};
 }
 
+DrawerModel::Places DrawerModel::places() const {
+    Places kept;
+    kept.atoms.reserve(graph->vertices.size());
+    for (const auto& v : graph->vertices) kept.atoms.push_back(*v->position);
+    for (const auto& ring : rings) kept.centres.push_back(*ring->center);
+    return kept;
+}
+
+bool DrawerModel::keepFinitePlaces(const Places& before) {
+    const auto finite = [](const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    const bool atomsFinite = std::all_of(graph->vertices.begin(), graph->vertices.end(),
+                                         [&](const auto& v) { return finite(*v->position); });
+    if (atomsFinite && std::all_of(rings.begin(), rings.end(), [&](const auto& r) { return finite(*r->center); }))
+        return true;
+    drawerLog().error("A layout step left a place that is no number; its moves are undone.");
+    if (before.atoms.size() == graph->vertices.size())
+        for (std::size_t k = 0; k < before.atoms.size(); ++k) *graph->vertices[k]->position = before.atoms[k];
+    if (before.centres.size() == rings.size())
+        for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = before.centres[r];
+    return false;
+}
+
 } // namespace smilesdrawer

@@ -80,6 +80,20 @@ TEST(PipelineCorpusTests, HardTextsPlaceEveryAtomFinitely) {
     }
 }
 
+TEST(PipelineCorpusTests, AStepThatLeavesAPlaceNoNumberIsUndoneWhole) {
+    DrawerModel model;
+    model.buildGraph("CC1CC2CCC1C2");
+    model.layOut();
+    const auto before = model.places();
+    EXPECT_TRUE(model.keepFinitePlaces(before));
+    *model.graph->vertices[0]->position += Vector2(5, 5);
+    model.graph->vertices[3]->position->y = std::nan("");
+    EXPECT_FALSE(model.keepFinitePlaces(before));
+    const auto after = model.places();
+    EXPECT_EQ(after.atoms, before.atoms);
+    EXPECT_EQ(after.centres, before.centres);
+}
+
 TEST(PipelineCorpusTests, EmptyAndInvalidTextsLeaveAnEmptyGraph) {
     DrawerModel model;
     model.buildGraph("CCO");
