@@ -182,7 +182,29 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
                     });
                     if (q.isPositioned && shares) sum += *q.position - *p->position;
                 }
-                *v.position = *p->position - sum.normalized() * bondLength;
+                Vector2 out = sum * -1.0;
+                // Ring bonds that cancel (an atom amid a cage drawn flat) point nowhere: then away
+                // from the middle of the atom's rings, else across one of its ring bonds.
+                const double tiny = 1e-9 * bondLength;
+                if (!(out.length() > tiny)) {
+                    Vector2 middle;
+                    double members = 0;
+                    for (const auto id : previousAtom.rings)
+                        if (const auto ring = ringWithId(id))
+                            for (const auto member : ring->members)
+                                if (const Vertex& m = vertex(member); m.isPositioned) {
+                                    middle += *m.position;
+                                    members += 1;
+                                }
+                    if (members > 0) out = *p->position - middle / members;
+                }
+                for (const auto id : p->neighbours)
+                    if (const Vertex& q = vertex(id); !(out.length() > tiny) && q.isPositioned) {
+                        const Vector2 along = *q.position - *p->position;
+                        out = Vector2(-along.y, along.x);
+                    }
+                if (!(out.length() > tiny) || !std::isfinite(out.length())) out = Vector2(1, 0);
+                *v.position = *p->position + out.normalized() * bondLength;
             }
         }
         v.previousPosition = p->position;
@@ -196,7 +218,9 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
         const double n = static_cast<double>(ring->members.size());
         const double radius = bondLength / (2 * std::sin(pi / n));
         const Vector2 previous = v.previousPosition ? *v.previousPosition : Vector2();
-        const Vector2 u = (previous - *v.position).normalized();
+        Vector2 u = previous - *v.position;
+        // An atom standing where it came from has no way in: the ring then lies below it.
+        u = u.length() > 0 && std::isfinite(u.length()) ? u / u.length() : Vector2(0, -1);
         placeRing(ring, *v.position - u * radius, &v, nullptr);
         return;
     }

@@ -58,6 +58,9 @@ TEST(PipelineCorpusTests, HardTextsPlaceEveryAtomFinitely) {
         "Oc1Cocc(N2(C3(N)nc3)CC2)c12CoC43CC1Cc(F)c15C2FC3C45",
         // Ring bonds closed after a branch, which pair atoms other than the reverse walk did.
         "C1CC(C1CC1)1", "C1C(C1C1)1", "C1CC(CC11C)1",
+        // A cage atom whose ring bonds cancel, with a substituent (found by the fuzzer).
+        "CC12CC3CC1CCC(C2)C3",
+        "SbbbbbbbbbbbbC=12CC3CC1CCC(C2)C3bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbSC",
     };
     for (const bool hydrogens : {false, true}) {
         DrawerOptions options;
