@@ -496,7 +496,11 @@ std::vector<fs::path> socketPaths() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
         if (auto path = socketIn(runtime, false)) paths.push_back(std::move(*path));
     if (auto path = socketIn(platform::cacheDirectory() / "runtime", true)) paths.push_back(std::move(*path));
-    if (auto path = socketIn(fs::temp_directory_path() / ("velorametrics-" + std::to_string(::geteuid())), true))
+    // A temporary folder named by $TMPDIR that is none is no reason to end: the system's is taken.
+    std::error_code error;
+    auto temporary = fs::temp_directory_path(error);
+    if (error) temporary = "/tmp";
+    if (auto path = socketIn(temporary / ("velorametrics-" + std::to_string(::geteuid())), true))
         paths.push_back(std::move(*path));
     return paths;
 }
