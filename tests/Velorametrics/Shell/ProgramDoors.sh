@@ -273,6 +273,25 @@ door() {
         return $status ;;
     "first start, missing file") firstStartAnswered "$scratch/missing.vlr" ;;
     "first start, damaged project") firstStartAnswered "$scratch/damaged.vlr" ;;
+    "first start, damaged and good project")
+        # The good project's window stays; the program's status at its end still says that one
+        # document did not open.
+        "$program" "$scratch/damaged.vlr" "$scratch/run.vlr" >"$scratch/door.out" 2>"$scratch/door.err" &
+        local start=$!
+        pids+=($start)
+        answerAlert "The project could not be opened" || echo "no alert" >>"$scratch/door.err"
+        sleep 1
+        local window
+        window=$(xdotool search --onlyvisible --name "^Sample campaign" 2>/dev/null | head -1)
+        if ! kill -0 "$start" 2>/dev/null || [ -z "$window" ]; then
+            echo "the program ended, or shows no window of the good project" >>"$scratch/door.err"
+            kill "$start" 2>/dev/null
+            return 99
+        fi
+        xdotool windowfocus --sync "$window" key ctrl+q
+        for _ in $(seq 1 300); do kill -0 "$start" 2>/dev/null || break; sleep 0.1; done
+        kill -0 "$start" 2>/dev/null && { kill "$start"; echo "the program did not quit" >>"$scratch/door.err"; }
+        wait "$start" ;;
     esac
 }
 doors=(
@@ -282,6 +301,7 @@ doors=(
     "socket removed, none to make|1|was removed, and no other can be made: |10"
     "first start, missing file|1|velorametrics: $scratch/missing.vlr: The file \"$scratch/missing.vlr\" does not exist.|60"
     "first start, damaged project|1||60"
+    "first start, damaged and good project|1||60"
 )
 round=0
 for entry in "${doors[@]}"; do
