@@ -485,10 +485,13 @@ void BM_WhilePlanning(benchmark::State& state) {
     const std::size_t values = kind == complexKind ? 2 * n : n;
     fftdetail::finishPlanning();
     namespace fs = std::filesystem;
-    const fs::path folder =
-        fs::temp_directory_path() / fmt::format("velorametrics-fft-while-planning-{}-{}", ::getpid(), log2n);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    // a folder made new for the run, and removed by the name it was made with
+    std::string folderName = (fs::temp_directory_path() / "velorametrics-fft-while-planning-XXXXXX").string();
+    if (!::mkdtemp(folderName.data())) {
+        state.SkipWithError("no temporary cache folder");
+        return;
+    }
+    const fs::path folder = folderName;
     const auto previousFolder = platform::cacheDirectory();
     platform::setCacheDirectoryOverride(folder);
 

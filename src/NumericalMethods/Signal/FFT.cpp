@@ -1577,6 +1577,8 @@ void complexTransform(SignalVector<T>& data, unsigned log2m, bool forward) {
         // The spare's storage starts on a cache line as the vector's does, so the plan and the
         // route chosen for the vector hold for it.
         auto& other = spare<T>();
+        if (other.capacity() < data.size())
+            other.clear(); // grown without copying values that are overwritten
         other.resize(data.size());
         complexIntoOther(data.data(), other.data(), log2m, forward);
         data.swap(other);
@@ -1614,7 +1616,6 @@ void realTransform(T* data, unsigned log2n, bool forward) {
     } else
         standInReal(data, log2n, forward, start);
 }
-
 
 template <typename T>
 void realTransform(SignalVector<T>& data, unsigned log2n, bool forward) {

@@ -48,12 +48,14 @@ struct FFT {
 
     /// In-place complex transform of 2M interleaved values (M a power of two). `forward` uses
     /// exp(+2πi·jk/M), the inverse exp(−2πi·jk/M); no normalisation. The values live in a
-    /// `SignalVector`, on a cache line, where FFTW's plans run at their full speed.
+    /// `SignalVector`, on a cache line, where FFTW's plans run at their full speed; the vector may
+    /// come back holding other storage (see `fftdetail::engineComplexFFT`).
     template <std::floating_point T>
     static void complexFFT(SignalVector<T>& data, bool forward);
 
     /// In-place packed real transform of n values (n a power of two, at least 4). The inverse of a
-    /// packed spectrum gives n/2 times the real sequence.
+    /// packed spectrum gives n/2 times the real sequence. The vector may come back holding other
+    /// storage of the same values' size, as for `complexFFT`.
     template <std::floating_point T>
     static void realft(SignalVector<T>& data, bool forward);
 
