@@ -85,14 +85,33 @@ std::shared_ptr<SpectraLoading> loadingOf(QWidget* window) {
     return document->loading();
 }
 
-/// Opens the files, or a new document when none opened; a file that cannot be read is reported
-/// and left as it is.
-void openDocuments(const std::vector<std::filesystem::path>& files, WindowManager& windows) {
-    bool opened = false;
+/// The documents the program's own start was asked to open that did not open (the file, or a
+/// spectrum of it, cannot be read). As a later start's, the start's exit status is then 1: a
+/// failure is not reported as success.
+struct FailedDocuments {
+    std::size_t count = 0;
+    int status() const noexcept { return count == 0 ? 0 : 1; }
+};
+
+/// Opens the files, or a new document when none are named; a file that cannot be read is
+/// reported, left as it is and counted in `failed`. When none opens, the program ends once the
+/// alerts are read, unless a window shows meanwhile.
+void openDocuments(const std::vector<std::filesystem::path>& files, WindowManager& windows,
+                   const std::shared_ptr<FailedDocuments>& failed) {
+    if (files.empty()) {
+        windows.newDocument();
+        return;
+    }
     for (const auto& file : files) {
         try {
-            opened = windows.openDocument(file) != nullptr || opened;
+            // The window shows before the spectra are read; one that cannot be read fails the
+            // opening then (the window tells why and goes).
+            if (const auto loading = loadingOf(windows.openDocument(file)))
+                loading->whenEnded([failed](std::exception_ptr error) {
+                    if (error) ++failed->count;
+                });
         } catch (const std::exception& error) {
+            ++failed->count;
             // File names are bytes: shown escaped where they are not UTF-8.
             const auto name = platform::escapeInvalidUTF8(file.native());
             const auto why = platform::escapeInvalidUTF8(error.what());
@@ -102,7 +121,12 @@ void openDocuments(const std::vector<std::filesystem::path>& files, WindowManage
                                     name + "\n\n" + why + (left.empty() ? "" : "\n\n" + left.substr(1))});
         }
     }
-    if (!opened) windows.newDocument();
+    if (failed->count == files.size())
+        QTimer::singleShot(0, [] {
+            const auto shown = QApplication::topLevelWidgets();
+            if (std::none_of(shown.begin(), shown.end(), [](const QWidget* w) { return w->isVisible(); }))
+                QCoreApplication::exit(1);
+        });
 }
 
 /// The project of the document the user works in: the current document, else the window
@@ -283,6 +307,7 @@ int main(int argc, char** argv) {
     });
 
     ProgramChannel channel;
+    const auto failedDocuments = std::make_shared<FailedDocuments>();
     // Documents read their catalogs from the reference database: they open once it is ready.
     auto startup = startApplication(appModel, StartupContext::standard());
     startup.onCompletion([&, commandLine](const platform::TaskResult<StartupOutcome>& result) {
@@ -291,21 +316,18 @@ int main(int argc, char** argv) {
             programLock.announceNoChannel("its start-up failed");
             return;
         }
-        openDocuments(commandLine.files, windows);
+        openDocuments(commandLine.files, windows, failedDocuments);
         if (const auto error = performIntent(arguments, appModel, windows); !error.empty())
             std::cerr << "velorametrics: " << platform::escapeInvalidUTF8(error) << "\n";
         // Later starts hand their files and intents over from now on; they find where in the
         // lock file, or why they cannot: a program that does not listen keeps none waiting.
         if (!commandLine.checkStartup) {
-            if (channel.listen([&appModel, &windows](const std::vector<std::string>& later, ProgramChannel::Reply reply) {
+            if (!channel.listen([&appModel, &windows](const std::vector<std::string>& later, ProgramChannel::Reply reply) {
                     handleLaterStart(later, appModel, windows, reply);
-                })) {
-                programLock.announceSocket(channel.path());
-            } else {
+                }))
                 std::cerr << "velorametrics: later starts cannot reach this program: "
                           << platform::escapeInvalidUTF8(channel.failure()) << "\n";
-                programLock.announceNoChannel(channel.failure());
-            }
+            channel.announceIn(programLock);
         }
         if (commandLine.checkStartup) {
             // The check passes once a document window is on screen; the program then quits.
@@ -330,5 +352,5 @@ int main(int argc, char** argv) {
     // program's statics.
     if (!SpectraLoading::stopAllAndWait(std::chrono::seconds(30)))
         std::cerr << "velorametrics: the spectra being read did not stop within 30 s.\n";
-    return status;
+    return status != 0 ? status : failedDocuments->status();
 }
