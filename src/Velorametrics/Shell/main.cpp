@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include "DataPlot/Render/PlotHostWidget.hpp"
 #include "Initialization/Initialization.hpp"
 #include "PlatformQt/QtMainQueue.hpp"
 #include "Platform/Foundation/Error.hpp"
@@ -325,10 +327,23 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(3);
         });
     const int status = QApplication::exec();
-    // The program ends only once no worker decodes a document's spectra any longer: the
-    // libraries they use (the database, the random numbers of new identifiers) end with the
-    // program's statics.
-    if (!SpectraLoading::stopAllAndWait(std::chrono::seconds(30)))
-        std::cerr << "velorametrics: the spectra being read did not stop within 30 s.\n";
+    // The program ends only once no background work runs any longer: what it uses (the
+    // application object, the reference database, the random numbers of new identifiers) ends
+    // with the program's statics. Every task is asked to stop at once; the loadings, whose runs
+    // look at a flag of their own, are cancelled; then the whole task group is joined, its frees
+    // of projects and records too, and the worker pool's threads end.
+    platformqt::cancelApplicationTasks();
+    const bool loadingsStopped = SpectraLoading::stopAllAndWait(std::chrono::seconds(30));
+    if (!loadingsStopped || !platformqt::joinApplicationTasks(std::chrono::seconds(30))) {
+        // Tearing the statics down under running work would crash: the program ends here, and
+        // says that it did not end cleanly.
+        std::cerr << (loadingsStopped ? "velorametrics: background work did not stop within 30 s.\n"
+                                      : "velorametrics: the spectra being read did not stop within 30 s.\n")
+                  << std::flush;
+        std::_Exit(1);
+    }
+    // The plots of closed windows still waiting to be emptied use the application's windows and
+    // style, which go with it.
+    dataplot::render::deleteRetiredPlots();
     return status;
 }
