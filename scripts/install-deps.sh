@@ -43,8 +43,6 @@ packages=(
   libqcustomplot-dev
   # the start-up test of the program runs it on a virtual display
   xvfb xauth
-  # the quit test presses the program's keys on that display
-  xdotool
   # a decimal-comma locale made at test time (localedef and its sources)
   locales
 )
