@@ -340,6 +340,7 @@ int main(int argc, char** argv) {
         std::cerr << (loadingsStopped ? "velorametrics: background work did not stop within 30 s.\n"
                                       : "velorametrics: the spectra being read did not stop within 30 s.\n")
                   << std::flush;
+        std::cout << std::flush;
         std::_Exit(1);
     }
     // The plots of closed windows still waiting to be emptied use the application's windows and
