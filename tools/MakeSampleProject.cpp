@@ -34,10 +34,16 @@ namespace {
 /// Every line of `spectra` identified with the main cation type of the database at `reference`
 /// nearest its mass, within 0.1 u.
 void identifyEveryLine(const std::vector<std::shared_ptr<velorametrics::Spectrum>>& spectra, const char* reference) {
-    const auto connection = referencedatabase::openConnection(reference, true, false);
     std::vector<chemistry::LineType> types;
-    for (auto& type : chemistry::LineTypeTable::query(chemistry::LineTypeTable::storedUUIDs(*connection), *connection))
-        if (type.ionType == customunits::IonType::cation && type.isMainIsotopologue == true) types.push_back(std::move(type));
+    try {
+        const auto connection = referencedatabase::openConnection(reference, true, false);
+        for (auto& type :
+             chemistry::LineTypeTable::query(chemistry::LineTypeTable::storedUUIDs(*connection), *connection))
+            if (type.ionType == customunits::IonType::cation && type.isMainIsotopologue == true)
+                types.push_back(std::move(type));
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string(reference) + ": " + error.what());
+    }
     if (types.empty()) throw std::runtime_error(std::string(reference) + " holds no main cation line types");
     for (const auto& spectrum : spectra) {
         auto lines = spectrum->lines();
