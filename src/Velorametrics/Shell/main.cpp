@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include "DataPlot/Render/PlotHostWidget.hpp"
 #include "Initialization/Initialization.hpp"
 #include "PlatformQt/QtMainQueue.hpp"
 #include "Platform/Foundation/Error.hpp"
@@ -85,12 +87,14 @@ std::shared_ptr<SpectraLoading> loadingOf(QWidget* window) {
     return document->loading();
 }
 
-/// The documents the program's own start was asked to open that did not open (the file, or a
-/// spectrum of it, cannot be read). As a later start's, the start's exit status is then 1: a
-/// failure is not reported as success.
+/// The documents the program's own start was asked to open, and how many of them did not open
+/// (the file, or a spectrum of it, cannot be read). A start whose every document failed ends with
+/// status 1: it did nothing that was asked, and that is not reported as success. One that opened
+/// some of them did its work with those, and said why of the others.
 struct FailedDocuments {
+    std::size_t requested = 0;
     std::size_t count = 0;
-    int status() const noexcept { return count == 0 ? 0 : 1; }
+    int status() const noexcept { return requested != 0 && count == requested ? 1 : 0; }
 };
 
 /// Opens the files, or a new document when none are named; a file that cannot be read is
@@ -102,6 +106,7 @@ void openDocuments(const std::vector<std::filesystem::path>& files, WindowManage
         windows.newDocument();
         return;
     }
+    failed->requested = files.size();
     for (const auto& file : files) {
         try {
             // The window shows before the spectra are read; one that cannot be read fails the
@@ -347,10 +352,24 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(3);
         });
     const int status = QApplication::exec();
-    // The program ends only once no worker decodes a document's spectra any longer: the
-    // libraries they use (the database, the random numbers of new identifiers) end with the
-    // program's statics.
-    if (!SpectraLoading::stopAllAndWait(std::chrono::seconds(30)))
-        std::cerr << "velorametrics: the spectra being read did not stop within 30 s.\n";
+    // The program ends only once no background work runs any longer: what it uses (the
+    // application object, the reference database, the random numbers of new identifiers) ends
+    // with the program's statics. Every task is asked to stop at once; the loadings, whose runs
+    // look at a flag of their own, are cancelled; then the whole task group is joined, its frees
+    // of projects and records too, and the worker pool's threads end.
+    platformqt::cancelApplicationTasks();
+    const bool loadingsStopped = SpectraLoading::stopAllAndWait(std::chrono::seconds(30));
+    if (!loadingsStopped || !platformqt::joinApplicationTasks(std::chrono::seconds(30))) {
+        // Tearing the statics down under running work would crash: the program ends here, and
+        // says that it did not end cleanly.
+        std::cerr << (loadingsStopped ? "velorametrics: background work did not stop within 30 s.\n"
+                                      : "velorametrics: the spectra being read did not stop within 30 s.\n")
+                  << std::flush;
+        std::cout << std::flush;
+        std::_Exit(1);
+    }
+    // The plots of closed windows still waiting to be emptied use the application's windows and
+    // style, which go with it.
+    dataplot::render::deleteRetiredPlots();
     return status != 0 ? status : failedDocuments->status();
 }

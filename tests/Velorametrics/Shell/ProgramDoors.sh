@@ -274,8 +274,8 @@ door() {
     "first start, missing file") firstStartAnswered "$scratch/missing.vlr" ;;
     "first start, damaged project") firstStartAnswered "$scratch/damaged.vlr" ;;
     "first start, damaged and good project")
-        # The good project's window stays; the program's status at its end still says that one
-        # document did not open.
+        # The good project's window stays, and the start did its work with it: its status at
+        # the end is 0, the damaged one having been told of.
         "$program" "$scratch/damaged.vlr" "$scratch/run.vlr" >"$scratch/door.out" 2>"$scratch/door.err" &
         local start=$!
         pids+=($start)
@@ -301,7 +301,7 @@ doors=(
     "socket removed, none to make|1|was removed, and no other can be made: |10"
     "first start, missing file|1|velorametrics: $scratch/missing.vlr: The file \"$scratch/missing.vlr\" does not exist.|60"
     "first start, damaged project|1||60"
-    "first start, damaged and good project|1||60"
+    "first start, damaged and good project|0||60"
 )
 round=0
 for entry in "${doors[@]}"; do
