@@ -40,6 +40,12 @@ SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<const Spectrum> spectru
     speedLabel_ = new QLabel(QStringLiteral("Speed"), section);
     speed_ = new QLineEdit(section);
     speedForm->addRow(speedLabel_, speed_);
+    // The sheet keeps its size when the field is hidden, so that OK stays under the pointer.
+    for (QWidget* widget : {static_cast<QWidget*>(speedLabel_), static_cast<QWidget*>(speed_)}) {
+        auto policy = widget->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(policy);
+    }
     layout->addWidget(section);
     addButtonRow(layout);
 
@@ -94,7 +100,8 @@ bool SpectrumEditorSheet::commitSpeedText() {
                "the impact speed in km/s, such as 12.5.");
         return false;
     }
-    model_.speed.send(*value);
+    // "-0" is the speed 0 and reads so: stored with its sign it would show as "-0.0 km/s".
+    model_.speed.send(*value == 0 ? 0.0 : *value);
     return true;
 }
 
