@@ -458,9 +458,11 @@ std::optional<Model::LabelPlace> Model::labelPlace(const std::vector<Row>& rows,
         const double t = b.speed > a.speed ? (speed - a.speed) / (b.speed - a.speed) : 1.0;
         return bound(a) + t * (bound(b) - bound(a));
     };
-    // Left edges tried across the room there is; the one whose span the band fills the highest
-    // wins, the first from the side the label belongs to of equal ones.
+    // Left edges tried across the room there is, from the side the label belongs to: the first
+    // where the band leaves the label's height of room (about 6 points), else the one with the
+    // most room.
     constexpr int tries = 200;
+    constexpr double enough = 6.0;
     std::optional<LabelPlace> best;
     double bestRoom = 0;
     for (int k = 0; k <= tries; ++k) {
@@ -476,6 +478,7 @@ std::optional<Model::LabelPlace> Model::labelPlace(const std::vector<Row>& rows,
         if (ceiling - floor > bestRoom) {
             bestRoom = ceiling - floor;
             best = LabelPlace{x, (floor + ceiling) * 0.5, bestRoom};
+            if (bestRoom >= enough) break;
         }
     }
     return best;

@@ -114,9 +114,10 @@ struct CompositionSpeedDependencePlotModel {
     /// The width a species label takes on the speed axis, estimated from its characters.
     static double labelWidth(const std::string& label, const dataplot::PlotRange& speedRange);
     /// Where a label of `width` stands in the band of species `species`: its left edge `x`, the
-    /// middle `y` of the room the band leaves over the whole width, and that room (in points),
-    /// the largest room inside the frame, the one nearest the side asked of equal ones; none
-    /// when the width does not fit in the frame or the band leaves no room.
+    /// middle `y` of the room the band leaves over the whole width, and that room (in points):
+    /// inside the frame, the place nearest the side asked with room for the text's height (6
+    /// points), else the one with the most room; none when the width does not fit in the frame
+    /// or the band leaves no room.
     struct LabelPlace {
         double x = 0, y = 0, room = 0;
     };
