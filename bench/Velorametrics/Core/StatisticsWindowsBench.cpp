@@ -26,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <type_traits>
 
@@ -206,7 +207,10 @@ std::shared_ptr<Project> sampleProject(std::int64_t count) {
             platform::UUID::random(), std::move(lines), name, 4.71e-7,
             customunits::measurement::kilometersPerSecond(2.0 * std::pow(20.0, double(i) / (speeds - 1)))));
     }
-    project->setSpectra(std::move(spectra));
+    // Joined a run at a time, as a document's loading adds them.
+    constexpr std::size_t run = 500;
+    for (std::size_t first = 0; first < spectra.size(); first += run)
+        project->appendSpectra(std::span(spectra).subspan(first, std::min(run, spectra.size() - first)));
     return project;
 }
 
@@ -300,8 +304,9 @@ void roadOfWindow(benchmark::State& state, Make make) {
         queue->longest = 0;
         auto begun = Clock::now();
         if constexpr (!std::is_void_v<Host>) host->updateNSView(Model::Action::update({0.0, 0.0}));
+        const double resized = millisecondsSince(begun);
         queue->runFor(0.1);
-        stalls["resize"] = std::max(millisecondsSince(begun), queue->longest);
+        stalls["resize"] = std::max(resized, queue->longest);
         // The Product menu, rebuilt at each showing: a button for each statistics window, and
         // whether the speed windows are offered.
         begun = Clock::now();

@@ -149,6 +149,10 @@ void Project::appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra) 
     // A loading appends a run at a time: the snapshots of a list that was complete grow with it,
     // so that no reader takes the whole campaign's at once. A list another reader holds stays
     // as it is and is taken again when asked for.
+    if (!snapshots_ && before == 0) {
+        snapshots_ = std::make_shared<const std::vector<std::shared_ptr<const Spectrum>>>();
+        snapshotSources_.clear();
+    }
     if (!snapshots_ || snapshots_.use_count() != 1 || snapshotSources_.size() != before) return;
     auto& list = const_cast<std::vector<std::shared_ptr<const Spectrum>>&>(*snapshots_);
     for (const auto& spectrum : spectra) {
@@ -171,20 +175,35 @@ Project::SpectrumSnapshots Project::spectrumSnapshots() const {
         while (i < current.size() && isSource(snapshotSources_[i], current[i])) ++i;
         if (i == current.size()) return snapshots_;
     }
-    // The snapshots still current are kept, found by the spectrum they were taken of.
+    // The snapshots still current are kept: at the same place in a list that kept its order (an
+    // edit of some spectra), else found by the spectrum they were taken of.
     std::unordered_map<const Spectrum*, std::size_t> held;
-    held.reserve(snapshotSources_.size());
-    for (std::size_t i = 0; i < snapshotSources_.size(); ++i)
-        if (const auto spectrum = snapshotSources_[i].spectrum.lock()) held.emplace(spectrum.get(), i);
+    const auto heldElsewhere = [&](const std::shared_ptr<Spectrum>& spectrum) -> std::optional<std::size_t> {
+        if (held.empty())
+            for (std::size_t k = 0; k < snapshotSources_.size(); ++k)
+                if (const auto source = snapshotSources_[k].spectrum.lock()) held.emplace(source.get(), k);
+        const auto found = held.find(spectrum.get());
+        if (found == held.end() || !isSource(snapshotSources_[found->second], spectrum)) return std::nullopt;
+        return found->second;
+    };
     auto list = std::make_shared<std::vector<std::shared_ptr<const Spectrum>>>();
     list->reserve(current.size());
     std::vector<SnapshotSource> sources;
     sources.reserve(current.size());
-    for (const auto& spectrum : current) {
-        const auto found = spectrum ? held.find(spectrum.get()) : held.end();
-        if (found != held.end() && snapshots_ && isSource(snapshotSources_[found->second], spectrum)) {
-            list->push_back((*snapshots_)[found->second]);
-            sources.push_back(snapshotSources_[found->second]);
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        const auto& spectrum = current[i];
+        std::optional<std::size_t> at;
+        if (snapshots_ && spectrum) {
+            const bool samePlace = i < snapshotSources_.size() && !snapshotSources_[i].spectrum.owner_before(spectrum) &&
+                                   !spectrum.owner_before(snapshotSources_[i].spectrum);
+            if (!samePlace)
+                at = heldElsewhere(spectrum);
+            else if (isSource(snapshotSources_[i], spectrum))
+                at = i;
+        }
+        if (at) {
+            list->push_back((*snapshots_)[*at]);
+            sources.push_back(snapshotSources_[*at]);
             continue;
         }
         SnapshotSource source{spectrum, 0, 0};

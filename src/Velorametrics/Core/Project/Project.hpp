@@ -134,7 +134,8 @@ public:
     /// background work: one list shared by every reader, taken again only for the spectra written
     /// since the last call (their lines, or their values through an edit or its undo) and those
     /// new in the list, so that a reader of a whole campaign does not copy it at each read. The
-    /// spectra appended to a current list are taken as they join. Main thread.
+    /// spectra a loading appends (to an empty project or a current list nobody else holds) are
+    /// taken as they join, a run at a time, so that no reader takes them all at once. Main thread.
     SpectrumSnapshots spectrumSnapshots() const;
     /// The channel of the change notices.
     platform::PassthroughSubject<Status> statusSubject() const;
