@@ -1,7 +1,5 @@
 #include "ZorvikQuery/AccessTokenCache.hpp"
 
-#include <chrono>
-
 #include "Platform/Concurrency/Task.hpp"
 #include "ZorvikQuery/HTTPResponseStatus.hpp"
 
@@ -59,16 +57,11 @@ AccessToken TokenCacheCore::token(const AccountData& account, const std::optiona
         }
     }
 
-    // Waits as a task waits for another: queued work of the worker executor runs meanwhile.
-    const auto worker = platform::installedWorkerExecutor();
+    // A plain wait, which the caller's stop ends: a caller that ran queued work meanwhile could
+    // find itself running the request, and then no longer give up its own wait.
     std::unique_lock wait(pending->mutex);
-    while (!pending->done) {
-        if (stop.stop_requested()) throw platform::CancellationError();
-        wait.unlock();
-        const bool ran = worker && worker->runPendingBlock();
-        wait.lock();
-        if (!ran) pending->finished.wait_for(wait, stop, std::chrono::milliseconds(10), [&] { return pending->done; });
-    }
+    if (!pending->finished.wait(wait, stop, [&] { return pending->done; }))
+        throw platform::CancellationError();
     if (pending->error) std::rethrow_exception(pending->error);
     return *pending->token;
 }

@@ -12,8 +12,8 @@
 // Each token request runs as a task on the worker executor. It holds the cache's state, not the
 // cache: a cache that goes away stops its requests (the transfer sees the stop at once) without
 // waiting for them, so that it may go on any thread. A waiting caller can give up its wait at any
-// moment; meanwhile it runs queued work of the worker executor, so that callers on workers never
-// hold every worker while their request waits in the queue.
+// moment; it runs no other work meanwhile (it could pick up its own request and then no longer
+// give up), so a caller on a worker holds that worker while it waits.
 
 #include <condition_variable>
 #include <exception>
