@@ -239,9 +239,9 @@ TEST_F(LineTypeEditorDialogTest, SixTabsOpeningOnDefinitionEachPageBuiltAnew) {
     for (int i = 0; i < 6; ++i) {
         dialog->tabBar()->setCurrentIndex(i);
         QApplication::processEvents();
-        // The molecule is laid out on a worker: its picture shows the drawing once that is done.
+        // The molecule is laid out by a task: its picture shows the drawing once that is done.
         if (auto* molecule = dynamic_cast<LineTypeEditorMoleculeView*>(dialog->page()); molecule && molecule->drawing())
-            while (molecule->drawing()->isBusy()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            while (molecule->drawing()->isBusy()) executor->runUntilIdle();
         dialog->adjustSize();
         saveScreenshot(*dialog, std::string("line-type-editor-dialog-") + names[i]);
     }
@@ -308,7 +308,7 @@ TEST_F(LineTypeEditorDialogTest, AFinishedSMILESThatDoesNotParseAlertsOverTheDia
     QTest::keyClicks(molecule->smilesField(), "CC(C");
     QTest::keyClick(molecule->smilesField(), Qt::Key_Return);
     ASSERT_TRUE(molecule->drawing());
-    while (molecule->drawing()->isBusy()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (molecule->drawing()->isBusy()) executor->runUntilIdle();
     executor->runUntilIdle();
     QApplication::processEvents();
     QMessageBox* box = dialog->alertBox();
