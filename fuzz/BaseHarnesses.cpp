@@ -3,8 +3,10 @@
 #include "Harnesses.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -120,16 +122,27 @@ bool smilesParser(const std::uint8_t* data, std::size_t size) {
         if (!text.empty()) throw std::logic_error("a SMILES text that is not empty gave no tree");
         return true;
     }
-    // A tree that was read whole numbers its atoms 1 … n, each once.
+    // A tree that was read whole numbers its atoms 1 … n, each once, and pairs its ring bonds:
+    // each names a partner other than its own atom, which names it back.
     std::vector<std::int64_t> ids;
+    std::map<std::int64_t, std::vector<std::int64_t>> partners;
     std::vector<const smilesdrawer::Node*> pending{root.get()};
     while (!pending.empty()) {
         const smilesdrawer::Node* node = pending.back();
         pending.pop_back();
         ids.push_back(node->id);
+        if (node->ringClosurePartners.size() != node->ringbonds.size())
+            throw std::logic_error("a ring bond of a SMILES tree has no partner");
+        partners[node->id] = node->ringClosurePartners;
         if (node->next) pending.push_back(node->next.get());
         for (const auto& branch : node->branches) pending.push_back(branch.get());
     }
+    for (const auto& [atom, others] : partners)
+        for (const auto other : others) {
+            const auto& back = partners[other];
+            if (other == atom || std::count(back.begin(), back.end(), atom) != 1)
+                throw std::logic_error("the ring bonds of a SMILES tree are not paired");
+        }
     std::sort(ids.begin(), ids.end());
     for (std::size_t i = 0; i < ids.size(); ++i)
         if (ids[i] != static_cast<std::int64_t>(i) + 1) throw std::logic_error("the atoms of a SMILES tree are misnumbered");
@@ -179,6 +192,9 @@ bool smilesParser(const std::uint8_t* data, std::size_t size) {
         smilesdrawer::DrawerModel model;
         model.buildGraph(text);
         model.layOut();
+        for (const auto& v : model.graph->vertices)
+            if (!std::isfinite(v->position->x) || !std::isfinite(v->position->y))
+                throw std::logic_error("a SMILES drawing places an atom at a place that is no number");
         NullCanvas canvas;
         if (model.canvasWrapper.fit(model.drawingBounds(canvas), 600, 300, canvas)) {
             model.canvasWrapper.drawDebugFrame(canvas);

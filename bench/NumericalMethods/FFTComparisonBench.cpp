@@ -1,14 +1,15 @@
-// Our transforms beside FFTW's best plans on the same data, in one run: BM_Ours/... and
+// Our transforms beside FFTW's measured plans on the same data, in one run: BM_Ours/... and
 // BM_FFTW/... with the same first arguments do the same work. FFTW runs in place and out of place
-// (free to overwrite its input, which lets it take its fastest plans), each planned with
-// FFTW_PATIENT without a time limit; the label of ours gives ours/FFTW against the faster of the
-// two, and against each, from side-by-side timings of all three, and how far our result lies from
-// FFTW's.
+// (free to overwrite its input, which lets it take its fastest plans), on its own aligned arrays,
+// each plan found by FFTW_MEASURE without a time limit once ours are planned; the label of ours
+// gives ours/FFTW against the faster of the two, and against each, from side-by-side timings of
+// all of them, the route ours takes and how far our result lies from FFTW's. A row above 1.05
+// names our route and FFTW's faster placement.
 //
 // Ours runs on FFTW's plans as the program plans them, and reads and keeps its wisdom and routes in
-// the cache folder as the program does. FFTW's patient wisdom would serve our plans as well, so the
-// benchmark reads its own only once ours are made, and forgets it again once FFTW's are made. Run
-// one row per process (--benchmark_filter) for figures of ours as a user gets them, planning
+// the cache folder as the program does. The program's wisdom would serve FFTW's plans as well, so
+// FFTW plans from no wisdom, and the program's is read again once FFTW's plans are made. Run one
+// row per process (--benchmark_filter) for figures of ours as a user gets them, planning
 // included: the label gives how long ours took to plan, from nothing where the cache folder is new.
 //
 // A transform is repeated on its own output, as FFT benchmarks do: the values grow without bound,
@@ -17,9 +18,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -33,7 +36,6 @@
 
 #include "NumericalMethods/Signal/FFT.hpp"
 #include "Platform/Foundation/Paths.hpp"
-#include "SideBySide.hpp"
 
 using namespace numericalmethods;
 
@@ -49,11 +51,11 @@ struct FFTW<double> {
     static Plan complexPlan(int n, double* in, double* out) {
         fftw_set_timelimit(FFTW_NO_TIMELIMIT);
         return fftw_plan_dft_1d(n, reinterpret_cast<Complex*>(in), reinterpret_cast<Complex*>(out), FFTW_BACKWARD,
-                                FFTW_PATIENT | FFTW_DESTROY_INPUT);
+                                FFTW_MEASURE | FFTW_DESTROY_INPUT);
     }
     static Plan realPlan(int n, double* in, double* out) {
         fftw_set_timelimit(FFTW_NO_TIMELIMIT);
-        return fftw_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_PATIENT | FFTW_DESTROY_INPUT);
+        return fftw_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_MEASURE | FFTW_DESTROY_INPUT);
     }
     static void execute(Plan p, double* in, double* out, bool real) {
         if (real)
@@ -75,16 +77,18 @@ struct FFTW<double> {
     static void importWisdom(const char* file) { fftw_import_wisdom_from_filename(file); }
     static void exportWisdom(const char* file) { fftw_export_wisdom_to_filename(file); }
     static void forgetWisdom() { fftw_forget_wisdom(); }
-    static constexpr const char* wisdomFileName = "fftw-wisdom-double-benchmark";
+    static void importWisdomString(const std::string& text) {
+        if (!text.empty())
+            fftw_import_wisdom_from_string(text.c_str());
+    }
+    static std::string exportWisdomString() {
+        char* text = fftw_export_wisdom_to_string();
+        std::string copy = text ? text : "";
+        std::free(text);
+        return copy;
+    }
     static constexpr const char* programWisdomFileName = "fftw-wisdom-double";
 };
-
-// FFTW's patient plans of the anchor take minutes at 2^20; the benchmark keeps what FFTW learnt
-// planning them in a file of its own beside the program's, so that only its first run pays.
-template <typename T>
-std::string benchmarkWisdomFile() {
-    return (platform::cacheDirectory() / FFTW<T>::wisdomFileName).string();
-}
 
 template <typename T>
 std::string programWisdomFile() {
@@ -98,11 +102,11 @@ struct FFTW<float> {
     static Plan complexPlan(int n, float* in, float* out) {
         fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
         return fftwf_plan_dft_1d(n, reinterpret_cast<Complex*>(in), reinterpret_cast<Complex*>(out), FFTW_BACKWARD,
-                                 FFTW_PATIENT | FFTW_DESTROY_INPUT);
+                                 FFTW_MEASURE | FFTW_DESTROY_INPUT);
     }
     static Plan realPlan(int n, float* in, float* out) {
         fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
-        return fftwf_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_PATIENT | FFTW_DESTROY_INPUT);
+        return fftwf_plan_dft_r2c_1d(n, in, reinterpret_cast<Complex*>(out), FFTW_MEASURE | FFTW_DESTROY_INPUT);
     }
     static void execute(Plan p, float* in, float* out, bool real) {
         if (real)
@@ -124,7 +128,16 @@ struct FFTW<float> {
     static void importWisdom(const char* file) { fftwf_import_wisdom_from_filename(file); }
     static void exportWisdom(const char* file) { fftwf_export_wisdom_to_filename(file); }
     static void forgetWisdom() { fftwf_forget_wisdom(); }
-    static constexpr const char* wisdomFileName = "fftw-wisdom-float-benchmark";
+    static void importWisdomString(const std::string& text) {
+        if (!text.empty())
+            fftwf_import_wisdom_from_string(text.c_str());
+    }
+    static std::string exportWisdomString() {
+        char* text = fftwf_export_wisdom_to_string();
+        std::string copy = text ? text : "";
+        std::free(text);
+        return copy;
+    }
     static constexpr const char* programWisdomFileName = "fftw-wisdom-float";
 };
 
@@ -150,18 +163,40 @@ int repeatsFor(std::size_t n) { return n >= (1u << 20) ? 5 : n >= (1u << 16) ? 5
 // arrays of the fastest round on each.
 constexpr std::size_t placements = 4;
 
+// The median time of one call of each function over `rounds` rounds, each timing `repeats` calls
+// of every function in turn: a busy machine slows the calls of a round alike, and the median
+// leaves out the rounds it slowed most, and the few it left quietest.
+template <std::size_t N>
+std::array<double, N> medianSideBySide(const std::array<std::function<void()>, N>& calls, int repeats, int rounds) {
+    using Clock = std::chrono::steady_clock;
+    std::array<std::vector<double>, N> times;
+    for (int r = 0; r < rounds; ++r)
+        for (std::size_t f = 0; f < N; ++f) {
+            const auto start = Clock::now();
+            for (int i = 0; i < repeats; ++i)
+                calls[f]();
+            times[f].push_back(std::chrono::duration<double>(Clock::now() - start).count() / repeats);
+        }
+    std::array<double, N> median{};
+    for (std::size_t f = 0; f < N; ++f) {
+        auto& t = times[f];
+        std::nth_element(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(t.size() / 2), t.end());
+        median[f] = t[t.size() / 2];
+    }
+    return median;
+}
+
 // The time of one call of each function on each of the `placements` arrays, in seconds: the
-// functions timed side by side on each array in turn (`bench::sideBySide`), the times averaged
-// over the arrays.
+// functions timed side by side on each array in turn, their medians averaged over the arrays.
 template <std::size_t N>
 std::array<double, N> sideBySideOnEach(const std::array<std::function<void(std::size_t)>, N>& calls, int repeats,
-                                       int roundsPerArray = 8) {
+                                       int roundsPerArray = 15) {
     std::array<double, N> mean{};
     for (std::size_t array = 0; array < placements; ++array) {
         std::array<std::function<void()>, N> onArray;
         for (std::size_t f = 0; f < N; ++f)
             onArray[f] = [&calls, f, array] { calls[f](array); };
-        const auto t = bench::sideBySide<N>(onArray, repeats, roundsPerArray);
+        const auto t = medianSideBySide<N>(onArray, repeats, roundsPerArray);
         for (std::size_t f = 0; f < N; ++f)
             mean[f] += t[f] / placements;
     }
@@ -183,6 +218,8 @@ public:
             in_[k] = FFTW<T>::allocate(room);
             out_[k] = FFTW<T>::allocate(room);
             control_[k] = FFTW<T>::allocate(room);
+            controlIn_[k] = FFTW<T>::allocate(room);
+            controlOut_[k] = FFTW<T>::allocate(room);
         }
         // Ours first, which reads the wisdom kept in the cache folder, and then as it runs once
         // its plans are found; FFTW's planner must not run beside our background planning.
@@ -195,8 +232,11 @@ public:
             planned.try_emplace({kind, n}, std::chrono::duration<double>(std::chrono::steady_clock::now() - planningBegan)
                                                    .count())
                 .first->second;
-        // The benchmark's patient wisdom only now (see above), and only while FFTW's plans are made.
-        FFTW<T>::importWisdom(benchmarkWisdomFile<T>().c_str());
+        // FFTW measures its plans from no wisdom: the program's would serve them as well. What it
+        // learns is kept for the process, so that later cases of the size run on the same plans.
+        static std::string anchorWisdom;
+        FFTW<T>::forgetWisdom();
+        FFTW<T>::importWisdomString(anchorWisdom);
         const int size = static_cast<int>(n);
         if (kind == complexKind) {
             inPlacePlan_ = FFTW<T>::complexPlan(size, inPlace_[0], inPlace_[0]);
@@ -205,10 +245,10 @@ public:
             inPlacePlan_ = FFTW<T>::realPlan(size, inPlace_[0], inPlace_[0]);
             outOfPlacePlan_ = FFTW<T>::realPlan(size, in_[0], out_[0]);
         }
-        FFTW<T>::exportWisdom(benchmarkWisdomFile<T>().c_str());
+        anchorWisdom = FFTW<T>::exportWisdomString();
         // Then FFTW holds the program's wisdom alone again, so that plans ours makes later in the
         // process are the program's and the program's file, which ours writes after each plan,
-        // never takes in the patient ones.
+        // never takes in FFTW's.
         FFTW<T>::forgetWisdom();
         FFTW<T>::importWisdom(programWisdomFile<T>().c_str());
         for (int i = 0; i < 8; ++i)
@@ -223,6 +263,8 @@ public:
             FFTW<T>::release(in_[k]);
             FFTW<T>::release(inPlace_[k]);
             FFTW<T>::release(control_[k]);
+            FFTW<T>::release(controlIn_[k]);
+            FFTW<T>::release(controlOut_[k]);
         }
     }
     Case(const Case&) = delete;
@@ -234,6 +276,7 @@ public:
             std::copy(input_.begin(), input_.end(), inPlace_[k]);
             std::copy(input_.begin(), input_.end(), in_[k]);
             std::copy(input_.begin(), input_.end(), control_[k]);
+            std::copy(input_.begin(), input_.end(), controlIn_[k]);
         }
     }
     void runOurs(std::size_t k) {
@@ -250,9 +293,31 @@ public:
             FFTW<T>::execute(outOfPlacePlan_, in_[k], out_[k], kind_ == realKind);
     }
 
-    // FFTW's in-place plan once more, on arrays of its own: how far two runs of one plan on
-    // different arrays lie apart, against which to read the ratios.
-    void runControl(std::size_t k) { FFTW<T>::execute(inPlacePlan_, control_[k], control_[k], kind_ == realKind); }
+    // FFTW's plans once more, on arrays of their own: how far two runs of one plan on different
+    // arrays lie apart, against which to read the ratios.
+    void runControl(Placement placement, std::size_t k) {
+        if (placement == inPlace)
+            FFTW<T>::execute(inPlacePlan_, control_[k], control_[k], kind_ == realKind);
+        else
+            FFTW<T>::execute(outOfPlacePlan_, controlIn_[k], controlOut_[k], kind_ == realKind);
+    }
+
+    // The route our transform takes on the case's vectors, by name.
+    std::string route() const {
+        const T* data = ours_[0].data();
+        const auto log2 = static_cast<unsigned>(std::countr_zero(n_));
+        if (kind_ == complexKind) {
+            constexpr std::array<const char*, fftdetail::complexRouteCount> names{
+                "in place", "out of place into a spare, swapped", "quarter lengths"};
+            const auto r = fftdetail::complexRouteOf(data, log2, true);
+            return r ? names[static_cast<std::size_t>(*r)] : "none yet";
+        }
+        constexpr std::array<const char*, fftdetail::realRouteCount> names{
+            "half spectrum out of place", "half-length complex out of place", "half-length complex in place",
+            "half spectrum in place", "fused last stage in place", "fused last stage out of place"};
+        const auto r = fftdetail::realRouteOf(data, log2, true);
+        return r ? names[static_cast<std::size_t>(*r)] : "none yet";
+    }
 
     // Largest difference of our result from FFTW's in either placement, relative to the largest
     // magnitude.
@@ -283,13 +348,14 @@ public:
         return diff / largest;
     }
 
-    // Times of one transform: ours, FFTW in place, FFTW out of place, and FFTW in place on the
-    // control arrays.
-    std::array<double, 4> times() {
-        const auto t = sideBySideOnEach<4>({[this](std::size_t k) { runOurs(k); },
+    // Times of one transform: ours, FFTW in place, FFTW out of place, and FFTW in place and out of
+    // place on the control arrays.
+    std::array<double, 5> times() {
+        const auto t = sideBySideOnEach<5>({[this](std::size_t k) { runOurs(k); },
                                             [this](std::size_t k) { runFFTW(inPlace, k); },
                                             [this](std::size_t k) { runFFTW(outOfPlace, k); },
-                                            [this](std::size_t k) { runControl(k); }},
+                                            [this](std::size_t k) { runControl(inPlace, k); },
+                                            [this](std::size_t k) { runControl(outOfPlace, k); }},
                                            repeatsFor(n_));
         reset();
         return t;
@@ -305,7 +371,7 @@ private:
     std::size_t n_;
     std::vector<T> input_;
     std::array<SignalVector<T>, placements> ours_;
-    std::array<T*, placements> inPlace_{}, in_{}, out_{}, control_{};
+    std::array<T*, placements> inPlace_{}, in_{}, out_{}, control_{}, controlIn_{}, controlOut_{};
     double planningSeconds_ = 0;
     typename FFTW<T>::Plan inPlacePlan_, outOfPlacePlan_;
 };
@@ -323,9 +389,14 @@ void BM_Ours(benchmark::State& state) {
     const auto t = c.times();
     for (auto _ : state)
         c.runOurs(0);
-    state.SetLabel(fmt::format("{}, results differ by {:.1e}; FFTW in place against itself on other arrays {:.2f}; "
-                               "ours planned in {:.2f} s",
-                               ratioLabel(t[0], t[1], t[2]), difference, t[3] / t[1], c.planningSeconds()));
+    const double best = std::min(t[1], t[2]);
+    const char* faster = t[1] <= t[2] ? "in place" : "out of place";
+    const double ratio = t[0] / best;
+    state.counters["ours/best"] = ratio;
+    state.SetLabel(fmt::format("{}{}, route {}; FFTW's faster plan {}; results differ by {:.1e}; FFTW against itself "
+                               "on other arrays: in place {:.2f}, out of place {:.2f}; ours planned in {:.2f} s",
+                               ratio > 1.05 ? "ABOVE 1.05: " : "", ratioLabel(t[0], t[1], t[2]), c.route(), faster,
+                               difference, t[3] / t[1], t[4] / t[2], c.planningSeconds()));
 }
 
 template <typename T>
@@ -414,10 +485,13 @@ void BM_WhilePlanning(benchmark::State& state) {
     const std::size_t values = kind == complexKind ? 2 * n : n;
     fftdetail::finishPlanning();
     namespace fs = std::filesystem;
-    const fs::path folder =
-        fs::temp_directory_path() / fmt::format("velorametrics-fft-while-planning-{}-{}", ::getpid(), log2n);
-    fs::remove_all(folder);
-    fs::create_directories(folder);
+    // a folder made new for the run, and removed by the name it was made with
+    std::string folderName = (fs::temp_directory_path() / "velorametrics-fft-while-planning-XXXXXX").string();
+    if (!::mkdtemp(folderName.data())) {
+        state.SkipWithError("no temporary cache folder");
+        return;
+    }
+    const fs::path folder = folderName;
     const auto previousFolder = platform::cacheDirectory();
     platform::setCacheDirectoryOverride(folder);
 

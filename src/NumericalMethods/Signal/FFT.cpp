@@ -753,8 +753,9 @@ void runComplex(T* data, unsigned log2m, bool forward, fftdetail::ComplexRoute r
 
 // to[j] = from[j]·scale[j mod 2] for j in [first, last), first even: the copy between FFTW's half
 // spectrum and the packed layout, which conjugates (and for the inverse also halves, exactly).
+// `to` may be `from`: each block is loaded whole before it is stored.
 template <typename T>
-void scaledCopy(T* __restrict to, const T* __restrict from, std::size_t first, std::size_t last, T even, T odd) {
+void scaledCopy(T* to, const T* from, std::size_t first, std::size_t last, T even, T odd) {
     typedef T Lanes __attribute__((vector_size(16)));
     constexpr std::size_t lanes = sizeof(Lanes) / sizeof(T);
     Lanes scale;
@@ -773,7 +774,7 @@ void scaledCopy(T* __restrict to, const T* __restrict from, std::size_t first, s
 }
 
 // FFTW's half spectrum G(k) = sum_j x(j) exp(−2πi·jk/n), in n + 2 values, is the conjugate of the
-// packed one, whose F(k) uses exp(+2πi·jk/n); F(0) and F(n/2) are real.
+// packed one, whose F(k) uses exp(+2πi·jk/n); F(0) and F(n/2) are real. `data` may be `g`.
 template <typename T>
 void packHalfSpectrum(T* data, const T* g, std::size_t n) {
     scaledCopy(data, g, 2, n, T(1), T(-1));
@@ -812,6 +813,18 @@ void halfSpectrumRoute(T* data, unsigned log2n, bool forward) {
     const bool aligned = FFTW<T>::alignmentOf(data) == 0;
     halfSpectrumByPlan(planOf<T>(forward ? Kind::realForward : Kind::realInverse, log2n, aligned), data,
                        log2n, forward);
+}
+
+// The forward route into the half spectrum as the transforms of vectors take it: FFTW's
+// out-of-place plan writes into `other`, aligned as FFTW's arrays and with room for n + 2 values,
+// where the values are packed in place, with the bits of the route through scratch; the caller
+// then swaps the arrays. So the transform takes no copy beside FFTW's plan.
+template <typename T>
+void halfSpectrumIntoOther(T* data, T* other, unsigned log2n) {
+    const std::size_t n = std::size_t{1} << log2n;
+    FFTW<T>::execute(planOf<T>(Kind::realForward, log2n, true), data,
+                     reinterpret_cast<typename FFTW<T>::Complex*>(other));
+    packHalfSpectrum(other, other, n);
 }
 
 // The same with FFTW's in-place plans, all in scratch.
@@ -979,6 +992,11 @@ struct ComplexRoutes {
     static constexpr std::array all{Route::inPlace, Route::throughScratch, Route::quarterLengths};
     static std::size_t values(unsigned log2m) { return std::size_t{2} << log2m; }
     static void run(T* data, unsigned log2m, bool forward, Route route) { runComplex(data, log2m, forward, route); }
+    // Whether the route runs a way of its own at the size, not another route's.
+    static bool ownWay(unsigned log2m, bool, Route route) {
+        return route != Route::quarterLengths ||
+               (log2m >= quarterLengthsMinimum && log2m <= quarterLengthsMaximum);
+    }
     // A route as the transforms of vectors take it: on aligned arrays the route through scratch
     // writes into `other`, and the two change places.
     static void timed(T*& data, T*& other, unsigned log2m, bool forward, Route route, bool aligned) {
@@ -997,8 +1015,24 @@ struct RealRoutes {
                                     Route::halfSpectrumInPlace, Route::fusedLastStage, Route::fusedLastStageOut};
     static std::size_t values(unsigned log2n) { return std::size_t{1} << log2n; }
     static void run(T* data, unsigned log2n, bool forward, Route route) { runReal(data, log2n, forward, route); }
-    static void timed(T*& data, T*&, unsigned log2n, bool forward, Route route, bool) {
-        run(data, log2n, forward, route);
+    static bool ownWay(unsigned log2n, bool forward, Route route) {
+        const std::size_t n = std::size_t{1} << log2n;
+        switch (route) {
+        case Route::fusedLastStage:
+            return forward && n >= 4 * inPlaceRadix;
+        case Route::fusedLastStageOut:
+            return forward && n >= 4 * outOfPlaceRadix;
+        default:
+            return true;
+        }
+    }
+    // On aligned arrays the forward route into the half spectrum writes into `other`, and the two
+    // change places, as for the complex transform.
+    static void timed(T*& data, T*& other, unsigned log2n, bool forward, Route route, bool aligned) {
+        if (route != Route::halfSpectrum || !forward || !aligned)
+            return run(data, log2n, forward, route);
+        halfSpectrumIntoOther(data, other, log2n);
+        std::swap(data, other);
     }
 };
 
@@ -1166,7 +1200,7 @@ public:
 
 private:
     static std::string header() {
-        return fmt::format("velorametrics fft routes 3\n{} {} {}\n", fftw_version, fftwf_version, processor());
+        return fmt::format("velorametrics fft routes 4\n{} {} {}\n", fftw_version, fftwf_version, processor());
     }
 
     // The processor's model, for routes timed on another machine are no guide on this one.
@@ -1384,13 +1418,13 @@ private:
         return route;
     }
 
-    // Scratch for the routes where the callers' arrays start, on a cache line or as far off it;
-    // zeros, which stay zeros however often transformed.
+    // Scratch for the routes where the callers' arrays start, on a cache line or as far off it,
+    // with room for FFTW's half spectrum; zeros, which stay zeros however often transformed.
     struct Arrays {
         Arrays(unsigned log2, Start start)
             : values(Routes::values(log2)),
               offset(start == Start::wide ? 0 : start == Start::narrow ? 16 / sizeof(T) : 1),
-              scratchData(values + offset), otherData(values + offset), data(scratchData.data() + offset),
+              scratchData(values + offset + 2), otherData(values + offset + 2), data(scratchData.data() + offset),
               other(otherData.data() + offset) {}
         std::size_t values, offset;
         SignalVector<T> scratchData, otherData;
@@ -1454,6 +1488,8 @@ private:
         };
         for (std::size_t place = 0; place < Routes::all.size(); ++place) {
             const auto route = Routes::all[order ? (*order)[place] : place];
+            if (!Routes::ownWay(log2, forward, route))
+                continue;
             Routes::run(arrays.data, log2, forward, route); // makes the plans
             if (!interim)
                 continue;
@@ -1471,12 +1507,15 @@ private:
             }
             interim->store(encodeInterim(route, PlanSet::measured), std::memory_order_release);
         }
-        // Alternating timings, the best of each: a busy machine slows all alike.
+        // Alternating timings, the best of each: a busy machine slows all alike. A route that runs
+        // another's way at this size is not timed again as a route of its own: its best of twice
+        // the timings would win over a faster route on a busy machine.
         std::array<double, Routes::all.size()> best;
         best.fill(HUGE_VAL);
         for (int round = 0; round < rounds; ++round)
             for (std::size_t r = 0; r < Routes::all.size(); ++r)
-                best[r] = std::min(best[r], time(Routes::all[r]));
+                if (Routes::ownWay(log2, forward, Routes::all[r]))
+                    best[r] = std::min(best[r], time(Routes::all[r]));
         if (times)
             *times = best;
         return Routes::all[static_cast<std::size_t>(std::min_element(best.begin(), best.end()) - best.begin())];
@@ -1538,6 +1577,8 @@ void complexTransform(SignalVector<T>& data, unsigned log2m, bool forward) {
         // The spare's storage starts on a cache line as the vector's does, so the plan and the
         // route chosen for the vector hold for it.
         auto& other = spare<T>();
+        if (other.capacity() < data.size())
+            other.clear(); // grown without copying values that are overwritten
         other.resize(data.size());
         complexIntoOther(data.data(), other.data(), log2m, forward);
         data.swap(other);
@@ -1576,6 +1617,31 @@ void realTransform(T* data, unsigned log2n, bool forward) {
         standInReal(data, log2n, forward, start);
 }
 
+template <typename T>
+void realTransform(SignalVector<T>& data, unsigned log2n, bool forward) {
+    const auto route = RouteChoice<T, RealRoutes<T>>::shared().get(log2n, forward, startOf(data.data()));
+    if (route == fftdetail::RealRoute::halfSpectrum && forward) {
+        // FFTW's half spectrum needs room for n + 2 values. The spare grows to it where the vector
+        // brings as much room, whose storage it receives, or where it is too small for the
+        // transform at all; otherwise, where it holds the storage of a vector of exactly n values,
+        // the transform goes through scratch, with the same bits, so that a vector new to each
+        // transform costs no allocation.
+        const std::size_t n = data.size();
+        auto& other = spare<T>();
+        if (other.capacity() >= n + 2 || data.capacity() >= n + 2 || other.capacity() < n) {
+            const InFlight counted;
+            if (other.capacity() < n + 2)
+                other.clear(); // nothing to keep: the values are overwritten
+            other.resize(n + 2);
+            halfSpectrumIntoOther(data.data(), other.data(), log2n);
+            other.resize(n);
+            data.swap(other);
+            return;
+        }
+    }
+    realTransform(data.data(), log2n, forward);
+}
+
 } // namespace
 
 void fftdetail::engineComplexFFT(double* data, unsigned log2m, bool forward) {
@@ -1595,12 +1661,30 @@ void fftdetail::engineComplexFFT(float* data, unsigned log2m, bool forward, Comp
     runComplex(data, log2m, forward, route);
 }
 void fftdetail::engineRealFFT(double* data, unsigned log2n, bool forward) { realTransform(data, log2n, forward); }
+void fftdetail::engineRealFFT(SignalVector<double>& data, unsigned log2n, bool forward) {
+    realTransform(data, log2n, forward);
+}
+void fftdetail::engineRealFFT(SignalVector<float>& data, unsigned log2n, bool forward) {
+    realTransform(data, log2n, forward);
+}
 void fftdetail::engineRealFFT(float* data, unsigned log2n, bool forward) { realTransform(data, log2n, forward); }
 void fftdetail::engineRealFFT(double* data, unsigned log2n, bool forward, RealRoute route) {
     runReal(data, log2n, forward, route);
 }
 void fftdetail::engineRealFFT(float* data, unsigned log2n, bool forward, RealRoute route) {
     runReal(data, log2n, forward, route);
+}
+std::optional<fftdetail::ComplexRoute> fftdetail::complexRouteOf(const double* data, unsigned log2m, bool forward) {
+    return RouteChoice<double, ComplexRoutes<double>>::shared().get(log2m, forward, startOf(data));
+}
+std::optional<fftdetail::ComplexRoute> fftdetail::complexRouteOf(const float* data, unsigned log2m, bool forward) {
+    return RouteChoice<float, ComplexRoutes<float>>::shared().get(log2m, forward, startOf(data));
+}
+std::optional<fftdetail::RealRoute> fftdetail::realRouteOf(const double* data, unsigned log2n, bool forward) {
+    return RouteChoice<double, RealRoutes<double>>::shared().get(log2n, forward, startOf(data));
+}
+std::optional<fftdetail::RealRoute> fftdetail::realRouteOf(const float* data, unsigned log2n, bool forward) {
+    return RouteChoice<float, RealRoutes<float>>::shared().get(log2n, forward, startOf(data));
 }
 void fftdetail::finishPlanning() { BackgroundPlanner::shared().waitUntilIdle(); }
 bool fftdetail::planningFinished() { return BackgroundPlanner::shared().idle(); }

@@ -48,12 +48,14 @@ struct FFT {
 
     /// In-place complex transform of 2M interleaved values (M a power of two). `forward` uses
     /// exp(+2πi·jk/M), the inverse exp(−2πi·jk/M); no normalisation. The values live in a
-    /// `SignalVector`, on a cache line, where FFTW's plans run at their full speed.
+    /// `SignalVector`, on a cache line, where FFTW's plans run at their full speed; the vector may
+    /// come back holding other storage (see `fftdetail::engineComplexFFT`).
     template <std::floating_point T>
     static void complexFFT(SignalVector<T>& data, bool forward);
 
     /// In-place packed real transform of n values (n a power of two, at least 4). The inverse of a
-    /// packed spectrum gives n/2 times the real sequence.
+    /// packed spectrum gives n/2 times the real sequence. The vector may come back holding other
+    /// storage of the same values' size, as for `complexFFT`.
     template <std::floating_point T>
     static void realft(SignalVector<T>& data, bool forward);
 
@@ -103,6 +105,12 @@ void engineComplexFFT(SignalVector<float>& data, unsigned log2m, bool forward);
 /// that route, so repeated transforms give the same bits.
 void engineRealFFT(double* data, unsigned log2n, bool forward);
 void engineRealFFT(float* data, unsigned log2n, bool forward);
+/// The same on a vector, which may receive other storage of the same size (and some room beyond
+/// it): where FFTW's out-of-place real plan is the faster route forward, it writes the half spectrum
+/// into the thread's spare array, packs it there and changes places with the vector's, with the
+/// bits of the route through scratch.
+void engineRealFFT(SignalVector<double>& data, unsigned log2n, bool forward);
+void engineRealFFT(SignalVector<float>& data, unsigned log2n, bool forward);
 
 /// Waits until the background has found the plans and routes of every transform started so far,
 /// so that from then on they run as fast as they will (for benchmarks and tests).
@@ -146,6 +154,15 @@ constexpr int realRouteCount = 6;
 /// The packed real transform by the given route.
 void engineRealFFT(double* data, unsigned log2n, bool forward, RealRoute route);
 void engineRealFFT(float* data, unsigned log2n, bool forward, RealRoute route);
+
+/// The route the transforms of 2^log2 values (complex or real) in the direction take on arrays
+/// that start as `data` does, once found; none while it is sought or before. (On a vector, the
+/// complex route through scratch and the real route into the half spectrum write into a spare
+/// array instead, which changes places with the vector's.)
+std::optional<ComplexRoute> complexRouteOf(const double* data, unsigned log2m, bool forward);
+std::optional<ComplexRoute> complexRouteOf(const float* data, unsigned log2m, bool forward);
+std::optional<RealRoute> realRouteOf(const double* data, unsigned log2n, bool forward);
+std::optional<RealRoute> realRouteOf(const float* data, unsigned log2n, bool forward);
 
 /// The table of the power-of-two length 2^log2 that `build(log2)` makes: built once and kept for
 /// the life of the process, thread-safe to build and read without a lock. Each caller's `build` is
@@ -524,7 +541,7 @@ void FFT::realft(SignalVector<T>& data, bool forward) {
         platform::fatalError("NumericalMethods/FFT: realft needs a power-of-two length of at least 4");
     const auto log2n = static_cast<unsigned>(std::countr_zero(n));
     if constexpr (fftdetail::FFTWElement<T>)
-        fftdetail::engineRealFFT(data.data(), log2n, forward);
+        fftdetail::engineRealFFT(data, log2n, forward);
     else
         fftdetail::ownRealFFT(data.data(), log2n, forward);
 }

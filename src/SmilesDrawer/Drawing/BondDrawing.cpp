@@ -159,10 +159,16 @@ std::shared_ptr<Ring> DrawerModel::preferredCommonRing(const Vertex& a, const Ve
 }
 
 std::optional<Bond> DrawerModel::ringbondType(const Vertex& a, const Vertex& b) const {
-    for (const auto& first : a.value->ringbonds)
-        for (const auto& second : b.value->ringbonds)
-            if (first.id == second.id) return first.bond == Bond::single ? second.bond : first.bond;
-    return std::nullopt;
+    // The ring bonds that pair the two atoms, not any two with the same number: a number used
+    // again ("C1CC1C=1CC1") would lend one closure's bond to a chain bond beside it.
+    const auto bondTo = [](const Atom& atom, std::int64_t partner) -> std::optional<Bond> {
+        for (std::size_t i = 0; i < atom.ringbonds.size() && i < atom.ringClosurePartners.size(); ++i)
+            if (atom.ringClosurePartners[i] == partner) return atom.ringbonds[i].bond;
+        return std::nullopt;
+    };
+    const auto first = bondTo(*a.value, b.id), second = bondTo(*b.value, a.id);
+    if (!first || !second) return std::nullopt;
+    return *first == Bond::single ? *second : *first;
 }
 
 } // namespace smilesdrawer

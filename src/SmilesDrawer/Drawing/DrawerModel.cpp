@@ -54,8 +54,7 @@ void DrawerModel::setUpRings() {
     std::vector<std::shared_ptr<Vertex>> collected;
     for (auto v = graph->vertices.rbegin(); v != graph->vertices.rend(); ++v)
         if (!(*v)->value->ringbonds.empty()) collected.push_back(*v);
-    OpenRingBonds openRingBonds;
-    closeRingBonds(collected, openRingBonds);
+    closeRingBonds(collected);
 
     const auto found = SSSR::rings(*graph, options.experimentalSSSR);
     if (!found) return;
@@ -86,46 +85,35 @@ void DrawerModel::setUpRings() {
     resolveBridgedSystems();
 }
 
-void DrawerModel::closeRingBonds(const std::vector<std::shared_ptr<Vertex>>& collected, OpenRingBonds& openRingBonds) {
+void DrawerModel::closeRingBonds(const std::vector<std::shared_ptr<Vertex>>& collected) {
     for (const auto& v : collected) {
         // Closing a ring changes no atom's ring bonds, but copy them: the walk must not depend on it.
         const auto ringbonds = v->value->ringbonds;
-        for (std::size_t i = 0; i < ringbonds.size(); ++i)
-            closeRingBond(static_cast<std::int64_t>(i), ringbonds[i].id, ringbonds[i].bond, openRingBonds, *v);
+        for (std::size_t i = 0; i < ringbonds.size(); ++i) closeRingBond(static_cast<std::int64_t>(i), *v);
     }
 }
 
-void DrawerModel::closeRingBond(std::int64_t index, std::int64_t number, Bond bond, OpenRingBonds& openRingBonds,
-                                Vertex& v) {
-    const auto* open = openRingBonds.find(number);
-    if (!open) {
-        openRingBonds.insertOrAssign(number, {v.id, bond});
-        return;
-    }
-    const auto [partnerId, storedBond] = *open;
-    const Bond bondType = storedBond != Bond::single ? storedBond : bond;
-    // Which ring bond of each atom this is: the stereocentres count their neighbours in text order.
-    const auto notePartner = [number](Atom& atom, std::int64_t ringbondIndex, std::int64_t partner) {
-        atom.ringClosurePartners.resize(atom.ringbonds.size(), -1);
-        if (ringbondIndex < 0) {
-            for (std::size_t i = 0; i < atom.ringbonds.size(); ++i)
-                if (atom.ringbonds[i].id == number && atom.ringClosurePartners[i] < 0) {
-                    ringbondIndex = static_cast<std::int64_t>(i);
-                    break;
-                }
-        }
-        if (ringbondIndex >= 0 && static_cast<std::size_t>(ringbondIndex) < atom.ringClosurePartners.size())
-            atom.ringClosurePartners[static_cast<std::size_t>(ringbondIndex)] = partner;
-    };
-    notePartner(*v.value, index, partnerId);
-    notePartner(*vertex(partnerId).value, -1, v.id);
-    graph->addEdge(std::make_shared<Edge>(v.id, partnerId, bondWeight(bondType), bondType));
+void DrawerModel::closeRingBond(std::int64_t index, Vertex& v) {
+    // The pairs are the parser's. Walking the atoms from the last to the first, a ring closure
+    // is made at its end with the lower vertex id, the other end having been passed already.
+    const Atom& atom = *v.value;
+    const auto i = static_cast<std::size_t>(index);
+    if (i >= atom.ringClosurePartners.size()) return;
+    const std::int64_t partnerId = atom.ringClosurePartners[i];
+    if (partnerId <= v.id || static_cast<std::size_t>(partnerId) >= graph->vertices.size()) return;
     Vertex& partner = vertex(partnerId);
+    const Atom& other = *partner.value;
+    std::optional<Bond> storedBond;
+    for (std::size_t j = 0; j < other.ringClosurePartners.size() && j < other.ringbonds.size(); ++j)
+        if (other.ringClosurePartners[j] == v.id) storedBond = other.ringbonds[j].bond;
+    if (!storedBond) return;
+    // A symbol at either end decides; the end with the higher vertex id wins when both carry one.
+    const Bond bondType = *storedBond != Bond::single ? *storedBond : atom.ringbonds[i].bond;
+    graph->addEdge(std::make_shared<Edge>(v.id, partnerId, bondWeight(bondType), bondType));
     v.insertRingClosureChild(partnerId, index);
     v.value->neighbouringElements.push_back(partner.value->effectiveElement());
     partner.insertRingClosureChild(v.id, index);
     partner.value->neighbouringElements.push_back(v.value->effectiveElement());
-    openRingBonds.remove(number);
 }
 
 std::int64_t DrawerModel::registerRing(const std::shared_ptr<Ring>& ring) {

@@ -26,7 +26,6 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Collections/OrderedMap.hpp"
 #include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "Platform/Observation/Subjects.hpp"
@@ -76,9 +75,6 @@ struct LabelBoard;
 
 class DrawerModel {
 public:
-    /// (vertex id, bond) of a ring-closure number not yet closed, by number in order of opening.
-    using OpenRingBonds = platform::OrderedMap<std::int64_t, std::pair<std::int64_t, Bond>>;
-
     explicit DrawerModel(const DrawerOptions& options = DrawerOptions());
 
     std::shared_ptr<Node> data;
@@ -122,9 +118,12 @@ public:
     // Rings.
 
     void setUpRings();
-    void closeRingBonds(const std::vector<std::shared_ptr<Vertex>>& collected, OpenRingBonds& openRingBonds);
-    void closeRingBond(std::int64_t index, std::int64_t number, Bond bond, OpenRingBonds& openRingBonds,
-                       Vertex& vertex);
+    /// Adds the ring-closure edges of the collected vertices (in descending id order), joining
+    /// the atoms the parser paired.
+    void closeRingBonds(const std::vector<std::shared_ptr<Vertex>>& collected);
+    /// The ring closure of the vertex's ring bond `index`, made once its partner, the end with
+    /// the higher id, has been passed.
+    void closeRingBond(std::int64_t index, Vertex& vertex);
     std::int64_t registerRing(const std::shared_ptr<Ring>& ring);
     void saveOriginalRings();
     void resolveBridgedSystems();
@@ -144,6 +143,16 @@ public:
     /// The neighbours joined by a bond, not by the dot.
     std::vector<std::int64_t> bondedNeighbours(const Vertex& vertex) const;
     void placeAtoms();
+    /// Moves apart drawn atoms of a force-drawn cage that placement left on one point.
+    void separateCoincidingAtoms();
+    /// The places of the atoms and of the rings' middles, to undo a step with.
+    struct Places {
+        std::vector<Vector2> atoms, centres;
+    };
+    Places places() const;
+    /// Whether every place is a number; where one is not, every place is put back as `before`
+    /// holds it (a step's moves are kept whole or not at all).
+    bool keepFinitePlaces(const Places& before);
     void placeVertex(Vertex& vertex, Vertex* previous, bool originShortest, double angle);
     std::pair<Vertex*, Vertex*> orderBranchPair(Vertex& c0, std::int64_t d0, Vertex& c1, std::int64_t d1) const;
     void placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vector2> center, Vertex* start, Vertex* previous);
@@ -319,26 +328,37 @@ template <typename Model> void runPreparationPasses(Model& model) {
         if constexpr (requires { model.stop.stop_requested(); }) return model.stop.stop_requested();
         else return false;
     };
+    // No step after placement keeps a move that leaves a place that is no number.
+    const auto finitely = [&](auto&& step) {
+        if constexpr (requires { model.keepFinitePlaces(model.places()); }) {
+            const auto before = model.places();
+            step();
+            model.keepFinitePlaces(before);
+        } else {
+            step();
+        }
+    };
     model.setUpRings();
     model.hideHydrogens();
     if (stopped()) return;
     model.placeAtoms();
     model.restoreOriginalRings();
-    model.pointCageSubstituentsOutward();
+    finitely([&] { model.pointCageSubstituentsOutward(); });
     if (stopped()) return;
-    model.spreadRingSubstituents();
-    const auto crowded = model.resolveSubtreeOverlaps().sorted;
+    finitely([&] { model.spreadRingSubstituents(); });
+    decltype(model.resolveSubtreeOverlaps().sorted) crowded;
+    finitely([&] { crowded = model.resolveSubtreeOverlaps().sorted; });
     if (stopped()) return;
     // Double bonds take the text's geometry before the clashes are relieved, which keeps it;
     // the wedges are chosen from the final geometry.
-    if (model.options.isomeric) model.orientDoubleBonds();
-    model.nudgeTerminalAtoms(crowded);
+    if (model.options.isomeric) finitely([&] { model.orientDoubleBonds(); });
+    finitely([&] { model.nudgeTerminalAtoms(crowded); });
     if (stopped()) return;
-    if (model.options.isomeric) model.orientStereoCenters(false);
+    if (model.options.isomeric) finitely([&] { model.orientStereoCenters(false); });
     if (model.options.compactDrawing && model.atomVisualization == DrawerOptions::AtomVisualization::default_)
-        model.condensePseudoElements();
+        finitely([&] { model.condensePseudoElements(); });
     if (stopped()) return;
-    model.orientDrawing();
+    finitely([&] { model.orientDrawing(); });
 }
 
 } // namespace smilesdrawer

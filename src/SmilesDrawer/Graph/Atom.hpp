@@ -39,7 +39,7 @@ public:
     std::optional<Bracket> bracket;
     bool drawExplicit = false;
     std::vector<RingBond> ringbonds;
-    /// The vertex each ring bond closes to, by ring bond index; -1 while open.
+    /// The vertex each ring bond closes to, by ring bond index, as the parser paired them.
     std::vector<std::int64_t> ringClosurePartners;
     /// The bond written after the "(" of the side chain this atom opens.
     std::optional<Bond> branchBond;

@@ -24,7 +24,17 @@ void Graph::build(const Node& root) {
     vertexIDsToEdgeID.clear();
     atomIndex = 0;
     time = 0;
+    vertexOfRingAtom_.clear();
     addNode(root, std::nullopt, false);
+    // The parser's pairs name atoms by their number in the text; the drawer asks for vertices.
+    for (const auto& vertex : vertices) {
+        Atom& atom = *vertex->value;
+        for (auto& partner : atom.ringClosurePartners) {
+            const auto found = vertexOfRingAtom_.find(partner);
+            partner = found == vertexOfRingAtom_.end() ? -1 : found->second;
+        }
+    }
+    vertexOfRingAtom_.clear();
 }
 
 void Graph::addNode(const Node& node, std::optional<std::int64_t> parentVertexId, bool isBranch) {
@@ -39,6 +49,13 @@ void Graph::addNode(const Node& node, std::optional<std::int64_t> parentVertexId
     auto vertex = std::make_shared<Vertex>(atom, 0, 0);
     const std::int64_t id = addVertex(vertex);
     atomIndexToVertexIndex.push_back(atom->index);
+    // Only atoms with ring bonds are partners; the hydrogens added below borrow their atom's
+    // number and have none.
+    if (!node.ringbonds.empty()) {
+        atom->ringClosurePartners = node.ringClosurePartners;
+        atom->ringClosurePartners.resize(node.ringbonds.size(), -1);
+        vertexOfRingAtom_[node.id] = id;
+    }
 
     if (parentVertexId) {
         const auto parent = vertexWithId(parentVertexId, vertices);

@@ -3,8 +3,9 @@
 // The molecule as the structure drawer sees it: vertices (atoms) and edges (bonds) built from the
 // parse tree, with the adjacency data, bridges, ring systems and walks that ring perception,
 // layout and drawing use. Vertex ids are handed out in depth-first order of the tree: an atom,
-// the hydrogens added for it, each branch in full, then the chain continuation. Ring closures are
-// added afterwards by the drawer (addEdge and Vertex::insertRingClosureChild).
+// the hydrogens added for it, each branch in full, then the chain continuation. Each atom learns
+// the vertices its ring bonds close to (the parser's pairs); the ring-closure edges are added
+// afterwards by the drawer (addEdge and Vertex::insertRingClosureChild).
 //
 // Building, the bridge search and the tree walk recurse once per atom along a path; callers that
 // take text from outside bound its length (the structure view: 2,000 characters). Not
@@ -111,6 +112,8 @@ public:
                              double maximumEnergy, std::stop_token stop = {});
 
 private:
+    /// While building: the vertex of each atom with ring bonds, by its number in the text.
+    std::unordered_map<std::int64_t, std::int64_t> vertexOfRingAtom_;
     static std::string key(std::int64_t a, std::int64_t b);
     void searchBridges(std::int64_t u, const std::vector<std::vector<std::int64_t>>& adjacency,
                        std::vector<bool>& visited, std::vector<std::int64_t>& discovery,

@@ -95,9 +95,51 @@ void DrawerModel::placeAtoms() {
         if (!bonded.empty() && (!v->isPositioned || bonded.size() == 1)) *v->position = *vertex(bonded.front()).position;
         v->isPositioned = true;
     }
+    separateCoincidingAtoms();
     // Parts joined by the dot are placed as if bonded: set them apart before the overlaps are
     // resolved, so that no part is bent to make room for another.
     if (const auto parts = fragments(); parts.size() > 1) placeFragmentsSideBySide(parts);
+}
+
+void DrawerModel::separateCoincidingAtoms() {
+    // The force layout can leave two drawn atoms of a cage on one point (a ring bond of length
+    // 0), and the turns of the cage's substituents divide by their distance. One of them steps
+    // aside, away from the other atoms it is bonded to, with the hidden atoms standing on it.
+    // Elsewhere atoms placed on one point (the two oxygens of a sulfone) are the overlap
+    // resolution's to part, which turns them about their bonds.
+    const double bondLength = options.bondLength;
+    const double coincide = 1e-6 * bondLength;
+    const std::size_t count = graph->vertices.size();
+    if (std::none_of(graph->vertices.begin(), graph->vertices.end(), [](const auto& v) { return v->forcePositioned; }))
+        return;
+    std::int64_t moves = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        Vertex& v = *graph->vertices[j];
+        if (!v.value->isDrawn) continue;
+        const auto standsOnAnother = [&] {
+            for (std::size_t i = 0; i < count; ++i)
+                if (const Vertex& u = *graph->vertices[i];
+                    i != j && u.value->isDrawn && (u.forcePositioned || v.forcePositioned) &&
+                    v.position->distance(*u.position) < coincide)
+                    return true;
+            return false;
+        };
+        // A step aside may land on a third atom: step again, each time turned a little further.
+        for (int attempt = 0; attempt < 8 && standsOnAnother(); ++attempt) {
+            const Vector2 from = *v.position;
+            Vector2 away;
+            for (const auto id : bondedNeighbours(v))
+                if (const Vector2 d = from - *vertex(id).position; d.length() >= coincide) away += d / d.length();
+            double angle = std::atan2(away.y, away.x) + 0.4 * attempt;
+            // The golden angle spreads atoms that have no way away.
+            if (away.length() < 1e-6) angle = 2.399963229728653 * static_cast<double>(moves);
+            ++moves;
+            const Vector2 shift(0.5 * bondLength * std::cos(angle), 0.5 * bondLength * std::sin(angle));
+            for (const auto id : bondedNeighbours(v))
+                if (Vertex& hidden = vertex(id); !hidden.value->isDrawn && *hidden.position == from) *hidden.position += shift;
+            *v.position += shift;
+        }
+    }
 }
 
 void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double angle) {
@@ -140,7 +182,29 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
                     });
                     if (q.isPositioned && shares) sum += *q.position - *p->position;
                 }
-                *v.position = *p->position - sum.normalized() * bondLength;
+                Vector2 out = sum * -1.0;
+                // Ring bonds that cancel (an atom amid a cage drawn flat) point nowhere: then away
+                // from the middle of the atom's rings, else across one of its ring bonds.
+                const double tiny = 1e-9 * bondLength;
+                if (!(out.length() > tiny)) {
+                    Vector2 middle;
+                    double members = 0;
+                    for (const auto id : previousAtom.rings)
+                        if (const auto ring = ringWithId(id))
+                            for (const auto member : ring->members)
+                                if (const Vertex& m = vertex(member); m.isPositioned) {
+                                    middle += *m.position;
+                                    members += 1;
+                                }
+                    if (members > 0) out = *p->position - middle / members;
+                }
+                for (const auto id : p->neighbours)
+                    if (const Vertex& q = vertex(id); !(out.length() > tiny) && q.isPositioned) {
+                        const Vector2 along = *q.position - *p->position;
+                        out = Vector2(-along.y, along.x);
+                    }
+                if (!(out.length() > tiny) || !std::isfinite(out.length())) out = Vector2(1, 0);
+                *v.position = *p->position + out.normalized() * bondLength;
             }
         }
         v.previousPosition = p->position;
@@ -154,7 +218,9 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
         const double n = static_cast<double>(ring->members.size());
         const double radius = bondLength / (2 * std::sin(pi / n));
         const Vector2 previous = v.previousPosition ? *v.previousPosition : Vector2();
-        const Vector2 u = (previous - *v.position).normalized();
+        Vector2 u = previous - *v.position;
+        // An atom standing where it came from has no way in: the ring then lies below it.
+        u = u.length() > 0 && std::isfinite(u.length()) ? u / u.length() : Vector2(0, -1);
         placeRing(ring, *v.position - u * radius, &v, nullptr);
         return;
     }
@@ -312,6 +378,28 @@ std::pair<Vertex*, Vertex*> DrawerModel::orderBranchPair(Vertex& c0, std::int64_
     if (!carbon1 && carbon0 && d0 >= 2 && d1 < 5) return {&c1, &c0};
     if (d0 >= d1) return {&c1, &c0};
     return {&c0, &c1};
+}
+
+DrawerModel::Places DrawerModel::places() const {
+    Places kept;
+    kept.atoms.reserve(graph->vertices.size());
+    for (const auto& v : graph->vertices) kept.atoms.push_back(*v->position);
+    for (const auto& ring : rings) kept.centres.push_back(*ring->center);
+    return kept;
+}
+
+bool DrawerModel::keepFinitePlaces(const Places& before) {
+    const auto finite = [](const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    const bool atomsFinite = std::all_of(graph->vertices.begin(), graph->vertices.end(),
+                                         [&](const auto& v) { return finite(*v->position); });
+    if (atomsFinite && std::all_of(rings.begin(), rings.end(), [&](const auto& r) { return finite(*r->center); }))
+        return true;
+    drawerLog().error("A layout step left a place that is no number; its moves are undone.");
+    if (before.atoms.size() == graph->vertices.size())
+        for (std::size_t k = 0; k < before.atoms.size(); ++k) *graph->vertices[k]->position = before.atoms[k];
+    if (before.centres.size() == rings.size())
+        for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = before.centres[r];
+    return false;
 }
 
 } // namespace smilesdrawer

@@ -226,7 +226,12 @@ void DrawerModel::pointCageSubstituentsOutward() {
         double members = 0;
         std::vector<double> angles;
         for (const auto id : ring) {
-            const Vector2 u = (*vertex(id).position - c).normalized();
+            // A bond of no length has no direction (placement parts coinciding atoms; a place
+            // that is no number gives none either).
+            const Vector2 d = *vertex(id).position - c;
+            const double length = d.length();
+            if (!(length > 0) || !std::isfinite(length)) continue;
+            const Vector2 u = d / length;
             away -= u;
             angles.push_back(std::atan2(u.y, u.x));
         }
@@ -235,14 +240,14 @@ void DrawerModel::pointCageSubstituentsOutward() {
             members += 1;
         }
         middle = middle / members;
-        if (away.length() > 1e-6) directions.push_back(away.normalized());
+        if (away.length() > 1e-6 && std::isfinite(away.length())) directions.push_back(away.normalized());
         std::sort(angles.begin(), angles.end());
         for (std::size_t k = 0; k < angles.size(); ++k) {
             const double to = k + 1 < angles.size() ? angles[k + 1] : angles.front() + 2 * std::numbers::pi;
             const double bisector = (angles[k] + to) / 2;
             directions.emplace_back(std::cos(bisector), std::sin(bisector));
         }
-        if (c.distance(middle) > 1e-6) directions.push_back((c - middle).normalized());
+        if (c.distance(middle) > 1e-6 && std::isfinite(c.distance(middle))) directions.push_back((c - middle).normalized());
         return directions;
     };
     // The bonds of the cage a substituent of the atom in direction d would cross.
@@ -260,7 +265,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
     const auto bestWayOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
                                 const std::optional<Vector2>& own) {
         const Vector2 c = *v.position;
-        const auto directions = waysOut(v, ring, cage, own);
+        auto directions = waysOut(v, ring, cage, own);
         const auto fares = [&](const Vector2& d) {
             const Vector2 end = c + d * bondLength;
             double nearest = std::numeric_limits<double>::max();
@@ -268,6 +273,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
                 if (cage.atoms[k] != v.id) nearest = std::min(nearest, end.distance(*cage.places[k]));
             return std::pair{crossingsToward(v, cage, d), -nearest};
         };
+        if (directions.empty()) directions.emplace_back(1, 0);
         const auto first = fares(directions.front());
         auto best = first;
         Vector2 chosen = directions.front();
@@ -299,7 +305,11 @@ void DrawerModel::pointCageSubstituentsOutward() {
         std::vector<Vector2> centres;
         for (const auto& ring : rings) centres.push_back(*ring->center);
         move();
-        if (const auto after = clashScore().count; after <= clashes) {
+        // The clash count passes over atoms at places that are no numbers; such a move is undone.
+        const bool finite = std::all_of(graph->vertices.begin(), graph->vertices.end(), [](const auto& v) {
+            return std::isfinite(v->position->x) && std::isfinite(v->position->y);
+        });
+        if (const auto after = clashScore().count; finite && after <= clashes) {
             clashesNow = after;
             return;
         }
@@ -359,8 +369,9 @@ void DrawerModel::pointCageSubstituentsOutward() {
         const auto ownWay = [&](std::size_t k) -> std::optional<Vector2> {
             const Vector2 c = *vertex(atoms[k]).position;
             Vector2 own;
-            for (const auto w : members[k].substituents) own += (*vertex(w).position - c).normalized();
-            if (own.length() < 1e-6) return std::nullopt;
+            for (const auto w : members[k].substituents)
+                if (const Vector2 d = *vertex(w).position - c; d.length() > 0) own += d / d.length();
+            if (!(own.length() >= 1e-6) || !std::isfinite(own.length())) return std::nullopt;
             return own.normalized();
         };
         const auto pointsInward = [&](std::size_t k) {
@@ -375,7 +386,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
             const Vector2 own = *found;
             const Vector2 way = std::get<2>(bestWayOut(v, members[k].ring, shape, own));
             const double turn = std::atan2(own.x * way.y - own.y * way.x, own.x * way.x + own.y * way.y);
-            if (std::abs(turn) < 1e-9) return;
+            if (!std::isfinite(turn) || std::abs(turn) < 1e-9) return;
             for (const auto w : members[k].substituents)
                 moveSide(sideOfBond(w, v.id), [&](Vector2& p) { p.rotateAround(c, turn); });
         };

@@ -2,7 +2,7 @@
 
 // The parse tree of a SMILES text: one node per atom, in the shape of the text. The main chain
 // is linked through `next`, side chains hang from `branches`, ring closures are kept as numbers
-// (`ringbonds`) and matched later by equal numbers, so the tree has no cycles.
+// (`ringbonds`) with the number of the atom each one pairs with, so the tree has no cycles.
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +41,10 @@ public:
     /// for every other node.
     Bond branchBond;
     std::vector<RingBond> ringbonds;
+    /// By ring bond, the `id` of the atom at its other end. The parser pairs the numbers once, in
+    /// text order, where the tree no longer can: a digit after a branch ("C(CC1)1") is written
+    /// after the branch's atoms, though it stands at the atom before the branch.
+    std::vector<std::int64_t> ringClosurePartners;
 
     /// "{N1: C-} -> {N2: C- ({N3: O-})=} -> {N4: O-}": per node its number, the symbol and bond
     /// (a bracket atom: the bracket's text, no bond), its branches, its ring closures ("❍1-"),

@@ -57,39 +57,58 @@ std::shared_ptr<Node> Parser::parse(std::string_view text, bool debug) {
 
     auto root = parseChain();
     if (currentPosition_ == input_.size()) {
-        checkRingBonds();
+        if (root) pairRingBonds(*root);
         return root;
     }
     throw ParserError("Error message", maxFailExpected_, input_[currentPosition_],
                       {position(maxFailPos_), position(currentPosition_)});
 }
 
-void Parser::checkRingBonds() {
+void Parser::pairRingBonds(Node& root) {
     // A text read to its end kept every ring number it read (only a failed parse discards one),
     // in text order: each number opens and closes in turn. A closure on its own atom or beside
     // another bond of the same two atoms has no drawing (the two ends would coincide or one
     // bond would hide the other), so it is refused as a chemist's reader refuses it.
-    std::map<std::int64_t, RingNumberRead> open;
+    std::map<std::int64_t, std::size_t> open; // ring number -> its read
+    std::vector<std::int64_t> partner(ringNumbers_.size(), -1);
     auto bonds = chainBonds_;
-    for (const auto& read : ringNumbers_) {
+    for (std::size_t k = 0; k < ringNumbers_.size(); ++k) {
+        const auto& read = ringNumbers_[k];
         const auto opening = open.find(read.number);
         if (opening == open.end()) {
-            open.emplace(read.number, read);
+            open.emplace(read.number, k);
             continue;
         }
-        const std::int64_t partner = opening->second.atom;
+        const std::size_t first = opening->second;
         open.erase(opening);
+        partner[first] = read.atom;
+        partner[k] = ringNumbers_[first].atom;
         std::string_view problem;
-        if (partner == read.atom) problem = selfRingBond;
-        else if (!bonds.insert(std::minmax(partner, read.atom)).second) problem = duplicateRingBond;
+        if (partner[k] == read.atom) problem = selfRingBond;
+        else if (!bonds.insert(std::minmax(partner[k], read.atom)).second) problem = duplicateRingBond;
         else continue;
         throw ParserError(fmt::format(fmt::runtime(problem), read.number), std::nullopt, input_[read.offset],
                           {position(read.offset), position(read.offset)});
     }
-    if (open.empty()) return;
-    std::size_t first = open.begin()->second.offset;
-    for (const auto& [number, read] : open) first = std::min(first, read.offset);
-    throw ParserError(std::string(unclosedRingBond), std::nullopt, input_[first], {position(first), position(first)});
+    if (!open.empty()) {
+        std::size_t first = input_.size();
+        for (const auto& [number, k] : open) first = std::min(first, ringNumbers_[k].offset);
+        throw ParserError(std::string(unclosedRingBond), std::nullopt, input_[first], {position(first), position(first)});
+    }
+
+    // An atom's ring numbers are read one after another, so its partners are in the order of its
+    // ring bonds.
+    std::vector<std::vector<std::int64_t>> partnersOf(static_cast<std::size_t>(nodeNumber_) + 1);
+    for (std::size_t k = 0; k < ringNumbers_.size(); ++k)
+        partnersOf[static_cast<std::size_t>(ringNumbers_[k].atom)].push_back(partner[k]);
+    std::vector<Node*> pending{&root};
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        if (!node->ringbonds.empty()) node->ringClosurePartners = std::move(partnersOf[static_cast<std::size_t>(node->id)]);
+        if (node->next) pending.push_back(node->next.get());
+        for (const auto& branch : node->branches) pending.push_back(branch.get());
+    }
 }
 
 // MARK: Failures and positions

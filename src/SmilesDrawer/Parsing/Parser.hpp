@@ -80,9 +80,11 @@ private:
     /// The atoms that a chain or branch bond joins (a "." joins none), lower number first.
     std::set<std::pair<std::int64_t, std::int64_t>> chainBonds_;
 
-    /// Throws for a ring number that opens a ring bond and is never used again to close it, and
-    /// for a ring bond that closes on its own atom or joins two atoms already bonded.
-    void checkRingBonds();
+    /// Pairs the ring numbers read, in text order (a number closes the latest ring bond opened
+    /// with it), and writes each atom's partners into the tree below `root`. Throws for a ring
+    /// number that opens a ring bond and is never used again to close it, and for a ring bond
+    /// that closes on its own atom or joins two atoms already bonded.
+    void pairRingBonds(Node& root);
 
     // Failure tracking and positions.
     void recordFailure(ParserError::Expectation expectation);

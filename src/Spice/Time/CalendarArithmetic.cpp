@@ -9,6 +9,11 @@ namespace {
 bool add(std::int64_t a, std::int64_t b, std::int64_t& r) { return !__builtin_add_overflow(a, b, &r); }
 bool mul(std::int64_t a, std::int64_t b, std::int64_t& r) { return !__builtin_mul_overflow(a, b, &r); }
 
+// Division rounded down: the formulas count days and years from 4801 B.C. on, and rounded down
+// they hold before it too (the ephemerides reach 13,200 B.C.); from then on it is the plain
+// integer division, whose operands are not negative.
+std::int64_t down(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
 } // namespace
 
 std::optional<double> EventTime::julianDay(std::int64_t day, std::int64_t month, std::int64_t year, std::int64_t hour,
@@ -21,8 +26,8 @@ std::optional<double> EventTime::julianDay(std::int64_t day, std::int64_t month,
     const std::int64_t m = month + 12 * a - 3;
     // JDN = day + (153m + 2)/5 + 365y + y/4 − y/100 + y/400 − 32045, each step checked.
     std::int64_t jdn, term;
-    if (!mul(365, y, term) || !add(day, (153 * m + 2) / 5, jdn) || !add(jdn, term, jdn) || !add(jdn, y / 4, jdn) ||
-        !add(jdn, -(y / 100), jdn) || !add(jdn, y / 400, jdn) || !add(jdn, -32045, jdn))
+    if (!mul(365, y, term) || !add(day, (153 * m + 2) / 5, jdn) || !add(jdn, term, jdn) || !add(jdn, down(y, 4), jdn) ||
+        !add(jdn, -down(y, 100), jdn) || !add(jdn, down(y, 400), jdn) || !add(jdn, -32045, jdn))
         return std::nullopt;
     const double epsilon = 2.220446049250313e-16; // 2^−52
     const double tol = std::min(std::fabs(static_cast<double>(jdn)) * epsilon, epsilon);
@@ -49,14 +54,14 @@ std::optional<EventTime::Components> EventTime::jd2components(double jd) {
     c.second = static_cast<std::int64_t>(s);
     c.nanosecond = static_cast<std::int64_t>((s - std::floor(s)) * 1e9);
     const std::int64_t A = z + 32044;
-    const std::int64_t b = (4 * A + 3) / 146097;
-    const std::int64_t cc = A - (146097 * b) / 4;
-    const std::int64_t d = (4 * cc + 3) / 1461;
-    const std::int64_t e = cc - (1461 * d) / 4;
-    const std::int64_t m = (5 * e + 2) / 153;
-    c.day = e - (153 * m + 2) / 5 + 1;
-    c.month = m + 3 - 12 * (m / 10);
-    c.year = 100 * b + d - 4800 + m / 10;
+    const std::int64_t b = down(4 * A + 3, 146097);
+    const std::int64_t cc = A - down(146097 * b, 4);
+    const std::int64_t d = down(4 * cc + 3, 1461);
+    const std::int64_t e = cc - down(1461 * d, 4);
+    const std::int64_t m = down(5 * e + 2, 153);
+    c.day = e - down(153 * m + 2, 5) + 1;
+    c.month = m + 3 - 12 * down(m, 10);
+    c.year = 100 * b + d - 4800 + down(m, 10);
     return c;
 }
 

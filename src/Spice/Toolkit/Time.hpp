@@ -21,7 +21,8 @@ double pi_c();
 double utc2et_c(std::string_view utcstr);
 /// Ephemeris time to a UTC text. Formats: "C" (1986 APR 12 16:31:09.814), "D" (1986-102 //
 /// 16:31:09.814), "J" (JD 2446533.1883080), "ISOC" (1986-04-12T16:31:09.814), "ISOD"
-/// (1986-102T16:31:09.814); `prec` decimals of the seconds (of the day for "J"), 0 to 14.
+/// (1986-102T16:31:09.814); `prec` decimals of the seconds (of the day for "J"), 0 to 14. A year
+/// before 1 A.D. is written with its era ("1351 B.C. JUL 09 12:00:00.000"), which utc2et_c reads.
 std::string et2utc_c(double et, std::string_view format, int prec, int lenout);
 
 /// Conversions between the uniform scales "TAI", "TDT" (TT), "TDB" and "ET" (= TDB), in

@@ -24,6 +24,23 @@ struct Token {
 
 bool isSeparatorChar(char c) { return c == '-' || c == '/' || c == ':' || c == ',' || c == 'T' || c == 't'; }
 
+// The length of "B.C.", "A.D." (each dot optional) starting at `i`, or 0; the mark must end
+// the word.
+std::size_t eraMarkLength(std::string_view text, std::size_t i) {
+    const auto at = [&](std::size_t k) {
+        return k < text.size() ? static_cast<char>(std::toupper(static_cast<unsigned char>(text[k]))) : '\0';
+    };
+    const char first = at(i);
+    if (first != 'B' && first != 'A') return 0;
+    std::size_t j = i + 1;
+    if (at(j) == '.') ++j;
+    if (at(j) != (first == 'B' ? 'C' : 'D')) return 0;
+    ++j;
+    if (at(j) == '.') ++j;
+    if (std::isalpha(static_cast<unsigned char>(at(j)))) return 0;
+    return j - i;
+}
+
 std::optional<std::vector<Token>> tokenize(std::string_view text) {
     std::vector<Token> tokens;
     std::size_t i = 0;
@@ -63,6 +80,13 @@ std::optional<std::vector<Token>> tokenize(std::string_view text) {
             std::isdigit(static_cast<unsigned char>(text[i - 1])) && std::isdigit(static_cast<unsigned char>(text[i + 1]))) {
             tokens.push_back({Token::separator, "T"});
             ++i;
+            continue;
+        }
+        // The era marks that et2utc_c writes after a year ("1351 B.C.") and their undotted forms.
+        if (const std::size_t length = eraMarkLength(text, i)) {
+            const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            tokens.push_back({Token::word, first == 'B' ? "BC" : "AD"});
+            i += length;
             continue;
         }
         if (std::isalpha(static_cast<unsigned char>(c))) {
@@ -131,13 +155,27 @@ bool withinRange(const UTCReading& r, std::string& error) {
 // value is cast only once it is known to fit).
 int dayOfMonth(const Token& t) { return t.value <= 31 ? static_cast<int>(t.value) : 0; }
 
-// The year of the text into `year`, when a calendar can count it; the value is cast only then.
-bool readYear(const Token& t, std::int64_t& year, std::string& error) {
+bool isEraMark(const Token* t) { return t && t->kind == Token::word && (t->text == "BC" || t->text == "AD"); }
+
+// The year at the cursor into `year` (astronomically counted: 1 B.C. is year 0), when a
+// calendar can count it; the value is cast only then. An era mark after the year is read with
+// it; such a year counts from 1.
+bool readYear(Cursor& c, std::int64_t& year, std::string& error) {
+    const Token& t = *c.peek();
     if (!wholeInRange(t, 0, maximumYear)) {
         error = "the year is out of range";
         return false;
     }
     year = static_cast<std::int64_t>(t.value);
+    ++c.i;
+    if (!isEraMark(c.peek())) return true;
+    const bool beforeChrist = c.peek()->text == "BC";
+    ++c.i;
+    if (year < 1) {
+        error = "a year with an era counts from 1";
+        return false;
+    }
+    if (beforeChrist) year = 1 - year;
     return true;
 }
 
@@ -216,11 +254,14 @@ std::optional<UTCReading> parseUTC(std::string_view text, std::string& error) {
     // Julian date.
     if (c.isWord() && c.peek()->text == "JD") {
         ++c.i;
+        // et2utc_c writes the Julian dates before 4713 B.C. with a minus sign.
+        const bool negative = c.isSep("-");
+        if (negative) ++c.i;
         if (!c.isNumber() || c.peek(1) != nullptr) {
             error = "a Julian date must be \"JD\" followed by one number";
             return std::nullopt;
         }
-        const double jd = c.peek()->value;
+        const double jd = negative ? -c.peek()->value : c.peek()->value;
         const double fromJ2000 = jd - 2451545.0;
         const double wholeDays = std::floor(fromJ2000 + 0.5);
         if (!std::isfinite(jd) || std::fabs(wholeDays) > 1e12) {
@@ -236,10 +277,9 @@ std::optional<UTCReading> parseUTC(std::string_view text, std::string& error) {
 
     bool dayOfYear = false;
     int doy = 0;
-    if (c.isNumber() && c.peek()->digits >= 3 && c.peek()->integral) {
-        // Year first: Y-M-D, Y-DOY, Y MON D.
-        if (!readYear(*c.peek(), r.year, error)) return std::nullopt;
-        ++c.i;
+    if (c.isNumber() && c.peek()->integral && (c.peek()->digits >= 3 || isEraMark(c.peek(1)))) {
+        // Year first: Y-M-D, Y-DOY, Y MON D; a year with an era mark may be short ("1 B.C.").
+        if (!readYear(c, r.year, error)) return std::nullopt;
         const bool dash = c.isSep("-") || c.isSep("/");
         if (dash) ++c.i;
         if (c.isWord() && monthOfWord(c.peek()->text)) {
@@ -283,8 +323,7 @@ std::optional<UTCReading> parseUTC(std::string_view text, std::string& error) {
             error = "the year is missing";
             return std::nullopt;
         }
-        if (!readYear(*c.peek(), r.year, error)) return std::nullopt;
-        ++c.i;
+        if (!readYear(c, r.year, error)) return std::nullopt;
     } else if (c.isWord() && monthOfWord(c.peek()->text)) {
         // MON D[,] Y
         r.month = monthOfWord(c.peek()->text);
@@ -300,8 +339,7 @@ std::optional<UTCReading> parseUTC(std::string_view text, std::string& error) {
             error = "the year is missing";
             return std::nullopt;
         }
-        if (!readYear(*c.peek(), r.year, error)) return std::nullopt;
-        ++c.i;
+        if (!readYear(c, r.year, error)) return std::nullopt;
     } else {
         error = "no date form matches the text";
         return std::nullopt;

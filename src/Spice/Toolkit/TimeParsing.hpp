@@ -3,7 +3,9 @@
 // Reading the UTC texts of the toolkit: ISO forms ("2000-01-01T12:00:00.5", "2000-001T12:00"),
 // calendar forms with month names ("2000 JAN 01 12:00:00", "1972-JAN-1", "1 JAN 2000",
 // "JAN 1, 2000"), the day-of-year form of et2utc_c ("1986-102 // 16:31:12.814") and Julian
-// dates ("JD 2451545.0"). Pure arithmetic: a 60th second is read only in the minute 23:59, and
+// dates ("JD 2451545.0", "JD -1234.5"). A year may carry an era mark, as et2utc_c writes the
+// years before 1 A.D.: "1351 B.C. JUL 09", "1 B.C.-001T00:00", "12 A.D.-03-04" (dots optional).
+// Pure arithmetic: a 60th second is read only in the minute 23:59, and
 // whether that day has a leap second is the caller's business.
 
 #include <cstdint>

@@ -424,7 +424,7 @@ TEST(FFTTests, MeasuredPlansAreKeptInTheCacheFolder) {
     EXPECT_EQ(kept.find("damaged"), std::string::npos);
     // beside it the routes the timings chose, one per direction
     const std::string routes = contents(folder / "fft-routes");
-    EXPECT_EQ(routes.rfind("velorametrics fft routes 3\n", 0), 0u) << routes;
+    EXPECT_EQ(routes.rfind("velorametrics fft routes 4\n", 0), 0u) << routes;
     EXPECT_NE(routes.find("\ndouble complex 12 forward wide "), std::string::npos) << routes;
     EXPECT_NE(routes.find("\ndouble complex 12 inverse wide "), std::string::npos) << routes;
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 2) << "a file left behind";
@@ -505,6 +505,46 @@ TEST(FFTTests, KeptRoutesAreTakenWithoutTiming) {
         EXPECT_NE(transform(), forwardByRoute(real, input, 13, kept == 2 ? 0 : 2)) << "real " << real;
     }
     EXPECT_EQ(contents(folder.path() / "fft-routes"), text);
+}
+
+// On a vector, the complex route through scratch and the forward real route into the half spectrum
+// write into a spare array that changes places with the vector: the bits are those of the route on
+// the array in place, whether the vector is new to each transform or transformed again and again,
+// and the vector keeps its length.
+template <typename T>
+void checkSwappedRoute(bool real) {
+    const unsigned log2 = 10;
+    const std::size_t values = real ? std::size_t{1} << log2 : std::size_t{2} << log2;
+    const std::vector<T> noise = normalNoise<T>(values, 31);
+    const SignalVector<T> input(noise.begin(), noise.end());
+    auto transform = [real](SignalVector<T>& d) { real ? FFT::realft(d, true) : FFT::complexFFT(d, true); };
+    SignalVector<T> first = input;
+    transform(first);
+    numericalmethods::fftdetail::finishPlanning();
+    const auto expected = forwardByRoute(real, input, log2, real ? 0 : 1);
+    SignalVector<T> again;
+    for (int round = 0; round < 4; ++round) {
+        SignalVector<T> fresh = input;
+        transform(fresh);
+        EXPECT_EQ(fresh, expected) << "new vector, round " << round;
+        again.assign(input.begin(), input.end());
+        transform(again);
+        EXPECT_EQ(again, expected) << "same vector, round " << round;
+    }
+}
+
+TEST(FFTTests, SwappedRoutesGiveTheBitsOfTheirRoutes) {
+    const std::string header = routesHeader();
+    ASSERT_FALSE(header.empty());
+    CacheFolder folder("fft-routes-swapped");
+    std::ofstream(folder.path() / "fft-routes") << header
+                                                << "double complex 10 forward wide 1\ndouble real 10 forward wide 0\n"
+                                                   "float complex 10 forward wide 1\nfloat real 10 forward wide 0\n";
+    for (const bool real : {false, true}) {
+        SCOPED_TRACE(real ? "real" : "complex");
+        checkSwappedRoute<double>(real);
+        checkSwappedRoute<float>(real);
+    }
 }
 
 // A routes file that is damaged, from another machine or FFTW, or too large is read as none: the

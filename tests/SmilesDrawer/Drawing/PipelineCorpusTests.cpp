@@ -21,8 +21,8 @@ const std::vector<std::string> corpus = {
 
 bool finite(const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-void runThrough(const std::string& text) {
-    DrawerModel model;
+void runThrough(const std::string& text, DrawerOptions options = DrawerOptions()) {
+    DrawerModel model(options);
     try {
         model.buildGraph(text);
     } catch (const ParserError&) {
@@ -48,6 +48,53 @@ TEST(PipelineCorpusTests, ValidAndMutatedTextsDrawFinitely) {
             for (const char c : inserts) runThrough(text.substr(0, i) + c + text.substr(i));
         }
     }
+}
+
+TEST(PipelineCorpusTests, HardTextsPlaceEveryAtomFinitely) {
+    // Texts whose layout once left an atom at a place that is no number, with hydrogens hidden
+    // and shown. The mutated corpus text is cut down until no character can go: its bridged
+    // system's springs put three pairs of atoms on one point, two of them joined by a ring bond.
+    const char* texts[] = {
+        "Oc1Cocc(N2(C3(N)nc3)CC2)c12CoC43CC1Cc(F)c15C2FC3C45",
+        // Ring bonds closed after a branch, which pair atoms other than the reverse walk did.
+        "C1CC(C1CC1)1", "C1C(C1C1)1", "C1CC(CC11C)1",
+        // A cage atom whose ring bonds cancel, with a substituent (found by the fuzzer).
+        "CC12CC3CC1CCC(C2)C3",
+        "SbbbbbbbbbbbbC=12CC3CC1CCC(C2)C3bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbSC",
+    };
+    for (const bool hydrogens : {false, true}) {
+        DrawerOptions options;
+        options.explicitHydrogens = hydrogens;
+        for (const char* text : texts) {
+            SCOPED_TRACE(std::string(text) + (hydrogens ? ", hydrogens shown" : ""));
+            runThrough(text, options);
+            // No drawn atom stands on one of a cage once placed.
+            DrawerModel model(options);
+            model.buildGraph(text);
+            model.setUpRings();
+            model.hideHydrogens();
+            model.placeAtoms();
+            const auto& v = model.graph->vertices;
+            for (std::size_t i = 0; i < v.size(); ++i)
+                for (std::size_t j = i + 1; j < v.size(); ++j)
+                    if (v[i]->value->isDrawn && v[j]->value->isDrawn && (v[i]->forcePositioned || v[j]->forcePositioned))
+                        EXPECT_GT(v[i]->position->distance(*v[j]->position), 1e-3 * options.bondLength) << i << " " << j;
+        }
+    }
+}
+
+TEST(PipelineCorpusTests, AStepThatLeavesAPlaceNoNumberIsUndoneWhole) {
+    DrawerModel model;
+    model.buildGraph("CC1CC2CCC1C2");
+    model.layOut();
+    const auto before = model.places();
+    EXPECT_TRUE(model.keepFinitePlaces(before));
+    *model.graph->vertices[0]->position += Vector2(5, 5);
+    model.graph->vertices[3]->position->y = std::nan("");
+    EXPECT_FALSE(model.keepFinitePlaces(before));
+    const auto after = model.places();
+    EXPECT_EQ(after.atoms, before.atoms);
+    EXPECT_EQ(after.centres, before.centres);
 }
 
 TEST(PipelineCorpusTests, EmptyAndInvalidTextsLeaveAnEmptyGraph) {

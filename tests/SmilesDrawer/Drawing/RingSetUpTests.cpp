@@ -54,6 +54,61 @@ TEST(RingSetUpTests, RingClosureBondSymbols) {
     }
 }
 
+TEST(RingSetUpTests, RingClosuresJoinTheAtomsTheTextPairs) {
+    // The bonds RDKit reads in each text (atom indices in text order, as the vertex ids here).
+    // A digit closes the latest ring bond opened with it, in text order; a digit after a
+    // branch's ")" stands at the atom before the branch but is read after the branch's atoms.
+    using Bonds = std::set<std::pair<std::int64_t, std::int64_t>>;
+    const struct {
+        const char* text;
+        Bonds bonds;
+    } cases[] = {
+        {"C1CCCCC1", {{0, 1}, {0, 5}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}},
+        {"C1CC1C1CC1", {{0, 1}, {0, 2}, {1, 2}, {2, 3}, {3, 4}, {3, 5}, {4, 5}}},
+        {"CC(C)1CCCC1", {{0, 1}, {1, 2}, {1, 3}, {1, 6}, {3, 4}, {4, 5}, {5, 6}}},
+        // Bicyclo[2.2.0]hexane, not bicyclopropyl.
+        {"C1CC(C1CC1)1", {{0, 1}, {0, 3}, {1, 2}, {2, 3}, {2, 5}, {3, 4}, {4, 5}}},
+        {"C%10CC(C%10CC%10)%10", {{0, 1}, {0, 3}, {1, 2}, {2, 3}, {2, 5}, {3, 4}, {4, 5}}},
+        // Bicyclobutane, no bond doubled.
+        {"C1C(C1C1)1", {{0, 1}, {0, 2}, {1, 2}, {1, 3}, {2, 3}}},
+        // CC12CCC1C2, no atom bonded to itself.
+        {"C1CC(CC11C)1", {{0, 1}, {0, 4}, {1, 2}, {2, 3}, {2, 4}, {3, 4}, {4, 5}}},
+        {"C(C1CC1)1CC1", {{0, 1}, {0, 4}, {0, 5}, {1, 2}, {1, 3}, {2, 3}, {4, 5}}},
+        {"C1CCC(CC1)2CCCC2", {{0, 1}, {0, 5}, {1, 2}, {2, 3}, {3, 4}, {3, 6}, {3, 9}, {4, 5}, {6, 7}, {7, 8}, {8, 9}}},
+        {"OC1CC(C1)(C)2CC2", {{0, 1}, {1, 2}, {1, 4}, {2, 3}, {3, 4}, {3, 5}, {3, 6}, {3, 7}, {6, 7}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto model = withRings(c.text);
+        Bonds drawn;
+        for (const auto& edge : model->graph->edges) {
+            EXPECT_NE(edge->sourceID, edge->targetID);
+            EXPECT_TRUE(drawn.insert(std::minmax(edge->sourceID, edge->targetID)).second) << "doubled";
+        }
+        EXPECT_EQ(drawn, c.bonds);
+        // Each end names the other as the partner of one of its ring bonds.
+        for (const auto& v : model->graph->vertices) {
+            const auto& partners = v->value->ringClosurePartners;
+            ASSERT_EQ(partners.size(), v->value->ringbonds.size());
+            for (const auto partner : partners) {
+                const auto& back = model->graph->vertices[static_cast<std::size_t>(partner)]->value->ringClosurePartners;
+                EXPECT_EQ(std::count(back.begin(), back.end(), v->id), 1);
+            }
+        }
+    }
+}
+
+TEST(RingSetUpTests, ARingClosureLendsItsBondToItsOwnAtomsOnly) {
+    // RDKit: the "=1" closes 3=5; the chain bond 2-3 beside it, between two atoms that carry
+    // a "1" each, stays single.
+    const auto model = withRings("C1CC1C=1CC1");
+    const auto& v = model->graph->vertices;
+    EXPECT_EQ(model->ringbondType(*v[3], *v[5]), Bond::double_);
+    EXPECT_EQ(model->graph->edgeBetween(3, 5)->bondType, Bond::double_);
+    EXPECT_EQ(model->ringbondType(*v[2], *v[3]), std::nullopt);
+    EXPECT_EQ(model->ringbondType(*v[0], *v[2]), Bond::single);
+}
+
 TEST(RingSetUpTests, ReusedNumbersOpenRings) {
     const auto twice = withRings("C1CC1C1CC1");
     EXPECT_EQ(twice->rings.size(), 2u);
@@ -123,8 +178,7 @@ TEST(BridgedRingTests, BridgeheadsAndBridgeOfTwoFiveMemberedRings) {
     DrawerModel model;
     model.buildGraph("C1CC2CCC1C2");
     std::vector<std::shared_ptr<Vertex>> collected(model.graph->vertices.rbegin(), model.graph->vertices.rend());
-    DrawerModel::OpenRingBonds open;
-    model.closeRingBonds(collected, open);
+    model.closeRingBonds(collected);
     for (const auto& members : {std::vector<std::int64_t>{0, 1, 2, 6, 5}, std::vector<std::int64_t>{2, 3, 4, 5, 6}}) {
         const auto id = model.registerRing(std::make_shared<Ring>(members));
         for (const auto m : members) model.graph->vertices[static_cast<std::size_t>(m)]->value->rings.push_back(id);

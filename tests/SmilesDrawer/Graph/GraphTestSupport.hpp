@@ -1,9 +1,8 @@
 #pragma once
 
-// Graphs of SMILES texts for the tests, with the ring closures added the simple way: the atom
-// that closes a number is joined to the atom that opened it.
+// Graphs of SMILES texts for the tests, with the ring closures added the simple way: each atom
+// is joined to the partners the parser paired it with that come before it.
 
-#include <map>
 #include <memory>
 #include <string>
 
@@ -18,18 +17,15 @@ inline std::unique_ptr<Graph> graphOf(const std::string& text, bool withRingClos
     if (!root) return graph;
     graph->build(*root);
     if (!withRingClosures) return graph;
-    std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> open; // number -> (vertex, ring bond index)
     for (const auto& vertex : graph->vertices) {
-        const auto& ringbonds = vertex->value->ringbonds;
-        for (std::size_t r = 0; r < ringbonds.size(); ++r) {
-            const auto found = open.find(ringbonds[r].id);
-            if (found == open.end()) {
-                open[ringbonds[r].id] = {vertex->id, static_cast<std::int64_t>(r)};
-                continue;
-            }
-            const auto [other, otherIndex] = found->second;
-            open.erase(found);
-            const Bond bond = ringbonds[r].bond;
+        const auto& atom = *vertex->value;
+        for (std::size_t r = 0; r < atom.ringbonds.size(); ++r) {
+            const auto other = atom.ringClosurePartners[r];
+            if (other < 0 || other >= vertex->id) continue;
+            const auto& partner = *graph->vertices[static_cast<std::size_t>(other)];
+            std::int64_t otherIndex = 0;
+            while (partner.value->ringClosurePartners[static_cast<std::size_t>(otherIndex)] != vertex->id) ++otherIndex;
+            const Bond bond = atom.ringbonds[r].bond;
             graph->addEdge(std::make_shared<Edge>(vertex->id, other, bondWeight(bond), bond));
             vertex->insertRingClosureChild(other, static_cast<std::int64_t>(r));
             graph->vertices[static_cast<std::size_t>(other)]->insertRingClosureChild(vertex->id, otherIndex);

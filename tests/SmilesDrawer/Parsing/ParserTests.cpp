@@ -90,6 +90,17 @@ TEST(ParserTest, NodeFieldsAndBranchBonds) {
 
     const auto ring = parse("C=1CC1");
     EXPECT_EQ(ring->ringbonds, (std::vector<smilesdrawer::RingBond>{{1, Bond::double_}}));
+    EXPECT_EQ(ring->ringClosurePartners, std::vector<std::int64_t>{3});
+    EXPECT_EQ(ring->next->ringClosurePartners, std::vector<std::int64_t>{});
+
+    // Pairs in text order: the "1" after the branch is read after the branch's atoms and opens
+    // a ring bond anew, which the branch's last atom closes.
+    const auto bicycle = parse("C1CC(C1CC1)1");
+    const Node& third = *bicycle->next->next;
+    EXPECT_EQ(bicycle->ringClosurePartners, std::vector<std::int64_t>{4});
+    EXPECT_EQ(third.ringClosurePartners, std::vector<std::int64_t>{6});
+    EXPECT_EQ(third.branches[0]->ringClosurePartners, std::vector<std::int64_t>{1});
+    EXPECT_EQ(third.branches[0]->next->next->ringClosurePartners, std::vector<std::int64_t>{3});
     const auto bracket = parse("[13CH4]");
     EXPECT_EQ(bracket->atom, Element::undefined);
     ASSERT_TRUE(bracket->bracket.has_value());
@@ -271,6 +282,8 @@ TEST(ParserTest, IncompleteTextsAndStereoClassesOutOfRangeFailAtTheirPosition) {
         {"C1CC", unclosed, 1},
         {"C1CC2CC1", unclosed, 4},
         {"C%12CC", unclosed, 1},
+        // The last digit stands at the atom before both branches and opens a ring bond anew.
+        {"C1CC(CC1)(C)1", unclosed, 12},
         {"CC=", dangling, 2},
         {"C.", dangling, 1},
         // A ring bond needs two atoms not bonded otherwise.

@@ -24,6 +24,18 @@ TEST(CalendarArithmetic, JulianDaysAndFields) {
     }
     // Negative years count historically on input: −1 is the year before 1.
     EXPECT_EQ(EventTime::julianDay(1, 1, -1, 12, 0, 0, 0), EventTime::julianDay(1, 1, 0, 12, 0, 0, 0));
+    // Before day number 0 too (4714 B.C., astronomically −4713), across the span of DE441
+    // (13,200 B.C. to A.D. 17,191).
+    EXPECT_EQ(EventTime::jd2components(0.0), (C{-4713, 11, 24, 12, 0, 0, 0}));
+    EXPECT_EQ(EventTime::jd2components(-0.5), (C{-4713, 11, 24, 0, 0, 0, 0}));
+    EXPECT_EQ(EventTime::jd2components(-1.0), (C{-4713, 11, 23, 12, 0, 0, 0}));
+    EXPECT_EQ(EventTime::julianDay(24, 11, -4714, 12, 0, 0, 0), 0.0);
+    for (double jd = -3100015.5; jd < 8000016.5; jd += 97531.123456) {
+        const auto c = *EventTime::jd2components(jd);
+        const std::int64_t historical = c.year <= 0 ? c.year - 1 : c.year;
+        EXPECT_NEAR(*EventTime::julianDay(c.day, c.month, historical, c.hour, c.minute, c.second, c.nanosecond), jd, 1e-7)
+            << jd;
+    }
 }
 
 TEST(CalendarArithmetic, LeapYearsAndDaysOfTheYear) {

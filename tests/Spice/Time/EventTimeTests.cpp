@@ -138,6 +138,13 @@ TEST_F(EventTimes, TimeScaleConversions) {
     const double et = EventTime::utc2et("2010-05-06T07:08:09");
     EXPECT_NEAR(EventTime::jd2et(EventTime::et2jd(et)), et, 4.4e-5); // 12 decimals of a day
     EXPECT_NEAR(EventTime::et2jd(et), *EventTime::date2jd(EventTime::utc2date("2010-05-06T07:08:09")), 1e-11);
+    // Across 1 A.D. and the span of DE441, Julian days before day 0 included.
+    for (const double far : {-4.7808e11, -2.1e11, -6.3e10, -6.31e10, 1e9, 4.79e11}) {
+        const double within = 4.4e-5 + std::fabs(far) * 2e-15;
+        EXPECT_NEAR(EventTime::jd2et(EventTime::et2jd(far)), far, within) << far;
+        EXPECT_NEAR(EventTime::date2et(EventTime::et2date(far)), far, within) << far;
+        EXPECT_NEAR(EventTime::utc2et(EventTime::et2utc(far)), far, 0.5) << far; // whole seconds
+    }
     EXPECT_EQ(EventTime::et2jed(0), 2451545.0);
     EXPECT_EQ(EventTime::jed2et(2451545.0), 0);
     EXPECT_EQ(EventTime::date2jd(platform::Date(j2000Date)), 2451545.0);

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +77,43 @@ TEST_F(TimeScales, RoundTripsThroughEveryOutputForm) {
             ASSERT_FALSE(failed_c()) << getmsg_c("LONG", 2047);
             EXPECT_NEAR(utc2et_c(text), et, 1e-6) << r.utc << " " << format << " " << text;
         }
+    }
+}
+
+TEST_F(TimeScales, TimesBeforeOneADAndAcrossTheEphemeridesReadBack) {
+    // From the start of DE441 (13,200 B.C.) to its end (A.D. 17,191), across 1 A.D. and the
+    // day number 0 of the Julian dates (4714 B.C.): every form written reads back to its time.
+    const double day = 86400.0;
+    const double ahead = 42.184; // ET − UTC before 1972, to the millisecond
+    const double times[] = {
+        (-3100015.5 - 2451545.0) * day + 1e-3, // the first day of DE441
+        (0.0 - 2451545.0) * day - 12345.678,   // before Julian day 0: "JD -0.14..."
+        -1.0683e11,                            // 1386 B.C.
+        (1721425.5 - 2451545.0) * day + ahead - 1.0, // the last second of 1 B.C.
+        (1721425.5 - 2451545.0) * day + ahead + 0.5, // 1 A.D. JAN 01 00:00:00.5
+        (1721425.5 - 2451545.0 - 366) * day,   // the start of 1 B.C.
+        -6.3e10,                               // A.D. 3
+        (8000016.5 - 2451545.0) * day - 2.25,  // the end of DE441
+    };
+    for (const double et : times) {
+        for (const auto& [format, prec] : std::vector<std::pair<const char*, int>>{
+                 {"C", 6}, {"D", 6}, {"ISOC", 6}, {"ISOD", 6}, {"J", 12}}) {
+            const auto text = et2utc_c(et, format, prec, 40);
+            ASSERT_FALSE(failed_c()) << getmsg_c("LONG", 2047);
+            const double back = utc2et_c(text);
+            ASSERT_FALSE(failed_c()) << text << ": " << getmsg_c("LONG", 2047);
+            // To the decimals written (a 12-decimal Julian date: 0.1 µs), and to the last bits of
+            // times 10^11 seconds from J2000.
+            EXPECT_NEAR(back, et, 1e-6 + std::fabs(et) * 1e-15) << format << " " << text;
+        }
+    }
+    EXPECT_EQ(et2utc_c(utc2et_c("1 B.C. DEC 31 23:59:59"), "C", 0, 40), "1 B.C. DEC 31 23:59:59");
+    EXPECT_EQ(et2utc_c(utc2et_c("1 B.C. DEC 31 23:59:59") + 1, "ISOC", 0, 40), "0001-01-01T00:00:00");
+    EXPECT_EQ(et2utc_c(utc2et_c("1351 BC JUL 9 12:00"), "C", 3, 40), "1351 B.C. JUL 09 12:00:00.000");
+    EXPECT_EQ(utc2et_c("12 A.D.-03-04T00:00"), utc2et_c("0012-03-04T00:00"));
+    for (const char* text : {"0 B.C. JAN 01", "1351 B.C.C. JUL 09", "B.C. 1351 JUL 09", "JD --5", "1 JAN 2000 B."}) {
+        utc2et_c(text);
+        EXPECT_EQ(shortError(), "SPICE(INVALIDTIMESTRING)") << text;
     }
 }
 
