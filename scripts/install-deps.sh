@@ -41,8 +41,9 @@ packages=(
   python3-jplephem python3-astropy
   # the plotting framework of the plot layer (its Qt 6 build) and PDF output
   libqcustomplot-dev
-  # the start-up test of the program runs it on a virtual display
-  xvfb xauth
+  # the start-up test of the program runs it on a virtual display; the door tests answer its
+  # alerts there
+  xvfb xauth xdotool
   # a decimal-comma locale made at test time (localedef and its sources)
   locales
 )

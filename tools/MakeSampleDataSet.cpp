@@ -9,6 +9,10 @@
 //
 // Usage: make_sample_data_set FILE.h5 [number of impacts, 50 by default]
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -81,6 +85,71 @@ std::optional<int> impactCount(const char* text) {
     return static_cast<int>(value);
 }
 
+/// What stands at `path`: nothing, a regular file, or something else, which is never written to
+/// nor replaced (a symbolic link would have its target replaced by a file, a device node or a
+/// folder would lose its place): `refusal` then says what it is.
+struct Place {
+    bool regularFile = false;
+    std::optional<std::string> refusal;
+};
+
+Place placeAt(const std::filesystem::path& path) {
+    struct stat status {};
+    // Nothing there, or no way to look: making the file then says why it cannot be made.
+    if (::lstat(path.c_str(), &status) != 0) return {};
+    const auto kind = [&]() -> std::string {
+        switch (status.st_mode & S_IFMT) {
+        case S_IFLNK: return "a symbolic link";
+        case S_IFDIR: return "a folder";
+        case S_IFCHR:
+        case S_IFBLK: return "a device";
+        case S_IFIFO: return "a pipe";
+        case S_IFSOCK: return "a socket";
+        default: return "something";
+        }
+    };
+    if (S_ISREG(status.st_mode)) return {true, std::nullopt};
+    return {false, "it is " + kind() + ", not a regular file; it was left as it is"};
+}
+
+/// A new file of this process's own beside `path` to write into, with the mode a new file gets.
+std::filesystem::path makePartialFile(const std::filesystem::path& path) {
+    std::string name = path.string() + ".partial-XXXXXX";
+    const int descriptor = ::mkstemp(name.data());
+    if (descriptor < 0)
+        throw std::filesystem::filesystem_error("mkstemp", path, std::error_code(errno, std::generic_category()));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    [[maybe_unused]] const int changed = ::fchmod(descriptor, 0666 & ~mask);
+    ::close(descriptor);
+    return name;
+}
+
+/// Puts the written file in the place of `path`, which must still be nothing or a regular file:
+/// nothing else is renamed over. `refusal` says why it is not done.
+void putInPlace(const std::filesystem::path& partial, const std::filesystem::path& path) {
+    for (;;) {
+        const auto place = placeAt(path);
+        if (place.refusal) throw std::runtime_error(*place.refusal);
+        if (place.regularFile) {
+            std::filesystem::rename(partial, path);
+            return;
+        }
+        // Into an empty place only: what came there meanwhile is looked at again.
+        if (::renameat2(AT_FDCWD, partial.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0) return;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS)
+            throw std::filesystem::filesystem_error("rename", partial, path, std::error_code(errno, std::generic_category()));
+        // A file system that cannot rename so: a new name that never replaces, then the old goes.
+        if (::link(partial.c_str(), path.c_str()) == 0) {
+            ::unlink(partial.c_str());
+            return;
+        }
+        if (errno != EEXIST)
+            throw std::filesystem::filesystem_error("link", partial, path, std::error_code(errno, std::generic_category()));
+    }
+}
+
 /// Adds one fitted line of `area` V·ns at `mass` u.
 void writeLine(const velorametrics::testing::H5FixtureGroup& lines, double mass, double area) {
     const double t = stretch * std::sqrt(mass);
@@ -114,13 +183,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "The number of impacts must be a whole number between 1 and 100000.\n");
         return 2;
     }
+    // Only a new file or a regular file is written: anything else in its place stays as it is.
+    if (const auto place = placeAt(path); place.refusal) {
+        std::fprintf(stderr, "Could not write %s: %s\n", path.c_str(), place.refusal->c_str());
+        return 1;
+    }
     // The file is written beside the target and put in its place once complete, so that a
     // failure leaves a file already there as it was. HDF5's own report of a failure would bury
     // the one line below.
     H5Eset_auto2(H5E_DEFAULT, nullptr, nullptr);
-    std::filesystem::path partial = path;
-    partial += ".partial";
+    std::filesystem::path partial;
     try {
+        partial = makePartialFile(path);
         std::mt19937_64 random(20261219);
         std::uniform_real_distribution<double> unit(0.0, 1.0);
         // The scatter of areas from impact to impact: ±10 %.
@@ -159,10 +233,10 @@ int main(int argc, char** argv) {
             }
         }
         file.close();
-        std::filesystem::rename(partial, path);
+        putInPlace(partial, path);
     } catch (const std::exception& error) {
         std::error_code ignored;
-        std::filesystem::remove(partial, ignored);
+        if (!partial.empty()) std::filesystem::remove(partial, ignored);
         const auto* fileError = dynamic_cast<const std::filesystem::filesystem_error*>(&error);
         std::fprintf(stderr, "Could not write %s: %s\n", path.c_str(),
                      fileError ? fileError->code().message().c_str() : error.what());

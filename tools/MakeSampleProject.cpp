@@ -2,15 +2,26 @@
 // reads it, to try the windows with a project of many spectra (the import sheet adds one
 // spectrum at a time).
 //
-// Usage: make_sample_project DATA.h5 PROJECT.vlr
+// Usage: make_sample_project DATA.h5 PROJECT.vlr [--identify REFERENCE.sqlite]
+//
+// With --identify every line is identified as a user would pick it: the main cation type of the
+// reference database nearest its mass, within 0.1 u (a line without one is left as it is), so
+// that the statistics windows have a campaign to study.
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <variant>
+#include <vector>
 
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "ReferenceDatabase/Connection.hpp"
 #include "Velorametrics/Core/Import/H5Import.hpp"
 #include "Velorametrics/Core/Import/H5Spectrum.hpp"
 #include "Velorametrics/Core/Instruments/Instrument.hpp"
@@ -18,15 +29,50 @@
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
+namespace {
+
+/// Every line of `spectra` identified with the main cation type of the database at `reference`
+/// nearest its mass, within 0.1 u.
+void identifyEveryLine(const std::vector<std::shared_ptr<velorametrics::Spectrum>>& spectra, const char* reference) {
+    std::vector<chemistry::LineType> types;
+    try {
+        const auto connection = referencedatabase::openConnection(reference, true, false);
+        for (auto& type :
+             chemistry::LineTypeTable::query(chemistry::LineTypeTable::storedUUIDs(*connection), *connection))
+            if (type.ionType == customunits::IonType::cation && type.isMainIsotopologue == true)
+                types.push_back(std::move(type));
+    } catch (const std::exception& error) {
+        throw std::runtime_error(std::string(reference) + ": " + error.what());
+    }
+    if (types.empty()) throw std::runtime_error(std::string(reference) + " holds no main cation line types");
+    for (const auto& spectrum : spectra) {
+        auto lines = spectrum->lines();
+        for (auto& line : lines) {
+            const chemistry::LineType* best = nullptr;
+            for (const auto& type : types)
+                if (std::abs(type.mass() - line.massAtPeak) <= 0.1 &&
+                    (!best || std::abs(type.mass() - line.massAtPeak) < std::abs(best->mass() - line.massAtPeak)))
+                    best = &type;
+            if (!best) continue;
+            line.setLineType(*best);
+            line.molecule = best->formula();
+        }
+        spectrum->setLines(std::move(lines));
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     // Asked for, the usage is the answer (standard output, success); given wrong arguments, the
     // reason of a failure.
+    constexpr const char* usage = "Usage: %s DATA.h5 PROJECT.vlr [--identify REFERENCE.sqlite]\n";
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-        std::printf("Usage: %s DATA.h5 PROJECT.vlr\n", argv[0]);
+        std::printf(usage, argv[0]);
         return 0;
     }
-    if (argc != 3) {
-        std::fprintf(stderr, "Usage: %s DATA.h5 PROJECT.vlr\n", argv[0]);
+    if (argc != 3 && !(argc == 5 && std::strcmp(argv[3], "--identify") == 0)) {
+        std::fprintf(stderr, usage, argv[0]);
         return 2;
     }
     using namespace velorametrics;
@@ -57,6 +103,7 @@ int main(int argc, char** argv) {
                   [](const H5Spectrum& a, const H5Spectrum& b) { return a.nr < b.nr; });
         std::vector<std::shared_ptr<Spectrum>> spectra;
         for (auto& spectrum : data.spectra) spectra.push_back(makeSpectrum(std::move(spectrum)));
+        if (argc == 5) identifyEveryLine(spectra, argv[4]);
         project->setSpectra(spectra);
         VelorametricsDocument document(project);
         document.save(argv[2]);

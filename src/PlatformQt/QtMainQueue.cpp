@@ -9,8 +9,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include "Platform/Concurrency/OwningExecutor.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Primitives/Executors/PoolExecutor.hpp"
+#include "Primitives/Threads/WorkerPool.hpp"
 
 namespace platformqt {
 
@@ -40,8 +42,31 @@ double QtMainQueue::now() const {
 
 bool QtMainQueue::isMainThread() const { return QThread::currentThread() == mainThread_; }
 
+namespace {
+
+/// The application's task group, once installed. Never destroyed: a worker may still hold it.
+std::shared_ptr<platform::OwningExecutor>& applicationTasks() {
+    static auto* const tasks = new std::shared_ptr<platform::OwningExecutor>();
+    return *tasks;
+}
+
+} // namespace
+
 platform::Executors installApplicationExecutors() {
-    return platform::installExecutors({std::make_shared<QtMainQueue>(), primitives::PoolExecutor::shared()});
+    auto& tasks = applicationTasks();
+    if (!tasks)
+        tasks = std::make_shared<platform::OwningExecutor>(primitives::PoolExecutor::shared(),
+                                                           [] { primitives::WorkerPool::shared().cancelAndJoin(); });
+    return platform::installExecutors({std::make_shared<QtMainQueue>(), tasks});
+}
+
+void cancelApplicationTasks() {
+    if (const auto& tasks = applicationTasks()) tasks->cancel();
+}
+
+bool joinApplicationTasks(std::chrono::milliseconds bound) {
+    const auto& tasks = applicationTasks();
+    return !tasks || tasks->join(bound);
 }
 
 } // namespace platformqt

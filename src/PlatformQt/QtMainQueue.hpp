@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "Platform/Concurrency/Executor.hpp"
@@ -24,9 +25,20 @@ private:
     QThread* mainThread_;
 };
 
-/// Installs a `QtMainQueue` and the shared worker pool as the program's executors and gives back
-/// those installed before. Called at start-up on the GUI thread, after the application object is
-/// made.
+/// Installs a `QtMainQueue` and, as the worker executor, the application's task group (a
+/// `platform::OwningExecutor` over the shared worker pool) as the program's executors and gives
+/// back those installed before. Called at start-up on the GUI thread, after the application
+/// object is made.
 platform::Executors installApplicationExecutors();
+
+/// Requests the stop of every task of the application's task group; tasks started later are
+/// cancelled before they run. Nothing before `installApplicationExecutors`.
+void cancelApplicationTasks();
+
+/// Cancels the application's task group and waits, up to `bound`, until none of its work runs
+/// or waits, then ends the worker pool's threads. True when that was reached (also when no group
+/// was installed). Main thread, after the event loop and before the application object, the
+/// reference database or any static object the work uses goes.
+bool joinApplicationTasks(std::chrono::milliseconds bound);
 
 } // namespace platformqt

@@ -61,13 +61,9 @@ void emptyRetired(QCustomPlot* plot) {
 void retire(QCustomPlot* plot) {
     plot->hide();
     plot->setParent(nullptr);
+    // Only a fall-back: post routines run once the application object has torn down its windows.
     static const bool atExit = [] {
-        qAddPostRoutine([] {
-            for (auto* plot : std::exchange(retiredPlots(), {})) {
-                clearPlot(*plot);
-                delete plot;
-            }
-        });
+        qAddPostRoutine(deleteRetiredPlots);
         return true;
     }();
     (void)atExit;
@@ -96,6 +92,13 @@ void showBuilt(QCustomPlot& plot) {
 }
 
 } // namespace
+
+void deleteRetiredPlots() {
+    for (auto* plot : std::exchange(retiredPlots(), {})) {
+        clearPlot(*plot);
+        delete plot;
+    }
+}
 
 PlotHostWidget::~PlotHostWidget() {
     for (std::size_t i = 0; i < pending_.size(); ++i) cancelBuilding(i);

@@ -73,4 +73,10 @@ private:
     std::unique_ptr<GraphRenderer> renderer_;
 };
 
+/// Deletes at once the plots of closed hosts that still wait to be emptied between events. The
+/// program calls it after its event loop, before the application object goes, which takes the
+/// native windows and the style the plots use with it; a plot retired later still goes when the
+/// application object ends.
+void deleteRetiredPlots();
+
 } // namespace dataplot::render

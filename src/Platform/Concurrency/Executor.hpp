@@ -8,12 +8,14 @@
 //     platform::mainQueue()->execute([model] { model->apply(result); });
 //     platform::mainQueue()->executeAfter(0.05, [] { ... });
 //
-// The program installs a main queue over its event loop and a worker executor over the shared
-// worker pool at start-up; tests install a `TestExecutor` for both, which runs everything on the
+// The program installs a main queue over its event loop and, as the worker executor, the
+// application's task group (`OwningExecutor`) over the shared worker pool at start-up, and ends
+// the group before anything the work uses goes; tests install a `TestExecutor` for both, which runs everything on the
 // test's thread in virtual time. Using an executor before one is installed stops the program.
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 namespace platform {
 
@@ -29,6 +31,10 @@ public:
     /// that waits (a worker waiting for its child tasks, the test thread driving virtual time);
     /// false when there was none to run.
     virtual bool runPendingBlock() { return false; }
+    /// The stop of the executor's owner: every task and task group started on this executor
+    /// (`startTask`, `TaskGroup`, `LatestTask`, `mapConcurrently`) also stops when it is
+    /// requested, and starts stopped once it has been. None by default.
+    virtual std::stop_token stopToken() const { return {}; }
 };
 
 /// The queue of the program's main thread, which also keeps the time for delays and debounce.

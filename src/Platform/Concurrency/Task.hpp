@@ -22,6 +22,10 @@
 // and stop the program when that cannot make the result arrive, since the event loop of the
 // program must never block.
 //
+// The stop token a body gets also stops with the executor's owner (`Executor::stopToken`): the
+// application's task group stops every task at quit, and a task started on it afterwards is
+// cancelled before its body starts.
+//
 // Bodies are held in `std::function`, so they must be copyable.
 
 #include <condition_variable>
@@ -121,11 +125,26 @@ TaskResult<T> runBody(Body& body, const std::stop_token& token) {
 void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& condition,
                const std::function<bool()>& ready);
 
+/// Hands a stop on to a task's own stop source.
+struct StopRelay {
+    std::stop_source target;
+    void operator()() noexcept { target.request_stop(); }
+};
+/// Makes `target` stop with `source` (at once when it has stopped); none when `source` cannot stop.
+/// The link holds the target's stop state only, never the task, so it makes no cycle.
+inline std::unique_ptr<std::stop_callback<StopRelay>> linkStop(const std::stop_token& source,
+                                                               const std::stop_source& target) {
+    if (!source.stop_possible()) return nullptr;
+    return std::make_unique<std::stop_callback<StopRelay>>(source, StopRelay{target});
+}
+
 template <class T>
 struct TaskState {
     std::mutex mutex;
     std::condition_variable finished;
     std::stop_source stop;
+    /// Stops `stop` with the executor's owner.
+    std::unique_ptr<std::stop_callback<StopRelay>> ownerStop;
     std::optional<TaskResult<T>> result;
     std::vector<Executor::Block> continuations;
 
@@ -223,6 +242,7 @@ template <class Body>
 Task<detail::BodyResult<Body>> startTask(std::shared_ptr<Executor> executor, Body body, double delaySeconds = 0.0) {
     using T = detail::BodyResult<Body>;
     auto state = std::make_shared<detail::TaskState<T>>();
+    state->ownerStop = detail::linkStop(executor->stopToken(), state->stop);
     Executor::Block run = [state, body = std::move(body)]() mutable {
         state->complete(detail::runBody<T>(body, state->stop.get_token()));
     };
@@ -234,8 +254,8 @@ Task<detail::BodyResult<Body>> startTask(std::shared_ptr<Executor> executor, Bod
 }
 
 /// Child tasks on the worker executor whose results are taken in the order in which the
-/// children finish. Cancelling the group (or the parent token it was made with) cancels every
-/// child, also those added later. A group that goes away cancels the children not yet taken
+/// children finish. Cancelling the group (or the parent token it was made with, or the stop of
+/// the executor's owner) cancels every child, also those added later. A group that goes away cancels the children not yet taken
 /// without waiting for them.
 template <class T>
 class TaskGroup {
@@ -245,6 +265,7 @@ public:
     explicit TaskGroup(std::stop_token parent = {}, std::shared_ptr<Executor> executor = workerExecutor())
         : state_(std::make_shared<State>()), executor_(std::move(executor)) {
         if (parent.stop_possible()) parentLink_ = std::make_unique<ParentLink>(parent, Canceller{state_->stop});
+        ownerLink_ = detail::linkStop(executor_->stopToken(), state_->stop);
     }
     ~TaskGroup() { cancelAll(); }
     TaskGroup(const TaskGroup&) = delete;
@@ -305,6 +326,7 @@ private:
     std::shared_ptr<State> state_;
     std::shared_ptr<Executor> executor_;
     std::unique_ptr<ParentLink> parentLink_;
+    std::unique_ptr<std::stop_callback<detail::StopRelay>> ownerLink_;
 };
 
 /// Runs `body` for every item (with the item, or with the item and a `std::stop_token`) as child

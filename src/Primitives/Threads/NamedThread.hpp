@@ -22,6 +22,11 @@ public:
 
     /// Opened when the block has returned.
     Latch& latch() { return latch_; }
+    /// Waits until the block has returned and the thread has ended. Never from the thread itself.
+    void waitUntilEnded() {
+        latch_.wait();
+        join();
+    }
 
 protected:
     void main() override;

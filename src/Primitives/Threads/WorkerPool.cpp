@@ -27,8 +27,18 @@ WorkerPool::~WorkerPool() {
     }
 }
 
+void WorkerPool::cancelAndJoin() {
+    if (!started_.isDone()) {
+        return;
+    }
+    cancelAll();
+    for (const auto& handle : handles_) {
+        handle->waitUntilEnded();
+    }
+}
+
 WorkerPool& WorkerPool::shared() {
-    // Never destroyed: it may still be working while the program exits.
+    // Never destroyed: a static destructor must not wait for work the program did not join.
     static WorkerPool* const pool = new WorkerPool(Thread::activeProcessorCount(), WaitType::waitForAll);
     return *pool;
 }

@@ -65,7 +65,8 @@ public:
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     /// The program-wide pool: one thread per active processor, wait type `waitForAll`; created on
-    /// first use and never destroyed.
+    /// first use and never destroyed (the program ends its threads with `cancelAndJoin`, once
+    /// its task group has no work left).
     static WorkerPool& shared();
 
     /// Queues the block; dropped without a report after `cancelAll`.
@@ -74,6 +75,9 @@ public:
     /// Drops the queued blocks and stops the pool for good: running blocks finish, the threads
     /// end, later submissions are dropped.
     void cancelAll() override;
+    /// `cancelAll`, then waits until every thread has ended (running blocks finish first); at once
+    /// when the pool was never started. Never from one of the pool's own threads.
+    void cancelAndJoin();
     /// True while any block runs.
     bool isBusy() const override { return runningBlocks_.load(std::memory_order_acquire) > 0; }
     /// Returns once every block queued before the call has run; at once when the pool was never

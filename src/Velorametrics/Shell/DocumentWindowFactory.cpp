@@ -42,8 +42,10 @@ void installDocumentWindowFactory(WindowManager& windows, VelorametricsAppModel&
     windows.setDocumentWindowFactory(
         [&windows, &appModel, &preferences, models](std::shared_ptr<VelorametricsDocument> document,
                                                     std::optional<std::filesystem::path> file) -> QWidget* {
+            auto environment = programEnvironment(preferences);
+            environment.file = file;
             auto* window = new VelorametricsDocumentView(
-                std::move(document), appModel, programEnvironment(preferences), programLineTableLayout(preferences),
+                std::move(document), appModel, std::move(environment), programLineTableLayout(preferences),
                 *models, nullptr,
                 uiextensions::TableLayoutStore::inDefaults(preferences.userDefaults(), std::string(dataSplitKey)));
             if (file) window->setWindowFilePath(QString::fromStdString(file->string()));

@@ -256,6 +256,15 @@ std::optional<fs::path> socketIn(const fs::path& folder, bool make) {
 /// The lock file's name in the socket's folder.
 constexpr const char* lockFileName = "velorametrics.lock";
 
+/// The time a program that has taken the lock takes at most to write who it is into it.
+constexpr auto lockWriteWindow = std::chrono::seconds(2);
+/// The lock file's size, which the text it holds is padded to.
+constexpr std::size_t lockFileSize = 4096;
+/// The time a program takes at most to listen anew once its socket was removed (it looks
+/// every `socketCheckInterval`).
+constexpr auto socketCheckInterval = std::chrono::seconds(1);
+constexpr auto socketRemakeWindow = std::chrono::seconds(3);
+
 /// The connection as its reply sees it. The reply may come from any thread, the socket is
 /// touched on its own thread only: `socket` is cleared there, under the mutex, as it goes.
 struct Answering {
@@ -307,13 +316,14 @@ ProgramLock::~ProgramLock() {
 
 ProgramLock::ProgramLock(ProgramLock&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)), heldElsewhere_(other.heldElsewhere_),
-      failure_(std::move(other.failure_)) {}
+      cannotWrite_(other.cannotWrite_), failure_(std::move(other.failure_)) {}
 
 ProgramLock& ProgramLock::operator=(ProgramLock&& other) noexcept {
     if (this != &other) {
         if (descriptor_ >= 0) ::close(descriptor_);
         descriptor_ = std::exchange(other.descriptor_, -1);
         heldElsewhere_ = other.heldElsewhere_;
+        cannotWrite_ = other.cannotWrite_;
         failure_ = std::move(other.failure_);
     }
     return *this;
@@ -364,7 +374,15 @@ ProgramLock ProgramLock::tryTake(const fs::path& folder) {
     const int why = errno;
     if (locked == 0) {
         ProgramLock lock(file.release());
-        lock.write("");
+        // A program whose lock says nothing of it would keep every later start waiting for it:
+        // one that cannot write its lock (the folder is full, say) is no program.
+        if (const auto why = lock.write("")) {
+            lock = {};
+            none.cannotWrite_ = true;
+            none.failure_ = fmt::format("the program lock {} cannot be written: {}", path.string(), *why);
+            logger().error("{}", none.failure_);
+            return none;
+        }
         return lock;
     }
     if (why == EWOULDBLOCK) {
@@ -376,14 +394,36 @@ ProgramLock ProgramLock::tryTake(const fs::path& folder) {
     return none;
 }
 
-void ProgramLock::write(const std::string& state) {
-    if (descriptor_ < 0) return;
-    const auto text = fmt::format("velorametrics program\npid {}\nhost {}\n{}", ::getpid(), oneLine(hostName()), state);
-    // Readers take a text that does not end in a line feed as one still being written.
-    if (::ftruncate(descriptor_, 0) != 0 || ::pwrite(descriptor_, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size())) {
-        const int why = errno;
-        logger().error("The program lock file could not be written: {}", std::strerror(why));
+std::optional<std::string> ProgramLock::write(const std::string& state) {
+    if (descriptor_ < 0) return std::nullopt;
+    auto text = fmt::format("velorametrics program\npid {}\nhost {}\n{}", ::getpid(), oneLine(hostName()), state);
+    // The file keeps one size, taken when the lock is: what is written later overwrites it in
+    // place and needs no more room, so a full folder cannot leave the lock empty. The text is
+    // padded with blanks; readers take a text that does not end in a line feed before them as
+    // one still being written.
+    if (text.size() > lockFileSize) {
+        text.resize(lockFileSize - 1);
+        text += '\n';
     }
+    text.resize(lockFileSize, ' ');
+    for (std::size_t written = 0; written < text.size();) {
+        const auto count = ::pwrite(descriptor_, text.data() + written, text.size() - written, static_cast<off_t>(written));
+        if (count > 0) {
+            written += static_cast<std::size_t>(count);
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else {
+            const int why = count < 0 ? errno : ENOSPC;
+            logger().error("The program lock file could not be written: {}", std::strerror(why));
+            return std::string(std::strerror(why));
+        }
+    }
+    // What an earlier, longer file held beyond goes (this frees room, needs none).
+    struct stat status {};
+    if (::fstat(descriptor_, &status) == 0 && status.st_size > static_cast<off_t>(lockFileSize)) {
+        [[maybe_unused]] const int cut = ::ftruncate(descriptor_, static_cast<off_t>(lockFileSize));
+    }
+    return std::nullopt;
 }
 
 void ProgramLock::announceSocket(const fs::path& socket) { write("socket " + socket.string() + "\n"); }
@@ -395,11 +435,18 @@ std::optional<ProgramLock::Holder> ProgramLock::holder(const fs::path& folder) {
     struct stat status {};
     // Only the user's own file is believed: what it names is where the request goes.
     if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || status.st_uid != ::geteuid()) return std::nullopt;
-    char buffer[8192];
-    const auto count = ::pread(file.get(), buffer, sizeof buffer, 0);
-    if (count <= 0) return std::nullopt;
-    const std::string text(buffer, static_cast<std::size_t>(count));
-    if (text.back() != '\n' || !text.starts_with("velorametrics program\n")) return std::nullopt;
+    // Read twice: a text read while it was being written in place reads otherwise the second time.
+    const auto read = [&]() -> std::optional<std::string> {
+        char buffer[2 * lockFileSize];
+        const auto count = ::pread(file.get(), buffer, sizeof buffer, 0);
+        if (count <= 0) return std::nullopt;
+        std::string text(buffer, static_cast<std::size_t>(count));
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    };
+    const auto text = read().value_or("");
+    if (text.empty() || text.back() != '\n' || !text.starts_with("velorametrics program\n") || read() != text)
+        return std::nullopt;
     Holder holder;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -433,8 +480,7 @@ ProgramChannel::~ProgramChannel() {
     // The connections go first: their ends are counted here.
     for (auto* socket : findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly)) delete socket;
     if (listener_ < 0) return;
-    delete notifier_;
-    ::close(listener_);
+    stopListening();
     // A later program may have replaced the socket; its own is left alone.
     struct stat status {};
     if (::lstat(path_.c_str(), &status) == 0 && status.st_dev == device_ && status.st_ino == inode_)
@@ -450,7 +496,11 @@ std::vector<fs::path> socketPaths() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/')
         if (auto path = socketIn(runtime, false)) paths.push_back(std::move(*path));
     if (auto path = socketIn(platform::cacheDirectory() / "runtime", true)) paths.push_back(std::move(*path));
-    if (auto path = socketIn(fs::temp_directory_path() / ("velorametrics-" + std::to_string(::geteuid())), true))
+    // A temporary folder named by $TMPDIR that is none is no reason to end: the system's is taken.
+    std::error_code error;
+    auto temporary = fs::temp_directory_path(error);
+    if (error) temporary = "/tmp";
+    if (auto path = socketIn(temporary / ("velorametrics-" + std::to_string(::geteuid())), true))
         paths.push_back(std::move(*path));
     return paths;
 }
@@ -540,6 +590,11 @@ ProgramChannel::Start ProgramChannel::claim(const std::vector<std::string>& argu
                     {}};
     }
     const auto deadline = Clock::now() + wait;
+    // Since when the holder has been unknown, and nothing has listened at the socket it names.
+    constexpr auto never = Clock::time_point::max();
+    Clock::time_point unknownHolderSince = never;
+    std::optional<fs::path> unreachable;
+    Clock::time_point unreachableSince;
     for (bool first = true;; first = false) {
         auto lock = ProgramLock::tryTake(folder);
         if (lock.held()) {
@@ -550,6 +605,10 @@ ProgramChannel::Start ProgramChannel::claim(const std::vector<std::string>& argu
             return {std::nullopt, std::move(lock)};
         }
         // Without the lock a second program would share the user's data with the first.
+        if (lock.cannotWrite())
+            return {ProgramAnswer{1, "Velorametrics cannot start: " + lock.failure() +
+                                         ". Later starts could not find the program; no program was started."},
+                    {}};
         if (!lock.heldElsewhere())
             return {ProgramAnswer{1, "Velorametrics cannot tell whether it runs already for this user: " +
                                          lock.failure() + ". No program was started."},
@@ -557,8 +616,28 @@ ProgramChannel::Start ProgramChannel::claim(const std::vector<std::string>& argu
         // The holder says where it listens once it does; what it wrote before (or what a program
         // that ended left) is read again until then.
         const auto holder = ProgramLock::holder(folder);
+        const auto now = Clock::now();
         // (A process of another host is not seen from here.)
-        if (holder && (holder->host != hostName() || isAlive(holder->process))) {
+        const bool known = holder && (holder->host != hostName() || isAlive(holder->process));
+        // A program writes who it is into the lock as soon as it holds it: a lock held for longer
+        // that says nothing, or names a process that has ended, is held by something that will
+        // not take the request.
+        if (known) {
+            unknownHolderSince = never;
+        } else if (unknownHolderSince == never) {
+            unknownHolderSince = now;
+        } else if (now - unknownHolderSince >= lockWriteWindow) {
+            const auto file = (folder / lockFileName).string();
+            return {ProgramAnswer{1, fmt::format("The program lock {} is held, but it {}; nothing was handed over and no "
+                                                 "program was started. End the process that holds it (fuser -v {}) "
+                                                 "and start again.",
+                                                 file,
+                                                 holder ? fmt::format("names process {}, which has ended", holder->process)
+                                                        : std::string("does not say by which program"),
+                                                 file)},
+                    {}};
+        }
+        if (known) {
             if (auto why = whyNotToHolder(*holder)) return {ProgramAnswer{1, std::move(*why)}, {}};
             if (holder->socket) {
                 const pid_t process = holder->process;
@@ -570,6 +649,19 @@ ProgramChannel::Start ProgramChannel::claim(const std::vector<std::string>& argu
                 };
                 if (auto answer = handOverAt(*holder->socket, arguments, timeout, user, first, watch))
                     return {std::move(answer), {}};
+                // Nothing listens where the program said it does: its socket was removed. The
+                // program makes another and says where, soon; until then the wait is short.
+                if (holder->socket != unreachable) {
+                    unreachable = holder->socket;
+                    unreachableSince = now;
+                } else if (now - unreachableSince >= socketRemakeWindow) {
+                    return {ProgramAnswer{1, fmt::format("Velorametrics runs already for this user (process {}), but "
+                                                         "nothing listens at its socket {} any longer (was it "
+                                                         "removed?), and it has made no other. Nothing was handed "
+                                                         "over; end it and start again.",
+                                                         holder->process, holder->socket->string())},
+                            {}};
+                }
             }
         }
         if (Clock::now() >= deadline)
@@ -584,6 +676,60 @@ ProgramChannel::Start ProgramChannel::claim(const std::vector<std::string>& argu
 
 bool ProgramChannel::listen(Handler handler) {
     handler_ = std::move(handler);
+    if (!bindFirstFree()) return false;
+    // A socket removed under the program (a cleaner of temporary files, the end of a session
+    // that takes the runtime folder with it) is made anew, where it can be: the program would
+    // otherwise run on without a door.
+    if (!socketCheck_) {
+        socketCheck_ = new QTimer(this);
+        connect(socketCheck_, &QTimer::timeout, this, &ProgramChannel::checkSocket);
+    }
+    socketCheck_->start(socketCheckInterval);
+    return true;
+}
+
+void ProgramChannel::announceIn(ProgramLock& lock) {
+    lock_ = &lock;
+    announce();
+}
+
+void ProgramChannel::announce() {
+    if (!lock_) return;
+    if (listener_ >= 0)
+        lock_->announceSocket(path_);
+    else
+        lock_->announceNoChannel(failure_);
+}
+
+void ProgramChannel::stopListening() {
+    if (listener_ < 0) return;
+    delete notifier_;
+    notifier_ = nullptr;
+    ::close(listener_);
+    listener_ = -1;
+}
+
+void ProgramChannel::checkSocket() {
+    if (listener_ < 0) return;
+    struct stat status {};
+    if (::lstat(path_.c_str(), &status) == 0 && S_ISSOCK(status.st_mode) && status.st_dev == device_ &&
+        status.st_ino == inode_)
+        return;
+    const auto removed = std::exchange(path_, {});
+    logger().warning("The socket {} was removed: listening anew", removed.string());
+    // What is there now is not this program's: it stays.
+    stopListening();
+    if (bindFirstFree()) {
+        logger().notice("Listening for later starts at {}", path_.string());
+    } else {
+        failure_ = fmt::format("its socket {} was removed, and no other can be made: {}", removed.string(), failure_);
+        logger().error("No channel for later starts: {}", failure_);
+        socketCheck_->stop();
+    }
+    announce();
+}
+
+bool ProgramChannel::bindFirstFree() {
     failure_.clear();
     const auto paths = socketPaths();
     if (paths.empty()) {
@@ -647,7 +793,9 @@ void ProgramChannel::acceptWaiting() {
         // moment rather than spin or end.
         logger().error("Accepting a later start failed: {}; listening again in a moment", std::strerror(errno));
         notifier_->setEnabled(false);
-        QTimer::singleShot(500, this, [this] { notifier_->setEnabled(true); });
+        QTimer::singleShot(500, this, [this] {
+            if (notifier_) notifier_->setEnabled(true);
+        });
         return;
     }
 }

@@ -25,8 +25,12 @@
 // lock file who it is (process, host) and where it listens, or why it cannot; a later start reads
 // it from there. A start that finds the lock held hands its request over, waiting for a bounded
 // time while that program starts up; it ends at once, saying why, when that program cannot take
-// requests, is stopped, or runs on another host that shares the data folder. A lock that cannot
-// be taken (the folder cannot be made or written) starts no program either: the start says why.
+// requests, is stopped, or runs on another host that shares the data folder, when the lock says
+// nothing of its holder a moment after it was taken (or names a process that has ended), and
+// when nothing listens at the socket it names for a few seconds (a removed socket is made anew
+// by the program within a second or two, or it says why it cannot). A lock that cannot be taken
+// (the folder cannot be made or written), or that the start cannot write itself into (the
+// folder is full), starts no program either: the start says why.
 // A start that takes the lock while waiting (the program ended before it listened) becomes the
 // program itself.
 //
@@ -67,16 +71,20 @@ public:
     ProgramLock& operator=(ProgramLock&& other) noexcept;
 
     /// Takes the lock in `folder` without waiting, and writes this process into it; one that
-    /// holds nothing when another process holds it, or when the lock file cannot be made
-    /// (`failure()` says why).
+    /// holds nothing when another process holds it, when the lock file cannot be made, or when
+    /// this process cannot be written into it (`failure()` says why; the lock is let go then).
     static ProgramLock tryTake(const std::filesystem::path& folder);
     bool held() const noexcept { return descriptor_ >= 0; }
     /// Whether another process held the lock when it was tried.
     bool heldElsewhere() const noexcept { return heldElsewhere_; }
-    /// Why the lock could not be tried (neither held here nor elsewhere).
+    /// Whether the lock was taken but this process could not be written into it.
+    bool cannotWrite() const noexcept { return cannotWrite_; }
+    /// Why the lock could not be tried or written (neither held here nor elsewhere).
     const std::string& failure() const noexcept { return failure_; }
 
     /// Tells later starts where this program listens, or why it takes no requests (held only).
+    /// The file keeps the size it was given when the lock was taken, so these writes need no
+    /// more room; one that fails nonetheless is logged, and the lock keeps saying who holds it.
     void announceSocket(const std::filesystem::path& socket);
     void announceNoChannel(const std::string& reason);
 
@@ -94,9 +102,11 @@ public:
 
 private:
     explicit ProgramLock(int descriptor) noexcept : descriptor_(descriptor) {}
-    void write(const std::string& state);
+    /// Writes who holds the lock and `state`; the system's reason when that fails.
+    std::optional<std::string> write(const std::string& state);
     int descriptor_ = -1;
     bool heldElsewhere_ = false;
+    bool cannotWrite_ = false;
     std::string failure_;
 };
 
@@ -157,8 +167,12 @@ public:
 
     /// Listens for later starts, in the first of the socket's folders where a socket can be
     /// made; a socket left by a program that ended is replaced. False when a program of the user
-    /// listens already, or no socket can be made (`failure()` says why).
+    /// listens already, or no socket can be made (`failure()` says why). A socket removed while
+    /// it listens is made anew (it looks every second), in the first folder where it can be.
     bool listen(Handler handler);
+    /// Tells later starts through `lock` where it listens, or why it does not, now and whenever
+    /// that changes. The lock outlives the channel.
+    void announceIn(ProgramLock& lock);
     /// Where it listens (empty while it does not).
     const std::filesystem::path& path() const noexcept { return path_; }
     /// Why the last `listen` failed.
@@ -168,6 +182,12 @@ public:
     int connectionCount() const noexcept { return connections_; }
 
 private:
+    /// Binds in the first of the socket's folders where it can; `failure_` says why not.
+    bool bindFirstFree();
+    void stopListening();
+    /// Listens anew when the socket is no longer the one it bound.
+    void checkSocket();
+    void announce();
     void acceptWaiting();
     void serve(int descriptor);
     void refuse(int descriptor, const ProgramAnswer& answer);
@@ -187,6 +207,8 @@ private:
     int refusedSinceLog_ = 0;
     std::chrono::steady_clock::time_point lastRefusalLog_{};
     QTimer* refusalLog_ = nullptr;
+    QTimer* socketCheck_ = nullptr;
+    ProgramLock* lock_ = nullptr;
 };
 
 } // namespace velorametrics

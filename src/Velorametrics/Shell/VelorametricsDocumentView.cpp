@@ -130,6 +130,8 @@ void VelorametricsDocumentView::refreshTitle() {
 
 void VelorametricsDocumentView::replaceDocument(std::shared_ptr<VelorametricsDocument> document) {
     dismissDocument();
+    // The document is the saved file's, which may have been saved under another name since.
+    if (controller_) environment_.file = controller_->file();
     // The Edit menu follows the new document's history from now on.
     makeContent(std::move(document));
     content_->show();

@@ -246,16 +246,16 @@ QWidget* WindowManager::newDocument() {
 }
 
 QWidget* WindowManager::openDocument(const std::filesystem::path& file) {
-    const auto path = normalised(file);
     forgetClosed(documentWindows_);
-    for (const auto& [opened, window] : documentWindows_)
-        if (opened == path) {
-            window->show();
-            window->raise();
-            window->activateWindow();
-            return window.data();
-        }
+    // A file has one window under all its names: its path, a symbolic link to it, a hard link.
+    if (QWidget* open = documentWindow(file)) {
+        open->show();
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
     // The window shows at once; the file's spectra fill in as they are refreshed.
+    const auto path = normalised(file);
     return openDocumentWindow(VelorametricsDocument::open(path), path);
 }
 
@@ -270,6 +270,7 @@ QWidget* WindowManager::documentWindow(const std::filesystem::path& file) const 
     const auto path = normalised(file);
     for (const auto& [opened, window] : documentWindows_) {
         if (!window || !opened) continue;
+        // The same file is the same device and inode, whatever the names.
         std::error_code error;
         if (*opened == path || std::filesystem::equivalent(*opened, path, error)) return window.data();
     }

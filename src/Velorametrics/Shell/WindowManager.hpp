@@ -11,9 +11,10 @@
 // a single window by its kind's key, the windows per value by their locator's kind. Single
 // windows are kept per key: opening a key whose window is open brings it forward. Windows of a
 // locator value are kept per value: an equal value brings its window forward, another value opens
-// a second window. Document windows are kept per file. A kind without a factory opens nothing,
-// and the commands that would open it are disabled; later views fill their factories in at
-// start-up. A made window without a title of its own takes its kind's title.
+// a second window. Document windows are kept per file, whatever name it is opened by. A kind
+// without a factory opens nothing, and the commands that would open it are disabled; later views
+// fill their factories in at start-up. A made window without a title of its own takes its
+// kind's title.
 //
 // The manager does not own the windows it made: they delete themselves when closed (the
 // factories set Qt::WA_DeleteOnClose), and the manager forgets them then. Main thread only.
@@ -100,8 +101,9 @@ public:
     bool documentWindowsHandleExportRequests() const noexcept { return documentWindowsHandleExports_; }
     /// A new empty document in a new window.
     QWidget* newDocument();
-    /// The window of the file: an open one brought forward, else the file read into a new one.
-    /// Throws what reading the document throws; nothing opens then.
+    /// The window of the file: an open one brought forward (the window of the same file under
+    /// another name, a symbolic or a hard link, too), else the file read into a new one. Throws
+    /// what reading the document throws; nothing opens then.
     QWidget* openDocument(const std::filesystem::path& file);
     std::vector<QWidget*> documentWindows() const;
     /// The open document window whose file is `file` (the same path, or another name of the same

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include "DataPlot/Render/PlotHostWidget.hpp"
 #include "Initialization/Initialization.hpp"
 #include "PlatformQt/QtMainQueue.hpp"
 #include "Platform/Foundation/Error.hpp"
@@ -85,14 +87,36 @@ std::shared_ptr<SpectraLoading> loadingOf(QWidget* window) {
     return document->loading();
 }
 
-/// Opens the files, or a new document when none opened; a file that cannot be read is reported
-/// and left as it is.
-void openDocuments(const std::vector<std::filesystem::path>& files, WindowManager& windows) {
-    bool opened = false;
+/// The documents the program's own start was asked to open, and how many of them did not open
+/// (the file, or a spectrum of it, cannot be read). A start whose every document failed ends with
+/// status 1: it did nothing that was asked, and that is not reported as success. One that opened
+/// some of them did its work with those, and said why of the others.
+struct FailedDocuments {
+    std::size_t requested = 0;
+    std::size_t count = 0;
+    int status() const noexcept { return requested != 0 && count == requested ? 1 : 0; }
+};
+
+/// Opens the files, or a new document when none are named; a file that cannot be read is
+/// reported, left as it is and counted in `failed`. When none opens, the program ends once the
+/// alerts are read, unless a window shows meanwhile.
+void openDocuments(const std::vector<std::filesystem::path>& files, WindowManager& windows,
+                   const std::shared_ptr<FailedDocuments>& failed) {
+    if (files.empty()) {
+        windows.newDocument();
+        return;
+    }
+    failed->requested = files.size();
     for (const auto& file : files) {
         try {
-            opened = windows.openDocument(file) != nullptr || opened;
+            // The window shows before the spectra are read; one that cannot be read fails the
+            // opening then (the window tells why and goes).
+            if (const auto loading = loadingOf(windows.openDocument(file)))
+                loading->whenEnded([failed](std::exception_ptr error) {
+                    if (error) ++failed->count;
+                });
         } catch (const std::exception& error) {
+            ++failed->count;
             // File names are bytes: shown escaped where they are not UTF-8.
             const auto name = platform::escapeInvalidUTF8(file.native());
             const auto why = platform::escapeInvalidUTF8(error.what());
@@ -102,7 +126,12 @@ void openDocuments(const std::vector<std::filesystem::path>& files, WindowManage
                                     name + "\n\n" + why + (left.empty() ? "" : "\n\n" + left.substr(1))});
         }
     }
-    if (!opened) windows.newDocument();
+    if (failed->count == files.size())
+        QTimer::singleShot(0, [] {
+            const auto shown = QApplication::topLevelWidgets();
+            if (std::none_of(shown.begin(), shown.end(), [](const QWidget* w) { return w->isVisible(); }))
+                QCoreApplication::exit(1);
+        });
 }
 
 /// The project of the document the user works in: the current document, else the window
@@ -283,6 +312,7 @@ int main(int argc, char** argv) {
     });
 
     ProgramChannel channel;
+    const auto failedDocuments = std::make_shared<FailedDocuments>();
     // Documents read their catalogs from the reference database: they open once it is ready.
     auto startup = startApplication(appModel, StartupContext::standard());
     startup.onCompletion([&, commandLine](const platform::TaskResult<StartupOutcome>& result) {
@@ -291,21 +321,18 @@ int main(int argc, char** argv) {
             programLock.announceNoChannel("its start-up failed");
             return;
         }
-        openDocuments(commandLine.files, windows);
+        openDocuments(commandLine.files, windows, failedDocuments);
         if (const auto error = performIntent(arguments, appModel, windows); !error.empty())
             std::cerr << "velorametrics: " << platform::escapeInvalidUTF8(error) << "\n";
         // Later starts hand their files and intents over from now on; they find where in the
         // lock file, or why they cannot: a program that does not listen keeps none waiting.
         if (!commandLine.checkStartup) {
-            if (channel.listen([&appModel, &windows](const std::vector<std::string>& later, ProgramChannel::Reply reply) {
+            if (!channel.listen([&appModel, &windows](const std::vector<std::string>& later, ProgramChannel::Reply reply) {
                     handleLaterStart(later, appModel, windows, reply);
-                })) {
-                programLock.announceSocket(channel.path());
-            } else {
+                }))
                 std::cerr << "velorametrics: later starts cannot reach this program: "
                           << platform::escapeInvalidUTF8(channel.failure()) << "\n";
-                programLock.announceNoChannel(channel.failure());
-            }
+            channel.announceIn(programLock);
         }
         if (commandLine.checkStartup) {
             // The check passes once a document window is on screen; the program then quits.
@@ -325,10 +352,24 @@ int main(int argc, char** argv) {
             QCoreApplication::exit(3);
         });
     const int status = QApplication::exec();
-    // The program ends only once no worker decodes a document's spectra any longer: the
-    // libraries they use (the database, the random numbers of new identifiers) end with the
-    // program's statics.
-    if (!SpectraLoading::stopAllAndWait(std::chrono::seconds(30)))
-        std::cerr << "velorametrics: the spectra being read did not stop within 30 s.\n";
-    return status;
+    // The program ends only once no background work runs any longer: what it uses (the
+    // application object, the reference database, the random numbers of new identifiers) ends
+    // with the program's statics. Every task is asked to stop at once; the loadings, whose runs
+    // look at a flag of their own, are cancelled; then the whole task group is joined, its frees
+    // of projects and records too, and the worker pool's threads end.
+    platformqt::cancelApplicationTasks();
+    const bool loadingsStopped = SpectraLoading::stopAllAndWait(std::chrono::seconds(30));
+    if (!loadingsStopped || !platformqt::joinApplicationTasks(std::chrono::seconds(30))) {
+        // Tearing the statics down under running work would crash: the program ends here, and
+        // says that it did not end cleanly.
+        std::cerr << (loadingsStopped ? "velorametrics: background work did not stop within 30 s.\n"
+                                      : "velorametrics: the spectra being read did not stop within 30 s.\n")
+                  << std::flush;
+        std::cout << std::flush;
+        std::_Exit(1);
+    }
+    // The plots of closed windows still waiting to be emptied use the application's windows and
+    // style, which go with it.
+    dataplot::render::deleteRetiredPlots();
+    return status != 0 ? status : failedDocuments->status();
 }

@@ -3,6 +3,7 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <csignal>
@@ -538,6 +539,134 @@ TEST(ProgramChannel, ALaterStartFindsTheProgramWhereverItListensOrHearsWhyNot) {
     EXPECT_EQ(answer->status, 1);
     EXPECT_NE(answer->message.find("on the host \"elsewhere.example\""), std::string::npos) << answer->message;
     EXPECT_TRUE(first.lock.held());
+}
+
+// A later start learns at once, and why, when the lock's holder cannot take its request: the
+// lock says nothing of who holds it (or names a process that ended) longer than a program takes
+// to write it, or nothing listens at the socket it names longer than a program takes to make a
+// removed socket anew.
+TEST(ProgramChannel, ALaterStartHearsAtOnceWhyAHolderThatSaysNothingOrListensNowhereTakesNoRequest) {
+    testsupport::qtApplication();
+    const RuntimeFolder runtime;
+    const LockFolder data;
+    auto first = ProgramChannel::claim({"velorametrics"}, 1s, 5s);
+    ASSERT_TRUE(first.lock.held());
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ::waitpid(ended, nullptr, 0);
+    const auto lockFile = data.file().string();
+    struct Case {
+        const char* name;
+        std::function<void()> state;
+        std::string said;
+    };
+    const std::vector<Case> cases{
+        {"empty", [&] { fs::resize_file(data.file(), 0); },
+         "The program lock " + lockFile + " is held, but it does not say by which program; nothing was handed over "
+                                          "and no program was started. End the process that holds it (fuser -v " +
+             lockFile + ") and start again."},
+        {"ended holder", [&] { data.pretend(ended, thisHost(), ""); },
+         "The program lock " + lockFile + " is held, but it names process " + std::to_string(ended) +
+             ", which has ended; nothing was handed over"},
+        {"socket gone", [&] { data.pretend(::getpid(), thisHost(), "socket /nonexistent/velorametrics.socket\n"); },
+         "Velorametrics runs already for this user (process " + std::to_string(::getpid()) +
+             "), but nothing listens at its socket /nonexistent/velorametrics.socket any longer (was it removed?), "
+             "and it has made no other. Nothing was handed over; end it and start again."},
+    };
+    for (const auto& door : cases) {
+        SCOPED_TRACE(door.name);
+        door.state();
+        const auto started = std::chrono::steady_clock::now();
+        const auto later = ProgramChannel::claim({"velorametrics", "a.vlr"}, 60s, 60s);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "no wait for the whole two minutes";
+        ASSERT_TRUE(later.answer);
+        EXPECT_EQ(later.answer->status, 1);
+        EXPECT_TRUE(later.answer->message.starts_with(door.said)) << later.answer->message;
+        EXPECT_FALSE(later.lock.held());
+    }
+    EXPECT_TRUE(first.lock.held());
+}
+
+// A socket removed under the program is made anew and announced, and later starts reach the
+// program there; when none can be made, the lock says why, and later starts hear it at once.
+TEST(ProgramChannel, ASocketRemovedUnderTheProgramIsMadeAnewOrTheLockSaysWhyNot) {
+    testsupport::qtApplication();
+    testsupport::TemporaryFolder home;
+    const auto savedCache = platform::cacheDirectory();
+    platform::setCacheDirectoryOverride(home.path / "cache");
+    ScopedVariable temporary("TMPDIR", (home.path / "tmp").string());
+    fs::create_directory(home.path / "tmp");
+    const RuntimeFolder runtime;
+    const LockFolder data;
+    auto first = ProgramChannel::claim({"velorametrics"}, 1s, 5s);
+    ASSERT_TRUE(first.lock.held());
+    ProgramChannel program;
+    ASSERT_TRUE(program.listen([](const Arguments& arguments, const ProgramChannel::Reply& reply) {
+        reply({0, "heard " + arguments.back()});
+    }));
+    program.announceIn(first.lock);
+    const auto socket = runtime.folder.path / "velorametrics.socket";
+    ASSERT_EQ(ProgramLock::holder(data.path())->socket, socket);
+    EXPECT_EQ(fs::file_size(data.file()), 4096u) << "the size it keeps, so that a later write needs no room";
+
+    auto log = channelLog();
+    fs::remove(socket);
+    const auto later = whileServing([] { return ProgramChannel::claim({"velorametrics", "a.vlr"}, 60s, 5s); });
+    EXPECT_EQ(later.answer, (ProgramAnswer{0, "heard a.vlr"}));
+    EXPECT_EQ(program.path(), socket);
+    EXPECT_EQ(log.count("warning|The socket " + socket.string() + " was removed: listening anew"), 1u);
+
+    // Gone with its folder, and no folder left where one can be made.
+    fs::remove_all(runtime.folder.path);
+    for (const auto& folder : {home.path / "cache" / "runtime", home.path / "tmp" / ("velorametrics-" + std::to_string(::geteuid()))})
+        fs::create_directories(folder / "velorametrics.socket" / "taken");
+    serveFor(1500ms);
+    const auto holder = ProgramLock::holder(data.path());
+    ASSERT_TRUE(holder);
+    EXPECT_FALSE(holder->socket);
+    ASSERT_TRUE(holder->noChannel);
+    EXPECT_TRUE(holder->noChannel->starts_with("its socket " + socket.string() + " was removed, and no other can be made: "))
+        << *holder->noChannel;
+    const auto started = std::chrono::steady_clock::now();
+    const auto refused = ProgramChannel::claim({"velorametrics", "a.vlr"}, 60s, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+    ASSERT_TRUE(refused.answer);
+    EXPECT_NE(refused.answer->message.find("takes no requests from later starts: its socket " + socket.string() +
+                                           " was removed"),
+              std::string::npos)
+        << refused.answer->message;
+    platform::setCacheDirectoryOverride(savedCache);
+}
+
+// A start that takes the lock but cannot write itself into it (the folder is full) starts no
+// program, says why and lets the lock go: no later start waits behind a lock that says nothing.
+TEST(ProgramChannel, AStartThatCannotWriteItsLockStartsNoProgram) {
+    testsupport::qtApplication();
+    const RuntimeFolder runtime;
+    const LockFolder data;
+    fs::create_directories(data.path());
+    // No file may grow: the write fails as on a full disk (with the signal it sends ignored).
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    const auto lock = ProgramLock::tryTake(data.path());
+    const auto start = ProgramChannel::claim({"velorametrics"}, 5s, 5s);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(lock.held());
+    EXPECT_FALSE(lock.heldElsewhere());
+    EXPECT_TRUE(lock.cannotWrite());
+    EXPECT_EQ(lock.failure(), "the program lock " + data.file().string() + " cannot be written: File too large");
+    EXPECT_EQ(start.answer, (ProgramAnswer{1, "Velorametrics cannot start: the program lock " + data.file().string() +
+                                                  " cannot be written: File too large. Later starts could not find the "
+                                                  "program; no program was started."}));
+    EXPECT_FALSE(start.lock.held());
+    EXPECT_TRUE(ProgramLock::tryTake(data.path()).held()) << "let go";
 }
 
 // A lock that cannot be taken starts no second program: the start is told why, with the

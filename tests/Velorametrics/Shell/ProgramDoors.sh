@@ -6,7 +6,10 @@
 # home whatever the environment: later starts with another runtime folder or none reach it; a
 # program that cannot listen, or is stopped, has later starts told so at once; a runtime folder
 # the user cannot write leaves one program however many starts come; a lock that cannot be made
-# starts none.
+# starts none. The doors' table: a lock that cannot be written starts no program, a lock held by
+# something that never says who it is and a socket removed where no other can be made have later
+# starts told so at once, a removed socket is made anew, and a first start whose documents do not
+# open ends with 1 once its alert is read.
 # Arguments: <velorametrics> <make_sample_data_set> <make_sample_project> <scratch folder>.
 # Run under xvfb-run.
 set -u
@@ -203,6 +206,119 @@ timeout 30 "$program" >"$scratch/later.out" 2>"$scratch/later.err"
 status=$?
 [ "$status" = 1 ] && grep -qF "cannot be made: Not a directory; no program was started." "$scratch/later.err" ||
     fail "a start without a lock ended with $status: $(cat "$scratch/later.err")"
+
+# Doors that must not keep a start waiting, nor tell success for a failure. Each door runs on a
+# fresh home and prints its start's stderr to door.err; the table gives the status it must end
+# with, a text it must print there, and the seconds it may take at most.
+# Presses Return in the alert titled $1 (the program waits for it to be read).
+answerAlert() {
+    local window
+    for _ in $(seq 1 600); do
+        window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+        [ -n "$window" ] && break
+        sleep 0.1
+    done
+    [ -n "$window" ] || return 1
+    xdotool windowfocus --sync "$window" key Return
+}
+# Runs the program as the first start with the arguments, answers its alert, and waits for its end.
+firstStartAnswered() {
+    "$program" "$@" >"$scratch/door.out" 2>"$scratch/door.err" &
+    local start=$!
+    pids+=($start)
+    answerAlert "The project could not be opened" || { kill "$start"; echo "no alert" >>"$scratch/door.err"; }
+    for _ in $(seq 1 300); do kill -0 "$start" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$start" 2>/dev/null && { kill "$start"; echo "the program ran on" >>"$scratch/door.err"; }
+    wait "$start"
+}
+door() {
+    case $1 in
+    "unwritable lock")
+        # No file may grow (a full folder): the start cannot say who it is in the lock. What it
+        # says goes through a pipe, which the limit does not stop.
+        (trap '' XFSZ; ulimit -f 0; exec timeout 30 "$program" 2>&1 >/dev/null) | cat >"$scratch/door.err"
+        local status=${PIPESTATUS[0]}
+        flock -n "$(lockFile)" true || echo "the lock is still held" >>"$scratch/door.err"
+        return $status ;;
+    "silent holder")
+        # Held by something that never writes who it is.
+        mkdir -p "$(dirname "$(lockFile)")" && : >"$(lockFile)"
+        flock -o "$(lockFile)" sleep 30 &
+        pids+=($!)
+        sleep 0.5
+        timeout 60 "$program" --open-window about >"$scratch/door.out" 2>"$scratch/door.err" ;;
+    "socket removed")
+        "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+        pids+=($!)
+        waitForSocket
+        rm "$XDG_RUNTIME_DIR/velorametrics.socket"
+        timeout 60 "$program" --open-window about >"$scratch/door.out" 2>"$scratch/door.err"
+        local status=$?
+        [ -S "$XDG_RUNTIME_DIR/velorametrics.socket" ] || echo "no socket made anew" >>"$scratch/door.err"
+        return $status ;;
+    "socket removed, none to make")
+        export TMPDIR="$HOME/tmp"
+        mkdir -p "$TMPDIR"
+        "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+        pids+=($!)
+        waitForSocket
+        rm "$XDG_RUNTIME_DIR/velorametrics.socket"
+        for folder in "$XDG_RUNTIME_DIR" "$HOME/.cache/Velorametrics/runtime" "$TMPDIR/velorametrics-$(id -u)"; do
+            mkdir -p "$folder/velorametrics.socket/taken"
+            chmod 700 "$folder"
+        done
+        timeout 60 "$program" --open-window about >"$scratch/door.out" 2>"$scratch/door.err"
+        local status=$?
+        unset TMPDIR
+        return $status ;;
+    "first start, missing file") firstStartAnswered "$scratch/missing.vlr" ;;
+    "first start, damaged project") firstStartAnswered "$scratch/damaged.vlr" ;;
+    "first start, damaged and good project")
+        # The good project's window stays, and the start did its work with it: its status at
+        # the end is 0, the damaged one having been told of.
+        "$program" "$scratch/damaged.vlr" "$scratch/run.vlr" >"$scratch/door.out" 2>"$scratch/door.err" &
+        local start=$!
+        pids+=($start)
+        answerAlert "The project could not be opened" || echo "no alert" >>"$scratch/door.err"
+        sleep 1
+        local window
+        window=$(xdotool search --onlyvisible --name "^Sample campaign" 2>/dev/null | head -1)
+        if ! kill -0 "$start" 2>/dev/null || [ -z "$window" ]; then
+            echo "the program ended, or shows no window of the good project" >>"$scratch/door.err"
+            kill "$start" 2>/dev/null
+            return 99
+        fi
+        xdotool windowfocus --sync "$window" key ctrl+q
+        for _ in $(seq 1 300); do kill -0 "$start" 2>/dev/null || break; sleep 0.1; done
+        kill -0 "$start" 2>/dev/null && { kill "$start"; echo "the program did not quit" >>"$scratch/door.err"; }
+        wait "$start" ;;
+    esac
+}
+doors=(
+    "unwritable lock|1|cannot be written: File too large. Later starts could not find the program; no program was started.|10"
+    "silent holder|1|is held, but it does not say by which program; nothing was handed over and no program was started.|10"
+    "socket removed|0||10"
+    "socket removed, none to make|1|was removed, and no other can be made: |10"
+    "first start, missing file|1|velorametrics: $scratch/missing.vlr: The file \"$scratch/missing.vlr\" does not exist.|60"
+    "first start, damaged project|1||60"
+    "first start, damaged and good project|0||60"
+)
+round=0
+for entry in "${doors[@]}"; do
+    IFS='|' read -r name status said seconds <<<"$entry"
+    round=$((round + 1))
+    freshHome "door$round"
+    started=$(date +%s)
+    door "$name"
+    got=$?
+    took=$(($(date +%s) - started))
+    [ "$got" = "$status" ] || fail "$name: ended with $got, not $status: $(cat "$scratch/door.err")"
+    [ -z "$said" ] || grep -qF -- "$said" "$scratch/door.err" || fail "$name: did not say \"$said\": $(cat "$scratch/door.err")"
+    [ "$took" -le "$seconds" ] || fail "$name: took $took s"
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    echo "$name: $got in $took s"
+done
 
 # A runtime folder the user cannot write (mode 0500), ten starts at once: one program, which the
 # other nine reach. Run as an ordinary user (mode bits do not stop the superuser), without X.

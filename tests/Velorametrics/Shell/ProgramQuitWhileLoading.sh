@@ -2,7 +2,11 @@
 # The program quits while a project of 20,000 spectra loads: its window closes half a second
 # after it shows (the start-up check), the loading stops with it, and the program ends cleanly
 # each time, never with a signal: no worker decodes a spectrum while the program's statics go.
-# Arguments: <velorametrics> <make_sample_data_set> <make_sample_project> <scratch folder> [tries].
+# Then, with the project's lines identified, each statistics window opens with it and studies the
+# spectra while they load, and the program quits: it ends with status 0 each time, its studies
+# stopped and joined before anything they use goes.
+# Arguments: <velorametrics> <make_sample_data_set> <make_sample_project> <scratch folder> [tries]
+#            [reference database to identify the lines with] [tries per statistics window].
 # Run under xvfb-run.
 set -u
 program=$1
@@ -10,6 +14,8 @@ makeDataSet=$2
 makeProject=$3
 scratch=$4
 tries=${5:-8}
+reference=${6:-}
+windowTries=${7:-4}
 rm -rf "$scratch"
 mkdir -p "$scratch"
 base=$(mktemp -d /tmp/velo-quit-XXXXXX)
@@ -20,8 +26,10 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 
 "$makeDataSet" "$scratch/many.h5" 20000 >/dev/null 2>&1 || fail "no sample data set"
-"$makeProject" "$scratch/many.h5" "$scratch/many.vlr" >/dev/null 2>"$scratch/project.err" ||
+# Identified when the reference database is given, as the statistics windows need it.
+"$makeProject" "$scratch/many.h5" "$scratch/many.vlr" ${reference:+--identify "$reference"} >/dev/null 2>"$scratch/project.err" ||
     fail "no sample project: $(tail -3 "$scratch/project.err")"
+rm -f "$scratch/many.h5" "$scratch/project.err"
 for i in $(seq 1 "$tries"); do
     timeout 120 "$program" --check-startup "$scratch/many.vlr" >"$scratch/quit.out" 2>"$scratch/quit.err"
     status=$?
@@ -29,3 +37,17 @@ for i in $(seq 1 "$tries"); do
     grep -q "did not stop" "$scratch/quit.err" && fail "try $i: $(grep "did not stop" "$scratch/quit.err")"
 done
 echo "The program quit $tries times while 20,000 spectra loaded."
+
+[ -n "$reference" ] || exit 0
+# Each statistics window opens with the project, its study running on the spectra read so far,
+# and the program quits with it half a second later (the start-up check closes every window).
+for window in clusterSequence moleculeSequence compositionSpeedDependence lineAreaSpeedDependence moleculeSpeedDependence; do
+    for i in $(seq 1 "$windowTries"); do
+        timeout 120 "$program" --check-startup "$scratch/many.vlr" --open-statistics "$window" \
+            >"$scratch/quit.out" 2>"$scratch/quit.err"
+        status=$?
+        [ "$status" = 0 ] || fail "$window, try $i ended with $status: $(tail -20 "$scratch/quit.err")"
+        grep -q "did not stop" "$scratch/quit.err" && fail "$window, try $i: $(grep "did not stop" "$scratch/quit.err")"
+    done
+done
+echo "The program quit $windowTries times with each statistics window studying 20,000 identified spectra."

@@ -258,7 +258,14 @@ TEST_F(ProgramWindowsTest, DocumentsOpenOncePerFileAndBadFilesOpenNothing) {
     documentWithSpectra(2)->save(file);
     QWidget* window = windows.openDocument(file);
     ASSERT_TRUE(window);
-    EXPECT_EQ(windows.openDocument(folder.path / "." / "rings.vlr"), window);
+    // One file, one window, by whatever name it is opened.
+    std::filesystem::create_symlink(file, folder.path / "link.vlr");
+    std::filesystem::create_hard_link(file, folder.path / "hard.vlr");
+    std::filesystem::create_directory(folder.path / "sub");
+    std::filesystem::create_hard_link(file, folder.path / "sub" / "rings.vlr");
+    for (const auto& name : {folder.path / "." / "rings.vlr", folder.path / "link.vlr", folder.path / "hard.vlr",
+                             folder.path / "sub" / ".." / "hard.vlr", folder.path / "sub" / "rings.vlr"})
+        EXPECT_EQ(windows.openDocument(name), window) << name;
     EXPECT_EQ(appModel.documents().size(), 1u);
 
     const auto broken = folder.path / "broken.vlr";

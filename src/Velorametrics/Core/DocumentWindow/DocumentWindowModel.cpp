@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Foundation/TextDecoding.hpp"
 #include "Velorametrics/Core/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Core/Intents/AppIntentService.hpp"
@@ -45,7 +46,7 @@ DocumentWindowModel::DocumentWindowModel(std::shared_ptr<VelorametricsDocument> 
       intents_(environment.intents ? environment.intents : &AppIntentService::shared()),
       presentations_(environment.presentations ? std::move(environment.presentations)
                                                : std::make_shared<platform::PresentationQueue>()),
-      currentDocumentProject_(std::move(environment.currentDocumentProject)) {
+      currentDocumentProject_(std::move(environment.currentDocumentProject)), file_(std::move(environment.file)) {
     if (!preferences_) preferences_ = std::make_shared<WindowPreferences>();
     if (!plotDataBuilder_)
         plotDataBuilder_ =
@@ -148,8 +149,9 @@ void DocumentWindowModel::startLoading() {
         self->documentModel_->progressFraction.send(total == 0 ? 1.0 : static_cast<double>(loaded) / total);
         if (loaded == total) self->documentModel_->isProcessing.send(false);
     }, [weak](std::exception_ptr error) {
-        // A spectrum of the file cannot be read: as when opening fails, the user is told why and
-        // the window goes, leaving the file as it is (the project is not whole, so it is never saved).
+        // A spectrum of the file cannot be read: as when opening fails, the user is told which
+        // file and why, and the window goes, leaving the file as it is (the project is not whole,
+        // so it is never saved).
         const auto self = weak.lock();
         if (!self || self->closed_) return;
         self->documentModel_->isProcessing.send(false);
@@ -160,8 +162,10 @@ void DocumentWindowModel::startLoading() {
             reason = e.what();
         } catch (...) {
         }
+        // File names are bytes: shown escaped where they are not UTF-8.
+        const std::string file = self->file_ ? platform::escapeInvalidUTF8(self->file_->native()) + "\n\n" : "";
         self->documentModel_->alert = platform::Alert("The project could not be opened",
-                                                      reason + "\n\nThe file was left as it is.");
+                                                      file + reason + "\n\nThe file was left as it is.");
         self->documentModel_->presentAlertAndDismiss.send(true);
     });
 }

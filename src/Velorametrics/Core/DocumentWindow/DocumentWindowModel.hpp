@@ -69,6 +69,10 @@ public:
         /// The window's alerts, confirmations and sheets, shown one at a time by its presenter;
         /// by default a queue of the window model's own.
         std::shared_ptr<platform::PresentationQueue> presentations;
+        /// The file the document was read from, which the alert about a spectrum of it that
+        /// cannot be read names (two files may hold projects of one name); none for a document
+        /// made otherwise.
+        std::optional<std::filesystem::path> file;
     };
 
     static std::shared_ptr<DocumentWindowModel> make(std::shared_ptr<VelorametricsDocument> document,
@@ -168,6 +172,7 @@ private:
     AppIntentService* intents_;
     std::shared_ptr<platform::PresentationQueue> presentations_;
     std::function<std::shared_ptr<const Project>()> currentDocumentProject_;
+    std::optional<std::filesystem::path> file_;
     std::shared_ptr<VelorametricsDocumentModel> documentModel_;
     std::shared_ptr<VelorametricsNavigatorViewModel> navigator_;
     std::shared_ptr<VelorametricsViewModel> viewModel_;

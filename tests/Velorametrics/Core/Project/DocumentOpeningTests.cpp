@@ -56,9 +56,11 @@ std::vector<platform::UUID> idsOf(const std::vector<SpectrumPointer>& spectra) {
 
 class DocumentOpening : public ViewModelTest {
 protected:
-    std::shared_ptr<DocumentWindowModel> openWindow(const std::shared_ptr<VelorametricsDocument>& document) {
+    std::shared_ptr<DocumentWindowModel> openWindow(const std::shared_ptr<VelorametricsDocument>& document,
+                                                    std::optional<std::filesystem::path> file = std::nullopt) {
         DocumentWindowModel::Environment environment;
         environment.preferences = preferences_;
+        environment.file = std::move(file);
         auto model = DocumentWindowModel::make(document, std::move(environment));
         model->open();
         return model;
@@ -257,7 +259,9 @@ TEST_F(DocumentOpening, ASpectrumThatCannotBeReadStopsTheLoadAndIsNamed) {
         }
 
         const auto document = VelorametricsDocument::open(bytes);
-        const auto model = openWindow(document);
+        // Two files may hold projects of one name: the alert names the file first.
+        const std::filesystem::path file = "/data/campaign \xFF/Sample campaign.vlr";
+        const auto model = openWindow(document, file);
         EndsHeard ends, endsLater;
         document->loading()->whenEnded(ends.call());
         settle();
@@ -266,7 +270,9 @@ TEST_F(DocumentOpening, ASpectrumThatCannotBeReadStopsTheLoadAndIsNamed) {
         EXPECT_FALSE(model->documentModel()->isProcessing.value());
         ASSERT_TRUE(model->documentModel()->alert);
         EXPECT_EQ(model->documentModel()->alert->title, "The project could not be opened");
-        EXPECT_NE(model->documentModel()->alert->message->find(named), std::string::npos) << *model->documentModel()->alert->message;
+        const auto& message = *model->documentModel()->alert->message;
+        EXPECT_TRUE(message.starts_with("/data/campaign \\xFF/Sample campaign.vlr\n\n" + named)) << message;
+        EXPECT_TRUE(message.ends_with("\n\nThe file was left as it is.")) << message;
         EXPECT_TRUE(model->documentModel()->presentAlertAndDismiss.value()) << "the window goes";
         // Whoever waits for the opening hears the reason, also once it is over.
         EXPECT_EQ(ends.count, 1);
