@@ -48,7 +48,9 @@ MoleculeSequenceViewModel::moleculeTypesOf(const std::vector<std::shared_ptr<con
     std::vector<chemistry::LineType> types;
     for (const auto& clusterType : clusterTypes) {
         auto backbone = clusterType.cluster();
-        if (std::find(types.begin(), types.end(), backbone) == types.end()) types.push_back(std::move(backbone));
+        // One entry per molecule type, by identity: the user's own type of a shipped species is another entry.
+        if (std::none_of(types.begin(), types.end(), [&](const auto& type) { return type.uuid == backbone.uuid; }))
+            types.push_back(std::move(backbone));
     }
     return types;
 }
