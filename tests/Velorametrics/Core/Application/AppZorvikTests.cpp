@@ -4,7 +4,9 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
+#include "Primitives/Executors/PoolExecutor.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Core/Application/AppZorvik.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
@@ -54,6 +56,10 @@ private:
 
 class AccountsProviderTest : public ::testing::Test {
 protected:
+    // Token requests run on the worker executor, as in the program: the worker pool.
+    void SetUp() override { previous_ = platform::installExecutors({nullptr, primitives::PoolExecutor::shared()}); }
+    void TearDown() override { platform::installExecutors(previous_); }
+
     std::shared_ptr<AccountData> account(const std::string& user) {
         return std::make_shared<AccountData>(platform::UUID::random(), user, "zorvik.example.org", 443);
     }
@@ -63,6 +69,9 @@ protected:
     PreferenceManager store{defaults};
     std::shared_ptr<FakeTransport> transport = std::make_shared<FakeTransport>();
     std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>();
+
+private:
+    platform::Executors previous_;
 };
 
 TEST_F(AccountsProviderTest, StartsFromTheSettingsAndWritesChangesThrough) {
