@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <deque>
+#include <mutex>
 #include <utility>
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QThread>
 #include <QTimer>
 
@@ -16,16 +18,65 @@
 
 namespace platformqt {
 
-QtMainQueue::QtMainQueue() {
+/// The blocks queued and the receiver of their nudges, a child of the application object: gone
+/// (and so no longer posted to) once the application object goes.
+struct QtMainQueue::Waiting {
+    std::mutex mutex;
+    std::deque<Block> blocks;
+    QObject* receiver = nullptr;
+};
+
+namespace {
+
+QEvent::Type blockWaitsEvent() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+/// Runs the first waiting block at each nudge; the event itself is not read.
+class BlockRunner : public QObject {
+public:
+    BlockRunner(std::shared_ptr<QtMainQueue::Waiting> waiting, QObject* parent)
+        : QObject(parent), waiting_(std::move(waiting)) {}
+    ~BlockRunner() override {
+        std::deque<platform::Executor::Block> dropped; // let go of outside the lock
+        const std::lock_guard lock(waiting_->mutex);
+        waiting_->receiver = nullptr;
+        dropped.swap(waiting_->blocks);
+    }
+
+protected:
+    void customEvent(QEvent*) override {
+        platform::Executor::Block block;
+        {
+            const std::lock_guard lock(waiting_->mutex);
+            if (waiting_->blocks.empty()) return;
+            block = std::move(waiting_->blocks.front());
+            waiting_->blocks.pop_front();
+        }
+        block();
+    }
+
+private:
+    std::shared_ptr<QtMainQueue::Waiting> waiting_;
+};
+
+} // namespace
+
+QtMainQueue::QtMainQueue() : waiting_(std::make_shared<Waiting>()) {
     auto* application = QCoreApplication::instance();
     if (!application) platform::fatalError("The main queue needs the application object");
     mainThread_ = application->thread();
     if (QThread::currentThread() != mainThread_) platform::fatalError("The main queue is made on the main thread");
+    waiting_->receiver = new BlockRunner(waiting_, application);
 }
 
 void QtMainQueue::execute(Block block) {
-    if (auto* application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(application, std::move(block), Qt::QueuedConnection);
+    const std::lock_guard lock(waiting_->mutex);
+    if (!waiting_->receiver) return;
+    waiting_->blocks.push_back(std::move(block));
+    // Posted under the lock, so that the receiver cannot go meanwhile.
+    QCoreApplication::postEvent(waiting_->receiver, new QEvent(blockWaitsEvent()));
 }
 
 void QtMainQueue::executeAfter(double seconds, Block block) {

@@ -12,6 +12,9 @@ namespace platformqt {
 /// The program's main queue: blocks run on the Qt GUI thread through its event loop, delays
 /// through Qt timers. Made on the GUI thread once the application object exists; safe to use
 /// from any thread afterwards. Blocks given after the application object is gone are dropped.
+/// A block waits in the queue's own list, handed over under its mutex; only a plain event crosses
+/// Qt's queue to say that one waits. So the thread checkers see what orders a worker's block
+/// (and all it captured) with its run on the main thread, which Qt's own locks do not show them.
 class QtMainQueue : public platform::MainQueue {
 public:
     QtMainQueue();
@@ -21,8 +24,11 @@ public:
     double now() const override;
     bool isMainThread() const override;
 
+    struct Waiting;
+
 private:
     QThread* mainThread_;
+    std::shared_ptr<Waiting> waiting_;
 };
 
 /// Installs a `QtMainQueue` and, as the worker executor, the application's task group (a

@@ -11,29 +11,21 @@ AccessToken tokenFromAnswer(const HTTPAnswer& answer) {
     return AccessToken::fromData(std::get<platform::Data>(checked));
 }
 
-TokenCacheCore::TokenCacheCore(Fetch fetch, Clock now) : fetch_(std::move(fetch)), now_(std::move(now)) {}
+TokenCacheCore::TokenCacheCore(Fetch fetch, Clock now) : now_(std::move(now)), shared_(std::make_shared<Shared>()) {
+    shared_->fetch = std::move(fetch);
+}
 
 TokenCacheCore::~TokenCacheCore() {
-    std::vector<std::shared_ptr<Worker>> workers;
+    std::vector<platform::Task<void>> requests;
     {
-        std::lock_guard hold(mutex_);
-        workers.swap(workers_);
+        std::lock_guard hold(shared_->mutex);
+        requests.swap(shared_->requests);
     }
-    for (auto& worker : workers) worker->thread.request_stop();
-    for (auto& worker : workers)
-        if (worker->thread.joinable()) worker->thread.join();
+    for (const auto& request : requests) request.cancel();
 }
 
 bool TokenCacheCore::isValid(const AccessToken& token) const {
     return token.token && token.expiresAt && !(*token.expiresAt < now_());
-}
-
-void TokenCacheCore::pruneFinishedWorkers() {
-    std::erase_if(workers_, [](const std::shared_ptr<Worker>& worker) {
-        if (!worker->finished) return false;
-        worker->thread.join(); // at its very end already
-        return true;
-    });
 }
 
 AccessToken TokenCacheCore::token(const AccountData& account, const std::optional<std::string>& password,
@@ -43,27 +35,30 @@ AccessToken TokenCacheCore::token(const AccountData& account, const std::optiona
 
     std::shared_ptr<Pending> pending;
     {
-        std::lock_guard hold(mutex_);
-        if (auto found = cache_.find(credentials.id); found != cache_.end()) {
+        std::lock_guard hold(shared_->mutex);
+        auto& cache = shared_->cache;
+        if (auto found = cache.find(credentials.id); found != cache.end()) {
             if (const auto* cached = std::get_if<AccessToken>(&found->second)) {
                 if (isValid(*cached)) return *cached;
-                cache_.erase(found);
+                cache.erase(found);
             } else {
                 pending = std::get<std::shared_ptr<Pending>>(found->second);
             }
         }
         if (!pending) {
-            pruneFinishedWorkers();
+            std::erase_if(shared_->requests, [](const platform::Task<void>& request) { return request.isDone(); });
             pending = std::make_shared<Pending>();
-            cache_[credentials.id] = pending;
-            auto worker = std::make_shared<Worker>();
-            worker->thread = std::jthread([this, credentials, password, pending, worker](std::stop_token workerStop) {
-                run(credentials, password, pending, worker, workerStop);
-            });
-            workers_.push_back(std::move(worker));
+            cache[credentials.id] = pending;
+            shared_->requests.push_back(platform::startTask(
+                platform::workerExecutor(),
+                [shared = std::weak_ptr<Shared>(shared_), credentials, password, pending](std::stop_token requestStop) {
+                    run(shared.lock(), credentials, password, pending, requestStop);
+                }));
         }
     }
 
+    // A plain wait, which the caller's stop ends: a caller that ran queued work meanwhile could
+    // find itself running the request, and then no longer give up its own wait.
     std::unique_lock wait(pending->mutex);
     if (!pending->finished.wait(wait, stop, [&] { return pending->done; }))
         throw platform::CancellationError();
@@ -71,23 +66,28 @@ AccessToken TokenCacheCore::token(const AccountData& account, const std::optiona
     return *pending->token;
 }
 
-void TokenCacheCore::run(Credentials credentials, std::optional<std::string> password, std::shared_ptr<Pending> pending,
-                         std::shared_ptr<Worker> worker, std::stop_token stop) {
+void TokenCacheCore::run(const std::shared_ptr<Shared>& shared, const Credentials& credentials,
+                         const std::optional<std::string>& password, const std::shared_ptr<Pending>& pending,
+                         std::stop_token stop) {
     std::optional<AccessToken> token;
     std::exception_ptr error;
     try {
-        token = fetch_(credentials, password, stop);
+        // A cache gone before its request began: nobody asks any more.
+        if (!shared) throw platform::CancellationError();
+        platform::checkCancellation(stop);
+        token = shared->fetch(credentials, password, stop);
     } catch (...) {
         error = std::current_exception();
     }
-    {
-        std::lock_guard hold(mutex_);
+    if (shared) {
+        std::lock_guard hold(shared->mutex);
+        auto& cache = shared->cache;
         if (token) {
-            cache_[credentials.id] = *token;
-        } else if (auto found = cache_.find(credentials.id); found != cache_.end()) {
+            cache[credentials.id] = *token;
+        } else if (auto found = cache.find(credentials.id); found != cache.end()) {
             // A failure is not kept: the next call asks again, unless the entry was replaced meanwhile.
             const auto* held = std::get_if<std::shared_ptr<Pending>>(&found->second);
-            if (held && *held == pending) cache_.erase(found);
+            if (held && *held == pending) cache.erase(found);
         }
     }
     {
@@ -97,23 +97,21 @@ void TokenCacheCore::run(Credentials credentials, std::optional<std::string> pas
         pending->done = true;
     }
     pending->finished.notify_all();
-    std::lock_guard hold(mutex_);
-    worker->finished = true; // nothing follows: the next request start may join the thread
 }
 
 void TokenCacheCore::setToken(const AccessToken& token, const platform::UUID& id) {
-    std::lock_guard hold(mutex_);
-    cache_[id] = token;
+    std::lock_guard hold(shared_->mutex);
+    shared_->cache[id] = token;
 }
 
 void TokenCacheCore::removeToken(const platform::UUID& id) {
-    std::lock_guard hold(mutex_);
-    cache_.erase(id);
+    std::lock_guard hold(shared_->mutex);
+    shared_->cache.erase(id);
 }
 
 void TokenCacheCore::removeAllTokens() {
-    std::lock_guard hold(mutex_);
-    cache_.clear();
+    std::lock_guard hold(shared_->mutex);
+    shared_->cache.clear();
 }
 
 } // namespace zorvikquery::detail

@@ -9,9 +9,11 @@
 // the next call starts a new one. A caller's stop token ends only that caller's wait; the
 // request goes on for the others.
 //
-// Each token request runs on a thread of the cache's own rather than on the worker executor: it
-// blocks on the network for up to its time-out, which must not hold a computing worker, and a
-// waiting caller can give up its wait at any moment.
+// Each token request runs as a task on the worker executor. It holds the cache's state, not the
+// cache: a cache that goes away stops its requests (the transfer sees the stop at once) without
+// waiting for them, so that it may go on any thread. A waiting caller can give up its wait at any
+// moment; it runs no other work meanwhile (it could pick up its own request and then no longer
+// give up), so a caller on a worker holds that worker while it waits.
 
 #include <condition_variable>
 #include <exception>
@@ -23,10 +25,10 @@
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <thread>
 #include <variant>
 #include <vector>
 
+#include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "ZorvikQuery/AccountData.hpp"
@@ -41,7 +43,8 @@ namespace detail {
 /// rejected sign-in is unauthorizedServerAccess, not a decoding error.
 AccessToken tokenFromAnswer(const HTTPAnswer& answer);
 
-/// The route-independent cache. `fetch` signs an account in; it runs on a thread of the cache's own.
+/// The route-independent cache. `fetch` signs an account in; it runs in a task on the worker
+/// executor and may outlive the cache, so it must hold what it uses itself.
 class TokenCacheCore {
 public:
     struct Credentials {
@@ -56,7 +59,7 @@ public:
     using Clock = std::function<platform::Date()>;
 
     TokenCacheCore(Fetch fetch, Clock now);
-    /// Stops the running requests and waits for their threads.
+    /// Stops the running requests; they end on their own, soon.
     ~TokenCacheCore();
     TokenCacheCore(const TokenCacheCore&) = delete;
     TokenCacheCore& operator=(const TokenCacheCore&) = delete;
@@ -74,22 +77,22 @@ private:
         std::optional<AccessToken> token;
         std::exception_ptr error;
     };
-    struct Worker {
-        std::jthread thread;
-        bool finished = false; // guarded by mutex_
-    };
     using State = std::variant<std::shared_ptr<Pending>, AccessToken>;
+    /// What the requests share with the cache: the entries, and the requests not yet ended.
+    struct Shared {
+        Fetch fetch;
+        std::mutex mutex;
+        std::map<platform::UUID, State> cache;
+        std::vector<platform::Task<void>> requests;
+    };
 
     bool isValid(const AccessToken& token) const;
-    void run(Credentials credentials, std::optional<std::string> password, std::shared_ptr<Pending> pending,
-             std::shared_ptr<Worker> worker, std::stop_token stop);
-    void pruneFinishedWorkers(); // with mutex_ held
+    static void run(const std::shared_ptr<Shared>& shared, const Credentials& credentials,
+                    const std::optional<std::string>& password, const std::shared_ptr<Pending>& pending,
+                    std::stop_token stop);
 
-    Fetch fetch_;
     Clock now_;
-    std::mutex mutex_;
-    std::map<platform::UUID, State> cache_;
-    std::vector<std::shared_ptr<Worker>> workers_;
+    std::shared_ptr<Shared> shared_;
 };
 
 } // namespace detail
@@ -103,8 +106,9 @@ public:
     AccessTokenCache(ZorvikQueryDefaults<Route> databaseDefaults, std::shared_ptr<HTTPTransport> transport,
                      detail::TokenCacheCore::Clock now = &platform::Date::now)
         : databaseDefaults(std::move(databaseDefaults)), transport_(std::move(transport)),
-          core_([this](const detail::TokenCacheCore::Credentials& account, const std::optional<std::string>& password,
-                       std::stop_token stop) { return fetch(account, password, stop); },
+          core_([defaults = this->databaseDefaults, transport = transport_](
+                    const detail::TokenCacheCore::Credentials& account, const std::optional<std::string>& password,
+                    std::stop_token stop) { return fetch(defaults, *transport, account, password, stop); },
                 std::move(now)) {}
 
     const ZorvikQueryDefaults<Route> databaseDefaults;
@@ -120,9 +124,17 @@ public:
     /// cache must outlive the future's completion.
     std::shared_future<AccessToken> tokenPublisher(std::shared_ptr<const AccountData> account,
                                                    std::optional<std::string> password) {
-        return std::async(std::launch::async, [this, account = std::move(account), password = std::move(password)] {
-                   return token(*account, password);
-               }).share();
+        auto promise = std::make_shared<std::promise<AccessToken>>();
+        auto future = promise->get_future().share();
+        platform::startTask(platform::workerExecutor(), [this, account = std::move(account), password = std::move(password),
+                                                         promise](std::stop_token stop) {
+            try {
+                promise->set_value(token(*account, password, stop));
+            } catch (...) {
+                promise->set_exception(std::current_exception());
+            }
+        });
+        return future;
     }
 
     void setToken(const AccessToken& token, const platform::UUID& id) { core_.setToken(token, id); }
@@ -132,18 +144,19 @@ public:
     void removeAllTokens() { core_.removeAllTokens(); }
 
 private:
-    AccessToken fetch(const detail::TokenCacheCore::Credentials& account, const std::optional<std::string>& password,
-                      std::stop_token stop) const {
+    static AccessToken fetch(const ZorvikQueryDefaults<Route>& defaults, HTTPTransport& transport,
+                             const detail::TokenCacheCore::Credentials& account,
+                             const std::optional<std::string>& password, std::stop_token stop) {
         if (!password) throw ZorvikQueryError(ZorvikQueryError::Kind::undefinedPassword);
-        ZorvikRequestBuilder<Route> builder(account.database, account.host, account.port, account.user, databaseDefaults,
+        ZorvikRequestBuilder<Route> builder(account.database, account.host, account.port, account.user, defaults,
                                             std::make_shared<Spice>());
         builder.databaseUser(account.user).databasePassword(*password);
-        const HTTPAnswer answer = transport_->send(builder.tokenRequest(), stop);
+        const HTTPAnswer answer = transport.send(builder.tokenRequest(), stop);
         return detail::tokenFromAnswer(answer);
     }
 
     std::shared_ptr<HTTPTransport> transport_;
-    detail::TokenCacheCore core_; // last: its threads stop before the members above go
+    detail::TokenCacheCore core_; // last: its requests are stopped before the members above go
 };
 
 } // namespace zorvikquery

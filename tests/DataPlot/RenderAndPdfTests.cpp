@@ -1322,7 +1322,8 @@ TEST_F(Rendering, EachLabelKeptApartStandsNearerItsOwnPointThanAnyOther) {
         {"last point at the frame", {520, 480}, {13.0, 112.0}, {-1.0, 41.0}, steep,
          {18, 36, 54, 72, 90, 108}, on(steep, {18, 36, 54, 72, 90, 108}), {}},
         // The first point under the top frame, the second close by to its right and below it,
-        // the curve above the points that follow.
+        // the curve above the points that follow: right of the first point its label would stand
+        // over the second.
         {"crowded first point", {640, 480}, {10.0, 190.0}, {0.8, 14.7}, flat,
          {18, 36, 54, 72, 90, 108, 126, 144, 162, 180}, {14.05, 13.8, 12.7, 13.4, 12.6, 10.6, 9.3, 6.0, 2.8, 1.3}, {}},
         // The same with error bars: the first label has no room between its own bar and the
@@ -1384,7 +1385,18 @@ TEST_F(Rendering, EachLabelKeptApartStandsNearerItsOwnPointThanAnyOther) {
                     bars += render::clipSegment(a, b, drawn[i]) ? 1 : 0;
                 }
                 if (k != i) {
-                    EXPECT_LT(own, distance(drawn[i], point)) << "label " << i << " reads as point " << k << "'s";
+                    // A label right over or under its own point reads as its own unless another
+                    // stands nearer under it too; one over another point close by, its own off to
+                    // the side, reads as that one's; otherwise the nearer edge tells.
+                    const auto spans = [&](QPointF p) { return p.x() >= drawn[i].left() && p.x() <= drawn[i].right(); };
+                    const QPointF mine = pixel(c.xs[i], c.ys[i]);
+                    const double away = distance(drawn[i], point);
+                    if (spans(mine)) {
+                        EXPECT_FALSE(spans(point) && away <= own) << "label " << i << " reads as point " << k << "'s";
+                    } else {
+                        EXPECT_LT(own, away) << "label " << i << " reads as point " << k << "'s";
+                        EXPECT_FALSE(spans(point) && away < own + 5) << "label " << i << " stands over point " << k;
+                    }
                 }
             }
             EXPECT_LE(bars, c.barsCrossed) << "label " << i << " on error bars";

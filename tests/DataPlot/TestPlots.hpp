@@ -7,15 +7,21 @@
 
 #include "DataPlot/DataPlot.hpp"
 #include "DataPlot/DataPlotWithMarkers.hpp"
+#include "PlatformQt/QtMainQueue.hpp"
 
 namespace dataplot::testing {
 
-/// The application object the renderer and the PDF writer need; made once.
+/// The application object the renderer and the PDF writer need, and the program's executors
+/// over its event loop and the worker pool (the drawings off the main thread run there); made once.
 inline void ensureApplication() {
     static int argc = 1;
     static char name[] = "DataPlotTests";
     static char* argv[] = {name, nullptr};
-    static QApplication* app = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+    static QApplication* app = [] {
+        QApplication* made = QApplication::instance() ? nullptr : new QApplication(argc, argv);
+        platformqt::installApplicationExecutors();
+        return made;
+    }();
     (void)app;
 }
 

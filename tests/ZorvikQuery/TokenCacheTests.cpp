@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "Platform/Concurrency/Task.hpp"
+#include "Primitives/Executors/PoolExecutor.hpp"
 #include "ZorvikQuery/AccessTokenCache.hpp"
 #include "ZorvikQuery/URLError.hpp"
 
@@ -18,6 +19,17 @@ using querytests::failureKind;
 using K = ZorvikQueryError::Kind;
 
 constexpr double nowSeconds = 1700000000.0; // since 1970
+
+/// The token requests run on the worker executor: the program's worker pool, as in the program.
+class WorkerPoolEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { previous_ = platform::installExecutors({nullptr, primitives::PoolExecutor::shared()}); }
+    void TearDown() override { platform::installExecutors(previous_); }
+
+private:
+    platform::Executors previous_;
+};
+[[maybe_unused]] const auto* const workerPool = ::testing::AddGlobalTestEnvironment(new WorkerPoolEnvironment);
 
 /// Answers token requests by script; a closed gate holds every request until it opens (or its
 /// transfer is stopped, which ends it with URLError cancelled).
@@ -35,9 +47,22 @@ public:
         std::unique_lock hold(mutex_);
         requests_.push_back(request);
         changed_.notify_all();
-        if (!changed_.wait(hold, stop, [&] { return open_; })) throw URLError(URLError::cancelled);
+        if (!changed_.wait(hold, stop, [&] { return open_; })) {
+            ++ended_;
+            changed_.notify_all();
+            throw URLError(URLError::cancelled);
+        }
         hold.unlock();
-        return respond(request);
+        auto answer = respond(request);
+        hold.lock();
+        ++ended_;
+        changed_.notify_all();
+        return answer;
+    }
+    /// Waits until `count` requests have ended, answered or stopped.
+    void waitForEnded(std::size_t count) {
+        std::unique_lock hold(mutex_);
+        changed_.wait(hold, [&] { return ended_ >= count; });
     }
 
     void close() { setOpen(false); }
@@ -66,6 +91,7 @@ private:
     std::condition_variable_any changed_;
     bool open_ = true;
     std::vector<URLRequest> requests_;
+    std::size_t ended_ = 0;
 };
 
 class TokenCacheTest : public ::testing::Test {
@@ -264,8 +290,11 @@ TEST(TokenCache, DestroyingTheCacheStopsItsRequests) {
     transport->waitForRequests(1);
     caller.request_stop();
     caller.join();
-    cache.reset(); // returns once the stopped request has ended
-    SUCCEED();
+    // The caller gave up; the request still waits at the closed gate until the cache goes, which
+    // stops it without waiting for it.
+    cache.reset();
+    transport->waitForEnded(1);
+    EXPECT_EQ(transport->requestCount(), 1u);
 }
 
 } // namespace

@@ -6,9 +6,13 @@
 // on the worker pool; the windows whose plot data source is Qt-free build its graph on the main
 // queue from every record shown, as their plot views do. Counters: the main thread's longest
 // stall in each phase (its call and every block the main queue ran until the phase's plot) and
-// over all, the opening and closing themselves, the longest building of a graph, the wall time
-// from opening to the first plot and from a change to its replot, and the resident memory
-// before opening, with the window open and after closing.
+// over all; the phases are the opening itself, the first plot's arrival, the edit, its undo and
+// redo, a replot the window asks for, a resize (the plot rebuilt from what it holds), the
+// Product menu's rebuild with the window open (its statistics buttons and the speed check) and
+// the closing. Also the opening and closing themselves, the longest building of a graph, the
+// wall time from opening to the first plot and from a change to its replot, and the resident
+// memory before opening, with the window open and after closing. Run at 20,000 spectra and at
+// 100,000.
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +26,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <type_traits>
 
@@ -36,6 +41,7 @@
 #include "Platform/Foundation/Memory.hpp"
 #include "Primitives/Executors/PoolExecutor.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
+#include "Velorametrics/Core/Intents/IntentButtons.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Settings/SequenceSettings.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/ClusterSequenceCorePlotView.hpp"
@@ -201,7 +207,10 @@ std::shared_ptr<Project> sampleProject(std::int64_t count) {
             platform::UUID::random(), std::move(lines), name, 4.71e-7,
             customunits::measurement::kilometersPerSecond(2.0 * std::pow(20.0, double(i) / (speeds - 1)))));
     }
-    project->setSpectra(std::move(spectra));
+    // Joined a run at a time, as a document's loading adds them.
+    constexpr std::size_t run = 500;
+    for (std::size_t first = 0; first < spectra.size(); first += run)
+        project->appendSpectra(std::span(spectra).subspan(first, std::min(run, spectra.size() - first)));
     return project;
 }
 
@@ -258,13 +267,15 @@ void roadOfWindow(benchmark::State& state, Make make) {
             });
         }
         opening = millisecondsSince(start);
+        stalls["open"] = std::max(opening, queue->longest);
+        queue->longest = 0;
         auto counting = model->plotAction.publisher().sink([&](const auto&) { ++plots; });
         const auto plotted = [&](int count) {
             return [&, count] { return plots >= count && !model->isProcessing.value(); };
         };
         if (!queue->runUntil(plotted(2))) state.SkipWithError("no first plot");
         firstPlot = millisecondsSince(start);
-        stalls["open"] = std::max(opening, queue->longest);
+        stalls["plot"] = queue->longest;
         memoryOpen = residentMegabytes();
         // One phase: its call, then the main queue until the window has plotted again.
         const auto step = [&](const std::string& phase, const std::function<void()>& call) {
@@ -289,6 +300,25 @@ void roadOfWindow(benchmark::State& state, Make make) {
         step("undo", [&] { history->undo(); });
         step("redo", [&] { history->redo(); });
         step("replot", [&] { model->presentPlot.send(true); });
+        // A resize rebuilds the graph from the record the plot holds; nothing is asked of the model.
+        queue->longest = 0;
+        auto begun = Clock::now();
+        if constexpr (!std::is_void_v<Host>) host->updateNSView(Model::Action::update({0.0, 0.0}));
+        const double resized = millisecondsSince(begun);
+        queue->runFor(0.1);
+        stalls["resize"] = std::max(resized, queue->longest);
+        // The Product menu, rebuilt at each showing: a button for each statistics window, and
+        // whether the speed windows are offered.
+        begun = Clock::now();
+        for (const auto statistics : {StatisticsViewer::clusterSequence, StatisticsViewer::moleculeSequence,
+                                      StatisticsViewer::lineAreaSpeedDependence, StatisticsViewer::moleculeSpeedDependence,
+                                      StatisticsViewer::compositionSpeedDependence}) {
+            const OpenStatisticsButton button(statistics, nullptr, nullptr, std::nullopt, project);
+            benchmark::DoNotOptimize(button.intent().locator);
+        }
+        benchmark::DoNotOptimize(project->spectrumCount() >= 2 &&
+                                 project->anySpectrum([](const Spectrum& s) { return bool(s.impactSpeed); }));
+        stalls["menu"] = millisecondsSince(begun);
         history->undo();
         queue->runFor(0.2);
         counting.cancel();
@@ -348,7 +378,7 @@ void BM_CompositionSpeedDependenceWindow(benchmark::State& state) {
 }
 
 #define STATISTICS_WINDOW(name) \
-    BENCHMARK(name)->ArgName("spectra")->Arg(20000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()
+    BENCHMARK(name)->ArgName("spectra")->Arg(20000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime()
 STATISTICS_WINDOW(BM_MoleculeSequenceWindow);
 STATISTICS_WINDOW(BM_ClusterSequenceWindow);
 STATISTICS_WINDOW(BM_LineAreaSpeedDependenceWindow);

@@ -147,6 +147,30 @@ bool LineType::sameStoredValues(const LineType& a, const LineType& b) {
            a.abundance == b.abundance CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_LINE_TYPE_SAME);
 }
 
+LineTypeFieldSet LineType::differingFields(const LineType& a, const LineType& b) {
+    LineTypeFieldSet differing;
+#define CHEMISTRY_LINE_TYPE_DIFFERING(Type, name, ...)                                                                 \
+    if (!lineTypeFields::same(a.name, b.name)) differing.set(std::size_t(LineTypeField::name));
+    CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_LINE_TYPE_DIFFERING)
+#undef CHEMISTRY_LINE_TYPE_DIFFERING
+    // The copy `_mass` is no stored value of its own.
+    if (a.mass_ != b.mass_) differing.set(std::size_t(LineTypeField::mass));
+    if (a.abundance != b.abundance) differing.set(std::size_t(LineTypeField::abundance));
+    return differing;
+}
+
+void LineType::takeFields(const LineType& from, const LineTypeFieldSet& fields) {
+#define CHEMISTRY_LINE_TYPE_TAKE_NAMED(Type, name, ...)                                                                \
+    if (fields.test(std::size_t(LineTypeField::name))) name = from.name;
+    CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_LINE_TYPE_TAKE_NAMED)
+#undef CHEMISTRY_LINE_TYPE_TAKE_NAMED
+    if (fields.test(std::size_t(LineTypeField::mass))) {
+        mass_ = from.mass_;
+        storedMass_ = from.storedMass_;
+    }
+    if (fields.test(std::size_t(LineTypeField::abundance))) abundance = from.abundance;
+}
+
 // ---- Mass, window and structure -------------------------------------------------------------
 
 void LineType::setMass(double value) {

@@ -263,6 +263,11 @@ public:
     /// Whether the two hold the same stored values, field by field (LineTypeFields.hpp), identity,
     /// mass and abundance included; `info` takes no part.
     static bool sameStoredValues(const LineType& a, const LineType& b);
+    /// The stored fields in which the two differ (LineTypeFields.hpp, mass and abundance
+    /// included): the one rule of what an edit of a line type changed. Identity takes no part.
+    static LineTypeFieldSet differingFields(const LineType& a, const LineType& b);
+    /// Takes the named fields from `from`, keeping every other field of its own.
+    void takeFields(const LineType& from, const LineTypeFieldSet& fields);
     /// Ordered by mass.
     friend bool operator<(const LineType& a, const LineType& b) noexcept { return a.mass_ < b.mass_; }
     friend bool operator>(const LineType& a, const LineType& b) noexcept { return b < a; }

@@ -18,6 +18,9 @@
 // identity), the mass (`mass()`, from the structure) and `abundance` (the molecule's); nor `info`,
 // which lives in memory only.
 
+#include <bitset>
+#include <initializer_list>
+#include <cstddef>
 #include <optional>
 #include <type_traits>
 
@@ -84,6 +87,32 @@
     afterReading(#name);
 #define CHEMISTRY_LINE_TYPE_SAME(Type, name, ...) &&::chemistry::lineTypeFields::same(a.name, b.name)
 #define CHEMISTRY_LINE_TYPE_TAKE(name) to.name = from.name;
+#define CHEMISTRY_LINE_TYPE_ENUMERATOR(Type, name, ...) name,
+#define CHEMISTRY_LINE_TYPE_NAME(Type, name, ...) #name,
+
+namespace chemistry {
+
+/// A stored field of a line type, by the table above, then the two that are stored beside it:
+/// the mass (and its copy) and the abundance. A write of the reference database names the
+/// fields it changes by these.
+enum class LineTypeField : std::size_t { CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_LINE_TYPE_ENUMERATOR) mass, abundance };
+inline constexpr std::size_t lineTypeFieldCount = std::size_t(LineTypeField::abundance) + 1;
+using LineTypeFieldSet = std::bitset<lineTypeFieldCount>;
+
+/// The field's name, as the table and its coding key give it ("mass", "abundance" for the last two).
+inline const char* lineTypeFieldName(LineTypeField field) {
+    static constexpr const char* names[] = {CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_LINE_TYPE_NAME) "mass", "abundance"};
+    return names[std::size_t(field)];
+}
+
+/// The set of the given fields.
+inline LineTypeFieldSet lineTypeFieldSet(std::initializer_list<LineTypeField> fields) {
+    LineTypeFieldSet set;
+    for (const auto field : fields) set.set(std::size_t(field));
+    return set;
+}
+
+} // namespace chemistry
 
 namespace chemistry::lineTypeFields {
 
@@ -110,6 +139,15 @@ template <class C>
     requires requires(const C& c) { c.uuid; c.length; c.clusterTypeUUID; }
 bool same(const std::optional<C>& a, const std::optional<C>& b) {
     return a.has_value() == b.has_value() && (!a || (a->uuid == b->uuid && *a == *b));
+}
+
+/// A molecule by what its stored record holds: its written structure, abundance and
+/// multiplicity too (its `==` compares the sum formula alone).
+template <class M>
+    requires requires(const M& m) { m.descriptiveString(); m.abundance; m.multiplicity; m.atoms; }
+bool same(const M& a, const M& b) {
+    return a.abundance == b.abundance && a.multiplicity == b.multiplicity &&
+           a.descriptiveString() == b.descriptiveString() && a == b;
 }
 
 } // namespace chemistry::lineTypeFields

@@ -43,7 +43,7 @@ AddLineTypeDialog::AddLineTypeDialog(uiextensions::Binding<bool> isPresented, Ad
         if (charge.ionType != model_->polarity.value()) polarityUndo_.undoBinding().set(charge.ionType);
         if (charge.degreeOfIonisation != model_->degreeOfIonisation.value())
             degreeUndo_.undoBinding().set(charge.degreeOfIonisation);
-    });
+    }, chargeWasTyped_);
     field_->setFixedHeight(72);
     stack->addWidget(field_);
     addButtonRow(stack, QStringLiteral("Done"), true);
@@ -53,13 +53,18 @@ AddLineTypeDialog::AddLineTypeDialog(uiextensions::Binding<bool> isPresented, Ad
     degreeUndo_.attach(degree_);
     moleculeUndo_.attach(field_);
 
+    // A polarity or degree chosen here is the user's: a formula typed anew leaves it.
     connect(polarity_, &QComboBox::activated, this, [this](int index) {
+        chargeWasTyped_.set(false);
         polarityUndo_.undoBinding().set(customunits::IonType(polarity_->itemData(index).toInt()));
     });
     connect(degree_, &QLineEdit::editingFinished, this, [this] {
         bool ok = false;
         const auto value = QLocale().toLongLong(degree_->text(), &ok);
-        if (ok && value != model_->degreeOfIonisation.value()) degreeUndo_.undoBinding().set(value);
+        if (ok && value != model_->degreeOfIonisation.value()) {
+            chargeWasTyped_.set(false);
+            degreeUndo_.undoBinding().set(value);
+        }
         refresh();
     });
     connect(okButton(), &QPushButton::clicked, this, [this] { done(); });

@@ -55,6 +55,8 @@ private:
     QLineEdit* degree_ = nullptr;
     QLabel* header_ = nullptr;
     MoleculeTokenField* field_ = nullptr;
+    /// The polarity and degree came with the typed formula ("Ca2+"); choosing either clears it.
+    uiextensions::Binding<bool> chargeWasTyped_ = uiextensions::Binding<bool>::stored(false);
     std::vector<platform::Cancellable> subscriptions_;
 };
 

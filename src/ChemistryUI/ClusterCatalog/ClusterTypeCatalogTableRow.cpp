@@ -11,26 +11,43 @@ std::string ClusterTypeCatalogTableRow::moleculeName() const {
     return molecule ? molecule->name() : std::string();
 }
 
+namespace {
+
+/// Whether the resolved component is another choice than the current one.
+bool anotherType(const chemistry::LineType& current, const chemistry::LineType& chosen, const platform::UUID& named) {
+    if (chosen.uuid == named) return chosen.uuid != current.uuid;
+    return !(current == chosen); // a stand-in for a type not stored
+}
+
+} // namespace
+
+bool takeClusterComponents(chemistry::ClusterType& target, const chemistry::ClusterType& edited) {
+    bool changed = false;
+    if (const auto ion = edited.ion(); anotherType(target.ion(), ion, edited.ionUUID)) {
+        target.ionUUID = ion.uuid;
+        changed = true;
+    }
+    const auto current = target.molecule();
+    const auto molecule = edited.molecule();
+    if (current.has_value() != molecule.has_value() ||
+        (current && anotherType(*current, *molecule, edited.moleculeUUID.value_or(platform::UUID())))) {
+        target.moleculeUUID = molecule ? std::optional(molecule->uuid) : std::nullopt;
+        changed = true;
+    }
+    if (const auto cluster = edited.cluster(); anotherType(target.cluster(), cluster, edited.clusterUUID)) {
+        target.clusterUUID = cluster.uuid;
+        changed = true;
+    }
+    return changed;
+}
+
 bool ClusterTypeCatalogTableRow::update(const chemistry::ClusterType& c) {
     bool changed = false;
     if (clusterType.name != c.name) {
         clusterType.name = c.name;
         changed = true;
     }
-    if (const auto ion = c.ion(); !(clusterType.ion() == ion)) {
-        clusterType.ionUUID = ion.uuid;
-        changed = true;
-    }
-    const auto mine = clusterType.molecule();
-    const auto theirs = c.molecule();
-    if (mine.has_value() != theirs.has_value() || (mine && !(*mine == *theirs))) {
-        clusterType.moleculeUUID = theirs ? std::optional(theirs->uuid) : std::nullopt;
-        changed = true;
-    }
-    if (const auto cluster = c.cluster(); !(clusterType.cluster() == cluster)) {
-        clusterType.clusterUUID = cluster.uuid;
-        changed = true;
-    }
+    if (takeClusterComponents(clusterType, c)) changed = true;
     if (clusterType.group != c.group) {
         clusterType.group = c.group;
         changed = true;

@@ -15,6 +15,13 @@
 
 namespace chemistryui {
 
+/// Takes the edited cluster type's ion, cluster and molecule into `target`; whether one changed.
+/// They are line types known by identity: the user's own type of the same species (same
+/// formula, another identity) is another choice. Only a reference that resolves to no stored
+/// type stands for the built-in type it resolves to, which counts as a change only when it is
+/// another species.
+bool takeClusterComponents(chemistry::ClusterType& target, const chemistry::ClusterType& edited);
+
 class ClusterTypeCatalogTableRow {
 public:
     explicit ClusterTypeCatalogTableRow(chemistry::ClusterType clusterType) : clusterType(std::move(clusterType)) {}

@@ -1,5 +1,7 @@
 #include "ChemistryUI/ClusterCatalog/ClusterTypeEditorDialogModel.hpp"
 
+#include "ChemistryUI/ClusterCatalog/ClusterTypeCatalogTableRow.hpp"
+
 namespace chemistryui {
 
 void ClusterTypeEditorDialogModel::update(const chemistry::ClusterType& edited) {
@@ -8,20 +10,7 @@ void ClusterTypeEditorDialogModel::update(const chemistry::ClusterType& edited) 
         clusterType.name = edited.name;
         changed = true;
     }
-    if (const auto ion = edited.ion(); !(clusterType.ion() == ion)) {
-        clusterType.ionUUID = ion.uuid;
-        changed = true;
-    }
-    const auto current = clusterType.molecule();
-    const auto molecule = edited.molecule();
-    if (current.has_value() != molecule.has_value() || (current && !(*current == *molecule))) {
-        clusterType.moleculeUUID = molecule ? std::optional(molecule->uuid) : std::nullopt;
-        changed = true;
-    }
-    if (const auto cluster = edited.cluster(); !(clusterType.cluster() == cluster)) {
-        clusterType.clusterUUID = cluster.uuid;
-        changed = true;
-    }
+    if (takeClusterComponents(clusterType, edited)) changed = true;
     if (clusterType.group != edited.group) {
         clusterType.group = edited.group;
         changed = true;

@@ -139,13 +139,9 @@ LineCatalogDefinitionView::LineCatalogDefinitionView(std::shared_ptr<LineCatalog
         if (!index.isValid() || !openEditor_ || model_->isReadOnly()) return;
         const auto* row = model_->row(tableModel_->shownRows()[std::size_t(index.row())]->id());
         if (!row) return;
-        std::weak_ptr<LineCatalogViewModel> weak = model_;
         openEditor_(*window(), {row->lineType, model_->clusterTypes.value(),
                                 model_->mainIsotopologueCandidates(row->lineType), model_->developer,
-                                [weak](const LineType& saved) {
-                                    if (const auto m = weak.lock()) m->editedLineType(saved);
-                                },
-                                std::string()});
+                                model_->editorCompletion(row->id()), std::string()});
     });
 
     auto* bar = new ListControlBar;
@@ -252,13 +248,9 @@ void LineCatalogDefinitionView::addNewLineType() {
 void LineCatalogDefinitionView::editSelectedLineType() {
     const auto* row = model_->row(model_->selectedRowID.value());
     if (!row || !openEditor_) return;
-    std::weak_ptr<LineCatalogViewModel> weak = model_;
     openEditor_(*window(), {row->lineType, model_->clusterTypes.value(),
                             model_->mainIsotopologueCandidates(row->lineType), model_->developer,
-                            [weak](const LineType& saved) {
-                                if (const auto m = weak.lock()) m->editedLineType(saved);
-                            },
-                            std::string()});
+                            model_->editorCompletion(row->id()), std::string()});
 }
 
 LineType LineCatalogDefinitionView::copiedLineType(const LineType& lineType) {

@@ -1,6 +1,7 @@
 #include "ChemistryUI/LineCatalog/LineCatalogViewModel.hpp"
 
 #include <algorithm>
+#include <any>
 #include <exception>
 
 #include "Chemistry/Catalogs/CatalogRecord.hpp"
@@ -10,6 +11,7 @@
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
 #include "ChemistryUI/Kit/SearchText.hpp"
+#include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 
@@ -73,6 +75,61 @@ void LineCatalogViewModel::subscribe() {
         self->selectRow(id);
         self->scrollToSubject.send(*id);
     }));
+    // The rows show the store's values: an edit in another window reaches them. The notice
+    // comes on the main thread; a burst is applied once.
+    subscriptions.push_back(chemistry::observeLineTypeChanges([weak](const std::set<platform::UUID>& changed) {
+        if (const auto self = weak.lock()) self->lineTypesDidChange(changed);
+    }));
+}
+
+void LineCatalogViewModel::lineTypesDidChange(const std::set<platform::UUID>& uuids) {
+    if (!database || uuids.empty()) return;
+    bool changed = false;
+    std::set<platform::UUID> gone;
+    try {
+        for (const auto& uuid : uuids) {
+            const auto position =
+                std::find_if(rows_.begin(), rows_.end(), [&uuid](const Row& r) { return r.id() == uuid; });
+            if (position == rows_.end()) continue;
+            const auto stored = chemistry::readLineType(*database, uuid);
+            if (!stored) {
+                // Deleted from the database, and so from every stored catalog; a type this
+                // window added and has not saved yet is not stored either, and stays.
+                const bool unsaved = std::any_of(changes_.added.begin(), changes_.added.end(),
+                                                 [&uuid](const auto& a) { return a.first.uuid == uuid && !a.second; });
+                if (!unsaved) gone.insert(uuid);
+                continue;
+            }
+            position->revision = stored->revision;
+            if (!position->update(stored->value)) continue;
+            changed = true;
+            for (auto& [type, wasStored] : changes_.added)
+                if (type.uuid == uuid) type = position->lineType;
+        }
+    } catch (const std::exception& error) {
+        showAlert(platform::Alert("Failed to load the line catalog!", error));
+        return;
+    }
+    if (!gone.empty()) {
+        std::erase_if(rows_, [&gone](const Row& r) { return gone.contains(r.id()); });
+        std::erase_if(changes_.added, [&gone](const auto& a) { return gone.contains(a.first.uuid); });
+        changed = true;
+    }
+    if (!changed) return;
+    if (lineCatalog) {
+        auto items = lineCatalog->catalogItems();
+        std::erase_if(items, [&gone](const chemistry::LineType& t) { return gone.contains(t.uuid); });
+        for (auto& item : items)
+            if (const auto* r = row(item.uuid)) item = r->lineType;
+        lineCatalog->setCatalogItems(std::move(items));
+    }
+    objectWillChange.send({});
+    sortRows(sortOrder.value());
+    const auto selected = selectedRowID.value();
+    if (const auto* r = row(selected))
+        selectedLineType.send(r->lineType);
+    else if (selected && gone.contains(*selected))
+        selectedRowID.send(rows_.empty() ? std::nullopt : std::optional(rows_.front().id()));
 }
 
 void LineCatalogViewModel::sortRows(const std::vector<Comparator>& order) {
@@ -92,6 +149,7 @@ void LineCatalogViewModel::showAlert(platform::Alert shown) {
 // ---- Loading ----------------------------------------------------------------------------------
 
 void LineCatalogViewModel::loadLineCatalog() {
+    const auto revision = database ? chemistry::lineTypeRevision(*database) : 0;
     auto loaded = std::make_shared<LineTypeLibrary>();
     try {
         loaded->load(std::optional(lineCatalogID.value()), false,
@@ -106,6 +164,7 @@ void LineCatalogViewModel::loadLineCatalog() {
     std::vector<chemistry::LineType> mains;
     for (const auto& item : items) {
         rows_.emplace_back(item);
+        rows_.back().revision = revision;
         if (item.isMainIsotopologue.value_or(false)) mains.push_back(item);
     }
     sortRows(sortOrder.value());
@@ -226,6 +285,7 @@ std::shared_ptr<LineTypeLibrary> LineCatalogViewModel::catalogToSave() const {
 void LineCatalogViewModel::save() {
     if (!lineCatalog) return;
     post(LineTypeLibrary::willChangeNotification());
+    const auto revision = database ? chemistry::lineTypeRevision(*database) : 0;
     const auto target = catalogToSave();
     requireWritten(target->save(std::nullopt, false, database), "line catalog", target->name());
     lineCatalog = target;
@@ -233,7 +293,10 @@ void LineCatalogViewModel::save() {
     lineCatalogLog().notice("Saved line catalog {} ({})", lineCatalog->name(), lineCatalog->uuid().uuidString());
     // The rows show the catalog as saved, with what others changed meanwhile.
     rows_.clear();
-    for (const auto& item : lineCatalog->catalogItems()) rows_.emplace_back(item);
+    for (const auto& item : lineCatalog->catalogItems()) {
+        rows_.emplace_back(item);
+        rows_.back().revision = revision;
+    }
     sortRows(sortOrder.value());
     if (const auto* selected = row(selectedRowID.value())) selectedLineType.send(selected->lineType);
     changes_ = {};

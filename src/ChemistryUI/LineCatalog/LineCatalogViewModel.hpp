@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <variant>
@@ -174,10 +175,20 @@ public:
     /// then into its row, under the type's own identifier also when other catalogs list it.
     /// Nothing in a read-only catalog.
     void editedLineType(const chemistry::LineType& edited);
+    /// The same for an editor opened on `read` at `revision`: only what the editor changed is
+    /// written. An edit of a type is no change of the catalog, which lists it as before.
+    void editedLineType(const chemistry::LineType& edited, const chemistry::LineType& read, std::uint64_t revision);
+    /// What the editor opened on the row's type calls with the saved type, while this model lives.
+    std::function<void(const chemistry::LineType&)> editorCompletion(const platform::UUID& uuid);
+    /// Follows the reference database's notice: the rows of the types take the stored values
+    /// (a type deleted from the database leaves the rows). Main thread.
+    void lineTypesDidChange(const std::set<platform::UUID>& uuids);
     /// The line type with its molecule's abundance recomputed (threshold 1e-6) and taken over.
     static chemistry::LineType withRecomputedAbundance(const chemistry::LineType& lineType);
     /// Recomputes the abundance and writes the line type. Throws LineTypeMaintenanceError.
     chemistry::LineType writeEditedType(const chemistry::LineType& edited) const;
+    chemistry::LineType writeEditedType(const chemistry::LineType& edited, const chemistry::LineType& read,
+                                        std::uint64_t revision) const;
     /// Removes the row's line type and selects its neighbour (the next, else the previous row).
     void deleteLineType(const std::optional<platform::UUID>& rowID);
     /// The rows' main isotopologues of the line type's ion type strictly within ±5 u, by mass.

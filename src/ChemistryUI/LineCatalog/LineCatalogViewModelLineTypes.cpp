@@ -208,6 +208,22 @@ void LineCatalogViewModel::addIsotopologues() {
 }
 
 void LineCatalogViewModel::editedLineType(const LineType& edited) {
+    const auto* r = row(edited.uuid);
+    if (!r) return;
+    editedLineType(edited, r->lineType, r->revision);
+}
+
+std::function<void(const LineType&)> LineCatalogViewModel::editorCompletion(const platform::UUID& uuid) {
+    const auto* r = row(uuid);
+    if (!r) return [](const LineType&) {};
+    std::weak_ptr<LineCatalogViewModel> weak = weak_from_this();
+    // The editor's changes are what it changed of the value it opened with.
+    return [weak, read = r->lineType, revision = r->revision](const LineType& saved) {
+        if (const auto model = weak.lock()) model->editedLineType(saved, read, revision);
+    };
+}
+
+void LineCatalogViewModel::editedLineType(const LineType& edited, const LineType& read, std::uint64_t revision) {
     if (isReadOnly()) return;
     const auto position =
         std::find_if(rows_.begin(), rows_.end(), [&edited](const Row& r) { return r.id() == edited.uuid; });
@@ -217,13 +233,21 @@ void LineCatalogViewModel::editedLineType(const LineType& edited) {
     // isotopologues and every catalog see the one edited species.
     LineType written;
     try {
-        written = writeEditedType(edited);
+        written = writeEditedType(edited, read, revision);
     } catch (const std::exception& error) {
         showAlert(platform::Alert("Failed to write edited type", error));
         return;
     }
-    // An edit that changes nothing keeps the changes made before it.
-    if (position->update(written)) catalogDidChange.send(true);
+    // The catalog lists the type as before: its edit is the type's, stored already, and holds
+    // no save of the catalog.
+    position->update(written);
+    if (database) position->revision = chemistry::lineTypeRevision(*database);
+    if (lineCatalog) {
+        auto items = lineCatalog->catalogItems();
+        for (auto& item : items)
+            if (item.uuid == written.uuid) item = position->lineType;
+        lineCatalog->setCatalogItems(std::move(items));
+    }
     // Written now: an added type that was new is stored from here on.
     for (auto& [type, wasStored] : changes_.added)
         if (type.uuid == written.uuid) {
@@ -243,11 +267,31 @@ LineType LineCatalogViewModel::withRecomputedAbundance(const LineType& lineType)
 }
 
 LineType LineCatalogViewModel::writeEditedType(const LineType& edited) const {
+    const auto* r = row(edited.uuid);
+    if (!r) {
+        // A type no row shows: written whole, as a new one is.
+        const auto written = withRecomputedAbundance(edited);
+        try {
+            if (!database) throw referencedatabase::ReferenceDatabaseError::noDefaultReferenceDatabase();
+            chemistry::saveLineType(*database, written);
+        } catch (const referencedatabase::ReferenceDatabaseError& error) {
+            throw LineTypeMaintenanceError::databaseError(
+                "Failed to update " + written.formula() + " in reference database", error);
+        }
+        return written;
+    }
+    return writeEditedType(edited, r->lineType, r->revision);
+}
+
+LineType LineCatalogViewModel::writeEditedType(const LineType& edited, const LineType& read,
+                                               std::uint64_t revision) const {
     const auto written = withRecomputedAbundance(edited);
     lineCatalogLog().debug("{} {:f} -> {:f}", written.formula(), edited.molecule.abundance, written.abundance);
     try {
         if (!database) throw referencedatabase::ReferenceDatabaseError::noDefaultReferenceDatabase();
-        chemistry::saveLineType(*database, written);
+        // Only what the editor changed: what another window changed meanwhile stays.
+        chemistry::writeLineTypeEdit(*database, read, written, revision);
+        if (auto stored = chemistry::readLineType(*database, written.uuid)) return std::move(stored->value);
     } catch (const referencedatabase::ReferenceDatabaseError& error) {
         throw LineTypeMaintenanceError::databaseError(
             "Failed to update " + written.formula() + " in reference database", error);

@@ -4,6 +4,7 @@
 // catalog, with the values its columns show and sort by. A value type; the view model keeps the
 // rows and announces their changes.
 
+#include <cstdint>
 #include <string>
 
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -15,6 +16,8 @@ public:
     explicit LineTypeCatalogTableRow(chemistry::LineType lineType) : lineType(std::move(lineType)) {}
 
     chemistry::LineType lineType;
+    /// The reference database's line type revision at which `lineType` was read.
+    std::uint64_t revision = 0;
 
     /// The line type's `uuid`.
     const platform::UUID& id() const noexcept { return lineType.uuid; }

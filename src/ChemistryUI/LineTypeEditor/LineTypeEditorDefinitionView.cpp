@@ -82,7 +82,15 @@ LineTypeEditorDefinitionView::LineTypeEditorDefinitionView(std::shared_ptr<LineT
             m->setIonType(charge.ionType);
             m->setDegreeOfIonisation(charge.degreeOfIonisation);
             handler->registerChange(before, m->formulaState(), std::string("Chemical Formula"));
-        });
+        },
+        // Whether the charge came with typed text outlives this page: the tab switch that
+        // rebuilds it must not turn "Ca2+" followed by "K2O" into K₂O²⁺.
+        uiextensions::Binding<bool>([weak] {
+            auto m = weak.lock();
+            return m && m->chargeWasTyped();
+        }, [weak](bool typed) {
+            if (auto m = weak.lock()) m->setChargeWasTyped(typed);
+        }));
         undo.attach(formula_);
     }
     formula_->setFixedHeight(formulaFieldHeight);

@@ -171,7 +171,10 @@ void LineTypeEditorDialog::reject() {
 }
 
 void LineTypeEditorDialog::updateSaveButton() {
-    save_->setEnabled(model_->lineTypeDidChange() || arguments_.alwaysAllowSave);
+    // Never a type without formula at mass 0 (one typed as SMILES only): Save waits for it.
+    const auto problem = model_->saveProblem();
+    save_->setEnabled((model_->lineTypeDidChange() || arguments_.alwaysAllowSave) && !problem);
+    save_->setToolTip(problem ? QString::fromStdString(*problem) : QString());
 }
 
 } // namespace chemistryui

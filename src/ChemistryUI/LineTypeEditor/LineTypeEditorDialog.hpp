@@ -3,11 +3,12 @@
 // The line type editor: a window-modal sheet that edits a copy of one line type in six tabs
 // ("Definition", "Molecule", "Properties", "Ion", "Cluster", "Alternatives"), each page built anew
 // when its tab is chosen, and hands the edited line type to its opener only on "Save". Save is
-// available once anything was edited, or at once with `alwaysAllowSave` (a merge result); it
-// clears the opener's flag and then calls the save action once. "Cancel" only closes; Escape and
-// the close button ask first when something was edited (the catalog windows' unsaved-changes
-// question). The model's alerts (the mass alert, a finished SMILES text that does not parse) show
-// over the sheet with one button.
+// available once anything was edited, or at once with `alwaysAllowSave` (a merge result), and only
+// for a type with a formula that weighs something (a SMILES text alone gives none; the button's
+// tool tip says what is missing); it clears the opener's flag and then calls the save action once.
+// "Cancel" only closes; Escape and the close button ask first when something was edited (the
+// catalog windows' unsaved-changes question). The model's alerts (the mass alert, a finished SMILES
+// text that does not parse) show over the sheet with one button.
 //
 //     presentSheet(*this, "editLineType", [=](QWidget* window) {
 //         return new LineTypeEditorDialog({.lineType = type, .isPresented = flag, .clusterTypes = types,

@@ -45,12 +45,30 @@ template <class Edit> void LineTypeEditorViewModel::edit(Edit&& edit) {
 
 void LineTypeEditorViewModel::setLineType(chemistry::LineType lineType) {
     typed_ = {};
+    chargeWasTyped_ = false;
     change([&](chemistry::LineType& type) { type = std::move(lineType); });
 }
 
 void LineTypeEditorViewModel::setAlert(std::optional<platform::Alert> alert) {
     alert_ = std::move(alert);
     alertChanged_.send(alert_);
+}
+
+std::optional<std::string> LineTypeEditorViewModel::saveProblem() const {
+    if (lineType_.unknownStructure) {
+        if (lineType_.descriptiveString.empty())
+            return "The line type needs a descriptive name: type it on the Definition page.";
+        if (!(lineType_.mass() > 0)) return "The line type needs a mass: enter it on the Ion page.";
+        return std::nullopt;
+    }
+    double molecular = 0.0;
+    try {
+        molecular = lineType_.molecule.mass();
+    } catch (const chemistry::FormulaError&) {
+        // a group never closed weighs nothing
+    }
+    if (!(molecular > 0)) return "The line type needs a chemical formula: type it on the Definition page.";
+    return std::nullopt;
 }
 
 void LineTypeEditorViewModel::setMolecule(chemistry::Molecule value) {
@@ -102,6 +120,7 @@ void LineTypeEditorViewModel::setNote(std::string value) {
 }
 
 void LineTypeEditorViewModel::setIonType(customunits::IonType value) {
+    chargeWasTyped_ = false;
     edit([&](chemistry::LineType& type) { type.ionType = value; });
 }
 void LineTypeEditorViewModel::refuseDegreeOfIonisation(const std::string& problem) {
@@ -125,6 +144,7 @@ void LineTypeEditorViewModel::setDegreeOfIonisation(std::int64_t value) {
         refuseDegreeOfIonisation(*problem);
         return;
     }
+    chargeWasTyped_ = false;
     // The mass is the m/z of the charge, and the window follows it.
     edit([&](chemistry::LineType& type) { type.setDegreeOfIonisation(value, 0.5); });
 }

@@ -51,6 +51,10 @@ public:
     platform::Publisher<std::optional<platform::Alert>> alertChanges() const { return alertChanged_.publisher(); }
     /// Set by every edit; nothing clears it.
     bool lineTypeDidChange() const noexcept { return lineTypeDidChange_; }
+    /// Why the line type as it stands cannot be saved; none when it can. A line type is known by
+    /// its formula and found at its mass: a known structure needs a formula that weighs something
+    /// (a SMILES text alone gives none), an unknown one its descriptive string and a mass.
+    std::optional<std::string> saveProblem() const;
 
     // Definition.
     chemistry::Molecule molecule() const { return lineType_.molecule; }
@@ -93,6 +97,12 @@ public:
     /// Whether the line type as it is can take the degree typed for it (within the limit, and no
     /// more charges than a cation has electrons); raises the alert saying why not when it cannot.
     bool acceptsDegreeOfIonisation(std::int64_t value);
+    /// Whether the ion type and degree came with a formula typed on the definition page ("Ca2+"),
+    /// so that a formula typed anew without a charge ends them. Kept here, as the page is built
+    /// anew at each tab switch; setting either on the ion page or replacing the line type clears
+    /// it. No edit of the line type.
+    bool chargeWasTyped() const noexcept { return chargeWasTyped_; }
+    void setChargeWasTyped(bool value) { chargeWasTyped_ = value; }
     double mass() const { return lineType_.mass(); }
     /// The mass, its stored copy and the peak.
     void setMass(double value);
@@ -203,6 +213,7 @@ private:
     TypedIdentifiers typed_;
     std::optional<platform::Alert> alert_;
     bool lineTypeDidChange_ = false;
+    bool chargeWasTyped_ = false;
     platform::PassthroughSubject<chemistry::LineType> lineTypeChanged_;
     platform::PassthroughSubject<std::optional<platform::Alert>> alertChanged_;
 };

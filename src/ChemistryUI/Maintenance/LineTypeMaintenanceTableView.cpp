@@ -146,7 +146,7 @@ MaintenanceEditors LineTypeMaintenanceTableView::editors() {
     result.editType = [self, model](const chemistry::LineType& type) {
         if (!self || !editorOpener()) return;
         editorOpener()(*self, {type, model->clusterTypes, model->mainIsotopologueCandidates(type), false,
-                               [model](const chemistry::LineType& saved) { model->writeEditedType(saved); }});
+                               model->editorCompletion(type.uuid)});
     };
     result.editMergedType = [self, model](const chemistry::LineType& merged) {
         if (!self || !editorOpener()) return;

@@ -1,6 +1,7 @@
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceViewModel.hpp"
 
 #include <algorithm>
+#include <any>
 #include <map>
 
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
@@ -10,6 +11,7 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
 
 namespace chemistryui {
 
@@ -36,6 +38,63 @@ void LineTypeMaintenanceViewModel::observe() {
         .removeDuplicates()
         .sink([this](const customunits::IonType& value) { ionTypeChanged(value); })
         .store(subscriptions_);
+    // The rows show the store's values: every write of a type, this window's or another's,
+    // reaches them. The notice comes on the main thread; a burst is applied once.
+    std::weak_ptr<LineTypeMaintenanceViewModel> weak = weak_from_this();
+    chemistry::observeLineTypeChanges([weak](const std::set<platform::UUID>& changed) {
+        if (const auto model = weak.lock()) model->lineTypesDidChange(changed);
+    }).store(subscriptions_);
+}
+
+LineTypeRowPointer LineTypeMaintenanceViewModel::makeRow(chemistry::LineType lineType, std::uint64_t revision) {
+    // Rows reach their owner weakly: the owner holds the rows.
+    std::weak_ptr<LineTypeMaintenanceViewModel> weak = weak_from_this();
+    auto row = std::make_shared<LineTypeTableRow>(std::move(lineType), [weak](LineTypeTableRow& row, const auto& change) {
+        if (const auto model = weak.lock()) model->rowDidChange(row, change);
+    });
+    row->revision = revision;
+    return row;
+}
+
+void LineTypeMaintenanceViewModel::lineTypesDidChange(const std::set<platform::UUID>& uuids) {
+    if (uuids.empty() || rows.value().empty()) return;
+    auto current = rows.value();
+    bool listChanged = false;
+    bool changed = false;
+    try {
+        const auto superseded = supersededTypes(*appDatabase);
+        for (const auto& uuid : uuids) {
+            auto stored = chemistry::readLineType(*appDatabase, uuid);
+            if (stored && superseded.contains(uuid)) stored.reset();
+            const auto row = findRow(current, uuid);
+            if (!stored) {
+                if (!row) continue;
+                std::erase_if(current, [&uuid](const LineTypeRowPointer& r) { return r->id() == uuid; });
+                listChanged = true;
+            } else if (!row) {
+                current.push_back(makeRow(std::move(stored->value), stored->revision));
+                listChanged = true;
+            } else {
+                row->revision = stored->revision;
+                if (chemistry::LineType::differingFields(row->lineType(), stored->value).none()) continue;
+                row->update(stored->value);
+                for (const auto& other : current)
+                    if (other->lineType().mainIsotopologue == uuid) other->setMainIsotopologue(stored->value);
+                row->objectWillChange.send({});
+                changed = true;
+            }
+        }
+    } catch (const std::exception& error) {
+        showAlert("Failed to load Line Type Database", error);
+        return;
+    }
+    if (!listChanged && !changed) return;
+    objectWillChange.send({});
+    markUniqueness(current);
+    if (listChanged) {
+        sortRows(current, sortOrder.value());
+        rows.send(std::move(current));
+    }
 }
 
 // ---- Queries ------------------------------------------------------------------------------------
@@ -84,20 +143,34 @@ void LineTypeMaintenanceViewModel::showAlert(const std::string& title, const std
     presentAlert.send(true);
 }
 
-chemistry::LineType LineTypeMaintenanceViewModel::updateInDatabase(const chemistry::LineType& lineType) {
+chemistry::LineType LineTypeMaintenanceViewModel::updateInDatabase(
+    const chemistry::LineType& lineType, chemistry::LineTypeWriter writer,
+    const std::optional<std::pair<chemistry::LineType, std::uint64_t>>& read) {
     chemistry::LineType updated = lineType;
     const double old = lineType.molecule.abundance;
     updated.molecule.updateAbundance(false, 1e-6);
     updated.abundance = updated.molecule.abundance;
     log().debug("{} {:f} -> {:f}", updated.formula(), old, updated.abundance);
+    const auto row = findRow(rows.value(), lineType.uuid);
     try {
-        chemistry::saveLineType(*appDatabase, updated);
+        if (read)
+            chemistry::writeLineTypeEdit(*appDatabase, read->first, updated, read->second, writer);
+        else if (row)
+            chemistry::writeLineTypeEdit(*appDatabase, row->lineType(), updated, row->revision, writer);
+        else
+            chemistry::saveLineType(*appDatabase, updated, writer);
+        auto stored = chemistry::readLineType(*appDatabase, lineType.uuid);
+        if (!stored) return updated;
+        if (row) {
+            row->update(stored->value);
+            row->revision = stored->revision;
+        }
+        return std::move(stored->value);
     } catch (const referencedatabase::ReferenceDatabaseError& error) {
         const auto formula = lineType.formula();
         log().error("Failed to update {} in reference database: {}", formula, error.what());
         throw LineTypeMaintenanceError::databaseError("Failed to update " + formula + " in reference database", error);
     }
-    return updated;
 }
 
 void LineTypeMaintenanceViewModel::rowDidChange(LineTypeTableRow& row, const LineTypeTableRow::Change& change) {
@@ -159,7 +232,10 @@ void LineTypeMaintenanceViewModel::updateRows(std::size_t index, Completion comp
         WriteBatch::perform(*appDatabase, [&] {
             for (; index < end; ++index) {
                 try {
-                    current[index]->update(updateInDatabase(current[index]->lineType()));
+                    // Recomputing the abundance is the program's repair: a row still as
+                    // installed stays so, and later fixes reach it.
+                    current[index]->update(
+                        updateInDatabase(current[index]->lineType(), chemistry::LineTypeWriter::program));
                 } catch (const std::exception& error) {
                     showAlert("Failed to update types in database!", error);
                     failed = true;

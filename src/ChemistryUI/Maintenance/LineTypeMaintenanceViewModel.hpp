@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "Chemistry/Clusters/ClusterType.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/Alert.hpp"
 #include "ChemistryUI/Maintenance/LineTypeRowComparator.hpp"
@@ -103,9 +104,18 @@ public:
     void setFilter(const std::string& text);
     /// Logs the failure and shows it under the title (replacing an alert still shown).
     void showAlert(const std::string& title, const std::exception& error);
-    /// Writes a copy of the line type whose abundance is recomputed (threshold 1e-6) and gives it
-    /// back; a failed write throws LineTypeMaintenanceError (databaseError) and changes nothing.
-    chemistry::LineType updateInDatabase(const chemistry::LineType& lineType);
+    /// Writes a copy of the line type whose abundance is recomputed (threshold 1e-6) and gives
+    /// back what the database holds then: only the fields in which it differs from its row (read
+    /// at the row's revision), or from `read` at `revision` when given; a type without a row
+    /// whole. The row follows the stored value. A failed or refused write throws
+    /// LineTypeMaintenanceError (databaseError) and changes nothing.
+    chemistry::LineType updateInDatabase(const chemistry::LineType& lineType,
+                                         chemistry::LineTypeWriter writer = chemistry::LineTypeWriter::user,
+                                         const std::optional<std::pair<chemistry::LineType, std::uint64_t>>& read =
+                                             std::nullopt);
+    /// Follows the reference database's notice: the rows of the types take the stored values
+    /// (a type gone loses its row, a new one gains one), and the marks are set again. Main thread.
+    void lineTypesDidChange(const std::set<platform::UUID>& uuids);
     /// A row's default toggle: writes the flag and refreshes the row; a failure keeps the row.
     void rowDidChange(LineTypeTableRow& row, const LineTypeTableRow::Change& change);
     void sortOrderChanged(const LineTypeSortOrder& order);
@@ -176,7 +186,11 @@ public:
     /// Writes the editor's type into the row of its UUID and shows its new name where rows name
     /// it as their main isotopologue.
     void writeEditedType(const chemistry::LineType& edited);
-    /// The first loading: the cluster types, the default mark of single atoms, then loadRows().
+    /// The same for an editor opened on `read` at `revision`: only what the editor changed.
+    void writeEditedType(const chemistry::LineType& edited, const chemistry::LineType& read, std::uint64_t revision);
+    /// What the editor opened on the row's type calls with the saved type.
+    std::function<void(const chemistry::LineType&)> editorCompletion(const platform::UUID& uuid);
+    /// The first loading: the cluster types, then loadRows(); it writes nothing.
     void load(Completion completion = {});
 
     // ---- Merging ------------------------------------------------------------------------------
@@ -213,6 +227,8 @@ private:
     LineTypeRowPointer selectedRowOf(const std::optional<chemistry::LineType>& lineType) const;
     template <typename Change> void changeSelectedRows(Change change);
     std::string selectionLabel(const std::string& single, const std::string& several) const;
+
+    LineTypeRowPointer makeRow(chemistry::LineType lineType, std::uint64_t revision);
 
     std::vector<platform::Cancellable> subscriptions_;
 };

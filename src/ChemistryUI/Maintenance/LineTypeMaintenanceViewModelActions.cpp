@@ -13,7 +13,6 @@
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
-#include "Chemistry/LineTypes/DefaultAtomTypes.hpp"
 #include "ChemistryUI/Maintenance/WriteBatch.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -245,13 +244,30 @@ void LineTypeMaintenanceViewModel::updateSelectedType() {
 }
 
 void LineTypeMaintenanceViewModel::writeEditedType(const chemistry::LineType& edited) {
+    const auto row = findRow(rows.value(), edited.uuid);
+    if (!row) return;
+    writeEditedType(edited, row->lineType(), row->revision);
+}
+
+std::function<void(const chemistry::LineType&)> LineTypeMaintenanceViewModel::editorCompletion(const platform::UUID& uuid) {
+    const auto row = findRow(rows.value(), uuid);
+    if (!row) return [](const chemistry::LineType&) {};
+    std::weak_ptr<LineTypeMaintenanceViewModel> weak = weak_from_this();
+    // The editor's changes are what it changed of the value it opened with.
+    return [weak, read = row->lineType(), revision = row->revision](const chemistry::LineType& saved) {
+        if (const auto model = weak.lock()) model->writeEditedType(saved, read, revision);
+    };
+}
+
+void LineTypeMaintenanceViewModel::writeEditedType(const chemistry::LineType& edited, const chemistry::LineType& read,
+                                                   std::uint64_t revision) {
     const auto current = rows.value();
     const auto row = findRow(current, edited.uuid);
     if (!row) return;
     objectWillChange.send({});
     chemistry::LineType written;
     try {
-        written = updateInDatabase(edited);
+        written = updateInDatabase(edited, chemistry::LineTypeWriter::user, std::pair(read, revision));
     } catch (const std::exception& error) {
         showAlert("Failed to write edited type", error);
         return;
@@ -272,39 +288,8 @@ void LineTypeMaintenanceViewModel::load(Completion completion) {
     } catch (const std::exception& error) {
         showAlert("Failed to load cluster types!", error);
     }
-    std::optional<std::vector<chemistry::LineType>> stored;
-    try {
-        stored = chemistry::allLineTypes(*appDatabase);
-    } catch (const std::exception&) {
-        stored = std::nullopt;
-    }
-    if (!stored) {
-        isProcessing.send(false);
-        if (completion) completion();
-        return;
-    }
-    // Single atoms of count one are the default types of their elements: one type per atom, ion
-    // type and degree of ionisation (a second one is a duplicate, to be merged into the first),
-    // and none that was merged away already. Only a type the program ships (one a default line
-    // catalog lists) is marked: a type the user made stays theirs to merge or delete.
-    const auto superseded = supersededTypes(*appDatabase);
-    const auto shipped = [this, &superseded](const chemistry::LineType& type) {
-        if (superseded.contains(type.uuid)) return false;
-        try {
-            return chemistry::isInDefaultLineTypeLibrary(*appDatabase, type.uuid);
-        } catch (const std::exception&) {
-            return false;
-        }
-    };
-    for (const auto index : chemistry::defaultAtomTypesToMark(*stored, shipped)) {
-        auto marked = (*stored)[index];
-        marked.isDefault = true;
-        try {
-            chemistry::saveLineType(*appDatabase, marked, chemistry::LineTypeWriter::program);
-        } catch (const std::exception&) {
-            log().error("Failed to update {} in reference database", marked.formula());
-        }
-    }
+    // Opening the window writes nothing: which single atom is its element's default type is the
+    // user's to tick and untick here, and a type the user unticked stays so.
     platform::mainQueue()->execute([self = shared_from_this(), completion = std::move(completion)] {
         self->loadRows(completion);
     });

@@ -48,6 +48,7 @@ void LineTypeMaintenanceViewModel::loadRows(Completion completion) {
     const auto database = appDatabase;
     std::weak_ptr<LineTypeMaintenanceViewModel> weak = weak_from_this();
     auto task = platform::startTask(platform::workerExecutor(), [database, weak]() -> std::optional<Loaded> {
+        const auto revision = chemistry::lineTypeRevision(*database);
         auto lineTypes = chemistry::allLineTypes(*database);
         if (lineTypes) {
             // A merged type keeps its stored row for the compatibility record; it is not shown again.
@@ -61,7 +62,10 @@ void LineTypeMaintenanceViewModel::loadRows(Completion completion) {
         };
         Loaded loaded{{}, lineTypes->front().uuid};
         loaded.rows.reserve(lineTypes->size());
-        for (auto& lineType : *lineTypes) loaded.rows.push_back(std::make_shared<LineTypeTableRow>(std::move(lineType), changed));
+        for (auto& lineType : *lineTypes) {
+            loaded.rows.push_back(std::make_shared<LineTypeTableRow>(std::move(lineType), changed));
+            loaded.rows.back()->revision = revision;
+        }
         return loaded;
     });
     task.onCompletion([self = shared_from_this(), completion = std::move(completion)](
@@ -130,7 +134,9 @@ void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(st
                     // abundance is written as it is.
                     auto decided = row->lineType();
                     decided.isMainIsotopologue = flag;
-                    chemistry::saveLineType(*database, decided, chemistry::LineTypeWriter::program);
+                    chemistry::writeLineType(*database,
+                                             {decided, chemistry::lineTypeFieldSet({chemistry::LineTypeField::isMainIsotopologue}),
+                                              row->revision, chemistry::LineTypeWriter::program});
                 }
                 row->setIsMainIsotopologue(flag ? LineTypeTableRow::MainIsotope::yes : LineTypeTableRow::MainIsotope::no);
             } catch (...) {
@@ -191,7 +197,8 @@ void LineTypeMaintenanceViewModel::resetMainIsotopologue(const chemistry::LineTy
             auto decided = lineType;
             decided.isMainIsotopologue = result.value();
             try {
-                const auto written = self->updateInDatabase(decided);
+                const auto written = self->updateInDatabase(decided, chemistry::LineTypeWriter::user,
+                                                            std::pair(lineType, row ? row->revision : 0));
                 if (row) row->update(written);
             } catch (const std::exception& error) {
                 self->showAlert(title, error);

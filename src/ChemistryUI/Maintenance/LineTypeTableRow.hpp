@@ -69,6 +69,9 @@ public:
     bool uniqueMass = false;
     /// Set while the stored type and an edit disagree; cleared by writing the edit back.
     bool hasConflict = false;
+    /// The reference database's line type revision at which the row's type was read: its writes
+    /// name it, so that a write from an earlier read changes only its own fields.
+    std::uint64_t revision = 0;
 
     /// Replaces the line type and every value taken from it (reads the database once). The marks
     /// and the callback stay.

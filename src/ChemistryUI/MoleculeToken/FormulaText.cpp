@@ -230,7 +230,8 @@ private:
             } else if (plain && formsHomonuclearMolecules(*tokens.front().atomValue()->element)) {
                 // Where the atom cannot lose that many electrons only the count remains (H2+ is
                 // H₂⁺, C60+ is C₆₀⁺); a refusal never advises a form that is refused in turn.
-                if (*number < 1 || !impossibleCharge(tokens, shape.plus > 0, *number))
+                if (*number < 1) return neitherCountNorCharge(start, digits, shape.plus > 0);
+                if (!impossibleCharge(tokens, shape.plus > 0, *number))
                     return countOrCharge(start, digits, shape.plus > 0);
                 tokens.back() = withCount(tokens.back(), *number);
             } else {
@@ -251,19 +252,32 @@ private:
         return std::nullopt;
     }
 
-    /// Whether the tokens, read as a cation (a plus sign), cannot hold the degree.
+    /// Whether the tokens cannot hold the degree: beyond the limit of any ion, or, read as a
+    /// cation (a plus sign), more charges than electrons.
     static bool impossibleCharge(const std::vector<MoleculeToken>& tokens, bool plus, std::int64_t degree) {
-        if (!plus) return false;
-        return chemistry::degreeOfIonisationProblem(degree) ||
-               chemistry::chargeProblem(molecule(tokens), customunits::IonType::cation, degree);
+        if (chemistry::degreeOfIonisationProblem(degree)) return true;
+        return plus && chemistry::chargeProblem(molecule(tokens), customunits::IonType::cation, degree);
+    }
+
+    /// The atom as typed before the position, without the spaces ahead of it.
+    std::string atomText(std::size_t start) const {
+        std::size_t from = 0;
+        while (from < start && isSpace(s_[from])) ++from;
+        return utf8(s_.substr(from, start - from));
+    }
+
+    /// The refusal of a plain 0 between a single atom and its sign ("H0+"): no atom is counted
+    /// 0 times and no ion charged 0 times, so no way of writing the 0 reads; what does read is
+    /// the atom without it.
+    std::string neitherCountNorCharge(std::size_t start, const std::string& digits, bool plus) const {
+        return "the " + digits + " before the charge is neither a count nor a charge, as neither can be 0: write " +
+               atomText(start) + (plus ? "+" : "-") + " for the singly charged atom.";
     }
 
     /// The refusal of a plain number between a single atom and its sign ("O2+"), with the ways
     /// to write either reading, made from what was typed.
     std::string countOrCharge(std::size_t start, const std::string& digits, bool plus) const {
-        std::size_t from = 0;
-        while (from < start && isSpace(s_[from])) ++from;
-        const std::string atom = utf8(s_.substr(from, start - from));
+        const std::string atom = atomText(start);
         const std::string sign = plus ? "+" : "-";
         const std::string superscriptSign = plus ? "\u207A" : "\u207B";
         return "the " + digits + " before the charge could be a count or the charge: write the count in subscript "

@@ -1,15 +1,16 @@
 #pragma once
 
-// Reading a formula as a chemist types or pastes it into tokens: a list of token texts between
-// "," ("13C2", "¹³C₂", "K2,O"), or a plain formula ("K2O", "C6H5OH", "(H2O)5H+", "Na+", "¹³CO"):
-// element symbols, each with its count after it; a mass number in superscript digits, or in
-// plain digits at the start or after a bracket, before a symbol; groups in round or square
-// brackets with their multiplier after the closing one; spaces anywhere. A charge at the end
-// ("Na+", "Ca++", "CN-", "SO4 2-", "Ca²⁺", "Ca2+") is read as the ion type and degree of
-// ionisation, never as a count: it is the line type's business and stays out of the tokens. A
-// plain number between a single atom and its sign is the charge after a metal ("Ca2+"), but is
-// refused after an element found as molecules of its own ("O2+": O₂⁺ or O²⁺?), as it is after a
-// formula of several atoms ("SO42-"). What cannot be read is said in a sentence that names the
+// Reading a formula as a chemist types or pastes it into tokens: a list of token texts between ","
+// ("13C2", "¹³C₂", "K2,O"), or a plain formula ("K2O", "C6H5OH", "(H2O)5H+", "Na+", "¹³CO"):
+// element symbols, each with its count after it; a mass number in superscript digits, or in plain
+// digits at the start or after a bracket, before a symbol; groups in round or square brackets with
+// their multiplier after the closing one; spaces anywhere. A charge at the end ("Na+", "Ca++",
+// "CN-", "SO4 2-", "Ca²⁺", "Ca2+") is read as the ion type and degree of ionisation, never as a
+// count: it is the line type's business and stays out of the tokens. A plain number between a
+// single atom and its sign is the charge after a metal ("Ca2+"), but is refused after an element
+// found as molecules of its own ("O2+": O₂⁺ or O²⁺?), as it is after a formula of several atoms
+// ("SO42-"); a 0 there ("H0+") is neither count nor charge. A refusal that advises other ways of
+// writing advises only ways that read. What cannot be read is said in a sentence that names the
 // piece and the place. Plain values, any thread.
 //
 //     auto reading = readFormulaText("K2O");   // tokens K₂, O; no problem

@@ -115,6 +115,7 @@ MoleculeTokenField::~MoleculeTokenField() {
         editor_->removeEventFilter(this);
         QObject::disconnect(editor_, nullptr, this, nullptr);
     }
+    if (completer_) completer_->popup()->removeEventFilter(this);
 }
 
 void MoleculeTokenField::build() {
@@ -142,6 +143,9 @@ void MoleculeTokenField::build() {
     completer_->setWidget(editor_);
     connect(completer_, qOverload<const QString&>(&QCompleter::activated), this,
             [this](const QString& completion) { chooseCompletion(completion); });
+    // Return in the open list is ours (see eventFilter): the completer would hand it to the
+    // tail, which ends its text as a token, and then complete it, a second token.
+    completer_->popup()->installEventFilter(this);
 
     connect(editor_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text.contains(QLatin1Char(','))) tokenizeTail(false);
@@ -298,6 +302,10 @@ void MoleculeTokenField::updateCompletions(const QString& typed) {
     for (const auto& completion : *offered) list << qt(completion);
     completionModel_->setStringList(list);
     completer_->complete();
+    // The list opens with no completion chosen: Return then takes the text as typed ("Fe" the
+    // element as found in nature), and only a completion picked with the arrow keys or the mouse
+    // replaces it.
+    completer_->popup()->setCurrentIndex(QModelIndex());
 }
 
 void MoleculeTokenField::chooseCompletion(const QString& completion) {
@@ -430,6 +438,18 @@ void MoleculeTokenField::userChanged() {
 }
 
 bool MoleculeTokenField::eventFilter(QObject* watched, QEvent* event) {
+    if (completer_ && watched == completer_->popup() && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
+        // One token either way: the completion picked in the list, else the typed text.
+        const QModelIndex picked = completer_->popup()->currentIndex();
+        const QString completion = picked.isValid() ? picked.data(completer_->completionRole()).toString() : QString();
+        completer_->popup()->hide();
+        for (auto* chip : chips_) chip->setSelected(false);
+        if (completion.isEmpty()) tokenizeTail(true);
+        else chooseCompletion(completion);
+        return true;
+    }
     if (watched == canvas_ && event->type() == QEvent::MouseButtonPress) {
         for (auto* chip : chips_) chip->setSelected(false);
         editor_->setFocus(Qt::MouseFocusReason);

@@ -1,13 +1,14 @@
 #pragma once
 
-// The formula token field: a chemical formula as a row of token chips with an editable tail, in
-// a frame that feels like a text field. Typing a token ("13C2", "¹³C₂") or a plain formula
-// ("K2O", "(H2O)5H+") and then "," or Return makes its chips; text that cannot be read stays in
-// the tail and the field says why (`problem()`, shown as the tail's tool tip). Element symbols
-// complete while typing; an atom or closing-bracket chip's context menu swaps its isotope, count
-// (from ten on in submenus) or multiplier; Backspace and Delete remove chips; Undo and Redo take
-// back token edits once the tail has nothing left to undo; copy writes the selected chips as
-// "C,¹³C₂" and paste reads such text, or a plain formula, back.
+// The formula token field: a chemical formula as a row of token chips with an editable tail, in a
+// frame that feels like a text field. Typing a token ("13C2", "¹³C₂") or a plain formula ("K2O",
+// "(H2O)5H+") and then "," or Return makes its chips; text that cannot be read stays in the tail
+// and the field says why (`problem()`, shown as the tail's tool tip). Element symbols complete
+// while typing (Return in the open list takes the text as typed, or the completion picked there
+// with the arrow keys or the mouse, one token either way); an atom or closing-bracket chip's
+// context menu swaps its isotope, count (from ten on in submenus) or multiplier; Backspace and
+// Delete remove chips; Undo and Redo take back token edits once the tail has nothing left to undo;
+// copy writes the selected chips as "C,¹³C₂" and paste reads such text, or a plain formula, back.
 //
 //     auto* field = new MoleculeTokenField(uiextensions::Binding<chemistry::Molecule>(get, set), parent);
 //

@@ -110,12 +110,12 @@ FormulaReading MoleculeTokenFieldController::read(std::string_view text) const {
 void MoleculeTokenFieldController::takeCharge(const FormulaReading& reading, bool startsFormula) {
     if (!chargeHandler_) return;
     if (reading.charge) {
-        handedCharge_ = true;
         chargeHandler_(reading.charge);
-    } else if (startsFormula && handedCharge_ && !reading.tokens.empty()) {
+        chargeWasTyped_.set(true);
+    } else if (startsFormula && chargeWasTyped_.get() && !reading.tokens.empty()) {
         // A charge set some other way (the ion page, the stored type) stays as it is.
-        handedCharge_ = false;
         chargeHandler_(std::nullopt);
+        chargeWasTyped_.set(false);
     }
 }
 

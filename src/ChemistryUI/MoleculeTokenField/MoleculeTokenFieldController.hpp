@@ -100,7 +100,14 @@ public:
     /// because a formula without one was typed into the emptied field ("K2O" after "Ca2+"), and
     /// the ion is singly charged again.
     using ChargeHandler = std::function<void(const std::optional<FormulaCharge>&)>;
-    void setChargeHandler(ChargeHandler handler) { chargeHandler_ = std::move(handler); }
+    /// `chargeWasTyped` says whether the ion's charge came from text typed into the field; it is
+    /// written after the handler ran. An owner that outlives the field (the editor's page is
+    /// built anew at each tab switch) keeps it, and clears it when the charge is set otherwise.
+    void setChargeHandler(ChargeHandler handler,
+                          uiextensions::Binding<bool> chargeWasTyped = uiextensions::Binding<bool>::stored(false)) {
+        chargeHandler_ = std::move(handler);
+        chargeWasTyped_ = std::move(chargeWasTyped);
+    }
     /// Reads typed or pasted text as the field does (readFormulaText), with or without charge.
     FormulaReading read(std::string_view text) const;
     /// Hands the reading's charge, when it has one, to the handler; a reading without charge
@@ -142,7 +149,7 @@ private:
     std::vector<std::string> completions_;
     std::string lastTokenString_;
     ChargeHandler chargeHandler_;
-    bool handedCharge_ = false; ///< the ion's charge came from text typed here
+    uiextensions::Binding<bool> chargeWasTyped_ = uiextensions::Binding<bool>::stored(false);
 };
 
 } // namespace chemistryui

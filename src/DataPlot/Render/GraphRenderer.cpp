@@ -343,7 +343,8 @@ private:
         QRectF rect;
         /// What the place costs the reader, in 2 px of line drawn through the label: a line
         /// close by costs 1 and each 2 px of it through the text 1 more; a place whose nearest
-        /// point is not clearly its own costs 2, one nearer another point 12. A label that
+        /// point is not clearly its own costs 2, one that reads as another point's 12 (nearer it
+        /// by its edge, or standing right over or under it; see `placesOf`). A label that
         /// reads as another point's is worse than the end of an error bar through it, better
         /// than a curve struck through it.
         std::ptrdiff_t cost = 0;
@@ -558,10 +559,28 @@ private:
             const auto lineCost = close ? 1 + static_cast<std::ptrdiff_t>(std::ceil(through / 2)) : 0;
             // Clearly nearer its own point: a label about as near another one reads as either's.
             const double mine = distance(r, at);
+            // A label standing right over or under a point is read as that point's: one over
+            // its own is its own unless another stands nearer under it too, and one over another
+            // point close by, its own off to the side, is that one's however near its edge comes
+            // to its own. Otherwise the nearer edge tells.
+            const QPointF middle = r.center();
+            const auto fromMiddle = [&](QPointF p) { return std::hypot(middle.x() - p.x(), middle.y() - p.y()); };
+            const auto spans = [&](QPointF p) { return p.x() >= r.left() && p.x() <= r.right(); };
+            const bool overOwn = spans(at);
             double other = std::numeric_limits<double>::infinity();
-            for (std::size_t j = 0; j < points.size(); ++j)
-                if (j != i) other = std::min(other, distance(r, points[j]));
-            const std::ptrdiff_t reading = other > mine + std::max(2.0, mine / 2) ? 0 : other > mine ? 2 : 12;
+            bool overAnother = false;
+            for (std::size_t j = 0; j < points.size(); ++j) {
+                if (j == i) continue;
+                const double away = distance(r, points[j]);
+                other = std::min(other, away);
+                if (!spans(points[j])) continue;
+                overAnother = overAnother || (overOwn ? away <= mine
+                                                      : away < mine + gap && fromMiddle(points[j]) < fromMiddle(at));
+            }
+            const std::ptrdiff_t reading = overAnother                                ? 12
+                                           : other > mine + std::max(2.0, mine / 2) ? 0
+                                           : other > mine || overOwn                ? 2
+                                                                                    : 12;
             result.push_back({r, lineCost + reading});
         }
         return result;

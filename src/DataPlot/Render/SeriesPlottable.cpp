@@ -3,17 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
-#include <condition_variable>
 #include <cstdlib>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 #include <malloc.h>
 
 #include <QCoreApplication>
 #include <QTimer>
+
+#include "Platform/Concurrency/LatestTask.hpp"
 
 namespace dataplot::render {
 
@@ -102,6 +100,7 @@ void drawLine(QCPPainter* painter, const std::vector<QPointF>& pixels, const QRe
 
 using Series = SeriesPlottable::Series;
 using Mapping = SeriesPlottable::Mapping;
+using Symbols = SeriesPlottable::Symbols;
 
 /// Cuts a polygon to a rectangle (Sutherland–Hodgman). What lay outside runs along the edges,
 /// outside the drawn area when the rectangle reaches beyond it.
@@ -137,14 +136,15 @@ void clipPolygon(std::vector<QPointF>& points, const QRectF& r) {
 /// Fills each stretch of finite points down (or up) to the series' base, as QCPGraph fills
 /// towards a level line that spans the records: the stretch, then the base below its last and
 /// its first point.
-void drawFill(QCPPainter* painter, const Mapping& m, const std::vector<QPointF>& pixels, const Series& s) {
+void drawFill(QCPPainter* painter, const Mapping& m, const std::vector<QPointF>& pixels, const Series& s,
+              const QBrush& fill) {
     double base = s.fillBase;
     if (!std::isfinite(base) || (m.value.log && !(base > 0))) base = m.value.lower;
     const double level = m.value.pixel(base);
     auto onLevel = [&](const QPointF& p) { return m.key.vertical ? QPointF(level, p.y()) : QPointF(p.x(), level); };
     painter->setAntialiasing(m.smoothFills);
     painter->setPen(Qt::NoPen);
-    painter->setBrush(s.fill);
+    painter->setBrush(fill);
     // The raster engine works in fixed point: a polygon far outside (a zoomed axis) is cut to a
     // little more than the drawn area first.
     const QRectF shown = QRectF(m.area).adjusted(-2, -2, 2, 2);
@@ -166,18 +166,39 @@ void drawFill(QCPPainter* painter, const Mapping& m, const std::vector<QPointF>&
     }
 }
 
-/// Draws the series in order, as their own plottables would; stops early once `alive` (when
-/// given) has expired.
+/// What a series is drawn with. A drawing off the main thread is given copies made on the main
+/// thread, so that it touches no pen, brush or scatter style the main thread touches.
+struct Look {
+    QPen pen;
+    QBrush fill;
+    std::vector<QCPScatterStyle> styles;
+};
+
+/// Between two looks at `alive`: some milliseconds of drawing at most.
+constexpr std::size_t pointsBetweenLooks = 4096;
+
+/// Draws the series in order, as their own plottables would, with their own looks or, when given,
+/// with `looks` (one per series); stops early once `alive` returns false.
 template <class Alive>
-void drawSeries(QCPPainter* painter, const Mapping& m, const std::vector<Series>& all, const Alive& alive) {
+void drawSeries(QCPPainter* painter, const Mapping& m, const std::vector<Series>& all, const std::vector<Look>* looks,
+                const Alive& alive) {
     // On screen a line one pixel wide is drawn cosmetic, as the library's own plottables do: Qt
     // draws that much faster, and it looks the same.
     const bool vector = painter->modes().testFlag(QCPPainter::pmVectorized);
     std::vector<QPointF> pixels;
-    std::size_t done = 0;
-    for (const auto& s : all) {
-        // Looked at every few series, and before each long one (a band of a stacked plot).
-        if ((++done % 512 == 0 || s.points.size() > 4096) && !alive()) return;
+    std::size_t sinceLook = 0;
+    for (std::size_t index = 0; index < all.size(); ++index) {
+        const Series& s = all[index];
+        // Looked at after some thousand points drawn, and before each long series (a band of a
+        // stacked plot).
+        const std::size_t work = s.points.size() * (s.symbols.size() + 1);
+        if (sinceLook + work > pointsBetweenLooks) {
+            if (!alive()) return;
+            sinceLook = 0;
+        }
+        sinceLook += work;
+        const QPen& seriesPen = looks ? (*looks)[index].pen : s.pen;
+        const QBrush& seriesFill = looks ? (*looks)[index].fill : s.fill;
         pixels.resize(s.points.size());
         for (std::size_t i = 0; i < s.points.size(); ++i) {
             const QPointF& p = s.points[i];
@@ -188,24 +209,27 @@ void drawSeries(QCPPainter* painter, const Mapping& m, const std::vector<Series>
             const double k = m.key.pixel(p.x()), v = m.value.pixel(p.y());
             pixels[i] = m.key.vertical ? QPointF(v, k) : QPointF(k, v);
         }
-        if (s.fill.style() != Qt::NoBrush && s.fill.color().alpha() != 0) drawFill(painter, m, pixels, s);
-        if (s.pen.style() != Qt::NoPen && s.pen.color().alpha() != 0 && pixels.size() > 1) {
+        if (seriesFill.style() != Qt::NoBrush && seriesFill.color().alpha() != 0)
+            drawFill(painter, m, pixels, s, seriesFill);
+        if (seriesPen.style() != Qt::NoPen && seriesPen.color().alpha() != 0 && pixels.size() > 1) {
             painter->setAntialiasing(m.smoothLines);
-            QPen pen = s.pen;
+            QPen pen = seriesPen;
             if (!vector && qFuzzyCompare(pen.widthF(), 1.0)) pen.setWidth(0);
             painter->setPen(pen);
             painter->setBrush(Qt::NoBrush);
             drawLine(painter, pixels, m.area);
         }
-        for (const auto& symbols : s.symbols) {
-            if (symbols.style.isNone()) continue;
+        for (std::size_t j = 0; j < s.symbols.size(); ++j) {
+            const auto& symbols = s.symbols[j];
+            const QCPScatterStyle& style = looks ? (*looks)[index].styles[j] : symbols.style;
+            if (style.isNone()) continue;
             painter->setAntialiasing(m.smoothSymbols);
-            symbols.style.applyTo(painter, s.pen);
-            const double reach = symbols.style.size() + symbols.style.pen().widthF() + 1;
+            style.applyTo(painter, seriesPen);
+            const double reach = style.size() + style.pen().widthF() + 1;
             const QRectF shown = QRectF(m.area).adjusted(-reach, -reach, reach, reach);
             auto drawAt = [&](std::size_t i) {
                 if (i < pixels.size() && finite(pixels[i]) && shown.contains(pixels[i]))
-                    symbols.style.drawShape(painter, pixels[i]);
+                    style.drawShape(painter, pixels[i]);
             };
             if (symbols.records.empty())
                 for (std::size_t i = 0; i < pixels.size(); ++i) drawAt(i);
@@ -215,64 +239,19 @@ void drawSeries(QCPPainter* painter, const Mapping& m, const std::vector<Series>
     }
 }
 
+/// Whether a series' look can be drawn off the main thread: pixmaps (a textured brush, a pixmap
+/// symbol) belong to the main thread.
+bool drawableOffMainThread(const Series& s) {
+    auto plain = [](const QBrush& brush) { return brush.style() != Qt::TexturePattern; };
+    if (!plain(s.fill) || !plain(s.pen.brush())) return false;
+    return std::all_of(s.symbols.begin(), s.symbols.end(), [&](const Symbols& symbols) {
+        return symbols.style.shape() != QCPScatterStyle::ssPixmap && plain(symbols.style.brush()) &&
+               plain(symbols.style.pen().brush());
+    });
+}
+
 /// Up to this many points are drawn at once, however they are drawn: some milliseconds.
 constexpr std::size_t pointsDrawnAtOnce = 20000;
-
-/// The thread that draws pictures of plots and lets go of what is discarded, one job at a time.
-/// The program waits for the job it runs as it ends (before the libraries' statics go) and drops
-/// the rest.
-class Drawer {
-public:
-    static Drawer& shared() {
-        static Drawer* drawer = new Drawer;
-        return *drawer;
-    }
-
-    void post(std::function<void()> job) {
-        {
-            std::lock_guard lock(mutex_);
-            if (stopping_) return;
-            jobs_.push_back(std::move(job));
-        }
-        wake_.notify_one();
-    }
-
-private:
-    Drawer() : thread_([this] { run(); }) {
-        std::atexit([] { shared().stop(); });
-    }
-
-    void stop() {
-        std::deque<std::function<void()>> dropped;
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-            dropped.swap(jobs_);
-        }
-        wake_.notify_one();
-        if (thread_.joinable()) thread_.join();
-    }
-
-    void run() {
-        for (;;) {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(mutex_);
-                wake_.wait(lock, [&] { return stopping_ || !jobs_.empty(); });
-                if (stopping_) return;
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
-            }
-            job();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::function<void()>> jobs_;
-    bool stopping_ = false;
-    std::thread thread_;
-};
 
 } // namespace
 
@@ -297,8 +276,8 @@ void giveBackFreedMemorySoon() {
         QObject::connect(t, &QTimer::timeout, [] {
             // The blocks freed lie between blocks in use, where the allocator keeps their pages
             // for later: a closed window of 20,000 spectra left a quarter of a gigabyte. Giving
-            // them back takes tens of milliseconds, which the drawing thread spends.
-            Drawer::shared().post([] { ::malloc_trim(0); });
+            // them back takes tens of milliseconds, which a worker spends.
+            if (auto worker = platform::installedWorkerExecutor()) platform::startTask(std::move(worker), [] { ::malloc_trim(0); });
         });
         return t;
     }();
@@ -349,16 +328,22 @@ double AxisMapping::pixel(double value) const {
     return vertical ? bottom - f * length : left + f * length;
 }
 
+struct SeriesPlottable::Picture {
+    Mapping mapping;
+    QImage image;
+};
+
 struct SeriesPlottable::Canvas {
     /// The picture ready and what it shows.
     QImage image;
     std::optional<Mapping> drawn;
     /// The picture being drawn, and the one the screen asked for last.
     std::optional<Mapping> running, wanted;
-    /// Looks for the picture of the running drawing: the drawing thread leaves it here.
-    QTimer* poll = nullptr;
-    std::mutex mutex;
-    std::optional<std::pair<Mapping, QImage>> delivered;
+    /// The looks of the series for the drawings, copied on the main thread; none once a series
+    /// is added, until the next drawing.
+    std::shared_ptr<const std::vector<Look>> looks;
+    /// The running drawing: a newer one stops it, and so does the plottable's end.
+    platform::LatestTask<Picture> drawing;
 };
 
 SeriesPlottable::SeriesPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbstractPlottable(keyAxis, valueAxis) {
@@ -377,6 +362,8 @@ SeriesPlottable::~SeriesPlottable() {
 void SeriesPlottable::add(Series series) {
     // A worker may be drawing the series held so far: they are never changed under it.
     if (series_.use_count() > 1) series_ = std::make_shared<std::vector<Series>>(*series_);
+    if (canvas_) canvas_->looks.reset();
+    drawableOffMainThread_ = drawableOffMainThread_ && drawableOffMainThread(series);
     std::size_t points = series.points.size() * (series.fill.style() != Qt::NoBrush ? 2 : 1);
     for (const auto& s : series.symbols) points += s.records.empty() ? series.points.size() : s.records.size();
     drawnPoints_ += points;
@@ -441,44 +428,43 @@ SeriesPlottable::Mapping SeriesPlottable::mappingFor(const QCPPainter& painter) 
 }
 
 void SeriesPlottable::start(const Mapping& mapping) {
-    if (!canvas_->poll) {
-        canvas_->poll = new QTimer(this);
-        canvas_->poll->setInterval(15);
-        connect(canvas_->poll, &QTimer::timeout, this, [this] { collect(); });
+    if (!canvas_->looks) {
+        auto looks = std::make_shared<std::vector<Look>>();
+        looks->reserve(series_->size());
+        for (const auto& s : *series_) {
+            Look look{s.pen, s.fill, {}};
+            for (const auto& symbols : s.symbols) look.styles.push_back(symbols.style);
+            looks->push_back(std::move(look));
+        }
+        canvas_->looks = std::move(looks);
     }
     canvas_->running = mapping;
-    canvas_->poll->start();
     std::shared_ptr<const std::vector<Series>> series = series_;
-    std::weak_ptr<Canvas> canvas = canvas_;
-    Drawer::shared().post([series, mapping, canvas] {
-        if (canvas.expired()) return;
-        const QSize size(std::max(1, static_cast<int>(std::ceil(mapping.area.width() * mapping.pixelRatio))),
-                         std::max(1, static_cast<int>(std::ceil(mapping.area.height() * mapping.pixelRatio))));
-        QImage image(size, QImage::Format_ARGB32_Premultiplied);
-        image.setDevicePixelRatio(mapping.pixelRatio);
-        image.fill(Qt::transparent);
-        {
-            QCPPainter painter(&image);
-            painter.translate(-QPointF(mapping.area.topLeft()));
-            drawSeries(&painter, mapping, *series, [&] { return !canvas.expired(); });
-        }
-        if (const auto c = canvas.lock()) {
-            std::lock_guard lock(c->mutex);
-            c->delivered.emplace(mapping, std::move(image));
-        }
-    });
+    canvas_->drawing.start(
+        [series, looks = canvas_->looks, mapping](std::stop_token stop) {
+            const QSize size(std::max(1, static_cast<int>(std::ceil(mapping.area.width() * mapping.pixelRatio))),
+                             std::max(1, static_cast<int>(std::ceil(mapping.area.height() * mapping.pixelRatio))));
+            // The picture is the drawing's own, and so are the looks it paints with.
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(mapping.pixelRatio);
+            image.fill(Qt::transparent);
+            {
+                QCPPainter painter(&image);
+                painter.translate(-QPointF(mapping.area.topLeft()));
+                drawSeries(&painter, mapping, *series, looks.get(), [&] { return !stop.stop_requested(); });
+            }
+            platform::checkCancellation(stop);
+            return Picture{mapping, std::move(image)};
+        },
+        [this](const platform::TaskResult<Picture>& result) {
+            // Delivered on the main thread, only while the plottable (which owns the slot) exists.
+            if (result.succeeded()) collect(result.value());
+        });
 }
 
-void SeriesPlottable::collect() {
-    std::optional<std::pair<Mapping, QImage>> delivered;
-    {
-        std::lock_guard lock(canvas_->mutex);
-        delivered.swap(canvas_->delivered);
-    }
-    if (!delivered) return;
-    canvas_->poll->stop();
+void SeriesPlottable::collect(const Picture& picture) {
     canvas_->running.reset();
-    if (canvas_->wanted == delivered->first) canvas_->image = std::move(delivered->second), canvas_->drawn = delivered->first;
+    if (canvas_->wanted == picture.mapping) canvas_->image = picture.image, canvas_->drawn = picture.mapping;
     // Shows the picture, or asks for the one now wanted.
     mParentPlot->replot(QCustomPlot::rpQueuedReplot);
 }
@@ -489,8 +475,8 @@ void SeriesPlottable::draw(QCPPainter* painter) {
     const bool quick = drawnPoints_ <= pointsDrawnAtOnce ||
                        painter->modes().testFlag(QCPPainter::pmVectorized) ||
                        painter->modes().testFlag(QCPPainter::pmNoCaching);
-    if (!background_ || !replotting_ || quick) {
-        drawSeries(painter, m, *series_, [] { return true; });
+    if (!background_ || !replotting_ || quick || !drawableOffMainThread_) {
+        drawSeries(painter, m, *series_, nullptr, [] { return true; });
         return;
     }
     if (!canvas_) canvas_ = std::make_shared<Canvas>();
@@ -500,7 +486,8 @@ void SeriesPlottable::draw(QCPPainter* painter) {
         painter->drawImage(QPointF(m.area.topLeft()), canvas_->image);
         return;
     }
-    if (!canvas_->running) start(m);
+    // A drawing of another placement is stopped by the new one.
+    if (canvas_->running != m) start(m);
 }
 
 } // namespace dataplot::render

@@ -7,9 +7,13 @@
 // Filled areas of many records (a band per species over every spectrum) come here as well, for
 // the drawing off the main thread below.
 //
-// On screen, a plottable of more points than are drawn in a few milliseconds may be drawn on a
-// worker thread into a picture of the plot area, which the plot then shows; until it is ready
-// the plot shows the rest without it. Printing and images are always drawn at once.
+// On screen, a plottable of more points than are drawn in a few milliseconds may be drawn by a
+// task on the worker executor into a picture of the plot area, which the plot then shows (the
+// picture comes back on the main queue); until it is ready the plot shows the rest without it. A
+// drawing of a newer placement (a resize, a zoom) stops the older one, and the plottable's end
+// stops its drawing. The drawing paints only on its own picture, with copies of the series' pens,
+// brushes and symbols made on the main thread; series with pixmaps (textured brushes, pixmap
+// symbols) are drawn at once. Printing and images are always drawn at once.
 
 #include <algorithm>
 #include <cstdint>
@@ -98,8 +102,8 @@ public:
     /// The series as the plottable and its drawings hold them: gone once neither does.
     std::weak_ptr<const std::vector<Series>> heldSeries() const noexcept { return series_; }
 
-    /// Lets a plottable of many points be drawn on a worker thread when its plot replots (the
-    /// screen); images and prints of the plot are drawn at once.
+    /// Lets a plottable of many points be drawn by a worker when its plot replots (the screen);
+    /// images and prints of the plot are drawn at once.
     void setDrawnInBackground(bool enabled);
     /// Whether the screen waits for a picture from a worker.
     bool drawingInBackground() const;
@@ -120,6 +124,8 @@ public:
         friend bool operator==(const Mapping&, const Mapping&) = default;
     };
     struct Canvas;
+    /// A picture of the plot area and what it shows.
+    struct Picture;
 
 protected:
     void draw(QCPPainter* painter) override;
@@ -128,12 +134,14 @@ protected:
 private:
     Mapping mappingFor(const QCPPainter& painter) const;
     void start(const Mapping& mapping);
-    /// Takes the picture the drawing thread delivered, when it has.
-    void collect();
+    /// Shows the picture a drawing delivered, when the screen still wants it.
+    void collect(const Picture& picture);
 
     std::shared_ptr<std::vector<Series>> series_ = std::make_shared<std::vector<Series>>();
     std::size_t drawnPoints_ = 0;
     bool background_ = false, replotting_ = false;
+    /// No series has a look that only the main thread may paint with.
+    bool drawableOffMainThread_ = true;
     std::shared_ptr<Canvas> canvas_;
 };
 

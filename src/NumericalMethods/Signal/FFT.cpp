@@ -24,11 +24,12 @@
 
 #include <fftw3.h>
 #include <fmt/format.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "NumericalMethods/Signal/RealLastStage.hpp"
+#include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Paths.hpp"
+#include "Primitives/Executors/PoolExecutor.hpp"
 
 namespace numericalmethods {
 
@@ -1059,10 +1060,11 @@ private:
     bool counted_;
 };
 
-// Finds the plans of the transforms in use, one job at a time, on a thread of its own, so that no
-// transform waits for planning. The thread runs at a low priority, so that it takes little of a core
-// from the program's own threads on a busy machine. Never destroyed, nor its thread joined: a
-// search that is under way when the program exits is given up with it.
+// Finds the plans of the transforms in use, one job at a time, as a serial chain of tasks on the
+// worker executor (each job a task of its own), so that no transform waits for planning. A stopped
+// task (the program quits) ends its job at the next look at the stop, between plans and before
+// each timing (FFTW's search for one plan cannot be stopped midway), and drops the jobs waiting:
+// their transforms keep the plans they run on.
 class BackgroundPlanner {
 public:
     static BackgroundPlanner& shared() {
@@ -1072,16 +1074,22 @@ public:
 
     // An urgent job goes before the others waiting.
     void submit(std::function<void()> job, bool urgent = false) {
-        std::lock_guard lock(mutex_);
-        if (urgent)
-            jobs_.push_front(std::move(job));
-        else
-            jobs_.push_back(std::move(job));
-        if (!started_) {
-            std::thread([this] { work(); }).detach();
-            started_ = true;
+        // Taken on the caller's thread: a planning task may still run as the program's statics go.
+        auto executor = platform::installedWorkerExecutor();
+        if (!executor)
+            executor = primitives::PoolExecutor::shared(); // a program without executors of its own
+        {
+            std::lock_guard lock(mutex_);
+            executor_ = std::move(executor);
+            if (urgent)
+                jobs_.push_front(std::move(job));
+            else
+                jobs_.push_back(std::move(job));
+            if (busy_)
+                return;
+            busy_ = true;
         }
-        wake_.notify_one();
+        launch();
     }
 
     void waitUntilIdle() {
@@ -1094,10 +1102,17 @@ public:
         return jobs_.empty() && !busy_;
     }
 
+    // Throws platform::CancellationError in a planning job whose task is stopped; nothing elsewhere.
+    static void checkStop() {
+        if (const auto* stop = runningStop())
+            platform::checkCancellation(*stop);
+    }
+
     // Waits while transforms of the program run, up to a tenth of a second, so that the timings of
     // the routes neither share the caches and the memory's bandwidth with them nor are disturbed by
     // them. The bound keeps the planning going under transforms that never pause.
     static void giveWay() {
+        checkStop();
         using Clock = std::chrono::steady_clock;
         const auto until = Clock::now() + std::chrono::milliseconds(100);
         while (transformsInFlight.load(std::memory_order_acquire) > 0 && Clock::now() < until)
@@ -1105,31 +1120,83 @@ public:
     }
 
 private:
-    [[noreturn]] void work() {
-        // the nice value of this thread alone (on Linux a thread is a task of its own)
-        ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 10);
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return !jobs_.empty(); });
-            auto job = std::move(jobs_.front());
-            jobs_.pop_front();
-            busy_ = true;
-            lock.unlock();
-            planningUnderWay.store(true, std::memory_order_relaxed);
-            job();
-            planningUnderWay.store(false, std::memory_order_relaxed);
-            lock.lock();
-            busy_ = false;
-            if (jobs_.empty())
-                idle_.notify_all();
+    static const std::stop_token*& runningStop() {
+        thread_local const std::stop_token* stop = nullptr;
+        return stop;
+    }
+
+    // The link of the chain that runs the next job; one dropped unrun (its task was stopped before
+    // it began, or its executor went) ends the chain.
+    struct Link {
+        explicit Link(BackgroundPlanner* planner) : planner(planner) {}
+        Link(const Link&) = delete;
+        Link& operator=(const Link&) = delete;
+        BackgroundPlanner* planner;
+        bool ran = false;
+        ~Link() {
+            if (!ran)
+                planner->dropWaiting();
         }
+    };
+
+    void launch() {
+        std::shared_ptr<platform::Executor> executor;
+        {
+            std::lock_guard lock(mutex_);
+            executor = executor_;
+        }
+        auto link = std::make_shared<Link>(this);
+        platform::startTask(std::move(executor), [link](std::stop_token stop) {
+            link->ran = true;
+            link->planner->runNext(stop);
+        });
+    }
+
+    void runNext(const std::stop_token& stop) {
+        std::function<void()> job;
+        {
+            std::lock_guard lock(mutex_);
+            job = std::move(jobs_.front());
+            jobs_.pop_front();
+        }
+        planningUnderWay.store(true, std::memory_order_relaxed);
+        runningStop() = &stop;
+        try {
+            checkStop();
+            job();
+        } catch (const platform::CancellationError&) {
+        }
+        runningStop() = nullptr;
+        planningFolder() = nullptr;
+        planningUnderWay.store(false, std::memory_order_relaxed);
+        if (stop.stop_requested()) {
+            dropWaiting();
+            return;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            if (jobs_.empty()) {
+                busy_ = false;
+                idle_.notify_all();
+                return;
+            }
+        }
+        launch();
+    }
+
+    void dropWaiting() {
+        std::lock_guard lock(mutex_);
+        jobs_.clear();
+        busy_ = false;
+        idle_.notify_all();
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_, idle_;
+    std::condition_variable idle_;
     std::deque<std::function<void()>> jobs_;
     bool busy_ = false;
-    bool started_ = false;
+    // Where the chain runs: the worker executor of the last submission.
+    std::shared_ptr<platform::Executor> executor_;
 };
 
 // Where an array starts, for the speed of every route depends on it: on a 32-byte boundary, as a
@@ -1490,6 +1557,7 @@ private:
             const auto route = Routes::all[order ? (*order)[place] : place];
             if (!Routes::ownWay(log2, forward, route))
                 continue;
+            BackgroundPlanner::checkStop();
             Routes::run(arrays.data, log2, forward, route); // makes the plans
             if (!interim)
                 continue;

@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <condition_variable>
-#include <limits>
 #include <cstring>
-#include <exception>
-#include <mutex>
-#include <system_error>
+#include <limits>
 #include <thread>
 
 #include "NumericalMethods/Signal/FFT.hpp"
 #include "NumericalMethods/Wavelets/WaveLab.hpp"
 #include "Platform/Coding/Coding.hpp"
+#include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
 namespace numericalmethods {
@@ -36,8 +33,9 @@ float minimum(const std::vector<float>& x) { return *std::min_element(x.begin(),
 /// signal shifted by k is transformed, thresholded and transformed back, and `consume(s, back)` gets
 /// the result, still shifted by s = k (0 for a shift beyond the length, which leaves the signal as it
 /// is both ways). `consume` runs on the calling thread, in the order of k, and returns false to stop;
-/// the result is then false. Long signals run the passes on several threads; each pass is computed
-/// alone, so the results do not depend on the number of threads.
+/// the result is then false. Long signals run the passes as tasks on the worker executor (on the
+/// calling thread when none is installed); each pass is computed alone, so the results do not
+/// depend on the number of workers.
 bool spinCycles(const std::vector<float>& y, const std::vector<float>& filter, std::int64_t level,
                 WlThresholding threshold, const std::function<bool(std::size_t, const std::vector<float>&)>& consume) {
     constexpr std::size_t shifts = 16;
@@ -54,11 +52,12 @@ bool spinCycles(const std::vector<float>& y, const std::vector<float>& filter, s
         detail::inverseWaveletTransform(slot.values.data(), N, filter, level, slot.values.data(), slot.work);
     };
 
-    // Below some ten thousand samples a pass takes well under a millisecond: not worth a thread.
+    // Below some ten thousand samples a pass takes well under a millisecond: not worth a task.
     constexpr std::size_t parallelLength = std::size_t{1} << 14;
+    const auto executor = platform::installedWorkerExecutor();
     const std::size_t workers =
-        N < parallelLength ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
-    auto oneAfterAnother = [&] {
+        N < parallelLength || !executor ? 1 : std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+    if (workers == 1) {
         Slot slot;
         for (std::size_t k = 0; k < shifts; ++k) {
             pass(k, slot);
@@ -66,87 +65,24 @@ bool spinCycles(const std::vector<float>& y, const std::vector<float>& filter, s
                 return false;
         }
         return true;
-    };
-    if (workers == 1)
-        return oneAfterAnother();
-
-    // Worker w computes the passes w, w + workers, … into its own slot, each once the calling thread
-    // has consumed the slot's previous pass.
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<Slot> slots(workers);
-    std::vector<char> slotFree(workers, 1);
-    std::vector<char> done(shifts, 0);
-    bool stop = false;
-    std::exception_ptr failure;
-    struct StopOnExit {
-        std::mutex& mutex;
-        std::condition_variable& changed;
-        bool& stop;
-        ~StopOnExit() {
-            {
-                std::lock_guard lock(mutex);
-                stop = true;
-            }
-            changed.notify_all();
-        }
-    };
-    bool started = true;
-    {
-        std::vector<std::jthread> threads;
-        // Declared after the threads, so that it releases them before they are joined, however the
-        // block is left.
-        const StopOnExit stopOnExit{mutex, changed, stop};
-        try {
-            for (std::size_t w = 0; w < workers; ++w)
-                threads.emplace_back([&, w] {
-                    for (std::size_t k = w; k < shifts; k += workers) {
-                        {
-                            std::unique_lock lock(mutex);
-                            changed.wait(lock, [&] { return slotFree[w] || stop; });
-                            if (stop)
-                                return;
-                            slotFree[w] = 0;
-                        }
-                        std::exception_ptr error;
-                        try {
-                            pass(k, slots[w]);
-                        } catch (...) {
-                            error = std::current_exception();
-                        }
-                        {
-                            std::lock_guard lock(mutex);
-                            done[k] = 1;
-                            if (error && !failure)
-                                failure = error;
-                        }
-                        changed.notify_all();
-                    }
-                });
-        } catch (const std::system_error&) {
-            started = false; // no threads to be had: the passes run here instead
-        }
-        for (std::size_t k = 0; started && k < shifts; ++k) {
-            const std::size_t w = k % workers;
-            {
-                std::unique_lock lock(mutex);
-                changed.wait(lock, [&] { return done[k] || failure; });
-                if (failure)
-                    break;
-            }
-            if (!consume(shiftOf(k), slots[w].values))
-                return false;
-            {
-                std::lock_guard lock(mutex);
-                slotFree[w] = 1;
-            }
-            changed.notify_all();
-        }
     }
-    if (!started)
-        return oneAfterAnother();
-    if (failure)
-        std::rethrow_exception(failure);
+
+    // The passes of a round run as child tasks of the worker executor, one slot each; the calling
+    // thread consumes them in the order of k before the next round starts (a stop asked for by
+    // `consume` so waits at most for one round's passes).
+    std::vector<Slot> slots(workers);
+    for (std::size_t first = 0; first < shifts; first += workers) {
+        std::vector<std::size_t> round;
+        for (std::size_t k = first; k < std::min(shifts, first + workers); ++k)
+            round.push_back(k);
+        const auto outcomes = platform::mapConcurrently(
+            round, [&](const std::size_t& k) { pass(k, slots[k - first]); return true; }, {}, executor);
+        for (const auto& outcome : outcomes)
+            outcome.value(); // a pass that failed: its error
+        for (std::size_t k : round)
+            if (!consume(shiftOf(k), slots[k - first].values))
+                return false;
+    }
     return true;
 }
 

@@ -6,11 +6,9 @@
 // the widget is first shown and at every change of the text), except the theme and the debug
 // flag, which apply at every paint.
 //
-// Parsing and layout run on a worker thread: the widget keeps drawing the previous result until
-// the layout of a new text ends, and while one text is being laid out only the newest text typed
-// meanwhile is laid out after it (older ones are dropped, and so is a result that a newer text
-// has overtaken). A newer text stops the layout it overtakes, so that it waits no longer than
-// that layout takes to notice. A text that cannot be parsed leaves an empty graph, so the drawing area goes
+// Parsing and layout run as a task on the worker executor: the widget keeps drawing the previous
+// result until the layout of a new text ends. A newer text stops the layout it overtakes, whose
+// result is never shown, and starts its own at once; the result comes back on the main queue. A text that cannot be parsed leaves an empty graph, so the drawing area goes
 // blank, and shows the parser's located message inside the widget, under that area, with no
 // modal box, so typing goes on undisturbed; the next text that parses draws again. A committed text (the owner calls commit()
 // when editing ends) that does not parse raises the alert "Failed to parse SMILES" through the
@@ -29,6 +27,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "Platform/Concurrency/LatestTask.hpp"
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
 #include "SmilesDrawer/Drawing/SmilesView.hpp"
 
@@ -64,7 +63,7 @@ public:
     /// holds the alert and an empty graph.
     const DrawerModel& model() const { return *model_; }
     /// Whether a text is still being laid out.
-    bool isBusy() const { return running_; }
+    bool isBusy() const { return layout_.isRunning(); }
     /// The message shown under the drawing for the current text; empty when it parsed.
     QString message() const { return message_; }
     /// Keeps `width` pixels at the message's trailing end free, for controls the owner lays over
@@ -78,30 +77,21 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    struct Mailbox;
-
     void reload();
-    void start(const QString& text, std::uint64_t generation);
-    /// Takes the finished layout from the mailbox.
-    void collect();
-    void finished(std::uint64_t generation, std::shared_ptr<DrawerModel> model);
+    void start(const QString& text);
+    void finished(std::shared_ptr<DrawerModel> model);
 
     QString text_;
     SmilesEnvironment environment_;
     std::shared_ptr<DrawerModel> model_;
     bool shown_ = false;
-    bool running_ = false;
-    /// The generation of the newest text asked for and of the one being laid out.
-    std::uint64_t requested_ = 0;
-    std::uint64_t runningGeneration_ = 0;
     bool commitPending_ = false;
     std::optional<platform::Alert> failure_;
     QString message_;
     int messageInset_ = 0;
     AlertHandler alertHandler_;
-    std::shared_ptr<Mailbox> mailbox_;
-    /// Stops the running layout once a newer text overtakes it.
-    std::stop_source runningStop_;
+    /// The running layout; last, so that it is cancelled before the members above go.
+    platform::LatestTask<std::shared_ptr<DrawerModel>> layout_;
 };
 
 } // namespace smilesdrawer

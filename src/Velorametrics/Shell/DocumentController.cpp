@@ -4,7 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <thread>
 #include <utility>
 
 #include <QCoreApplication>
@@ -13,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "UIExtensions/Presenter.hpp"
@@ -60,8 +60,8 @@ DocumentController::DocumentController(VelorametricsDocumentView& window, std::o
 }
 
 DocumentController::~DocumentController() {
-    // A save that runs still writes its file: the window's old file is replaced whole or not at all.
-    if (saveThread_.joinable()) saveThread_.join();
+    // A save that runs still writes its file (the window's old file is replaced whole or not at
+    // all); its end finds no controller.
     subscriptions_.clear();
 }
 
@@ -170,36 +170,42 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
         saveFailed(path, QString::fromStdString(error.what()));
         return false;
     }
-    // Encoded and written on a thread of its own (the pool may be busy with the window's work)
-    // while the window goes on; edits made meanwhile do not reach the snapshot, nor the file.
-    try {
-        saveThread_ = std::thread([this, project = std::move(snapshot.project), path]() mutable {
-            QString failure;
-            try {
-                VelorametricsDocument::write(*project, path);
-            } catch (const platform::FileError& error) {
-                failure = QString::fromStdString(error.reason().empty() ? std::string(error.what()) : error.reason());
-            } catch (const std::exception& error) {
-                failure = QString::fromStdString(error.what());
-            }
+    // Encoded and written by a task on the worker executor while the window goes on; edits made
+    // meanwhile do not reach the snapshot, nor the file. The task holds nothing of the window: a
+    // window gone by its end (quit waits for saves, but a window may still go) leaves a whole file.
+    auto save = platform::startTask(platform::workerExecutor(), [project = std::move(snapshot.project),
+                                                                 path](std::stop_token stop) mutable {
+        SaveOutcome outcome;
+        try {
+            // A save stopped before it began leaves the old file; once the write runs, it ends,
+            // since the file is replaced whole or not at all.
+            platform::checkCancellation(stop);
+            VelorametricsDocument::write(*project, path);
             // The file as written, before anyone else may change it.
-            const auto stamp = failure.isEmpty() ? stampOf(path) : std::nullopt;
-            // The snapshot goes here, not on the main thread.
-            project.reset();
-            // The controller outlives the thread (its destructor waits for it).
-            QMetaObject::invokeMethod(this, [this, failure, stamp] { saveEnded(failure, stamp); }, Qt::QueuedConnection);
-        });
-    } catch (const std::system_error& error) {
-        saveFailed(path, QString::fromStdString(error.what()));
-        return false;
-    }
+            outcome.stamp = stampOf(path);
+        } catch (const platform::CancellationError&) {
+            outcome.failure = "the save was stopped before it began";
+        } catch (const platform::FileError& error) {
+            outcome.failure = error.reason().empty() ? std::string(error.what()) : error.reason();
+        } catch (const std::exception& error) {
+            outcome.failure = error.what();
+        }
+        // The snapshot goes here, not on the main thread.
+        project.reset();
+        return outcome;
+    });
+    save.onCompletion([controller = QPointer<DocumentController>(this)](const platform::TaskResult<SaveOutcome>& result) {
+        if (!controller) return;
+        // The body catches everything; a result without a value is one whose body never ran.
+        const SaveOutcome outcome = result.succeeded() ? result.value() : SaveOutcome{"the save was stopped", {}};
+        controller->saveEnded(QString::fromStdString(outcome.failure), outcome.stamp);
+    });
     saving_ = true;
     running_ = {path, document, snapshot.step};
     return true;
 }
 
 void DocumentController::saveEnded(const QString& failure, std::optional<FileStamp> stamp) {
-    saveThread_.join();
     saving_ = false;
     const auto [path, document, step] = std::exchange(running_, {});
     const bool written = failure.isEmpty();

@@ -13,9 +13,9 @@
 // edits, is not at its clean index; changes made outside that history (a change notice of its
 // project sent by something else, a changed order of its spectra) count from the first one after
 // the document was read or saved. Main thread only; change notices of other threads are handed to the main thread.
-// A save takes a snapshot and encodes and writes it on a thread of its own while the window stays
-// usable: edits made meanwhile go into the document, not the file, and leave it edited. Closing
-// the window waits for the save.
+// A save takes a snapshot and encodes and writes it in a task on the worker executor while the
+// window stays usable: edits made meanwhile go into the document, not the file, and leave it
+// edited. Closing the window waits for the save (the window and the quit ask it to).
 //
 // A save never replaces unasked what another window holds: a file that another window of the
 // program shows is refused (the alert says so), and a save onto the window's own file that has
@@ -27,7 +27,7 @@
 #include <memory>
 #include <cstdint>
 #include <optional>
-#include <thread>
+#include <string>
 #include <vector>
 
 #include <QObject>
@@ -121,6 +121,11 @@ private:
     /// Main thread: a save has ended (`failure` empty when the file was written, `stamp` the
     /// file's as written).
     void saveEnded(const QString& failure, std::optional<FileStamp> stamp);
+    /// What a save's task gives back: `failure` empty when the file was written.
+    struct SaveOutcome {
+        std::string failure;
+        std::optional<FileStamp> stamp;
+    };
     void saveFailed(const std::filesystem::path& path, const QString& failure);
 
     VelorametricsDocumentView& window_;
@@ -140,7 +145,6 @@ private:
     RunningSave running_;
     std::optional<std::filesystem::path> queued_;
     std::vector<std::function<void(bool)>> afterSave_;
-    std::thread saveThread_;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QUndoStack>
+#include <QWindow>
 
 #include <memory>
 #include <optional>
@@ -40,9 +41,14 @@ protected:
         QApplication::processEvents();
         return *dialog;
     }
+    /// Types as the window system hands keys on: to the completion list while it is open.
     void type(AddLineTypeDialog& d, const char* text) {
-        QTest::keyClicks(d.tokenField()->editor(), text);
-        QTest::keyClick(d.tokenField()->editor(), Qt::Key_Return);
+        QApplication::setActiveWindow(d.window());
+        d.tokenField()->editor()->setFocus();
+        QWindow* keys = d.window()->windowHandle();
+        ASSERT_TRUE(keys);
+        for (const char* k = text; *k; ++k) QTest::keyClick(keys, *k);
+        QTest::keyClick(keys, Qt::Key_Return);
         executor->runUntilIdle();
         QApplication::processEvents();
     }
@@ -63,7 +69,9 @@ TEST_F(AddLineTypeDialogTest, StartsEmptyAndDoneHandsOverANewLineType) {
     EXPECT_FALSE(d.formulaHeader()->isVisible());
     EXPECT_FALSE(d.doneButton()->isEnabled());
 
-    type(d, "Na");
+    type(d, "Na"); // Return in the open completion list: one token, and the dialog stays
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(handed.empty());
     EXPECT_TRUE(d.doneButton()->isEnabled());
     EXPECT_TRUE(d.formulaHeader()->isVisible());
     EXPECT_EQ(d.formulaHeader()->text(), "Na");
@@ -94,6 +102,21 @@ TEST_F(AddLineTypeDialogTest, ATypedChargeSetsPolarityAndDegree) {
     type(d, "Ca2+");
     EXPECT_EQ(d.polarityPicker()->currentText(), "Cation");
     EXPECT_EQ(d.degreeField()->text(), "2");
+    // A formula typed anew without charge ends the typed one, not a degree chosen in its field.
+    const auto retype = [&](const char* text) {
+        d.tokenField()->selectAllTokens();
+        d.tokenField()->deleteSelection();
+        executor->runUntilIdle();
+        type(d, text);
+    };
+    retype("K2O");
+    EXPECT_EQ(d.degreeField()->text(), "1");
+    retype("Ca2+");
+    d.degreeField()->setText("3");
+    emit d.degreeField()->editingFinished();
+    retype("Fe");
+    EXPECT_EQ(d.degreeField()->text(), "3");
+    retype("Ca2+");
     d.doneButton()->click();
     ASSERT_EQ(handed.size(), 1u);
     ASSERT_TRUE(handed[0]);

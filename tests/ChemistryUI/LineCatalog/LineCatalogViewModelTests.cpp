@@ -511,14 +511,16 @@ TEST_F(LineCatalogViewModelTest, AnEditIsWrittenToTheDatabaseAndTakenIntoItsRow)
     model->editedLineType(edited);
     EXPECT_FALSE(model->presentAlert.value());
     EXPECT_EQ(model->row(sodium.uuid)->shortName(), "Natrium");
-    EXPECT_TRUE(model->catalogDidChange.value());
+    EXPECT_FALSE(model->catalogDidChange.value()) << "the catalog lists the type as before: nothing to save";
     EXPECT_EQ(model->selectedLineType.value().shortName, "Natrium");
     const auto stored = chemistry::lineType(*db.database, sodium.uuid);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->shortName, "Natrium");
     EXPECT_DOUBLE_EQ(stored->abundance, 1.0) << "²³Na is the only isotope";
 
-    // An edit that changes nothing keeps the unsaved changes made before it.
+    // An edit keeps the unsaved changes of the catalog's list made before it.
+    model->setPrivateAccess(!model->privateAccess());
+    EXPECT_TRUE(model->catalogDidChange.value());
     model->editedLineType(model->row(sodium.uuid)->lineType);
     EXPECT_TRUE(model->catalogDidChange.value());
     ASSERT_TRUE(model->saveCatalog());
@@ -579,7 +581,7 @@ TEST_F(LineCatalogViewModelTest, AnEditOfAShippedTypeInACopyOfTheDefaultCatalogK
     EXPECT_EQ(model->rows().size(), 3u);
     EXPECT_EQ(model->row(shipped.uuid)->shortName(), "Water");
     EXPECT_EQ(model->selectedLineType.value().uuid, shipped.uuid);
-    EXPECT_TRUE(model->catalogDidChange.value());
+    EXPECT_FALSE(model->catalogDidChange.value()) << "the type's edit, not the catalog's";
     ASSERT_TRUE(model->saveCatalog());
 
     // The database holds the one species, edited; nothing was added beside it.

@@ -168,7 +168,7 @@ TEST_F(LineCatalogViewTest, EditCopyPasteAndTheDatabasePicker) {
     edited.shortName = "Vapour";
     requests[0].saveAction(edited);
     EXPECT_EQ(names(), (QStringList{"Vapour", "Sodium"}));
-    EXPECT_TRUE(w.model()->catalogDidChange.value());
+    EXPECT_FALSE(w.model()->catalogDidChange.value()) << "the type's edit, not the catalog's";
 
     // Copy puts the selected line type on the clipboard; paste opens the editor for a copy.
     QTest::keySequence(d.table(), QKeySequence::Copy);
@@ -345,7 +345,7 @@ TEST_F(LineCatalogViewTest, TheProgramsOpenerEditsInTheLineTypeEditorSheet) {
     editor->saveButton()->click();
     QApplication::processEvents();
     EXPECT_EQ(names(), (QStringList{"Vapour", "Sodium"}));
-    EXPECT_TRUE(window->model()->catalogDidChange.value());
+    EXPECT_FALSE(window->model()->catalogDidChange.value()) << "the type's edit, not the catalog's";
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorIonView.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorMoleculeView.hpp"
 #include "ChemistryUI/MoleculeEditor/MoleculeEditorDialog.hpp"
+#include "ChemistryUI/MoleculeTokenField/MoleculeTokenField.hpp"
 #include "UIExtensions/IconButtonStyle.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Platform/Foundation/NumberText.hpp"
@@ -130,6 +131,88 @@ TEST_F(LineTypeEditorDialogTest, SaveFollowsTheEditsOrTheMergeFlagAndCallsOnceAf
     EXPECT_EQ(saves.size(), 2u) << "only Save hands the line type on";
 }
 
+// Text typed as a chemist types it, key by key, then Return.
+void typeInto(QLineEdit* field, const char* text) {
+    field->setFocus();
+    QTest::keyClicks(field, text);
+    QTest::keyClick(field, Qt::Key_Return);
+}
+
+// A type made from its SMILES alone has no formula and no mass: Save waits for the formula, and
+// says so; the same holds for a merge's result.
+TEST_F(LineTypeEditorDialogTest, SaveWaitsForAFormulaWhatEverElseWasTyped) {
+    auto dialog = open(LineType(), false);
+    dialog->setSelectedTab(Tab::molecule);
+    auto* molecule = dynamic_cast<LineTypeEditorMoleculeView*>(dialog->page());
+    ASSERT_TRUE(molecule);
+    typeInto(molecule->smilesField(), "CCO");
+    executor->runUntilIdle();
+    QApplication::processEvents();
+    ASSERT_EQ(dialog->model()->smiles(), "CCO");
+    EXPECT_TRUE(dialog->model()->lineTypeDidChange());
+    EXPECT_FALSE(dialog->saveButton()->isEnabled());
+    EXPECT_EQ(dialog->saveButton()->toolTip(), "The line type needs a chemical formula: type it on the Definition page.");
+    while (molecule->drawing() && molecule->drawing()->isBusy())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+
+    dialog->setSelectedTab(Tab::definition);
+    auto* definition = dynamic_cast<LineTypeEditorDefinitionView*>(dialog->page());
+    ASSERT_TRUE(definition);
+    typeInto(definition->formulaField()->editor(), "C2H6O");
+    executor->runUntilIdle();
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->saveButton()->isEnabled());
+    EXPECT_TRUE(dialog->saveButton()->toolTip().isEmpty());
+    dialog->saveButton()->click();
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].formula(), "C₂H₆O");
+    EXPECT_NEAR(saves[0].mass(), 46.069, 0.002);
+    EXPECT_EQ(saves[0].smiles, "CCO");
+
+    EXPECT_FALSE(open(LineType(), true)->saveButton()->isEnabled()) << "a merge without formula neither";
+}
+
+// The page is built anew at each tab switch; that the charge came with the typed "Ca2+" is not
+// lost with it, so "K2O" typed afterwards is singly charged at its own m/z.
+TEST_F(LineTypeEditorDialogTest, AChargeTypedBeforeATabSwitchEndsWithTheNextFormula) {
+    auto dialog = open(LineType(), false);
+    const auto definition = [&] {
+        dialog->setSelectedTab(Tab::definition);
+        auto* page = dynamic_cast<LineTypeEditorDefinitionView*>(dialog->page());
+        EXPECT_TRUE(page);
+        return page;
+    };
+    typeInto(definition()->formulaField()->editor(), "Ca2+");
+    executor->runUntilIdle();
+    QApplication::processEvents();
+    ASSERT_EQ(dialog->model()->degreeOfIonisation(), 2);
+    dialog->setSelectedTab(Tab::ion);
+    ASSERT_TRUE(dynamic_cast<LineTypeEditorIonView*>(dialog->page()));
+    auto* field = definition()->formulaField();
+    field->editor()->setFocus();
+    QTest::keyClick(field->editor(), Qt::Key_Backspace);
+    executor->runUntilIdle();
+    QApplication::processEvents();
+    ASSERT_EQ(field->chipCount(), 0);
+    typeInto(field->editor(), "K2O");
+    executor->runUntilIdle();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->model()->lineType().formula(), "K₂O");
+    EXPECT_EQ(dialog->model()->degreeOfIonisation(), 1);
+    EXPECT_NEAR(dialog->model()->mass(), 94.196, 0.002);
+
+    // A degree chosen on the ion page is the user's: the next formula keeps it.
+    dialog->model()->setDegreeOfIonisation(2);
+    field = definition()->formulaField();
+    field->selectAllTokens();
+    field->deleteSelection();
+    executor->runUntilIdle();
+    typeInto(field->editor(), "Fe");
+    executor->runUntilIdle();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog->model()->degreeOfIonisation(), 2);
+}
+
 TEST_F(LineTypeEditorDialogTest, TheTitleSaysWhetherATypeIsNewEditedOrMerged) {
     const LineType ethanol = sample();
     EXPECT_EQ(open(ethanol, false)->windowTitle().toStdString(), "Edit " + ethanol.formula());
@@ -156,9 +239,9 @@ TEST_F(LineTypeEditorDialogTest, SixTabsOpeningOnDefinitionEachPageBuiltAnew) {
     for (int i = 0; i < 6; ++i) {
         dialog->tabBar()->setCurrentIndex(i);
         QApplication::processEvents();
-        // The molecule is laid out on a worker: its picture shows the drawing once that is done.
+        // The molecule is laid out by a task: its picture shows the drawing once that is done.
         if (auto* molecule = dynamic_cast<LineTypeEditorMoleculeView*>(dialog->page()); molecule && molecule->drawing())
-            while (molecule->drawing()->isBusy()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            while (molecule->drawing()->isBusy()) executor->runUntilIdle();
         dialog->adjustSize();
         saveScreenshot(*dialog, std::string("line-type-editor-dialog-") + names[i]);
     }
@@ -225,7 +308,7 @@ TEST_F(LineTypeEditorDialogTest, AFinishedSMILESThatDoesNotParseAlertsOverTheDia
     QTest::keyClicks(molecule->smilesField(), "CC(C");
     QTest::keyClick(molecule->smilesField(), Qt::Key_Return);
     ASSERT_TRUE(molecule->drawing());
-    while (molecule->drawing()->isBusy()) QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (molecule->drawing()->isBusy()) executor->runUntilIdle();
     executor->runUntilIdle();
     QApplication::processEvents();
     QMessageBox* box = dialog->alertBox();

@@ -57,6 +57,40 @@ TEST_F(LineTypeEditorViewModelTest, StartsEmptyAndAWholeReplacementIsNoEdit) {
     EXPECT_EQ(notInLibraryClusterTypeUUID().uuidString(), "0C6A2119-CFF8-466C-A83A-EB93362D74C2");
 }
 
+// A line type is known by its formula and found at its mass: without either it is not saved.
+TEST_F(LineTypeEditorViewModelTest, ATypeIsSavedOnlyWithAFormulaThatWeighs) {
+    const std::string formula = "The line type needs a chemical formula: type it on the Definition page.";
+    const auto unknown = [](std::string descriptive, double mass) {
+        LineType type;
+        type.unknownStructure = true;
+        type.descriptiveString = std::move(descriptive);
+        type.setMass(mass);
+        type.setMassRange(0.5);
+        return type;
+    };
+    LineType smilesOnly;
+    smilesOnly.smiles = "CCO";
+    LineType openGroup;
+    openGroup.molecule.atoms.push_back(chemistry::Atom::make("", nullptr, 0, 1, chemistry::AtomType::leftDelimiter));
+    const struct {
+        const char* what;
+        LineType type;
+        std::optional<std::string> problem;
+    } cases[] = {
+        {"a new type", LineType(), formula},
+        {"SMILES alone", smilesOnly, formula},
+        {"a group never closed", openGroup, formula},
+        {"a formula", lineTypeOf("!U12!NC!U16!NO"), std::nullopt},
+        {"unknown without its string", unknown("", 12), "The line type needs a descriptive name: type it on the Definition page."},
+        {"unknown at mass 0", unknown("X", 0), "The line type needs a mass: enter it on the Ion page."},
+        {"unknown with string and mass", unknown("X", 12), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        edit(c.type);
+        EXPECT_EQ(model->saveProblem(), c.problem) << c.what;
+    }
+}
+
 TEST_F(LineTypeEditorViewModelTest, EveryMemberReadsAndWritesInItsUnitAndMarksTheChange) {
     struct Case {
         const char* member;

@@ -248,9 +248,14 @@ TEST_F(LineTypeMaintenanceActionsTest, UpdatingTheSelectedTypeWritesOneRow) {
     model->updateSelectedType();
     EXPECT_EQ(stored(types[1].uuid)->abundance, 1.0);
     EXPECT_EQ(stored(types[0].uuid)->abundance, 0.5);
-    refuseWrites(types[1].uuid);
     model->updateSelectedType();
+    EXPECT_FALSE(model->presentAlert.value()) << "nothing left to write";
+    refuseWrites(types[0].uuid);
+    select({rows[0]});
+    model->updateSelectedType();
+    ASSERT_TRUE(model->alert.value());
     EXPECT_EQ(model->alert.value()->title, "Failed to update line type");
+    EXPECT_EQ(stored(types[0].uuid)->abundance, 0.5);
 }
 
 TEST_F(LineTypeMaintenanceActionsTest, WritingAnEditedTypeRefreshesItsNameWhereverItIsTheMainIsotopologue) {
@@ -317,13 +322,13 @@ TEST_F(LineTypeMaintenanceActionsTest, DeleteAsksFirstNamingTheCatalogsThatHoldT
     EXPECT_EQ(model->deleteQuestion.value()->message, "No line catalog holds it. This cannot be undone.");
 }
 
-TEST_F(LineTypeMaintenanceActionsTest, LoadingMarksShippedSingleAtomsAsDefaultAndLoadsDespiteAClusterTypeFailure) {
+TEST_F(LineTypeMaintenanceActionsTest, LoadingWritesNoDefaultFlagAndLoadsDespiteAClusterTypeFailure) {
+    // A shipped single atom the user unticked, and the user's own Ca²⁺: opening the window
+    // leaves every flag as it is stored.
     const auto sodium = store(type("Na"));
     const auto pair = store(type("Na!L2!N"));
     const auto water = store(type("H!L2!NO"));
     ship({sodium, pair, water});
-    // Made by the user: Ca²⁺ is a single atom of count one that no default type holds, but no
-    // shipped type either.
     auto calcium = type("Ca");
     calcium.degreeOfIonisation = 2;
     store(calcium);
@@ -332,11 +337,8 @@ TEST_F(LineTypeMaintenanceActionsTest, LoadingMarksShippedSingleAtomsAsDefaultAn
     executor->runUntilIdle();
     EXPECT_FALSE(model->isProcessing.value());
     EXPECT_EQ(model->rows.value().size(), 4u);
-    EXPECT_TRUE(stored(sodium.uuid)->isDefault);
-    EXPECT_FALSE(stored(pair.uuid)->isDefault);
-    EXPECT_FALSE(stored(water.uuid)->isDefault);
-    EXPECT_FALSE(stored(calcium.uuid)->isDefault) << "the user's own type stays theirs to merge or delete";
-    EXPECT_TRUE(findRow(model->rows.value(), sodium.uuid)->lineType().isDefault);
+    for (const auto& t : {sodium, pair, water, calcium}) EXPECT_FALSE(stored(t.uuid)->isDefault) << t.formula();
+    EXPECT_FALSE(findRow(model->rows.value(), sodium.uuid)->lineType().isDefault);
 
     // Cluster types that cannot be read: the alert, and the rows load all the same.
     referencedatabase::execute(*database.database->database(), "DROP TABLE \"ClusterType\"");

@@ -289,8 +289,8 @@ TEST_F(LineTypeMaintenanceViewModelTest, AfterLoadingDecidesUndecidedTypesAndSto
     EXPECT_EQ(stored(rare.uuid)->isMainIsotopologue, false);
     EXPECT_EQ(committed(trace.uuid)->isMainIsotopologue, false);
     EXPECT_EQ(stored(trace.uuid)->abundance, 0.0000115) << "the decision is written without recomputing";
-    EXPECT_EQ(findRow(rows, rare.uuid)->lineType().isMainIsotopologue, std::nullopt) << "the row's type stays undecided";
-    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(findRow(rows, rare.uuid)->lineType().isMainIsotopologue, false) << "the row shows the stored decision";
+    EXPECT_EQ(announced, 2) << "the decisions, then the rows following the store";
     EXPECT_FALSE(model->presentAlert.value());
 }
 
@@ -331,9 +331,14 @@ TEST_F(LineTypeMaintenanceViewModelTest, ResettingAMainIsotopologueAsksTheDataba
     EXPECT_EQ(stored(rare.uuid)->isMainIsotopologue, false);
     EXPECT_NEAR(stored(rare.uuid)->abundance, 0.0107, 0.001) << "written through the single-type write";
 
+    // Undecided again elsewhere, and the write of the decision fails.
+    auto undecided = *stored(rare.uuid);
+    undecided.isMainIsotopologue = std::nullopt;
+    store(undecided);
+    executor->runUntilIdle();
     refuseWrites(rare.uuid);
     model->isProcessing.send(true);
-    model->resetMainIsotopologue(rare, rows[0]);
+    model->resetMainIsotopologue(rows[0]->lineType(), rows[0]);
     executor->runUntilIdle();
     EXPECT_FALSE(model->isProcessing.value());
     EXPECT_EQ(model->alert.value()->title, "Failed to reset isMainIsotopologue for ¹³C");

@@ -270,7 +270,10 @@ TEST_F(LineTypeMergeTest, BuildsTheMergedTypeFromFreshCopiesOfTheShownSelection)
 
 TEST_F(LineTypeMergeTest, ATwinOfAnElementCanBeMergedAndStaysMergedAfterReopening) {
     // Two stored ³⁹K (as an earlier "+ Isotopologues" made them) and one merged away before.
-    const auto first = store(type("!U39!NK")), second = store(type("!U39!NK")), gone = store(type("!U39!NK"));
+    // The shipped database marks one of them as the element's default type.
+    auto marked = type("!U39!NK");
+    marked.isDefault = true;
+    const auto first = store(marked), second = store(type("!U39!NK")), gone = store(type("!U39!NK"));
     chemistry::setCompatible(*database.database, gone.uuid, first.uuid);
     ship({first, second, gone});
     const auto opened = [this] {

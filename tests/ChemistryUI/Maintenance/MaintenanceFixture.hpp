@@ -83,10 +83,14 @@ protected:
     LineTypeMaintenanceViewModel::Rows setRows(LineTypeMaintenanceViewModel& model,
                                                const std::vector<chemistry::LineType>& types) {
         LineTypeMaintenanceViewModel::Rows rows;
-        for (const auto& t : types)
+        // The rows are read now, as the loading reads them.
+        const auto revision = chemistry::lineTypeRevision(*model.appDatabase);
+        for (const auto& t : types) {
             rows.push_back(std::make_shared<LineTypeTableRow>(t, [&model](LineTypeTableRow& row, const auto& change) {
                 model.rowDidChange(row, change);
             }));
+            rows.back()->revision = revision;
+        }
         model.rows.send(rows);
         return rows;
     }

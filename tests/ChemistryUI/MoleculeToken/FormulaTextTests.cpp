@@ -75,14 +75,17 @@ TEST(FormulaTextTest, SaysWhatCouldNotBeReadAndKeepsTheRest) {
     EXPECT_EQ(mixed.problem, "Could not read Xx: there is no element Xx.");
 }
 
+/// A text and what it reads as: its tokens and the charge it ends in.
+struct ChargedReading {
+    const char* typed;
+    const char* tokens;
+    customunits::IonType ionType;
+    std::int64_t degree;
+};
+
 TEST(FormulaTextTest, ReadsATrailingChargeIntoIonTypeAndDegreeNeverIntoACount) {
     using customunits::IonType;
-    const struct {
-        const char* typed;
-        const char* tokens;
-        IonType ionType;
-        std::int64_t degree;
-    } cases[] = {
+    const ChargedReading cases[] = {
         {"Ca2+", "Ca", IonType::cation, 2},
         {"40Ca2+", "⁴⁰Ca", IonType::cation, 2},
         {"Ca++", "Ca", IonType::cation, 2},
@@ -116,6 +119,8 @@ TEST(FormulaTextTest, ReadsATrailingChargeIntoIonTypeAndDegreeNeverIntoACount) {
         {"2H2+", "²H₂", IonType::cation, 1},
         {"C60+", "C₆₀", IonType::cation, 1},
         {"U 92+", "U", IonType::cation, 92},
+        // No ion holds more than the limit of charges: only the count can be meant.
+        {"O1001-", "O₁₀₀₁", IonType::anion, 1},
     };
     for (const auto& c : cases) {
         const auto reading = readFormulaText(c.typed);
@@ -161,6 +166,17 @@ TEST(FormulaTextTest, RefusesAChargeItCannotReadOrThatHasNoPlace) {
         {"C2+", "Could not read C2+: the 2" + countOrCharge("C", "2", "+")},
         {" 16O2-", "Could not read  16O2-: the 2" + countOrCharge("16O", "2", "-")},
         {"S12+", "Could not read S12+: the 12" + countOrCharge("S", "12", "+")},
+        // A 0 there counts no atom and gives no charge, however it is written.
+        {"H0+", "Could not read H0+: the 0 before the charge is neither a count nor a charge, as neither can be 0: "
+                "write H+ for the singly charged atom."},
+        {"O0-", "Could not read O0-: the 0 before the charge is neither a count nor a charge, as neither can be 0: "
+                "write O- for the singly charged atom."},
+        {"Cl00+", "Could not read Cl00+: the 00 before the charge is neither a count nor a charge, as neither can be "
+                  "0: write Cl+ for the singly charged atom."},
+        {"H₀⁺", "Could not read H₀⁺: the count ₀ is below 1."},
+        {"H0 +", "Could not read H0 +: the count 0 is below 1."},
+        {"H⁰⁺", "Could not read H⁰⁺: a charge of 0 is no charge."},
+        {"H 0+", "Could not read H 0+: a charge of 0 is no charge."},
         // No cation loses more electrons than it has.
         {"H 2+", "Could not read H 2+: charge 2+ exceeds the 1 electron of H."},
         {"H²⁺", "Could not read H²⁺: charge 2+ exceeds the 1 electron of H."},
@@ -179,6 +195,35 @@ TEST(FormulaTextTest, RefusesAChargeItCannotReadOrThatHasNoPlace) {
     EXPECT_EQ(shown(readFormulaText("K2O", ChargeUse::refuse).tokens), "K₂ O");
     // Where no charge may stand, that is what is said, not how one could be written.
     EXPECT_EQ(readFormulaText("O2+", ChargeUse::refuse).problem, "Could not read O2+: a charge has no place in this formula.");
+}
+
+// A refusal that tells how else to write the text tells only ways that read, each as it says.
+TEST(FormulaTextTest, EveryWayARefusalAdvisesReadsAsAdvised) {
+    using customunits::IonType;
+    const struct {
+        const char* typed;
+        std::vector<ChargedReading> advised;
+    } cases[] = {
+        {"O2+", {{"O₂⁺", "O₂", IonType::cation, 1}, {"O2 +", "O₂", IonType::cation, 1},
+                 {"O²⁺", "O", IonType::cation, 2}, {"O 2+", "O", IonType::cation, 2}}},
+        {"16O2-", {{"16O₂⁻", "¹⁶O₂", IonType::anion, 1}, {"16O2 -", "¹⁶O₂", IonType::anion, 1},
+                   {"16O²⁻", "¹⁶O", IonType::anion, 2}, {"16O 2-", "¹⁶O", IonType::anion, 2}}},
+        {"SO42-", {{"SO4 2-", "S O₄", IonType::anion, 2}, {"SO₄²⁻", "S O₄", IonType::anion, 2}}},
+        {"H0+", {{"H+", "H", IonType::cation, 1}}},
+        {"O0-", {{"O-", "O", IonType::anion, 1}}},
+        {"Cl00+", {{"Cl+", "Cl", IonType::cation, 1}}},
+    };
+    for (const auto& c : cases) {
+        const auto problem = readFormulaText(c.typed).problem.value_or("");
+        for (const auto& advice : c.advised) {
+            SCOPED_TRACE(std::string(c.typed) + " advises " + advice.typed);
+            EXPECT_NE(problem.find(advice.typed), std::string::npos) << problem;
+            const auto reading = readFormulaText(advice.typed);
+            EXPECT_FALSE(reading.problem) << reading.problem.value_or("");
+            EXPECT_EQ(shown(reading.tokens), advice.tokens);
+            EXPECT_EQ(reading.charge, (FormulaCharge{advice.ionType, advice.degree}));
+        }
+    }
 }
 
 } // namespace

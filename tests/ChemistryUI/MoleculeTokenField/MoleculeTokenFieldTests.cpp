@@ -11,6 +11,7 @@
 #include <QStringListModel>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -155,6 +156,42 @@ TEST_F(MoleculeTokenFieldTest, ACompletionBecomesAnIsotopeToken) {
     EXPECT_EQ(field->shownTokens(), MoleculeTokens{atom(12, "C", 1)});
     EXPECT_TRUE(field->editor()->text().isEmpty());
     EXPECT_EQ(moleculeTokens(), MoleculeTokens{atom(12, "C", 1)});
+}
+
+// Keys reach the field as the window system hands them on: to the completion list while it is
+// open. Return there makes one token: the element as typed, or the completion picked with the
+// arrow keys.
+TEST_F(MoleculeTokenFieldTest, ReturnInTheOpenCompletionListMakesOneToken) {
+    const struct {
+        const char* typed;
+        double typedMass;  ///< the element as found in nature (u)
+        double pickedMass; ///< its most abundant isotope, the list's first entry (u)
+    } cases[] = {
+        {"Na", 22.990, 22.990},
+        {"Fe", 55.845, 55.935},
+        {"Ca", 40.078, 39.963},
+    };
+    for (const auto& c : cases) {
+        for (const bool pick : {false, true}) {
+            SCOPED_TRACE(std::string(c.typed) + (pick ? ", picked" : ", as typed"));
+            auto window = windowWithField("");
+            writes = 0;
+            QApplication::setActiveWindow(window.get());
+            QWindow* keys = window->windowHandle();
+            ASSERT_TRUE(keys);
+            for (const char* k = c.typed; *k; ++k) QTest::keyClick(keys, *k);
+            ASSERT_TRUE(field->completer()->popup()->isVisible());
+            ASSERT_EQ(QApplication::activePopupWidget(), field->completer()->popup());
+            if (pick) QTest::keyClick(keys, Qt::Key_Down);
+            QTest::keyClick(keys, Qt::Key_Return);
+            settle();
+            EXPECT_EQ(field->chipCount(), 1);
+            EXPECT_FALSE(field->completer()->popup()->isVisible());
+            EXPECT_TRUE(field->editor()->text().isEmpty());
+            EXPECT_EQ(writes, 1);
+            EXPECT_NEAR(molecule.mass(), pick ? c.pickedMass : c.typedMass, 0.001);
+        }
+    }
 }
 
 TEST_F(MoleculeTokenFieldTest, AChipMenuChoiceReplacesTheToken) {

@@ -7,6 +7,8 @@
 #include "NumericalMethods/Signal/DenoisingFilter.hpp"
 #include "NumericalMethods/Signal/NoiseFilter.hpp"
 #include "NumericalMethods/Wavelets/WaveLab.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "Primitives/Executors/PoolExecutor.hpp"
 
 using namespace numericalmethods;
 
@@ -238,31 +240,40 @@ TEST(NoiseFilterTests, WaveletShrinkageDenoisesAndKeepsTheLength) {
     EXPECT_TRUE(cancelled.empty());
 }
 
-// Long signals spread the 16 passes over threads: the result must still be the plain average of the
-// passes, added in shift order, bit for bit.
+// Long signals spread the 16 passes over the worker executor's tasks (on the calling thread without
+// one): either way the result must be the plain average of the passes, added in shift order, bit
+// for bit.
 TEST(NoiseFilterTests, LongWaveletShrinkageIsTheOrderedMeanOfTheShiftedPasses) {
-    const std::size_t n = 40000; // padded to 65536
-    auto x = whiteNoise(n, 1.0f, 5);
-    for (std::size_t i = 0; i < n; ++i)
-        x[i] += i % 5000 < 2500 ? 2.0f : -1.0f;
-    const float sigma = 0.5f;
-    const auto h = makeOrthonormalWaveletFilter(WlWaveletType::daubechies, 6);
-    for (auto rule : {WlThresholding::visu, WlThresholding::sure}) {
-        std::vector<float> y(65536, 0.0f);
+    for (const bool onWorkers : {false, true}) {
+        SCOPED_TRACE(onWorkers ? "on the worker pool" : "on the calling thread");
+        struct Installed {
+            platform::Executors previous;
+            ~Installed() { platform::installExecutors(previous); }
+        } installed{platform::installExecutors(
+            {nullptr, onWorkers ? std::shared_ptr<platform::Executor>(primitives::PoolExecutor::shared()) : nullptr})};
+        const std::size_t n = 40000; // padded to 65536
+        auto x = whiteNoise(n, 1.0f, 5);
         for (std::size_t i = 0; i < n; ++i)
-            y[i] = x[i] / sigma;
-        std::vector<float> sum(y.size(), 0.0f);
-        for (std::int64_t k = 0; k < 16; ++k) {
-            auto w = thresholdWavelet(forwardWaveletTransform(circularShift(y, k), h, 3), 3, rule);
-            const auto back = circularShift(inverseWaveletTransform(w, h, 3), -k);
-            for (std::size_t i = 0; i < sum.size(); ++i)
-                sum[i] += back[i];
+            x[i] += i % 5000 < 2500 ? 2.0f : -1.0f;
+        const float sigma = 0.5f;
+        const auto h = makeOrthonormalWaveletFilter(WlWaveletType::daubechies, 6);
+        for (auto rule : {WlThresholding::visu, WlThresholding::sure}) {
+            std::vector<float> y(65536, 0.0f);
+            for (std::size_t i = 0; i < n; ++i)
+                y[i] = x[i] / sigma;
+            std::vector<float> sum(y.size(), 0.0f);
+            for (std::int64_t k = 0; k < 16; ++k) {
+                auto w = thresholdWavelet(forwardWaveletTransform(circularShift(y, k), h, 3), 3, rule);
+                const auto back = circularShift(inverseWaveletTransform(w, h, 3), -k);
+                for (std::size_t i = 0; i < sum.size(); ++i)
+                    sum[i] += back[i];
+            }
+            auto filtered = x;
+            NoiseFilter(NoiseFilter::wavelet).filter(filtered, 0, std::nullopt, false, sigma, 3, WlWaveletType::daubechies, 6, rule);
+            ASSERT_EQ(filtered.size(), n);
+            for (std::size_t i = 0; i < n; ++i)
+                ASSERT_EQ(filtered[i], sum[i] / 16.0f * sigma) << i;
         }
-        auto filtered = x;
-        NoiseFilter(NoiseFilter::wavelet).filter(filtered, 0, std::nullopt, false, sigma, 3, WlWaveletType::daubechies, 6, rule);
-        ASSERT_EQ(filtered.size(), n);
-        for (std::size_t i = 0; i < n; ++i)
-            ASSERT_EQ(filtered[i], sum[i] / 16.0f * sigma) << i;
     }
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 
-// One application object for the process (offscreen unless a platform is set), and a pixel
-// count of what was painted over a plain background.
+// One application object for the process (offscreen unless a platform is set) with the program's
+// executors over its event loop and the worker pool, and a pixel count of what was painted over a
+// plain background.
 
 #include <QApplication>
 #include <QImage>
 
 #include <cstddef>
+
+#include "PlatformQt/QtMainQueue.hpp"
 
 namespace smilesdrawer::testing {
 
@@ -16,7 +19,9 @@ inline QApplication& application() {
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
+        auto* made = new QApplication(argc, argv);
+        platformqt::installApplicationExecutors();
+        return made;
     }();
     return *app;
 }

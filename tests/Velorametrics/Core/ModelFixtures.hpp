@@ -44,6 +44,8 @@ inline std::shared_ptr<Project> writable(const std::shared_ptr<const Project>& p
     return std::const_pointer_cast<Project>(project);
 }
 inline std::shared_ptr<Spectrum> writable(const std::shared_ptr<const Spectrum>& spectrum) {
+    // Counted as the history's writer counts it, so that the project's snapshots follow.
+    if (spectrum) spectrum->noteValueWrite();
     return std::const_pointer_cast<Spectrum>(spectrum);
 }
 inline std::vector<std::shared_ptr<Spectrum>> writable(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {

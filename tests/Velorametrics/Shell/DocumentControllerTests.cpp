@@ -219,24 +219,27 @@ protected:
             if (auto* c = DocumentController::of(window); c && c->isSaving()) return true;
         return false;
     }
-    /// Waits, handling events, until the responder has answered every expected dialog and no
-    /// window is being saved.
+    /// Waits, handling events and running the saves' tasks, until the responder has answered
+    /// every expected dialog and no window is being saved.
     void settle() {
         for (int i = 0; i < 2000 && (!responder->done() || anySaving()); ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            executor->runUntilIdle();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         QCoreApplication::processEvents();
         EXPECT_TRUE(responder->done()) << "an expected dialog did not show";
         EXPECT_FALSE(anySaving());
     }
-    /// Waits, handling events, for the save that `started` began; whether it wrote the file.
-    static bool written(DocumentController& saving, bool started) {
+    /// Waits, handling events and running the save's task, for the save that `started` began;
+    /// whether it wrote the file.
+    bool written(DocumentController& saving, bool started) {
         if (!started) return false;
         std::optional<bool> result;
         saving.afterSave([&](bool written) { result = written; });
         for (int i = 0; i < 5000 && !result; ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            executor->runUntilIdle();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         QCoreApplication::processEvents();

@@ -597,25 +597,15 @@ void LineTypeTable::saveAll(const std::vector<LineType>& lineTypes, Connection& 
         detail::inSavepoint(connection, [&] {
             Statement count(connection, "SELECT count(\"uuid\") FROM \"LineType\" WHERE \"uuid\" = ?");
             Statement insert(connection, insertSQL());
-            Statement update(connection, updateSQL());
-            Statement matching(connection, matchingRowSQL());
             for (const auto& lineType : lineTypes) {
                 count.reset();
                 count.bind(1, lineType.uuid);
-                if (count.scalarInt64() == std::int64_t{1}) {
-                    // A row that already holds the line type keeps its stamp: a catalog save
-                    // rewrites only what changed, so that an update can tell the rows the user
-                    // changed from the ones it may bring up to date.
-                    if (rowMatches(matching, lineType)) continue;
-                    update.reset();
-                    bindShared(update, 1, lineType, nameText(lineType));
-                    update.bind(1 + sharedCount, lineType.uuid);
-                    update.run();
-                } else {
-                    insert.reset();
-                    bindInsert(insert, lineType, {});
-                    insert.run();
-                }
+                // A stored type keeps the value the store holds: a catalog's copy of it may be
+                // older than another window's edit, and an edit is written by its own window.
+                if (count.scalarInt64() == std::int64_t{1}) continue;
+                insert.reset();
+                bindInsert(insert, lineType, {});
+                insert.run();
             }
         });
     });

@@ -58,8 +58,8 @@ public:
     static void insert(const LineType& lineType, const Lists& lists, Connection& connection);
     /// New rows with the same lists through one prepared statement, all or none.
     static void insertAll(const std::vector<LineType>& lineTypes, const Lists& lists, Connection& connection);
-    /// Updates each stored line type whose row holds something else (`storedRowMatches`) and
-    /// inserts the others with empty lists, through statements prepared once, all or none.
+    /// Inserts the line types not stored yet with empty lists, through statements prepared once,
+    /// all or none; a stored one is left as it is (its edits are written through the store).
     static void saveAll(const std::vector<LineType>& lineTypes, Connection& connection);
     /// Whether the row of the line type's UUID holds exactly what `update` would write, apart
     /// from when and by which build it was written.

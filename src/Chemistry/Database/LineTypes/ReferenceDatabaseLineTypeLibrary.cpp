@@ -121,6 +121,7 @@ void redirect(const ReferenceDatabase& database, const std::vector<LineType>& re
             replaceLineTypesInTemplateTypes(uuids, replacing, c);
         });
     });
+    if (deleteReplaced) postLineTypeChanges(database, uuids, LineTypeWriter::user, true);
 }
 
 } // namespace
@@ -154,8 +155,11 @@ void replaceLineTypesInTemplateTypes(const std::vector<platform::UUID>& replaced
 
 void saveLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibraryRecord& library) {
     bool stored = false;
+    std::vector<platform::UUID> added;
     database.perform([&](Connection& c) {
         detail::inSavepoint(c, [&] {
+            for (const auto& lineType : library.catalogItems)
+                if (!LineTypeTable::contains(lineType.uuid, c)) added.push_back(lineType.uuid);
             stored = LineTypeLibraryTable::contains(library.uuid, c);
             if (stored)
                 LineTypeLibraryTable::update(library, library.uuid, c);
@@ -163,6 +167,8 @@ void saveLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibrar
                 LineTypeLibraryTable::insert(library, c);
         });
     });
+    // The catalog's new types are rows that windows listing the database show.
+    postLineTypeChanges(database, added, LineTypeWriter::user);
     if (stored)
         logger().debug(" updated library {}", library.name);
     else

@@ -1,10 +1,11 @@
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 
-#include <mutex>
+#include <map>
 #include <set>
 
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
@@ -15,12 +16,14 @@ namespace chemistry {
 
 using referencedatabase::Connection;
 
-namespace {
-
-const platform::Logger& logger() {
+const platform::Logger& lineTypesLogger() {
     static const platform::Logger instance("Chemistry", "ReferenceDatabase+LineTypes");
     return instance;
 }
+
+namespace {
+
+const platform::Logger& logger() { return lineTypesLogger(); }
 
 template <typename T> std::optional<std::vector<T>> noneWhenEmpty(std::vector<T> items) {
     if (items.empty()) return std::nullopt;
@@ -109,79 +112,6 @@ bool containsLineType(const ReferenceDatabase& database, const platform::UUID& u
     return database.contains<LineTypeTable>(uuid);
 }
 
-namespace {
-
-std::mutex& recordingLock() {
-    static std::mutex lock;
-    return lock;
-}
-ProgramWriteRecording& recordingHook() {
-    static ProgramWriteRecording hook;
-    return hook;
-}
-
-} // namespace
-
-/// Whether the stored row holds every stored field of the line type and, where it carries
-/// them, its catalog and template references.
-static bool holdsValue(const LineType& lineType, Connection& c) {
-    const auto stored = LineTypeTable::item(lineType.uuid, c);
-    if (!stored || !LineType::sameStoredValues(*stored, lineType)) return false;
-    if (!lineType.info) return true;
-    const auto& a = *lineType.info;
-    const auto b = stored->info.value_or(LineTypeInfo{});
-    return a.libraries == b.libraries && a.libraryIdentifiers == b.libraryIdentifiers && a.templates == b.templates &&
-           a.templateIdentifiers == b.templateIdentifiers;
-}
-
-void setProgramWriteRecording(ProgramWriteRecording recording) {
-    const std::lock_guard lock(recordingLock());
-    recordingHook() = std::move(recording);
-}
-
-// Every write of a whole line type goes here: it writes the whole value, keeps the record of
-// the program's own writes, and tells whoever shows the type that it changed.
-bool saveLineType(const ReferenceDatabase& database, const LineType& lineType, LineTypeWriter writer) {
-    ProgramWriteRecording recording;
-    if (writer == LineTypeWriter::program) {
-        const std::lock_guard lock(recordingLock());
-        recording = recordingHook();
-    }
-    bool superseded = false;
-    bool written = false;
-    const bool result = database.check([&](Connection& c) {
-        return detail::inSavepoint(c, [&] {
-            bool stored = true;
-            const auto write = [&] {
-                if (LineTypeTable::contains(lineType.uuid, c)) {
-                    // A row that holds the value already is left as it is, stamps included.
-                    if (holdsValue(lineType, c)) return;
-                    if (!LineTypeTable::update(lineType, c)) {
-                        stored = false;
-                        return;
-                    }
-                } else {
-                    superseded = CompatibilityTable::contains(lineType.uuid, c);
-                    if (superseded) return;
-                    LineTypeTable::insert(lineType, c);
-                }
-                writeProvenance(lineType, c);
-                written = true;
-            };
-            if (recording)
-                recording(lineType.uuid, c, write);
-            else
-                write();
-            return stored;
-        });
-    });
-    if (superseded) logger().info("Compatible type exist for {}", lineType.formula());
-    if (written)
-        platform::NotificationCenter::defaultCenter().post(lineTypeDidChangeNotification,
-                                                           {{"uuid", lineType.uuid}, {"writer", writer}});
-    return result;
-}
-
 void insertLineType(const ReferenceDatabase& database, const LineType& lineType) {
     database.perform([&](Connection& c) {
         detail::inSavepoint(c, [&] {
@@ -189,6 +119,7 @@ void insertLineType(const ReferenceDatabase& database, const LineType& lineType)
             writeProvenance(lineType, c);
         });
     });
+    postLineTypeChanges(database, {lineType.uuid}, LineTypeWriter::user);
 }
 
 void saveAllLineTypes(const ReferenceDatabase& database) {
@@ -209,16 +140,88 @@ void deleteLineTypes(const ReferenceDatabase& database, const std::vector<LineTy
     deleteLineTypesWith(database, uuids);
 }
 
+namespace {
+
+/// Whether the two are one species by content: every stored field alike but the Default flag,
+/// which is the row's and not the species'.
+bool equalContent(const LineType& a, const LineType& b) {
+    auto differing = LineType::differingFields(a, b);
+    differing.reset(std::size_t(LineTypeField::isDefault));
+    return differing.none();
+}
+
+/// The cluster types built on a deleted line type are re-pointed to a stored type equal to it;
+/// without one the deletion is refused, naming them, since the cluster type would weigh
+/// something else.
+void repointClusterTypes(const std::vector<platform::UUID>& deleted, Connection& c) {
+    if (!ClusterTypeTable::tableExists(c)) return;
+    const std::set<platform::UUID> gone(deleted.begin(), deleted.end());
+    std::map<platform::UUID, std::optional<platform::UUID>> replacements;
+    const auto replacement = [&](const platform::UUID& uuid) -> std::optional<platform::UUID> {
+        if (const auto found = replacements.find(uuid); found != replacements.end()) return found->second;
+        std::optional<platform::UUID> chosen;
+        if (const auto type = LineTypeTable::item(uuid, c)) {
+            auto candidates = type->unknownStructure
+                                  ? LineTypeTable::lineTypesDescriptiveString(type->descriptiveString, type->ionType, c)
+                                  : byMolecule(type->molecule, type->ionType, type->degreeOfIonisation, c);
+            for (const auto& candidate : candidates.value_or(std::vector<LineType>{}))
+                if (!gone.contains(candidate.uuid) && equalContent(candidate, *type)) {
+                    chosen = candidate.uuid;
+                    break;
+                }
+        }
+        return replacements[uuid] = chosen;
+    };
+    std::vector<std::string> blocked;
+    std::vector<ClusterType> repointed;
+    for (auto clusterType : ClusterTypeTable::allItems(c)) {
+        bool changed = false, stuck = false;
+        const auto repoint = [&](platform::UUID& uuid) {
+            if (!gone.contains(uuid)) return;
+            if (const auto to = replacement(uuid)) {
+                uuid = *to;
+                changed = true;
+            } else {
+                stuck = true;
+            }
+        };
+        repoint(clusterType.ionUUID);
+        repoint(clusterType.clusterUUID);
+        if (clusterType.moleculeUUID) repoint(*clusterType.moleculeUUID);
+        if (stuck)
+            blocked.push_back(clusterType.name);
+        else if (changed)
+            repointed.push_back(std::move(clusterType));
+    }
+    if (!blocked.empty()) {
+        std::string names;
+        for (const auto& name : blocked) names += (names.empty() ? "" : ", ") + name;
+        throw referencedatabase::ReferenceDatabaseError::deleteFaild(
+            "The line type cannot be deleted: the cluster type" + std::string(blocked.size() == 1 ? " " : "s ") +
+            names + (blocked.size() == 1 ? " is" : " are") +
+            " built on it, and the reference database holds no equal type to build " +
+            (blocked.size() == 1 ? "it" : "them") + " on instead.");
+    }
+    for (const auto& clusterType : repointed) {
+        logger().info(" cluster type {} re-pointed from a deleted line type", clusterType.name);
+        ClusterTypeTable::update(clusterType, c);
+    }
+}
+
+} // namespace
+
 void deleteLineTypesWith(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids) {
-    // Both passes in one savepoint: a failing second pass also undoes the first.
+    // Every pass in one savepoint: a failing later pass also undoes the earlier ones.
     database.perform([&](Connection& c) {
         detail::inSavepoint(c, [&] {
+            repointClusterTypes(uuids, c);
             performOnLineTypes(database, uuids,
                                [](Connection& c, const auto& deleted) { removeTemplateTypes(deleted, c); });
             performOnLineTypes(database, uuids,
                                [](Connection& c, const auto& deleted) { removeLineTypesFromLibraries(deleted, c); });
         });
     });
+    postLineTypeChanges(database, uuids, LineTypeWriter::user, true);
 }
 
 void removeTemplateTypes(const std::vector<platform::UUID>& lineTypes, Connection& c) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
@@ -45,12 +46,6 @@ bool lineTypeTableExists(const ReferenceDatabase& database);
 bool lineTypeColumnExists(const ReferenceDatabase& database, const std::string& column);
 bool containsLineType(const ReferenceDatabase& database, const platform::UUID& uuid);
 
-/// Updates the stored row (false unless exactly one row changed); writes nothing for a UUID that
-/// "Compatability" records (true, logged); else inserts it (true). Then its provenance lists.
-/// Who writes a line type row: the user (an edit, a flag set in maintenance, a merge) or the
-/// program itself (its decisions, repairs and the cluster ions it assigns).
-enum class LineTypeWriter { user, program };
-
 /// Wraps a write of the program's own to the row of a line type: it runs the write it is given
 /// and keeps the record that tells the program's rows from the user's (set up by the
 /// application; without it a write runs as it is).
@@ -58,10 +53,10 @@ using ProgramWriteRecording =
     std::function<void(const platform::UUID&, referencedatabase::Connection&, const std::function<void()>& write)>;
 void setProgramWriteRecording(ProgramWriteRecording recording);
 
-/// The notice posted on the default notification centre after a line type row was written:
-/// user info "uuid" (platform::UUID) and "writer" (LineTypeWriter).
-inline constexpr const char* lineTypeDidChangeNotification = "ReferenceDatabaseLineTypeDidChange";
-
+/// A whole value written through the store (LineTypeStore.hpp) with every field named and no
+/// revision check: for a value just made from the stored one, or a type not stored yet (then
+/// inserted with its provenance lists). False when no row holds it afterwards; nothing for a
+/// UUID that "Compatability" records (logged).
 bool saveLineType(const ReferenceDatabase& database, const LineType& lineType,
                   LineTypeWriter writer = LineTypeWriter::user);
 /// A new row with its provenance lists; fails on a stored UUID.

@@ -231,17 +231,15 @@ VelorametricsAppModel::DocumentPointer VelorametricsAppModel::document(const pla
 
 bool VelorametricsAppModel::currentDocumentIsEmpty() const {
     const auto current = currentDocument();
-    return !current || !current->project || current->project->spectra().empty();
+    return !current || !current->project || current->project->spectrumCount() == 0;
 }
 
 bool VelorametricsAppModel::canShowSpeedDependence() const {
     const auto current = currentDocument();
     if (!current || !current->project) return false;
-    const auto spectra = current->project->spectra();
-    if (spectra.size() < 2) return false;
-    for (const auto& spectrum : spectra)
-        if (spectrum && spectrum->impactSpeed) return true;
-    return false;
+    // Asked at each showing of the Product menu: the list is not copied.
+    if (current->project->spectrumCount() < 2) return false;
+    return current->project->anySpectrum([](const Spectrum& spectrum) { return bool(spectrum.impactSpeed); });
 }
 
 platform::UUID VelorametricsAppModel::currentLineCatalogID() const {

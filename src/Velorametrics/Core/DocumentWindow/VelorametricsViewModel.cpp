@@ -353,6 +353,8 @@ void VelorametricsViewModel::handleStatus(const ProjectStatus& status) {
         if (status.instrument() == instrument.value()) presentDialog.send(Dialogs::presentUpdateLinesDialog);
         break;
     case Kind::projectDidChange: present(); break;
+    // An edit of a line type of the catalog, in any window, shows in the line table at once.
+    case Kind::lineCatalogDidChange: present(); break;
     case Kind::stretchDidChange:
         // The spectrum's new stretch and times join the step that moved the project's stretch
         // parameter, so that undoing that edit brings back the spectrum's own.

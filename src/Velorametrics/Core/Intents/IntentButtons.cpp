@@ -28,8 +28,9 @@ OpenStatisticsButton::OpenStatisticsButton(StatisticsViewer statistics, std::sha
     : statistics(statistics), icon(std::move(icon)), project(std::move(project)), spectrum(std::move(spectrum)) {
     if (!this->project) this->project = currentDocumentProject;
     if (!this->spectrum && currentDocumentProject)
-        this->spectrum = findSpectrum(currentDocumentProject->spectra(),
-                                      currentDocumentProject->windowState().selectedSpectrumIDSubject.value());
+        // Found in place: a menu makes a button for each statistics window at each showing.
+        this->spectrum = currentDocumentProject->spectrum(
+            currentDocumentProject->windowState().selectedSpectrumIDSubject.value());
 }
 
 OpenCatalogIntent CatalogButton::intent() const {

@@ -23,7 +23,7 @@ OpenStatisticsViewerIntent::OpenStatisticsViewerIntent(StatisticsViewer statisti
         this->spectrum = SpectrumEntity::of(spectrum);
     } else if (project) {
         spectrumID = project->windowState().selectedSpectrumIDSubject.value();
-        this->spectrum = SpectrumEntity::of(findSpectrum(project->spectra(), spectrumID));
+        this->spectrum = SpectrumEntity::of(project->spectrum(spectrumID));
     }
     locator = windowLocator(statistics, projectID, spectrumID);
 }

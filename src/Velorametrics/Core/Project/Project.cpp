@@ -7,6 +7,7 @@
 #include <cmath>
 #include <ctime>
 #include <limits>
+#include <unordered_map>
 
 #include "Chemistry/Catalogs/TypeCatalogError.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
@@ -85,7 +86,12 @@ Project::~Project() {
     spectra_.withLock([&](std::vector<std::shared_ptr<Spectrum>>& held) {
         if (held.size() > spectraFreedHere) spectra->swap(held);
     });
-    if (!spectra->empty()) worker->execute([spectra = std::move(spectra)]() mutable { spectra.reset(); });
+    if (spectra->empty()) return;
+    // The snapshots share the spectra's lines: they go with them.
+    worker->execute([spectra = std::move(spectra), snapshots = std::move(snapshots_)]() mutable {
+        snapshots.reset();
+        spectra.reset();
+    });
 }
 
 bool operator==(const Project::StoredValues& a, const Project::StoredValues& b) {
@@ -115,11 +121,104 @@ std::vector<std::shared_ptr<const Spectrum>> Project::spectra() const {
     return {spectra.begin(), spectra.end()};
 }
 void Project::setSpectra(std::vector<std::shared_ptr<Spectrum>> spectra) { spectra_.setWrappedValue(std::move(spectra)); }
-void Project::appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra) {
-    spectra_.withLock([&](std::vector<std::shared_ptr<Spectrum>>& list) {
-        list.insert(list.end(), spectra.begin(), spectra.end());
-        return 0;
+
+std::size_t Project::spectrumCount() const {
+    return spectra_.withLock([](const std::vector<std::shared_ptr<Spectrum>>& list) { return list.size(); });
+}
+
+std::shared_ptr<const Spectrum> Project::spectrum(const std::optional<platform::UUID>& id) const {
+    if (!id) return nullptr;
+    return spectra_.withLock([&](const std::vector<std::shared_ptr<Spectrum>>& list) -> std::shared_ptr<const Spectrum> {
+        for (const auto& spectrum : list)
+            if (spectrum && spectrum->id() == *id) return spectrum;
+        return nullptr;
     });
+}
+
+bool Project::anySpectrum(const std::function<bool(const Spectrum&)>& test) const {
+    return spectra_.withLock([&](const std::vector<std::shared_ptr<Spectrum>>& list) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& spectrum) { return spectrum && test(*spectrum); });
+    });
+}
+void Project::appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra) {
+    const auto before = spectra_.withLock([&](std::vector<std::shared_ptr<Spectrum>>& list) {
+        const auto size = list.size();
+        list.insert(list.end(), spectra.begin(), spectra.end());
+        return size;
+    });
+    // A loading appends a run at a time: the snapshots of a list that was complete grow with it,
+    // so that no reader takes the whole campaign's at once. A list another reader holds stays
+    // as it is and is taken again when asked for.
+    if (!snapshots_ && before == 0) {
+        snapshots_ = std::make_shared<const std::vector<std::shared_ptr<const Spectrum>>>();
+        snapshotSources_.clear();
+    }
+    if (!snapshots_ || snapshots_.use_count() != 1 || snapshotSources_.size() != before) return;
+    auto& list = const_cast<std::vector<std::shared_ptr<const Spectrum>>&>(*snapshots_);
+    for (const auto& spectrum : spectra) {
+        list.push_back(spectrum ? spectrum->snapshot() : nullptr);
+        snapshotSources_.push_back(
+            {spectrum, spectrum ? spectrum->revision() : 0, spectrum ? spectrum->valueWrites() : 0});
+    }
+}
+
+Project::SpectrumSnapshots Project::spectrumSnapshots() const {
+    const auto current = writableSpectra();
+    const auto isSource = [](const SnapshotSource& source, const std::shared_ptr<Spectrum>& spectrum) {
+        // Compared by owner, so that a new spectrum at a freed one's address is not taken for it.
+        const bool same = !source.spectrum.owner_before(spectrum) && !spectrum.owner_before(source.spectrum);
+        return same && (!spectrum || (source.revision == spectrum->revision() &&
+                                      source.valueWrites == spectrum->valueWrites()));
+    };
+    if (snapshots_ && snapshotSources_.size() == current.size()) {
+        std::size_t i = 0;
+        while (i < current.size() && isSource(snapshotSources_[i], current[i])) ++i;
+        if (i == current.size()) return snapshots_;
+    }
+    // The snapshots still current are kept: at the same place in a list that kept its order (an
+    // edit of some spectra), else found by the spectrum they were taken of.
+    std::unordered_map<const Spectrum*, std::size_t> held;
+    const auto heldElsewhere = [&](const std::shared_ptr<Spectrum>& spectrum) -> std::optional<std::size_t> {
+        if (held.empty())
+            for (std::size_t k = 0; k < snapshotSources_.size(); ++k)
+                if (const auto source = snapshotSources_[k].spectrum.lock()) held.emplace(source.get(), k);
+        const auto found = held.find(spectrum.get());
+        if (found == held.end() || !isSource(snapshotSources_[found->second], spectrum)) return std::nullopt;
+        return found->second;
+    };
+    auto list = std::make_shared<std::vector<std::shared_ptr<const Spectrum>>>();
+    list->reserve(current.size());
+    std::vector<SnapshotSource> sources;
+    sources.reserve(current.size());
+    for (std::size_t i = 0; i < current.size(); ++i) {
+        const auto& spectrum = current[i];
+        std::optional<std::size_t> at;
+        if (snapshots_ && spectrum) {
+            const bool samePlace = i < snapshotSources_.size() && !snapshotSources_[i].spectrum.owner_before(spectrum) &&
+                                   !spectrum.owner_before(snapshotSources_[i].spectrum);
+            if (!samePlace)
+                at = heldElsewhere(spectrum);
+            else if (isSource(snapshotSources_[i], spectrum))
+                at = i;
+        }
+        if (at) {
+            list->push_back((*snapshots_)[*at]);
+            sources.push_back(snapshotSources_[*at]);
+            continue;
+        }
+        SnapshotSource source{spectrum, 0, 0};
+        if (spectrum) {
+            // Read before the copy: a write meanwhile leaves the snapshot older, never newer.
+            source.valueWrites = spectrum->valueWrites();
+            list->push_back(spectrum->snapshot(&source.revision));
+        } else {
+            list->push_back(nullptr);
+        }
+        sources.push_back(std::move(source));
+    }
+    snapshots_ = std::move(list);
+    snapshotSources_ = std::move(sources);
+    return snapshots_;
 }
 platform::PassthroughSubject<ProjectStatus> Project::statusSubject() const { return statusSubject_.wrappedValue(); }
 void Project::send(const Status& status) const { statusSubject().send(status); }

@@ -120,8 +120,23 @@ public:
     /// is built (decoding, migration, import).
     std::vector<std::shared_ptr<const Spectrum>> spectra() const;
     void setSpectra(std::vector<std::shared_ptr<Spectrum>> spectra);
+    /// The number of spectra, and the spectrum of `id` (none without one), read without a copy of
+    /// the list: for the menus and buttons that ask at each showing.
+    std::size_t spectrumCount() const;
+    std::shared_ptr<const Spectrum> spectrum(const std::optional<platform::UUID>& id) const;
+    /// Whether a spectrum satisfies `test`, asked in list order without a copy of the list; `test`
+    /// must not reach the list. Main thread.
+    bool anySpectrum(const std::function<bool(const Spectrum&)>& test) const;
     /// Adds `spectra` at the end of the list (without copying the list).
     void appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra);
+    using SpectrumSnapshots = std::shared_ptr<const std::vector<std::shared_ptr<const Spectrum>>>;
+    /// A `snapshot()` of each spectrum of the list, in its order (none stays none), for
+    /// background work: one list shared by every reader, taken again only for the spectra written
+    /// since the last call (their lines, or their values through an edit or its undo) and those
+    /// new in the list, so that a reader of a whole campaign does not copy it at each read. The
+    /// spectra a loading appends (to an empty project or a current list nobody else holds) are
+    /// taken as they join, a run at a time, so that no reader takes them all at once. Main thread.
+    SpectrumSnapshots spectrumSnapshots() const;
     /// The channel of the change notices.
     platform::PassthroughSubject<Status> statusSubject() const;
     /// Sends a notice on the status subject (synchronously, on the calling thread).
@@ -231,6 +246,14 @@ private:
     mutable std::shared_ptr<const chemistry::LineTypeLibrary> lineTypeLibrary_;
     SpectrometerTable spectrometers_;
     primitives::Locked<std::vector<std::shared_ptr<Spectrum>>> spectra_;
+    /// The shared snapshots and what each was taken of (main thread).
+    struct SnapshotSource {
+        std::weak_ptr<const Spectrum> spectrum;
+        std::uint64_t revision = 0;
+        std::uint64_t valueWrites = 0;
+    };
+    mutable SpectrumSnapshots snapshots_;
+    mutable std::vector<SnapshotSource> snapshotSources_;
     primitives::Locked<platform::PassthroughSubject<Status>> statusSubject_;
     const std::unique_ptr<ProjectWindowState> windowState_ = std::make_unique<ProjectWindowState>();
 };

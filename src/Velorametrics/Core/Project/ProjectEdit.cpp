@@ -73,6 +73,7 @@ std::shared_ptr<Spectrum> ProjectWriter::shared(const std::shared_ptr<const Spec
     // Every spectrum is made writable; the history's writer is the one place that hands that out.
     auto writable = std::const_pointer_cast<Spectrum>(spectrum);
     recorder_.spectrum(writable);
+    writable->noteValueWrite(); // a snapshot taken before is stale from here on
     return writable;
 }
 

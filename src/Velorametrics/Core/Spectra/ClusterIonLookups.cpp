@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "Platform/Concurrency/ConcurrentPerform.hpp"
+#include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Collation.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
@@ -26,7 +27,8 @@ const chemistry::LineType* ClusterIonLookups::find(const platform::UUID& id) {
 void ClusterIonLookups::written(const chemistry::LineType& type) { types_.insert_or_assign(type.uuid, type); }
 
 std::vector<const chemistry::LineType*> storedTypesOfLines(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
-                                                           LineTypeResolution& resolution, bool skipIgnored) {
+                                                           LineTypeResolution& resolution, bool skipIgnored,
+                                                           const std::stop_token& stop) {
     // The spectra of a campaign name the same few types over and over, and each unidentified
     // line a type of its own: each run gathers its identifiers once and keeps those the database
     // holds; the runs are joined in order, so the first line to name a type still comes first.
@@ -36,6 +38,7 @@ std::vector<const chemistry::LineType*> storedTypesOfLines(const std::vector<std
         std::vector<platform::UUID> ids;
         std::unordered_set<platform::UUID> seen;
         for (std::size_t i = spectra.size() * run / runs; i < spectra.size() * (run + 1) / runs; ++i) {
+            if (stop.stop_requested()) return; // a cancelled study ends after the spectrum at hand
             if (!spectra[i]) continue;
             spectra[i]->readLines([&](const std::vector<Line>& lines) {
                 for (const auto& line : lines)
@@ -47,6 +50,7 @@ std::vector<const chemistry::LineType*> storedTypesOfLines(const std::vector<std
         for (const auto* type : resolution.storedTypes(ids, &ignored))
             if (type) found[run].push_back(type);
     });
+    platform::checkCancellation(stop);
     std::vector<const chemistry::LineType*> types;
     std::unordered_set<platform::UUID> kept;
     for (const auto& run : found)
@@ -56,13 +60,14 @@ std::vector<const chemistry::LineType*> storedTypesOfLines(const std::vector<std
 }
 
 std::vector<chemistry::ClusterType> clusterTypesOfLines(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
-                                                        bool skipIgnored) {
+                                                        bool skipIgnored, const std::stop_token& stop) {
     // Each spectrum's cluster types, the spectra side by side, each line type read once.
     LineTypeResolution resolution;
     std::vector<std::vector<platform::UUID>> ofSpectrum(spectra.size());
     const std::size_t runs = std::min<std::size_t>(spectra.size(), 64);
     platform::concurrentPerform(runs, [&](std::size_t run) {
         for (std::size_t i = spectra.size() * run / runs; i < spectra.size() * (run + 1) / runs; ++i) {
+            if (stop.stop_requested()) return;
             if (!spectra[i]) continue;
             auto ids = spectra[i]->readLines([&](const std::vector<Line>& lines) {
                 std::vector<platform::UUID> ids;
@@ -80,6 +85,7 @@ std::vector<chemistry::ClusterType> clusterTypesOfLines(const std::vector<std::s
                     clusters.push_back(*type->clusterIon->clusterTypeUUID);
         }
     });
+    platform::checkCancellation(stop);
     // Each cluster type read once; a spectrum's own sorted by name, as it lists them, and the
     // spectra's lists joined in their order.
     std::unordered_map<platform::UUID, std::optional<chemistry::ClusterType>> read;

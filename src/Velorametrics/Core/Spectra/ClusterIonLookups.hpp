@@ -11,6 +11,7 @@
 // One thread at a time: the assignments of a run go one spectrum after another.
 
 #include <memory>
+#include <stop_token>
 #include <unordered_map>
 #include <vector>
 
@@ -43,7 +44,8 @@ private:
 /// query). Runs of spectra are read side by side on the worker pool and the calling thread; the
 /// types live as long as `resolution`.
 std::vector<const chemistry::LineType*> storedTypesOfLines(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
-                                                           LineTypeResolution& resolution, bool skipIgnored = false);
+                                                           LineTypeResolution& resolution, bool skipIgnored = false,
+                                                           const std::stop_token& stop = {});
 
 /// The cluster types of the lines of `spectra`: each spectrum's sorted by name, as a spectrum lists
 /// its own, the spectra's lists joined in their order without repeats; each line type and cluster
@@ -51,6 +53,6 @@ std::vector<const chemistry::LineType*> storedTypesOfLines(const std::vector<std
 /// windows ask this of a whole project: asked line by line of the database, it took 4 to 28 s at
 /// 5,000 to 20,000 spectra.
 std::vector<chemistry::ClusterType> clusterTypesOfLines(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
-                                                        bool skipIgnored = false);
+                                                        bool skipIgnored = false, const std::stop_token& stop = {});
 
 } // namespace velorametrics

@@ -41,6 +41,7 @@ Spectrum::StoredValues Spectrum::storedValues() const {
 }
 
 void Spectrum::restoreStoredValues(const StoredValues& values, const StoredValues& leaving) {
+    noteValueWrite();
     VELO_SPECTRUM_FIELDS(VELO_FIELD_RESTORE)
 }
 

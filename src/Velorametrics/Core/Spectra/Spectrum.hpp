@@ -91,6 +91,12 @@ public:
     /// Counts the writes of the lines (`setLines`, `modifyLines`): a result computed from the
     /// lines at one revision is stale once the revision has moved on.
     std::uint64_t revision() const noexcept { return revision_.load(std::memory_order_acquire); }
+    /// Counts the times an edit was handed the stored values to write, or its undo or redo wrote
+    /// them back: with `revision()`, tells a snapshot of the spectrum that is still current.
+    std::uint64_t valueWrites() const noexcept { return valueWrites_.load(std::memory_order_acquire); }
+    /// Counts a write of the stored values (the edit history's writer, before it hands the
+    /// spectrum out). Main thread.
+    void noteValueWrite() const noexcept { valueWrites_.fetch_add(1, std::memory_order_acq_rel); }
 
     /// A detached copy for background work: same id, lines and plain values, shared with nobody.
     /// The revision is read before the lines, so a snapshot never claims a newer revision than
@@ -170,6 +176,7 @@ private:
     /// The lines themselves, marked shared (a later write copies them); read without the lock.
     std::shared_ptr<const std::vector<Line>> sharedLines() const;
     std::atomic<std::uint64_t> revision_{0};
+    mutable std::atomic<std::uint64_t> valueWrites_{0};
     /// The revision `update()` last left the lines at; none (the largest value) before one.
     std::atomic<std::uint64_t> updatedRevision_{~std::uint64_t{0}};
 };

@@ -37,6 +37,11 @@
 
 namespace velorametrics {
 
+/// The snapshots of a window without a project.
+inline Project::SpectrumSnapshots noSpectra() {
+    return std::make_shared<const std::vector<std::shared_ptr<const Spectrum>>>();
+}
+
 /// The PDF export's two services.
 template <class PlotData>
 struct SequencePDFExport {

@@ -20,9 +20,9 @@ std::optional<std::string> missingClusterLines(const Spectrum* spectrum, const s
 }
 
 std::optional<std::string> missingProjectClusterLines(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
-                                                      const std::string& purpose) {
+                                                      const std::string& purpose, const std::stop_token& stop) {
     LineTypeResolution resolution;
-    for (const auto* type : storedTypesOfLines(spectra, resolution))
+    for (const auto* type : storedTypesOfLines(spectra, resolution, false, stop))
         if (type->clusterIon && type->clusterIon->clusterTypeUUID) return std::nullopt;
     return std::string("No cluster lines in this project: ") + clusterRoad + purpose;
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include "UIExtensions/PrimaryButtonStyle.hpp"
@@ -37,9 +38,19 @@ SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<const Spectrum> spectru
     uiextensions::groupedFormStyle(*speedForm);
     hasSpeed_ = new QCheckBox(QStringLiteral("Has Speed assigned"), section);
     speedForm->addRow(hasSpeed_);
-    speedLabel_ = new QLabel(QStringLiteral("Speed"), section);
-    speed_ = new QLineEdit(section);
-    speedForm->addRow(speedLabel_, speed_);
+    // The field's row and an empty page of its size: the sheet keeps its size as the field
+    // comes and goes, so that OK stays under the pointer.
+    speedRow_ = new QStackedWidget(section);
+    auto* row = new QWidget(speedRow_);
+    auto* rowForm = new QFormLayout(row);
+    uiextensions::groupedFormStyle(*rowForm);
+    rowForm->setContentsMargins(0, 0, 0, 0);
+    speedLabel_ = new QLabel(QStringLiteral("Speed"), row);
+    speed_ = new QLineEdit(row);
+    rowForm->addRow(speedLabel_, speed_);
+    speedRow_->addWidget(row);
+    speedRow_->addWidget(new QWidget(speedRow_));
+    speedForm->addRow(speedRow_);
     layout->addWidget(section);
     addButtonRow(layout);
 
@@ -50,8 +61,7 @@ SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<const Spectrum> spectru
     subscriptions_.push_back(model_.isSelected.publisher().sink([this](const bool& on) { selected_->setChecked(on); }));
     subscriptions_.push_back(model_.hasSpeed.publisher().sink([this](const bool& on) {
         hasSpeed_->setChecked(on);
-        speedLabel_->setVisible(on);
-        speed_->setVisible(on);
+        speedRow_->setCurrentIndex(on ? 0 : 1);
     }));
     subscriptions_.push_back(model_.speed.publisher().sink([this](const double& value) {
         speed_->setText(QString::fromStdString(speedFormatter_->string(value).value_or("")));
@@ -94,7 +104,8 @@ bool SpectrumEditorSheet::commitSpeedText() {
                "the impact speed in km/s, such as 12.5.");
         return false;
     }
-    model_.speed.send(*value);
+    // "-0" is the speed 0 and reads so: stored with its sign it would show as "-0.0 km/s".
+    model_.speed.send(*value == 0 ? 0.0 : *value);
     return true;
 }
 

@@ -13,6 +13,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QStackedWidget;
 
 namespace velorametrics {
 
@@ -43,6 +44,7 @@ private:
     QCheckBox* selected_ = nullptr;
     QCheckBox* hasSpeed_ = nullptr;
     QLabel* speedLabel_ = nullptr;
+    QStackedWidget* speedRow_ = nullptr;
     QLineEdit* speed_ = nullptr;
     std::vector<platform::Cancellable> subscriptions_;
 };

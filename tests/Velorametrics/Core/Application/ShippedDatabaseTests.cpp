@@ -6,6 +6,7 @@
 
 #include "AppFixtures.hpp"
 #include "EarlierBuildDatabase.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
@@ -347,12 +348,15 @@ TEST(ShippedDatabase, AfterACatalogCopyAnUpdateFixesUntouchedDefaultRowsAndKeeps
         ASSERT_TRUE(copied->save(std::nullopt, false, database));
         for (const auto& type : shipped)
             EXPECT_EQ(stampOf(c, type.uuid), "2020-01-01T00:00:00.000") << type.formula() << ": unchanged, not rewritten";
-        auto items = copied->catalogItems();
-        const auto at = std::find_if(items.begin(), items.end(), [&](const LineType& t) { return t.uuid == edited.uuid; });
-        ASSERT_NE(at, items.end());
-        at->note = "the user's own note";
-        copied->setCatalogItems(items);
+        // The edit of a type is written through the reference database's store; a save of the
+        // catalog with its earlier copy writes no type back.
+        const auto read = chemistry::readLineType(*database, edited.uuid);
+        ASSERT_TRUE(read);
+        auto mine = read->value;
+        mine.note = "the user's own note";
+        ASSERT_TRUE(chemistry::writeLineTypeEdit(*database, read->value, mine, read->revision));
         ASSERT_TRUE(copied->save(std::nullopt, false, database));
+        EXPECT_EQ(chemistry::LineTypeTable::item(edited.uuid, c)->note, "the user's own note");
         EXPECT_NE(stampOf(c, edited.uuid), "2020-01-01T00:00:00.000") << "the edited row is stamped";
         EXPECT_EQ(stampOf(c, fixed.uuid), "2020-01-01T00:00:00.000");
     }

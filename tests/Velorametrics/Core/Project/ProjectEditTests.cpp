@@ -301,6 +301,92 @@ TEST_F(EditHistory, AWriterGivesOutOnlyTheSpectraItsEditNames) {
                  "does not name");
 }
 
+// The shared snapshots follow every road by which a spectrum changes: an edit of its values or
+// lines, its undo and redo, a change of the list, a loading's appended run; a spectrum nothing
+// wrote keeps its snapshot, and a list nothing changed is the same list.
+TEST_F(EditHistory, TheSharedSnapshotsAreTakenAgainOnlyForWhatChanged) {
+    auto other = std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{testing::gaussianLine(20, 1, 1)},
+                                            "T", 4.71e-7, std::nullopt);
+    project_->setSpectra({spectrum_, other});
+    const auto first = project_->spectrumSnapshots();
+    ASSERT_EQ(first->size(), 2u);
+    EXPECT_EQ(project_->spectrumSnapshots(), first) << "nothing changed: the same list";
+    EXPECT_NE((*first)[0], spectrum_) << "copies, not the spectra";
+    EXPECT_EQ((*first)[0]->id(), spectrum_->id());
+
+    const auto speed = customunits::measurement::kilometersPerSecond(7.5);
+    const auto rename = [&](const std::string& name) {
+        return ProjectEdit{"Rename", Kind::spectrumDidChange, {spectrum_}, [&, name](const ProjectWriter& w) {
+                               w.spectrum(spectrum_).name = name;
+                               w.spectrum(spectrum_).impactSpeed = speed;
+                           }};
+    };
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        // The name and line count the first spectrum's snapshot holds afterwards.
+        std::string shownName;
+        std::size_t lines;
+        bool speeds;
+    };
+    const std::vector<Step> steps{
+        {"a value edit", [&] { history_.apply(rename("Renamed")); }, "Renamed", 2, true},
+        {"its undo", [&] { history_.undo(); }, "S", 2, false},
+        {"its redo", [&] { history_.redo(); }, "Renamed", 2, true},
+        {"a line edit", [&] { history_.apply(clearEdit()); }, "Renamed", 0, true},
+        {"a derived write", [&] { history_.applyDerived(rename("Derived")); }, "Derived", 0, true},
+        {"the lines written in place", [&] { spectrum_->setLines({testing::gaussianLine(12, 1, 2)}); }, "Derived", 1, true},
+    };
+    auto before = project_->spectrumSnapshots();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const auto was = (*before)[0]->name;
+        step.run();
+        const auto now = project_->spectrumSnapshots();
+        ASSERT_EQ(now->size(), 2u);
+        EXPECT_NE(now, before);
+        EXPECT_EQ((*now)[0]->name, step.shownName);
+        EXPECT_EQ((*now)[0]->lines().size(), step.lines);
+        EXPECT_EQ((*now)[0]->impactSpeed.has_value(), step.speeds);
+        EXPECT_EQ((*now)[1], (*before)[1]) << "the other spectrum's snapshot is kept";
+        EXPECT_EQ((*before)[0]->name, was) << "a list handed out stays as it was";
+        before = now;
+    }
+
+    // The list: a spectrum removed goes; a run appended joins a list nobody holds in place, and
+    // a list another reader holds is not changed under it.
+    history_.apply({"Remove", Kind::spectraDidChange, {}, [&](const ProjectWriter& w) { w.setSpectra({other}); }});
+    auto removed = project_->spectrumSnapshots();
+    ASSERT_EQ(removed->size(), 1u);
+    EXPECT_EQ((*removed)[0], (*before)[1]);
+    before.reset();
+    const auto newSpectrum = [&](const std::string& name) {
+        return std::vector<std::shared_ptr<Spectrum>>{
+            std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{}, name, 4.71e-7, speed)};
+    };
+    project_->appendSpectra(newSpectrum("U"));
+    auto appended = project_->spectrumSnapshots();
+    ASSERT_EQ(appended->size(), 2u);
+    EXPECT_EQ((*appended)[1]->name, "U");
+    EXPECT_EQ((*appended)[0], (*removed)[0]);
+    EXPECT_EQ(removed->size(), 1u) << "held, so left as it was";
+    const auto* list = appended.get();
+    removed.reset();
+    const auto thirdSpectrum = newSpectrum("V");
+    const auto third = thirdSpectrum.front();
+    appended.reset();
+    project_->appendSpectra(thirdSpectrum);
+    const auto grown = project_->spectrumSnapshots();
+    EXPECT_EQ(grown.get(), list) << "grown in place";
+    ASSERT_EQ(grown->size(), 3u);
+    EXPECT_EQ((*grown)[2]->name, "V");
+    EXPECT_EQ(project_->spectrumCount(), 3u);
+    EXPECT_EQ(project_->spectrum(third->id()), third);
+    EXPECT_FALSE(project_->spectrum(platform::UUID::random()));
+    EXPECT_TRUE(project_->anySpectrum([](const Spectrum& s) { return s.name == "V"; }));
+    EXPECT_FALSE(project_->anySpectrum([](const Spectrum& s) { return s.name == "S"; }));
+}
+
 TEST(ProjectEditNotices, EveryDidChangeNoticePairsWithItsWillChangeNotice) {
     const std::pair<Kind, Kind> pairs[] = {
         {Kind::projectWillChange, Kind::projectDidChange},

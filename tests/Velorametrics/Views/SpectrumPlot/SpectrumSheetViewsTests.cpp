@@ -2,12 +2,15 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QAbstractButton>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "../QtTestApplication.hpp"
@@ -144,9 +147,18 @@ TEST(SpectrumEditorSheet, EditsReachTheSpectrumOnlyThroughOk) {
         sheet.show();
         EXPECT_FALSE(sheet.speedSwitch()->isChecked());
         EXPECT_FALSE(sheet.speedField()->isVisible());
+        const auto okAt = [&] {
+            sheet.layout()->activate();
+            return std::pair(sheet.size(), sheet.okButton()->mapTo(&sheet, QPoint()));
+        };
+        const auto closed = okAt();
         sheet.speedSwitch()->setChecked(true);
         EXPECT_TRUE(sheet.speedField()->isVisible());
         EXPECT_EQ(sheet.speedField()->text(), "5.0 km/s");
+        EXPECT_EQ(okAt(), closed) << "the sheet keeps its size and OK its place as the field shows";
+        sheet.speedSwitch()->setChecked(false);
+        EXPECT_EQ(okAt(), closed) << "and as it goes";
+        sheet.speedSwitch()->setChecked(true);
         sheet.nameField()->setText("Renamed");
         emit sheet.nameField()->textEdited("Renamed");
         testsupport::writeScreenshot(sheet, "SpectrumEditorSheet");
@@ -224,6 +236,25 @@ TEST(SpectrumEditorSheet, RefusesAnEmptyNameAndWhatIsNoSpeedWithAMessageAndKeeps
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0]->name, "Impact 7");
     EXPECT_EQ(results[0]->impactSpeed->value(), 20.0);
+}
+
+TEST(SpectrumEditorSheet, ReadsMinusZeroAsTheSpeedZero) {
+    testsupport::qtApplication();
+    auto spectrum = Spectrum::makeUntitled();
+    spectrum->impactSpeed = customunits::measurement::kilometersPerSecond(12.3);
+    for (const QString text : {QStringLiteral("-0"), QStringLiteral("-0.0 km/s"), QStringLiteral("0")}) {
+        SCOPED_TRACE(text.toStdString());
+        std::vector<std::shared_ptr<const Spectrum>> results;
+        SpectrumEditorSheet sheet(spectrum, [&](auto s) { results.push_back(s); });
+        sheet.speedField()->setText(text);
+        emit sheet.speedField()->editingFinished();
+        EXPECT_EQ(sheet.speedField()->text(), "0.0 km/s");
+        sheet.okButton()->click();
+        ASSERT_EQ(results.size(), 1u);
+        ASSERT_TRUE(results[0] && results[0]->impactSpeed);
+        EXPECT_EQ(results[0]->impactSpeed->value(), 0.0);
+        EXPECT_FALSE(std::signbit(results[0]->impactSpeed->value()));
+    }
 }
 
 struct MenuTarget : SpectrumPlotMenuTarget {

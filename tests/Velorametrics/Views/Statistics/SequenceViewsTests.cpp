@@ -16,6 +16,7 @@
 #include "Velorametrics/Core/Statistics/Sequences/SequenceContextMenuItems.hpp"
 #include "Velorametrics/Views/Statistics/ClusterSequenceView.hpp"
 #include "Velorametrics/Views/Statistics/MoleculeSequenceView.hpp"
+#include "Velorametrics/Views/Statistics/SequencePDFServices.hpp"
 
 namespace velorametrics {
 namespace {
@@ -231,6 +232,23 @@ TEST_F(SequenceViews, SaveAsPDFWritesTheWhitePageOfThePlotOnScreen) {
     executor->runUntilIdle();
     EXPECT_TRUE(view.model()->presentAlert.value());
     EXPECT_EQ(view.model()->alert->title, "Failed to write PDF");
+}
+
+// The save dialogs give the file the kind's extension, so that a PDF is never written under a
+// table's name.
+TEST(SaveDialogs, TheFileGetsTheKindsExtension) {
+    struct Case {
+        const char* chosen;
+        const char* extension;
+        const char* written;
+    };
+    for (const auto& c : {Case{"plot", "pdf", "plot.pdf"}, Case{"plot.pdf", "pdf", "plot.pdf"},
+                          Case{"plot.PDF", "pdf", "plot.PDF"}, Case{"plot.csv", "pdf", "plot.csv.pdf"},
+                          Case{"run.2.5", "pdf", "run.2.5.pdf"}, Case{"/tmp/a.b/plot", "pdf", "/tmp/a.b/plot.pdf"},
+                          Case{"table.pdf", "csv", "table.pdf.csv"}, Case{"table.csv", "csv", "table.csv"}}) {
+        SCOPED_TRACE(c.chosen);
+        EXPECT_EQ(withKindExtension(c.chosen, c.extension), std::filesystem::path(c.written));
+    }
 }
 
 } // namespace

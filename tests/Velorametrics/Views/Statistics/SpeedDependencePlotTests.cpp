@@ -10,6 +10,7 @@
 #include "DataPlot/Render/GraphRenderer.hpp"
 #include "Platform/Foundation/StringFormat.hpp"
 #include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependenceGraphView.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependencePlotModel.hpp"
 #include "Velorametrics/Views/Statistics/CompositionSpeedDependencePlot.hpp"
 #include "Velorametrics/Views/Statistics/LineAreaSpeedDependencePlot.hpp"
 
@@ -358,11 +359,43 @@ TEST(MoleculeSpeedDependencePlot, LegendOfHundredsOrThousandsOfSpectraLeavesTheP
     }
 }
 
+/// A composition whose water-cluster band climbs from 10–22 % at 2 km/s to 44–54 % from 7.7 km/s
+/// on, under a sodium band, with hydrogen on top up to the last speed, labelled where the bands
+/// hold their labels.
+std::shared_ptr<CompositionSpeedDependencePlotData> climbingBands(PlotTheme theme) {
+    using Model = CompositionSpeedDependencePlotModel;
+    auto data = compositionData(theme);
+    const std::vector<Model::Row> rows{{2, {10, 22, 80, 100}}, {4, {25, 36, 85, 100}}, {7.7, {44, 54, 88, 100}},
+                                       {10, {44, 54, 90, 100}}, {15, {44, 54, 90, 100}}, {20, {44, 54, 90, 100}}};
+    data->species = {"\u00B2\u00B3Na", "(\u00B9H\u2082\u00B9\u2076O)\u2082\u00B9H", "\u00B3\u2079K", "\u00B9H"};
+    data->x.clear();
+    std::vector<std::vector<double>> fractions;
+    for (const auto& row : rows) {
+        data->x.push_back(row.speed);
+        fractions.push_back(row.fractions);
+    }
+    data->ySpecie = std::move(fractions);
+    data->xRange = {2.0, 20.0};
+    data->annotations.clear();
+    const auto grey = theme == PlotTheme::black ? support::Color::macOsLightGray(1.0) : support::Color::macOsDarkGray(1.0);
+    for (const auto& [species, fromTheRight] : {std::pair{std::size_t{1}, false}, std::pair{std::size_t{3}, true}}) {
+        const auto& name = data->species[species];
+        const auto place = Model::labelPlace(rows, species, Model::labelWidth(name, data->xRange), data->xRange, fromTheRight);
+        EXPECT_TRUE(place) << name;
+        if (!place) continue;
+        data->annotations.push_back(std::make_shared<dataplot::PlotAnnotation>(
+            std::vector<double>{place->x, place->y}, dataplot::PlotAnnotation::Coordinates::data, grey, 12.0f, name,
+            std::nullopt, dataplot::PlotAnnotation::Alignment::center));
+    }
+    return data;
+}
+
 TEST(SpeedDependencePlots, Screenshots) {
     testsupport::qtApplication();
     for (const auto theme : {PlotTheme::black, PlotTheme::white}) {
         screenshot<LineArea>(lineAreaData(theme), theme, "line-area-speed-dependence");
         screenshot<Composition>(compositionData(theme), theme, "composition-speed-dependence");
+        screenshot<Composition>(climbingBands(theme), theme, "composition-speed-dependence-labels");
     }
 }
 

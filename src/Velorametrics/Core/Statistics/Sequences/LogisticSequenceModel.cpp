@@ -207,9 +207,11 @@ void appendUncertaintyBar(std::vector<std::optional<double>>& entries, double y,
 }
 
 dataplot::PlotRange sequenceRange(const std::vector<double>& values) {
-    if (values.size() < 2) return {0.0, 1.0};
+    if (values.empty()) return {0.0, 1.0};
     const auto [low, high] = std::minmax_element(values.begin(), values.end());
-    const double margin = 0.05 * (*high - *low);
+    // Values all alike (one point among them) stand in the middle of an axis of some width, never
+    // on an axis of none or beside one.
+    const double margin = *high > *low ? 0.05 * (*high - *low) : (*low != 0 ? 0.05 * std::abs(*low) : 0.5);
     return dataplot::PlotRange(std::vector<double>{*low - margin, *high + margin});
 }
 

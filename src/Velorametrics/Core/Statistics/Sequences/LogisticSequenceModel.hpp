@@ -89,7 +89,8 @@ support::Color sequenceLabelColor(dataplot::PlotTheme theme);
 /// Appends the three records of a point's error bar: y − dy, y + dy and a gap.
 void appendUncertaintyBar(std::vector<std::optional<double>>& entries, double y, double dy);
 
-/// The range of the values widened by 5 % of their span at each end; 0…1 for fewer than two.
+/// The range of the values widened by 5 % of their span at each end; values all alike (one
+/// among them) widened by 5 % of their size (by 0.5 when they are 0); 0…1 for none.
 dataplot::PlotRange sequenceRange(const std::vector<double>& values);
 
 } // namespace velorametrics

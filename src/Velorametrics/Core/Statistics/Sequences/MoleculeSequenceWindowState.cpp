@@ -38,23 +38,26 @@ std::shared_ptr<MoleculeSequenceViewModel> MoleculeSequenceViewModel::make(
 }
 
 std::vector<chemistry::LineType>
-MoleculeSequenceViewModel::moleculeTypesOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+MoleculeSequenceViewModel::moleculeTypesOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                           const std::stop_token& stop) {
     // The cluster types as a project lists them: by name.
-    auto clusterTypes = clusterTypesOfLines(spectra);
+    auto clusterTypes = clusterTypesOfLines(spectra, false, stop);
     std::stable_sort(clusterTypes.begin(), clusterTypes.end(), [](const auto& a, const auto& b) {
         return platform::localizedCaseInsensitiveCompare(a.name, b.name) < 0;
     });
     std::vector<chemistry::LineType> types;
     for (const auto& clusterType : clusterTypes) {
         auto backbone = clusterType.cluster();
-        if (std::find(types.begin(), types.end(), backbone) == types.end()) types.push_back(std::move(backbone));
+        // One entry per molecule type, by identity: the user's own type of a shipped species is another entry.
+        if (std::none_of(types.begin(), types.end(), [&](const auto& type) { return type.uuid == backbone.uuid; }))
+            types.push_back(std::move(backbone));
     }
     return types;
 }
 
 MoleculeMenus MoleculeMenus::of(const std::vector<std::shared_ptr<const Spectrum>>& spectra, const platform::UUID& asked,
-                                bool repair) {
-    MoleculeMenus menus{MoleculeSequenceViewModel::moleculeTypesOf(spectra), asked, asked};
+                                bool repair, const std::stop_token& stop) {
+    MoleculeMenus menus{MoleculeSequenceViewModel::moleculeTypesOf(spectra, stop), asked, asked};
     const auto& types = menus.moleculeTypes;
     if (repair && std::none_of(types.begin(), types.end(), [&](const auto& type) { return type.uuid == asked; }))
         menus.chosen = types.empty() ? chemistry::LineType::waterUUID() : types.front().uuid;
@@ -117,12 +120,11 @@ void MoleculeSequenceViewModel::plot() {
     const auto model = makePlotModel();
     // The molecule types, and whether the project holds cluster lines at all, are asked of all
     // its spectra: with the study.
-    const auto spectra = std::make_shared<const std::vector<std::shared_ptr<const Spectrum>>>(
-        project ? snapshotsOf(project->spectra()) : std::vector<std::shared_ptr<const Spectrum>>{});
+    const auto spectra = project ? project->spectrumSnapshots() : noSpectra();
     startStudy(
         shared_from_this(),
-        [spectra, asked = moleculeSequence.value(), repair = !menusShown_](std::stop_token) {
-            return MoleculeMenus::of(*spectra, asked, repair);
+        [spectra, asked = moleculeSequence.value(), repair = !menusShown_](std::stop_token stop) {
+            return MoleculeMenus::of(*spectra, asked, repair, stop);
         },
         [model](std::stop_token stop, const MoleculeMenus& menus) -> std::optional<MoleculeSequencePlotData> {
             if (!model) return std::nullopt;
@@ -130,7 +132,9 @@ void MoleculeSequenceViewModel::plot() {
             chosen.moleculeSequence = menus.chosen;
             return chosen.plotData(false, stop);
         },
-        [spectra](std::stop_token) { return missingProjectClusterLines(*spectra, "to see a molecule sequence"); });
+        [spectra](std::stop_token stop) {
+            return missingProjectClusterLines(*spectra, "to see a molecule sequence", stop);
+        });
 }
 
 std::optional<MoleculeSequencePlotModel> MoleculeSequenceViewModel::makePlotModel() const {

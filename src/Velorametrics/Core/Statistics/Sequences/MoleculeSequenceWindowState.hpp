@@ -36,9 +36,10 @@ struct MoleculeMenus {
     platform::UUID chosen;
 
     /// The menus of `spectra`; with `repair`, a choice the project does not offer becomes the
-    /// first type offered (water's without any). Any thread.
+    /// first type offered (water's without any). Any thread; throws CancellationError once
+    /// `stop` is requested.
     static MoleculeMenus of(const std::vector<std::shared_ptr<const Spectrum>>& spectra, const platform::UUID& asked,
-                            bool repair);
+                            bool repair, const std::stop_token& stop = {});
     /// The repaired choice a window takes over as these menus are shown: only with the first
     /// menus it shows (`shown` is set then), and only while its choice is still the one asked,
     /// since a choice made while the study ran stays.
@@ -86,8 +87,10 @@ public:
     std::optional<platform::PlatformColor> labelColor;
 
     /// The backbones of the cluster types of `spectra`, in the order a project lists its cluster
-    /// types, each once. Any thread, over snapshots.
-    static std::vector<chemistry::LineType> moleculeTypesOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra);
+    /// types, each once. Any thread, over snapshots; throws CancellationError once `stop` is
+    /// requested.
+    static std::vector<chemistry::LineType> moleculeTypesOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                                            const std::stop_token& stop = {});
     /// Supersedes the running plot task with a new one.
     void plot();
     /// The request's plot model; none without a spectrum.

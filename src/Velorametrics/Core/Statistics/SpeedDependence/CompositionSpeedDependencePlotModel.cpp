@@ -327,11 +327,13 @@ std::vector<LineType> Model::speciesLineTypes() const {
     return speciesOf(readings);
 }
 
-Model::SpeciesCensus Model::speciesCensus(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+Model::SpeciesCensus Model::speciesCensus(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                          const std::stop_token& stop) {
     const auto cached = LineType::referenceTypes();
     LineTypeResolution stored;
     SpeciesCensus census;
     for (const auto& entry : studied(spectra)) {
+        platform::checkCancellation(stop);
         const auto unidentified = entry.spectrum->readLines([&](const std::vector<Line>& lines) {
             std::size_t count = 0;
             for (const auto& line : lines) {
@@ -431,31 +433,84 @@ support::Color Model::boundColor(const LineType& lineType) {
     return support::Color::antiFlashWhite(1.0);
 }
 
+double Model::labelWidth(const std::string& label, const dataplot::PlotRange& speedRange) {
+    // About 7 px a character of 12 pt text on a plot area of about 500 px.
+    std::size_t characters = 0;
+    for (const unsigned char c : label) characters += (c & 0xC0) != 0x80;
+    return double(characters) * 0.014 * (speedRange.x1 - speedRange.x0);
+}
+
+std::optional<Model::LabelPlace> Model::labelPlace(const std::vector<Row>& rows, std::size_t species, double width,
+                                                   const dataplot::PlotRange& speedRange, bool fromTheRight) {
+    const double lo = speedRange.x0, hi = speedRange.x1, margin = 0.01 * (hi - lo);
+    const double first = lo + margin, last = hi - margin - width;
+    if (rows.empty() || !(last >= first)) return std::nullopt;
+    const auto lower = [&](const Row& row) { return species > 0 ? row.fractions[species - 1] : 0.0; };
+    const auto upper = [&](const Row& row) { return row.fractions[species]; };
+    // The band's bounds at a speed, as the fill draws them between the rows.
+    const auto at = [&](double speed, const auto& bound) {
+        const auto next = std::lower_bound(rows.begin(), rows.end(), speed,
+                                           [](const Row& row, double s) { return row.speed < s; });
+        if (next == rows.begin()) return bound(rows.front());
+        if (next == rows.end()) return bound(rows.back());
+        const auto& a = *(next - 1);
+        const auto& b = *next;
+        const double t = b.speed > a.speed ? (speed - a.speed) / (b.speed - a.speed) : 1.0;
+        return bound(a) + t * (bound(b) - bound(a));
+    };
+    // Left edges tried across the room there is, from the side the label belongs to: the first
+    // where the band leaves the label's height of room (about 6 points), else the one with the
+    // most room.
+    constexpr int tries = 200;
+    constexpr double enough = 6.0;
+    std::optional<LabelPlace> best;
+    double bestRoom = 0;
+    for (int k = 0; k <= tries; ++k) {
+        const double x = fromTheRight ? last - (last - first) * k / tries : first + (last - first) * k / tries;
+        double floor = std::max(at(x, lower), at(x + width, lower));
+        double ceiling = std::min(at(x, upper), at(x + width, upper));
+        const auto begin = std::upper_bound(rows.begin(), rows.end(), x,
+                                            [](double s, const Row& row) { return s < row.speed; });
+        for (auto row = begin; row != rows.end() && row->speed < x + width; ++row) {
+            floor = std::max(floor, lower(*row));
+            ceiling = std::min(ceiling, upper(*row));
+        }
+        if (ceiling - floor > bestRoom) {
+            bestRoom = ceiling - floor;
+            best = LabelPlace{x, (floor + ceiling) * 0.5, bestRoom};
+            if (bestRoom >= enough) break;
+        }
+    }
+    return best;
+}
+
 std::vector<std::shared_ptr<dataplot::PlotAnnotation>> Model::speciesAnnotations(const std::vector<Row>& rows,
                                                                                  const std::vector<LineType>& lineTypes,
                                                                                  dataplot::PlotTheme theme,
                                                                                  const dataplot::PlotRange& speedRange) {
     std::vector<std::shared_ptr<dataplot::PlotAnnotation>> annotations;
     if (rows.empty()) return annotations;
-    const double lo = speedRange.x0, hi = speedRange.x1;
     const auto& first = rows.front().fractions;
     const auto& last = rows.back().fractions;
     const auto color = sequenceLabelColor(theme);
-    const auto add = [&](const LineType& type, double x, double y, dataplot::PlotAnnotation::Alignment alignment) {
+    // Each label stands inside its own band over its whole width, and inside the frame: placed
+    // at the band's edge speed alone, it ran over other species' bands where its own moves.
+    const auto add = [&](const LineType& type, std::size_t i, bool fromTheRight, double room) {
+        const auto name = type.name();
+        const auto place = labelPlace(rows, i, labelWidth(name, speedRange), speedRange, fromTheRight);
+        if (!place || place->room <= room) return;
         annotations.push_back(std::make_shared<dataplot::PlotAnnotation>(
-            std::vector<double>{x, y}, dataplot::PlotAnnotation::Coordinates::data, color, 12.0f, type.name(),
-            std::nullopt, alignment));
+            std::vector<double>{place->x, place->y}, dataplot::PlotAnnotation::Coordinates::data, color, 12.0f, name,
+            std::nullopt, dataplot::PlotAnnotation::Alignment::center));
     };
     const std::size_t count = std::min({lineTypes.size(), first.size(), last.size()});
     for (std::size_t i = 1; i < count; ++i)
-        if (hasDefaultClusterType(lineTypes[i]) && first[i] - first[i - 1] > 3.0)
-            add(lineTypes[i], lo + 0.01 * (hi - lo), (first[i - 1] + first[i]) * 0.5,
-                dataplot::PlotAnnotation::Alignment::top);
+        if (hasDefaultClusterType(lineTypes[i]) && first[i] - first[i - 1] > 3.0) add(lineTypes[i], i, false, 3.0);
     for (const auto* uuid : {&composition::hydrogenLineType(), &composition::celestialLineType()}) {
         for (std::size_t i = 0; i < count; ++i) {
             if (lineTypes[i].uuid != *uuid) continue;
             const double y = i > 0 ? (last[i - 1] + last[i]) * 0.5 : last[0] * 0.5;
-            if (y > 0) add(lineTypes[i], hi - 0.03 * (hi - lo), y, dataplot::PlotAnnotation::Alignment::center);
+            if (y > 0) add(lineTypes[i], i, true, 0.0);
             break;
         }
     }

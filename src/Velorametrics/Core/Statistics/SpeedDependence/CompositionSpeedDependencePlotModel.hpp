@@ -84,7 +84,9 @@ struct CompositionSpeedDependencePlotModel {
         bool anySpecies = false;
         std::vector<UnidentifiedLines> unidentified;
     };
-    static SpeciesCensus speciesCensus(const std::vector<std::shared_ptr<const Spectrum>>& spectra);
+    /// Throws CancellationError once `stop` is requested.
+    static SpeciesCensus speciesCensus(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                       const std::stop_token& stop = {});
     /// The spectrum's row, or none without speed. Each species counts its first line in the
     /// spectrum, ignored or not. Throws `inconsistentData` with the speed when the total is not
     /// 100 % within 0.0001 (or not a number at all); CancellationError when stopped.
@@ -100,12 +102,27 @@ struct CompositionSpeedDependencePlotModel {
     /// Grey for a species of another cluster type, near-white otherwise.
     static support::Color boundColor(const chemistry::LineType& lineType);
     static bool hasDefaultClusterType(const chemistry::LineType& lineType);
-    /// The species labels: at the low-speed edge for the bands of default-cluster species thicker
-    /// than 3 points (never the first species), at the high-speed edge for hydrogen and the
-    /// second fixed line type. `rows` must not be empty.
+    /// The species labels: for the bands of default-cluster species thicker than 3 points at the
+    /// lowest speed (never the first species), and for hydrogen and the second fixed line type
+    /// when their band is not empty at the highest speed. Each stands where its band holds it
+    /// over its whole width (`labelPlace`), nearest the low-speed edge for the first kind, the
+    /// high-speed edge for the second; a label of the first kind whose band has no room of more
+    /// than 3 points anywhere, or of the second kind none at all, is left out. Left-aligned at their place and centred on it in height.
     static std::vector<std::shared_ptr<dataplot::PlotAnnotation>> speciesAnnotations(
         const std::vector<Row>& rows, const std::vector<chemistry::LineType>& lineTypes, dataplot::PlotTheme theme,
         const dataplot::PlotRange& speedRange);
+    /// The width a species label takes on the speed axis, estimated from its characters.
+    static double labelWidth(const std::string& label, const dataplot::PlotRange& speedRange);
+    /// Where a label of `width` stands in the band of species `species`: its left edge `x`, the
+    /// middle `y` of the room the band leaves over the whole width, and that room (in points):
+    /// inside the frame, the place nearest the side asked with room for the text's height (6
+    /// points), else the one with the most room; none when the width does not fit in the frame
+    /// or the band leaves no room.
+    struct LabelPlace {
+        double x = 0, y = 0, room = 0;
+    };
+    static std::optional<LabelPlace> labelPlace(const std::vector<Row>& rows, std::size_t species, double width,
+                                                const dataplot::PlotRange& speedRange, bool fromTheRight);
     /// The legend: each species' name after a square of its fill colour, the lowest band first.
     static std::vector<dataplot::TextLayer> legendEntries(const std::vector<chemistry::LineType>& lineTypes,
                                                           const std::vector<dataplot::GraphColor>& fillColors,

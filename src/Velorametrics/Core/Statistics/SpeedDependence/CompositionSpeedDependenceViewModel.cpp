@@ -60,10 +60,14 @@ void CompositionSpeedDependenceViewModel::update() {
 }
 
 CompositionSpeedDependencePlotModel CompositionSpeedDependenceViewModel::makePlotModel(dataplot::PlotTheme theme) const {
-    // The workers read copies taken here, never the spectra that edits change meanwhile.
-    auto selection =
-        selectedSpeedRange(project ? snapshotsOf(project->spectra()) : std::vector<std::shared_ptr<const Spectrum>>{},
-                           theme);
+    // The workers read copies, never the spectra that edits change meanwhile.
+    return makePlotModel(theme, project ? *project->spectrumSnapshots() : std::vector<std::shared_ptr<const Spectrum>>{});
+}
+
+CompositionSpeedDependencePlotModel
+CompositionSpeedDependenceViewModel::makePlotModel(dataplot::PlotTheme theme,
+                                                   const std::vector<std::shared_ptr<const Spectrum>>& snapshots) {
+    auto selection = selectedSpeedRange(snapshots, theme);
     CompositionSpeedDependencePlotModel model;
     model.theme = selection.theme;
     model.spectra = std::move(selection.spectra);
@@ -74,15 +78,19 @@ CompositionSpeedDependencePlotModel CompositionSpeedDependenceViewModel::makePlo
 void CompositionSpeedDependenceViewModel::plot() {
     // The worker gets the copies of the model alone: a data problem comes back as the task's
     // error, shown only when the task is still the newest.
-    const auto model = makePlotModel(settings_->projectPlotTheme());
+    // The selected spectra are picked on the worker: the main thread's share is the same at any
+    // size of the project.
+    const auto spectra = project ? project->spectrumSnapshots() : noSpectra();
+    const auto theme = settings_->projectPlotTheme();
     startPlot(
         shared_from_this(),
-        [model](std::stop_token stop) -> std::optional<CompositionSpeedDependencePlotData> {
+        [spectra, theme](std::stop_token stop) -> std::optional<CompositionSpeedDependencePlotData> {
+            const auto model = makePlotModel(theme, *spectra);
             // Over one speed the stacked fractions have no width: nothing to draw but the labels.
             if (!(model.speedRange.x0 < model.speedRange.x1)) return std::nullopt;
             return model.plotData(stop);
         },
-        [spectra = model.spectra](std::stop_token) { return missingDataOf(spectra); });
+        [spectra, theme](std::stop_token stop) { return missingDataOf(makePlotModel(theme, *spectra).spectra, stop); });
 }
 
 void CompositionSpeedDependenceViewModel::showError(const CompositionSpeedDependencError& error) {
@@ -133,7 +141,7 @@ void CompositionSpeedDependenceViewModel::writeCSV(const std::filesystem::path& 
     using Table = std::pair<std::optional<std::string>, std::string>;
     platform::startTask(worker(),
                         [model](std::stop_token stop) -> Table {
-                            auto missing = missingDataOf(model.spectra);
+                            auto missing = missingDataOf(model.spectra, stop);
                             if (missing && missing == missingSpeedRange(model.spectra, speedRangePurpose)) missing.reset();
                             if (missing) return {missing, {}};
                             return {std::nullopt, model.csvText(stop)};
@@ -162,13 +170,14 @@ void CompositionSpeedDependenceViewModel::showCSVFailure(platform::Alert failure
 }
 
 std::optional<std::string>
-CompositionSpeedDependenceViewModel::missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+CompositionSpeedDependenceViewModel::missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                                  const std::stop_token& stop) {
     if (auto speeds = missingImpactSpeeds(spectra)) return speeds;
     // The species are the stored line types of the lines, as the plot finds them: lines as
     // imported name types of their own, which no database holds, and make no composition.
     CompositionSpeedDependencePlotModel::SpeciesCensus census;
     try {
-        census = CompositionSpeedDependencePlotModel::speciesCensus(spectra);
+        census = CompositionSpeedDependencePlotModel::speciesCensus(spectra, stop);
     } catch (const CompositionSpeedDependencError&) {
         return std::nullopt; // the plot's alert tells what failed
     }

@@ -35,6 +35,9 @@ public:
     void plot();
     /// The composition of the selected spectra in `theme`.
     CompositionSpeedDependencePlotModel makePlotModel(dataplot::PlotTheme theme) const;
+    /// The same over `snapshots`, the project's for the worker. Any thread.
+    static CompositionSpeedDependencePlotModel makePlotModel(dataplot::PlotTheme theme,
+                                                             const std::vector<std::shared_ptr<const Spectrum>>& snapshots);
     /// "<project, trailing blanks cut>_CompositionSpeedDependency"; a name of blanks only is kept.
     std::string proposedFileName() const;
     void savePDF(const std::optional<PlotViewSize>& view);
@@ -58,7 +61,8 @@ protected:
 private:
     /// What the study of `spectra` (the selected ones) lacks, the pane's text; run with the
     /// study, on the worker.
-    static std::optional<std::string> missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra);
+    static std::optional<std::string> missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                                    const std::stop_token& stop = {});
     void update();
     void showCSVFailure(platform::Alert alert);
 

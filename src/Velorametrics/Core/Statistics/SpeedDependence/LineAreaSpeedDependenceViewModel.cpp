@@ -92,20 +92,20 @@ void LineAreaSpeedDependenceViewModel::storeSelection() {
 }
 
 LineAreaMenus LineAreaMenus::of(const std::vector<std::shared_ptr<const Spectrum>>& spectra, const Choices& asked,
-                                bool repair) {
+                                bool repair, const std::stop_token& stop) {
     LineAreaMenus menus;
     menus.asked = asked;
     menus.chosen = asked;
     // Each line type is read once for all the spectra, not once per line.
     LineTypeResolution resolution;
     std::vector<std::int64_t> lengths;
-    for (const auto* type : storedTypesOfLines(spectra, resolution, true))
+    for (const auto* type : storedTypesOfLines(spectra, resolution, true, stop))
         if (type->clusterIon) lengths.push_back(type->clusterIon->length);
     if (!lengths.empty()) {
         const auto [low, high] = std::minmax_element(lengths.begin(), lengths.end());
         for (auto n = *low; n <= *high; ++n) menus.clusterNumbers.push_back(n);
     }
-    for (auto& type : clusterTypesOfLines(spectra))
+    for (auto& type : clusterTypesOfLines(spectra, false, stop))
         if (std::find(menus.clusterTypes.begin(), menus.clusterTypes.end(), type) == menus.clusterTypes.end())
             menus.clusterTypes.push_back(std::move(type));
     if (!repair) return menus;
@@ -205,7 +205,7 @@ void LineAreaSpeedDependenceViewModel::subscribe() {
 std::optional<LineAreaSpeedDependencePlotModel> LineAreaSpeedDependenceViewModel::makePlotModel(
     dataplot::PlotTheme theme) const {
     // The workers read copies taken here, never the spectra that edits change meanwhile.
-    return makePlotModel(theme, snapshotsOf(project->spectra()), storedChoices(), showUncertainties());
+    return makePlotModel(theme, *project->spectrumSnapshots(), storedChoices(), showUncertainties());
 }
 
 std::optional<LineAreaSpeedDependencePlotModel> LineAreaSpeedDependenceViewModel::makePlotModel(
@@ -235,19 +235,18 @@ void LineAreaSpeedDependenceViewModel::plot() {
     // One set of copies for the worker serves the menus, the study and the check of what it
     // lacks; the model is made there too, with the choices as the menus found leave them. A
     // failure to make it still supersedes older tasks; it is dropped there.
-    const auto spectra = std::make_shared<const std::vector<std::shared_ptr<const Spectrum>>>(
-        snapshotsOf(project->spectra()));
+    const auto spectra = project->spectrumSnapshots();
     startStudy(
         shared_from_this(),
-        [spectra, asked = storedChoices(), repair = !menusShown_](std::stop_token) {
-            return LineAreaMenus::of(*spectra, asked, repair);
+        [spectra, asked = storedChoices(), repair = !menusShown_](std::stop_token stop) {
+            return LineAreaMenus::of(*spectra, asked, repair, stop);
         },
         [spectra, theme = settings_->projectPlotTheme(),
          uncertainties = showUncertainties()](std::stop_token stop, const LineAreaMenus& menus) {
             const auto model = makePlotModel(theme, *spectra, menus.chosen, uncertainties);
             return model ? model->plotData(stop) : std::nullopt;
         },
-        [spectra](std::stop_token) { return missingDataOf(*spectra); });
+        [spectra](std::stop_token stop) { return missingDataOf(*spectra, stop); });
 }
 
 std::string LineAreaSpeedDependenceViewModel::pdfFileName() const {
@@ -276,18 +275,20 @@ void LineAreaSpeedDependenceViewModel::savePDF(const std::optional<PlotViewSize>
 }
 
 std::optional<std::string>
-LineAreaSpeedDependenceViewModel::missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+LineAreaSpeedDependenceViewModel::missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                                const std::stop_token& stop) {
+    constexpr const char* purpose = "to compare line areas over the impact speed";
     if (auto speeds = missingImpactSpeeds(spectra)) return speeds;
-    if (auto clusters = missingProjectClusterLines(spectra, "to compare line areas over the impact speed"))
-        return clusters;
+    if (auto clusters = missingProjectClusterLines(spectra, purpose, stop)) return clusters;
     // The areas of one cluster type are compared with those of another, the reference.
-    const auto types = clusterTypesOfLines(spectra);
+    const auto types = clusterTypesOfLines(spectra, false, stop);
     if (types.size() == 1)
         return "Only one cluster type (" + types.front().name +
                ") among the lines of this project: the line areas are compared with those of a reference cluster "
                "type, so identify lines of a second cluster type (line type editor, Cluster tab) to compare line "
                "areas over the impact speed";
-    return std::nullopt;
+    // Over one speed the ratios have no course to show: the axis would have no width.
+    return missingSpeedRange(spectra, purpose);
 }
 
 } // namespace velorametrics

@@ -32,9 +32,9 @@ struct LineAreaMenus {
 
     /// The menus of `spectra`; with `repair`, choices that name nothing the project holds are
     /// repaired (a cluster number outside the run, a reference no line has, no compared type, or
-    /// one no line has). Any thread.
+    /// one no line has). Any thread; throws CancellationError once `stop` is requested.
     static LineAreaMenus of(const std::vector<std::shared_ptr<const Spectrum>>& spectra, const Choices& asked,
-                            bool repair);
+                            bool repair, const std::stop_token& stop = {});
 };
 
 /// The model of the "Line Area Speed Dependence" window: the project's cluster types and cluster
@@ -103,7 +103,9 @@ public:
 
 private:
     /// What the study of `spectra` lacks (the pane's text); run with the study, on the worker.
-    static std::optional<std::string> missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra);
+    /// Throws CancellationError once `stop` is requested.
+    static std::optional<std::string> missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                                    const std::stop_token& stop = {});
     void setup();
     /// The stored choices, as a study reads them.
     LineAreaMenus::Choices storedChoices() const;

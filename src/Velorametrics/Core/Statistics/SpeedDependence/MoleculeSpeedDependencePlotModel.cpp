@@ -25,12 +25,14 @@ constexpr std::size_t legendRows = 19;
 /// One line of each line type the spectra's lines have: the line types of the whole study at the
 /// cost of one pass over each spectrum's lines, a run of spectra per thread side by side, and a
 /// merge of what the runs found.
-std::vector<Line> linesOfEachLineType(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+std::vector<Line> linesOfEachLineType(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                      const std::stop_token& stop) {
     const std::size_t runs = std::min<std::size_t>(spectra.size(), 4 * std::max(1u, std::thread::hardware_concurrency()));
     std::vector<std::unordered_set<platform::UUID>> found(runs);
     platform::concurrentPerform(runs, [&](std::size_t run) {
         auto& uuids = found[run];
         for (std::size_t i = run; i < spectra.size(); i += runs) {
+            if (stop.stop_requested()) return;
             if (!spectra[i]) continue;
             spectra[i]->readLines([&](const std::vector<Line>& lines) {
                 for (const auto& line : lines)
@@ -39,6 +41,7 @@ std::vector<Line> linesOfEachLineType(const std::vector<std::shared_ptr<const Sp
             });
         }
     });
+    platform::checkCancellation(stop);
     std::unordered_set<platform::UUID> all;
     for (auto& uuids : found) all.merge(uuids);
     std::vector<Line> lines(all.size());
@@ -111,7 +114,7 @@ std::optional<MoleculeSpeedDependencePlotData> MoleculeSpeedDependencePlotModel:
     // The spectra of a study mostly share their line types: they are read once for the request,
     // before the spectra are studied, and the studies only read what was read.
     const auto shared = std::make_shared<SequenceLookup>();
-    shared->prefetch(linesOfEachLineType(spectra));
+    shared->prefetch(linesOfEachLineType(spectra, stop));
     platform::checkCancellation(stop);
 
     // The spectra side by side; the error of the first spectrum (in project order) that fails

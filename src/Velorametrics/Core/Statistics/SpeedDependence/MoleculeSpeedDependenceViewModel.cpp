@@ -66,40 +66,46 @@ void MoleculeSpeedDependenceViewModel::showMenus(const MoleculeMenus& menus) {
 
 void MoleculeSpeedDependenceViewModel::plot() {
     // The molecule types are those of every spectrum, the study's of the selected ones.
-    const auto spectra = std::make_shared<const std::vector<std::shared_ptr<const Spectrum>>>(
-        project ? snapshotsOf(project->spectra()) : std::vector<std::shared_ptr<const Spectrum>>{});
-    const auto model = makePlotModel(settings_->projectPlotTheme(), *spectra);
+    // The spectra studied are picked on the worker: the main thread's share is the same at any
+    // size of the project.
+    const auto spectra = project ? project->spectrumSnapshots() : noSpectra();
+    const auto model = makePlotModel(settings_->projectPlotTheme(), {});
     startStudy(
         shared_from_this(),
-        [spectra, asked = moleculeSequence.value(), repair = !menusShown_](std::stop_token) {
-            return MoleculeMenus::of(*spectra, asked, repair);
+        [spectra, asked = moleculeSequence.value(), repair = !menusShown_](std::stop_token stop) {
+            return MoleculeMenus::of(*spectra, asked, repair, stop);
         },
-        [model](std::stop_token stop, const MoleculeMenus& menus) {
+        [model, spectra](std::stop_token stop, const MoleculeMenus& menus) {
             auto chosen = model;
+            chosen.spectra = studiedSpectra(*spectra);
             chosen.moleculeSequence = menus.chosen;
             return chosen.plotData(false, stop);
         },
-        [spectra = model.spectra](std::stop_token) -> std::optional<std::string> {
-            if (auto speeds = missingImpactSpeeds(spectra)) return speeds;
-            return missingProjectClusterLines(spectra, "to see a molecule sequence over the impact speed");
+        [spectra](std::stop_token stop) -> std::optional<std::string> {
+            // One speed is no lack here: each spectrum's sequence is drawn over the mass.
+            if (auto speeds = missingImpactSpeeds(*spectra)) return speeds;
+            return missingProjectClusterLines(*spectra, "to see a molecule sequence over the impact speed", stop);
         });
 }
 
 MoleculeSpeedDependencePlotModel MoleculeSpeedDependenceViewModel::makePlotModel(dataplot::PlotTheme theme) const {
-    std::vector<std::shared_ptr<const Spectrum>> snapshots;
-    if (project)
-        for (const auto& spectrum : project->spectra())
-            if (spectrum && spectrum->isSelected && spectrum->impactSpeed) snapshots.push_back(spectrum->snapshot());
-    return makePlotModel(theme, snapshots);
+    return makePlotModel(theme, project ? *project->spectrumSnapshots() : std::vector<std::shared_ptr<const Spectrum>>{});
+}
+
+std::vector<std::shared_ptr<const Spectrum>>
+MoleculeSpeedDependenceViewModel::studiedSpectra(const std::vector<std::shared_ptr<const Spectrum>>& snapshots) {
+    std::vector<std::shared_ptr<const Spectrum>> studied;
+    for (const auto& spectrum : snapshots)
+        // A study over the impact speed has no place for a spectrum without one.
+        if (spectrum && spectrum->isSelected && spectrum->impactSpeed) studied.push_back(spectrum);
+    return studied;
 }
 
 MoleculeSpeedDependencePlotModel MoleculeSpeedDependenceViewModel::makePlotModel(
     dataplot::PlotTheme theme, const std::vector<std::shared_ptr<const Spectrum>>& snapshots) const {
     MoleculeSpeedDependencePlotModel model;
     model.theme = theme;
-    for (const auto& spectrum : snapshots)
-        // A study over the impact speed has no place for a spectrum without one.
-        if (spectrum && spectrum->isSelected && spectrum->impactSpeed) model.spectra.push_back(spectrum);
+    model.spectra = studiedSpectra(snapshots);
     model.moleculeSequence = moleculeSequence.value();
     model.showFit = settings_->showMoleculeSpeedStatisticsFit();
     model.showUncertainties = settings_->showMoleculeSpeedStatisticsUncertainties();

@@ -47,6 +47,10 @@ public:
     /// The same over `snapshots`, copies of the project's spectra taken for the worker.
     MoleculeSpeedDependencePlotModel makePlotModel(dataplot::PlotTheme theme,
                                                    const std::vector<std::shared_ptr<const Spectrum>>& snapshots) const;
+    /// The spectra of `snapshots` a study reads: the selected ones with an impact speed, in
+    /// project order. Any thread.
+    static std::vector<std::shared_ptr<const Spectrum>>
+    studiedSpectra(const std::vector<std::shared_ptr<const Spectrum>>& snapshots);
     /// "<molecule> Sequence Speed Dependence"; "Unknown Molecule" for an unknown one.
     std::string windowTitleFor(const platform::UUID& moleculeType) const;
     /// "<project, trailing blanks cut>_SequenceSpeedDependency"; a name of blanks only is kept.

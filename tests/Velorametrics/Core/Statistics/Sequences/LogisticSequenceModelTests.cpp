@@ -142,11 +142,16 @@ TEST(LogisticSequenceModel, MarkersAndRanges) {
     EXPECT_EQ(sequenceMarkers({{1, {}, 0, 0, 0, 0}}, type, dataplot::PlotTheme::black)[0].color->kind(),
               support::Color::Kind::macOsLightGray);
 
-    EXPECT_EQ(sequenceRange({5.0}), dataplot::PlotRange(0.0, 1.0));
+    // One value, or values all alike, stand inside an axis of some width.
+    EXPECT_EQ(sequenceRange({}), dataplot::PlotRange(0.0, 1.0));
+    EXPECT_EQ(sequenceRange({5.0}), dataplot::PlotRange(4.75, 5.25));
     const auto range = sequenceRange({18, 36, 54});
     EXPECT_NEAR(range.x0, 16.2, 1e-12);
     EXPECT_NEAR(range.x1, 55.8, 1e-12);
-    EXPECT_EQ(sequenceRange({7, 7}), dataplot::PlotRange(7.0, 7.0));
+    EXPECT_EQ(sequenceRange({10, 10}), dataplot::PlotRange(9.5, 10.5));
+    EXPECT_EQ(sequenceRange({0, 0}), dataplot::PlotRange(-0.5, 0.5));
+    EXPECT_NEAR(sequenceRange({-2}).x0, -2.1, 1e-12);
+    EXPECT_NEAR(sequenceRange({-2}).x1, -1.9, 1e-12);
 }
 
 } // namespace

@@ -85,8 +85,12 @@ TEST_F(SequencePlotModel, MoleculeSequenceWithoutData) {
     auto onePoint = spectrumOf({line(one, 5, 18)});
     const auto single = moleculeModel(onePoint, true, true).plotData(false);
     ASSERT_TRUE(single);
-    EXPECT_EQ(single->xRange, dataplot::PlotRange(0.0, 1.0));
-    EXPECT_EQ(single->yRange, dataplot::PlotRange(0.0, 1.0));
+    // The lone point stands inside both axes, which have some width.
+    ASSERT_EQ(single->x.size(), 1u);
+    EXPECT_LT(single->xRange.x0, single->x[0]);
+    EXPECT_GT(single->xRange.x1, single->x[0]);
+    EXPECT_LT(single->yRange.x0, single->y[0]);
+    EXPECT_GT(single->yRange.x1, single->y[0]);
 
     auto other = moleculeModel(onePoint, true, true);
     other.moleculeSequence = platform::UUID::random();

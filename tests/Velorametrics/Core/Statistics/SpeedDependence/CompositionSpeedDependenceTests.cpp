@@ -193,26 +193,78 @@ TEST_F(CompositionSpeedDependence, FillsAndBoundaryLines) {
     EXPECT_EQ(Model::bound(localType(std::nullopt, waterCluster)), 1.0);
 }
 
-TEST_F(CompositionSpeedDependence, SpeciesLabelsAtTheEdges) {
+TEST_F(CompositionSpeedDependence, EachSpeciesLabelStandsInsideItsOwnBandAndTheFrame) {
     namespace fixed = composition;
-    // Celestial first (its right band is empty), two default-cluster species of bands 3.0 and
-    // 37.0 at the lowest speed, hydrogen last.
-    const std::vector<LineType> species{localType(fixed::celestialLineType()), localType(std::nullopt, waterCluster),
-                                        localType(std::nullopt, waterCluster), localType(fixed::hydrogenLineType())};
-    const std::vector<Model::Row> rows{{2, {10, 13, 50, 100}}, {7, {5, 20, 40, 100}}, {12, {0, 0, 60, 100}}};
-    for (const auto theme : {PlotTheme::white, PlotTheme::black}) {
-        const auto labels = Model::speciesAnnotations(rows, species, theme, dataplot::PlotRange(2.0, 12.0));
-        ASSERT_EQ(labels.size(), 2u);
-        EXPECT_DOUBLE_EQ(labels[0]->location().x, 2.1);
-        EXPECT_DOUBLE_EQ(labels[0]->location().y, 31.5);
-        EXPECT_EQ(labels[0]->alignment(), dataplot::PlotAnnotation::Alignment::top);
-        EXPECT_DOUBLE_EQ(labels[1]->location().x, 11.7);
-        EXPECT_DOUBLE_EQ(labels[1]->location().y, 80);
-        EXPECT_EQ(labels[1]->alignment(), dataplot::PlotAnnotation::Alignment::center);
-        EXPECT_EQ(labels[1]->coordinates(), dataplot::PlotAnnotation::Coordinates::data);
-        EXPECT_EQ(labels[1]->fontSize(), 12.0f);
-        const auto grey = theme == PlotTheme::white ? support::Color::macOsDarkGray(1.0) : support::Color::macOsLightGray(1.0);
-        EXPECT_EQ(labels[1]->color(), grey.nsColor());
+    using Rows = std::vector<Model::Row>;
+    struct Case {
+        const char* name;
+        std::vector<LineType> species;
+        Rows rows;
+        dataplot::PlotRange speeds;
+        // The species labelled, in the order of the labels.
+        std::vector<std::size_t> labelled;
+    };
+    const auto water = localType(std::nullopt, waterCluster);
+    const std::vector<Case> cases{
+        // Celestial first (its right band is empty), two default-cluster species of bands 3.0 and
+        // 37.0 at the lowest speed, hydrogen last.
+        {"bands at the edges",
+         {localType(fixed::celestialLineType()), water, water, localType(fixed::hydrogenLineType())},
+         {{2, {10, 13, 50, 100}}, {7, {5, 20, 40, 100}}, {12, {0, 0, 60, 100}}},
+         {2.0, 12.0},
+         {2, 3}},
+        // A cluster band low at the first speed that climbs (10–22 % at 2 km/s, 44–54 % from
+        // 7.7 km/s on) under a sodium band, and hydrogen at the top up to the last speed: a label
+        // at the band's first middle ran over the sodium band, hydrogen's over the right frame.
+        {"a climbing band",
+         {localType(std::nullopt), water, localType(std::nullopt), localType(fixed::hydrogenLineType())},
+         {{2, {10, 22, 80, 100}}, {4, {25, 36, 85, 100}}, {7.7, {44, 54, 88, 100}}, {10, {44, 54, 90, 100}},
+          {15, {44, 54, 90, 100}}, {20, {44, 54, 90, 100}}},
+         {2.0, 20.0},
+         {1, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto theme : {PlotTheme::white, PlotTheme::black}) {
+            const auto labels = Model::speciesAnnotations(c.rows, c.species, theme, c.speeds);
+            ASSERT_EQ(labels.size(), c.labelled.size());
+            for (std::size_t k = 0; k < labels.size(); ++k) {
+                const auto i = c.labelled[k];
+                const auto& label = *labels[k];
+                ASSERT_TRUE(label.label());
+                EXPECT_EQ(*label.label(), c.species[i].name());
+                const double x = label.location().x, y = label.location().y;
+                const double width = Model::labelWidth(*label.label(), c.speeds);
+                EXPECT_GE(x, c.speeds.x0) << "inside the left frame";
+                EXPECT_LE(x + width, c.speeds.x1) << "inside the right frame";
+                // Inside its band at every row under it and at both of its ends.
+                const auto band = [&](double speed) {
+                    auto next = std::find_if(c.rows.begin(), c.rows.end(), [&](const auto& r) { return r.speed >= speed; });
+                    if (next == c.rows.begin()) next = next + 1;
+                    if (next == c.rows.end()) next = next - 1;
+                    const auto& a = *(next - 1);
+                    const auto& b = *next;
+                    const double t = std::clamp((speed - a.speed) / (b.speed - a.speed), 0.0, 1.0);
+                    const auto edge = [&](const Model::Row& r, std::size_t j) { return j == 0 ? 0.0 : r.fractions[j - 1]; };
+                    return std::pair(edge(a, i) + t * (edge(b, i) - edge(a, i)),
+                                     a.fractions[i] + t * (b.fractions[i] - a.fractions[i]));
+                };
+                std::vector<double> under{x, x + width};
+                for (const auto& row : c.rows)
+                    if (row.speed > x && row.speed < x + width) under.push_back(row.speed);
+                for (const double speed : under) {
+                    const auto [low, high] = band(speed);
+                    EXPECT_GT(y, low) << "above its band's floor at " << speed;
+                    EXPECT_LT(y, high) << "below its band's ceiling at " << speed;
+                }
+                EXPECT_EQ(label.alignment(), dataplot::PlotAnnotation::Alignment::center);
+                EXPECT_EQ(label.coordinates(), dataplot::PlotAnnotation::Coordinates::data);
+                EXPECT_EQ(label.fontSize(), 12.0f);
+                const auto grey =
+                    theme == PlotTheme::white ? support::Color::macOsDarkGray(1.0) : support::Color::macOsLightGray(1.0);
+                EXPECT_EQ(label.color(), grey.nsColor());
+            }
+        }
     }
 }
 

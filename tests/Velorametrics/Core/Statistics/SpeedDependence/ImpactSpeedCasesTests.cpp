@@ -1,5 +1,6 @@
 // The speed-dependence studies over spectra with and without impact speeds, and of one speed:
-// spectra without a speed are left out, and a study with nothing left says so in its pane.
+// spectra without a speed are left out, a study with nothing left says so in its pane, and one of
+// a single speed says what that cannot show while its points stand inside its axes.
 
 #include <gtest/gtest.h>
 
@@ -52,24 +53,36 @@ TEST_F(ImpactSpeeds, StudiesLeaveOutSpectraWithoutASpeedAndSayWhenNoneIsLeft) {
     const std::string noSpeed =
         "No selected spectrum of this project has an impact speed: import spectra with their impact speeds "
         "(Import ▸ H5 Data) or enter the speed in the spectrum editor to see values over the impact speed";
-    const auto oneSpeed = [](const std::string& speed) {
+    const auto oneSpeed = [](const std::string& speed, const std::string& purpose) -> std::optional<std::string> {
         return "Every selected spectrum with an impact speed was recorded at " + speed +
                ": select spectra of at least two impact speeds (navigator) or enter their speeds in the spectrum "
-               "editor to see the ion fractions of their species over the impact speed";
+               "editor " + purpose;
     };
+    // The molecule sequences are drawn over the mass: one speed lacks nothing there.
+    const std::string areaRatios = "to compare line areas over the impact speed",
+                      shares = "to see the ion fractions of their species over the impact speed";
     struct Case {
         const char* name;
         std::vector<std::optional<double>> speeds;
         /// The speeds studied, ascending.
         std::vector<double> studied;
-        std::optional<std::string> sequenceMissing, compositionMissing;
+        std::optional<std::string> sequenceMissing, areasMissing, compositionMissing;
     };
     const std::vector<Case> cases{
-        {"all with a speed", {5.0, 7.0, 6.0}, {5.0, 6.0, 7.0}, std::nullopt, std::nullopt},
-        {"one without", {5.0, std::nullopt, 7.0}, {5.0, 7.0}, std::nullopt, std::nullopt},
-        {"none with a speed", {std::nullopt, std::nullopt}, {}, noSpeed, noSpeed},
-        {"one speed twice", {6.0, 6.0}, {6.0, 6.0}, std::nullopt, oneSpeed("6.0 km/s")},
-        {"one speed left", {std::nullopt, 4.0}, {4.0}, std::nullopt, oneSpeed("4.0 km/s")},
+        {"all with a speed", {5.0, 7.0, 6.0}, {5.0, 6.0, 7.0}, std::nullopt, std::nullopt, std::nullopt},
+        {"one without", {5.0, std::nullopt, 7.0}, {5.0, 7.0}, std::nullopt, std::nullopt, std::nullopt},
+        {"none with a speed", {std::nullopt, std::nullopt}, {}, noSpeed, noSpeed, noSpeed},
+        {"one speed twice", {6.0, 6.0}, {6.0, 6.0}, std::nullopt, oneSpeed("6.0 km/s", areaRatios),
+         oneSpeed("6.0 km/s", shares)},
+        {"one speed left", {std::nullopt, 4.0}, {4.0}, std::nullopt, oneSpeed("4.0 km/s", areaRatios),
+         oneSpeed("4.0 km/s", shares)},
+        {"one spectrum", {10.0}, {10.0}, std::nullopt, oneSpeed("10.0 km/s", areaRatios),
+         oneSpeed("10.0 km/s", shares)},
+    };
+    // The points of a record that is drawn stand inside its axes, of some width.
+    const auto inside = [](const dataplot::PlotRange& range, const std::vector<double>& values) {
+        return range.x0 < range.x1 &&
+               std::all_of(values.begin(), values.end(), [&](double v) { return range.x0 < v && v < range.x1; });
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,11 +101,26 @@ TEST_F(ImpactSpeeds, StudiesLeaveOutSpectraWithoutASpeedAndSayWhenNoneIsLeft) {
             for (const auto& spectrum : data->plotData) titles.push_back(spectrum.title);
         EXPECT_EQ(titles.size(), c.studied.size()) << "one sequence per spectrum with a speed";
         EXPECT_EQ(std::count(titles.begin(), titles.end(), "0.0 km/s"), 0);
+        if (const auto& data = sequences->plotAction.value().plotData) {
+            std::vector<double> x, y;
+            for (const auto& marker : data->markers) {
+                x.push_back(marker.x);
+                y.push_back(marker.y);
+            }
+            EXPECT_TRUE(inside(data->xRange, x));
+            EXPECT_TRUE(inside(data->yRange, y));
+        }
 
-        EXPECT_EQ(areas->missingData(), c.sequenceMissing);
-        std::vector<double> x;
-        if (const auto& data = areas->plotAction.value().plotData)
-            for (const auto& series : data->plotData) x.insert(x.end(), series.x.begin(), series.x.end());
+        EXPECT_EQ(areas->missingData(), c.areasMissing);
+        std::vector<double> x, y;
+        if (const auto& data = areas->plotAction.value().plotData) {
+            for (const auto& series : data->plotData) {
+                x.insert(x.end(), series.x.begin(), series.x.end());
+                y.insert(y.end(), series.y.begin(), series.y.end());
+            }
+            EXPECT_TRUE(inside(data->xRange, x)) << "the points inside the speed axis";
+            EXPECT_TRUE(inside(data->yRange, y));
+        }
         EXPECT_EQ(x, c.studied) << "one ratio per spectrum with a speed";
 
         EXPECT_EQ(composition->missingData(), c.compositionMissing);

@@ -142,10 +142,11 @@ TEST_F(LineAreaSpeedDependence, EqualMassesGapsAndOnePointRanges) {
     EXPECT_EQ(data->plotData[0].color.kind(), support::Color::plotColor(1).kind());
     EXPECT_EQ(data->plotData[1].color.kind(), support::Color::plotColor(2).kind());
     EXPECT_DOUBLE_EQ(data->annotations[1]->location().y, 0.88);
-    // One point per series: each contributes 0…1, not its own point.
-    EXPECT_DOUBLE_EQ(data->xRange.x0, 0);
-    EXPECT_DOUBLE_EQ(data->xRange.x1, 1);
-    EXPECT_DOUBLE_EQ(data->yRange.x1, 1);
+    // One point per series: each stands inside axes of some width about it.
+    EXPECT_DOUBLE_EQ(data->xRange.x0, 4.75);
+    EXPECT_DOUBLE_EQ(data->xRange.x1, 5.25);
+    EXPECT_DOUBLE_EQ(data->yRange.x0, 0.25 - 0.0125);
+    EXPECT_DOUBLE_EQ(data->yRange.x1, 0.5 + 0.025);
 }
 
 TEST_F(LineAreaSpeedDependence, PointsThatCannotBePlottedAndNothingToPlot) {

@@ -1,0 +1,99 @@
+#pragma once
+
+// The line types of a reference database as one store, as the edit history is for a document:
+// the database rows hold the current value of each type, the store counts a revision that every
+// write raises, and remembers at which revision each field of each type last changed.
+//
+// A window reads a type with the revision it read it at, shows the store's values and follows
+// the store's notice; it writes by naming the fields it changes and the revision it read:
+//
+//     auto read = chemistry::readLineType(database, uuid);             // value and revision
+//     auto edited = read->value;  edited.shortName = "Fe";
+//     chemistry::writeLineType(database, {edited, {LineTypeField::shortName}, read->revision});
+//
+// A write takes only its named fields onto the value stored now, so a write from an earlier read
+// never writes back what another window changed meanwhile in another field. A named field that
+// another write changed after the revision read, to another value than this write brings, is
+// refused with the reason (ReferenceDatabaseError), and nothing is written.
+//
+// The notice `lineTypeDidChangeNotification` is delivered on the main thread (through the
+// installed main queue; at once on the writer's thread when no main queue is installed, as in
+// a tool), after the write is committed or its batch released, whichever thread wrote.
+// Revisions live as long as the connection: a restart reads every type afresh.
+
+#include <cstdint>
+#include <functional>
+#include <set>
+#include <optional>
+#include <vector>
+
+#include "Chemistry/LineTypes/LineType.hpp"
+#include "Platform/Observation/Cancellable.hpp"
+#include "ReferenceDatabase/ReferenceDatabase.hpp"
+
+namespace platform {
+class Logger;
+}
+
+namespace chemistry {
+
+using referencedatabase::ReferenceDatabase;
+
+/// Who writes a line type row: the user (an edit, a flag set in maintenance, a merge) or the
+/// program itself (its decisions, repairs and the cluster ions it assigns).
+enum class LineTypeWriter { user, program };
+
+/// The notice posted on the default notification centre after a line type row was written or
+/// deleted: user info "uuid" (platform::UUID) and "writer" (LineTypeWriter). Observers hear it
+/// on the main thread.
+inline constexpr const char* lineTypeDidChangeNotification = "ReferenceDatabaseLineTypeDidChange";
+
+/// A stored line type and the store's revision it was read at.
+struct StoredLineType {
+    LineType value;
+    std::uint64_t revision = 0;
+};
+
+/// The store's revision now; a reader takes it before it reads the rows it shows.
+std::uint64_t lineTypeRevision(const ReferenceDatabase& database);
+/// The stored line type with the revision read; none when the database has no such row.
+std::optional<StoredLineType> readLineType(const ReferenceDatabase& database, const platform::UUID& uuid);
+
+/// A write of a line type: the fields it changes (their values taken from `value`), the
+/// revision its value was read at, and whose write it is. A type not stored yet is inserted
+/// whole, with its provenance lists when it carries them.
+struct LineTypeWrite {
+    LineType value;
+    LineTypeFieldSet fields;
+    std::uint64_t readRevision = 0;
+    LineTypeWriter writer = LineTypeWriter::user;
+    /// Whether the value's catalog and template lists (`info`) are written too.
+    bool provenance = false;
+};
+
+/// Writes the named fields onto the stored value. True when the row holds them afterwards
+/// (also when it held them already: then nothing is written, stamps included); false when the
+/// UUID is recorded as merged into another type and no row is left (logged). Throws
+/// ReferenceDatabaseError for a refused write (naming the type and the fields) and for a
+/// failing database.
+bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& write);
+/// The edit of a window: the fields in which `edited` differs from `read` (the value the window
+/// read at `readRevision`), written as above.
+bool writeLineTypeEdit(const ReferenceDatabase& database, const LineType& read, const LineType& edited,
+                       std::uint64_t readRevision, LineTypeWriter writer = LineTypeWriter::user);
+
+/// Tells whoever shows these types that their rows changed or are gone, on the main thread.
+/// The store's own writes call it; so do the writes that change rows in bulk (deletions,
+/// merges, the catalogs' new types), once they are committed.
+/// A deletion also keeps a later write from bringing a deleted type back.
+void postLineTypeChanges(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids,
+                         LineTypeWriter writer, bool deleted = false);
+
+/// Hands the UUIDs of the types a burst of writes changed to `apply` once, on the main thread
+/// (a window's rows follow the store so), until the returned token ends.
+platform::Cancellable observeLineTypeChanges(std::function<void(const std::set<platform::UUID>&)> apply);
+
+/// The log of the reference database's line type operations.
+const platform::Logger& lineTypesLogger();
+
+} // namespace chemistry

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <any>
+#include <thread>
+#include <vector>
+
+#include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
+#include "../DatabaseFixture.hpp"
+
+namespace chemistry::testing {
+namespace {
+
+using customunits::IonType;
+
+class LineTypeStoreTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        prepareReferenceDatabase(database());
+        sodium = LineType::fromDescriptiveString("Na", std::nullopt, IonType::cation);
+        sodium.shortName = "Sodium";
+        saveLineType(database(), sodium);
+    }
+    LineType read() { return *lineType(database(), sodium.uuid); }
+    LineTypeWrite write(LineType value, std::initializer_list<LineTypeField> fields, std::uint64_t revision) {
+        return {std::move(value), lineTypeFieldSet(fields), revision};
+    }
+
+    platform::TestExecutor::Installation executor = platform::TestExecutor::install();
+    LineType sodium;
+};
+
+TEST_F(LineTypeStoreTest, AWriteFromAnEarlierReadChangesOnlyItsFieldsOrIsRefused) {
+    const auto first = *readLineType(database(), sodium.uuid);
+    const auto second = *readLineType(database(), sodium.uuid);
+
+    auto renamed = first.value;
+    renamed.shortName = "Na";
+    renamed.iuapacName = "ignored: not named";
+    ASSERT_TRUE(writeLineType(database(), write(renamed, {LineTypeField::shortName}, first.revision)));
+    EXPECT_EQ(read().shortName, "Na");
+    EXPECT_EQ(read().iuapacName, first.value.iuapacName);
+
+    // The second reader still holds the old short name: its write of another field keeps "Na".
+    auto flagged = second.value;
+    flagged.isDefault = true;
+    ASSERT_TRUE(writeLineType(database(), write(flagged, {LineTypeField::isDefault}, second.revision)));
+    EXPECT_EQ(read().shortName, "Na");
+    EXPECT_TRUE(read().isDefault);
+
+    // Its write of the same field to another value is refused with the reason, and writes nothing.
+    auto other = second.value;
+    other.shortName = "Natrium";
+    try {
+        writeLineType(database(), write(other, {LineTypeField::shortName}, second.revision));
+        FAIL() << "the write must be refused";
+    } catch (const referencedatabase::ReferenceDatabaseError& error) {
+        EXPECT_NE(std::string(error.what()).find("changed since it was read (shortName)"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(read().shortName, "Na");
+    // The same value again refuses nothing; a read after the change may change it.
+    EXPECT_TRUE(writeLineType(database(), write(renamed, {LineTypeField::shortName}, second.revision)));
+    const auto fresh = *readLineType(database(), sodium.uuid);
+    EXPECT_TRUE(writeLineType(database(), write(other, {LineTypeField::shortName}, fresh.revision)));
+    EXPECT_EQ(read().shortName, "Natrium");
+}
+
+TEST_F(LineTypeStoreTest, TheNoticeComesOnTheMainQueueWithTheWriter) {
+    executor->runUntilIdle(); // the set-up's own write
+    std::vector<std::pair<platform::UUID, LineTypeWriter>> heard;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        lineTypeDidChangeNotification, [&](const platform::Notification& n) {
+            heard.emplace_back(std::any_cast<platform::UUID>(n.userInfo.at("uuid")),
+                               std::any_cast<LineTypeWriter>(n.userInfo.at("writer")));
+        });
+    auto assigned = read();
+    assigned.note = "a program's note";
+    std::thread worker([&] {
+        writeLineType(database(), {assigned, lineTypeFieldSet({LineTypeField::note}), lineTypeRevision(database()),
+                                   LineTypeWriter::program});
+    });
+    worker.join();
+    auto unchanged = read();
+    EXPECT_TRUE(writeLineTypeEdit(database(), unchanged, unchanged, lineTypeRevision(database())));
+    EXPECT_TRUE(heard.empty()) << "nothing on the writer's thread";
+    executor->runUntilIdle();
+    ASSERT_EQ(heard.size(), 1u) << "a write that changes nothing tells nobody";
+    EXPECT_EQ(heard[0], std::pair(sodium.uuid, LineTypeWriter::program));
+}
+
+TEST_F(LineTypeStoreTest, ADeletionRepointsClusterTypesToAnEqualTypeOrIsRefusedNamingThem) {
+    auto carbon = LineType::fromDescriptiveString("C", std::nullopt, IonType::cation);
+    saveLineType(database(), carbon);
+    ClusterType cc(platform::UUID::random(), 1, carbon.uuid, std::nullopt, carbon.uuid, "G", "C/C", systemBlueColor(),
+                   "0a:1b", false, false);
+    saveClusterType(database(), cc);
+
+    EXPECT_THROW(deleteLineTypesWith(database(), {carbon.uuid}), referencedatabase::ReferenceDatabaseError);
+    try {
+        deleteLineTypesWith(database(), {carbon.uuid});
+    } catch (const referencedatabase::ReferenceDatabaseError& error) {
+        EXPECT_NE(std::string(error.what()).find("the cluster type C/C is built on it"), std::string::npos)
+            << error.what();
+    }
+    EXPECT_TRUE(containsLineType(database(), carbon.uuid)) << "nothing deleted";
+
+    auto twin = carbon;
+    twin.uuid = platform::UUID::random();
+    twin.createdOn = "elsewhere";
+    saveLineType(database(), twin);
+    deleteLineTypesWith(database(), {carbon.uuid});
+    EXPECT_FALSE(containsLineType(database(), carbon.uuid));
+    const auto repointed = chemistry::clusterType(database(), cc.uuid);
+    ASSERT_TRUE(repointed);
+    EXPECT_EQ(repointed->ionUUID, twin.uuid);
+    EXPECT_EQ(repointed->clusterUUID, twin.uuid);
+
+    // A window still showing the deleted type cannot bring it back.
+    auto stale = carbon;
+    stale.shortName = "from a window that read it before";
+    EXPECT_THROW(writeLineTypeEdit(database(), carbon, stale, 0), referencedatabase::ReferenceDatabaseError);
+    EXPECT_FALSE(containsLineType(database(), carbon.uuid));
+}
+
+} // namespace
+} // namespace chemistry::testing
