@@ -49,6 +49,25 @@ void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
 
 namespace {
 
+/// The Quit command: every window closes (asking about unsaved changes), then the program ends.
+void quitProgram(WindowManager& windows) {
+    closeAllWindowsThen(windows, [] { QCoreApplication::quit(); });
+}
+
+} // namespace
+
+void giveQuitShortcut(QWidget* window, WindowManager& windows) {
+    for (const QAction* action : window->findChildren<QAction*>())
+        if (action->shortcuts().contains(QKeySequence(QKeySequence::Quit))) return;
+    auto* quit = new QAction(QObject::tr("Quit Velorametrics"), window);
+    quit->setShortcuts(QKeySequence::Quit);
+    quit->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(quit, &QAction::triggered, qApp, [&windows] { quitProgram(windows); });
+    window->addAction(quit);
+}
+
+namespace {
+
 QString text(std::string_view view) { return QString::fromUtf8(view.data(), static_cast<int>(view.size())); }
 
 std::shared_ptr<const Project> currentProject(const VelorametricsAppModel& appModel) {
@@ -121,8 +140,7 @@ void MainMenu::fillApplicationMenu() {
     QAction* quit = applicationMenu_->addAction("Quit Velorametrics");
     quit->setShortcut(QKeySequence::Quit);
     quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, qApp,
-            [&windows = windows_] { closeAllWindowsThen(windows, [] { QCoreApplication::quit(); }); });
+    connect(quit, &QAction::triggered, qApp, [&windows = windows_] { quitProgram(windows); });
 }
 
 void MainMenu::fillEditMenu() {

@@ -36,6 +36,10 @@ class WindowManager;
 /// window, and `then` does not run).
 void closeAllWindowsThen(WindowManager& windows, std::function<void()> then);
 
+/// Gives `window`, which has no menu bar of its own (a statistics or catalog window), the Quit
+/// command's shortcut: the program quits from whichever of its windows is in front.
+void giveQuitShortcut(QWidget* window, WindowManager& windows);
+
 class MainMenu : public QObject {
 public:
     /// Fills `menuBar` (which owns the menu); the model, store, manager and service must outlive

@@ -128,7 +128,7 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);
-            MainMenu::install(window, appModel, preferences, windows, service);
+            if (!MainMenu::install(window, appModel, preferences, windows, service)) giveQuitShortcut(window, windows);
         }
     });
 }

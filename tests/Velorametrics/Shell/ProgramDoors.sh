@@ -32,6 +32,7 @@ cleanup() {
 trap cleanup EXIT
 unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME QT_QPA_PLATFORM
 fail() { echo "FAILED: $*" >&2; exit 1; }
+source "$(dirname "$0")/ProgramOnDisplay.sh"
 lockFile() { echo "$HOME/.local/share/group.edu.Marnwick.Vexa.Tolvo.Velorametrics/velorametrics.lock"; }
 
 # A fresh home and runtime folder.
@@ -210,17 +211,6 @@ status=$?
 # Doors that must not keep a start waiting, nor tell success for a failure. Each door runs on a
 # fresh home and prints its start's stderr to door.err; the table gives the status it must end
 # with, a text it must print there, and the seconds it may take at most.
-# Presses Return in the alert titled $1 (the program waits for it to be read).
-answerAlert() {
-    local window
-    for _ in $(seq 1 600); do
-        window=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || return 1
-    xdotool windowfocus --sync "$window" key Return
-}
 # Runs the program as the first start with the arguments, answers its alert, and waits for its end.
 firstStartAnswered() {
     "$program" "$@" >"$scratch/door.out" 2>"$scratch/door.err" &
@@ -288,7 +278,7 @@ door() {
             kill "$start" 2>/dev/null
             return 99
         fi
-        xdotool windowfocus --sync "$window" key ctrl+q
+        pressIn "$window" ctrl+q
         for _ in $(seq 1 300); do kill -0 "$start" 2>/dev/null || break; sleep 0.1; done
         kill -0 "$start" 2>/dev/null && { kill "$start"; echo "the program did not quit" >>"$scratch/door.err"; }
         wait "$start" ;;

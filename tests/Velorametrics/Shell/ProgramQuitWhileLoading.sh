@@ -4,9 +4,12 @@
 # each time, never with a signal: no worker decodes a spectrum while the program's statics go.
 # Then, with the project's lines identified, each statistics window opens with it and studies the
 # spectra while they load, and the program quits: it ends with status 0 each time, its studies
-# stopped and joined before anything they use goes.
+# stopped and joined before anything they use goes. Last, the user's own roads out, at a random
+# moment 0-1 s after each statistics window shows: Ctrl+Q in the statistics window, and closing
+# the last window (the statistics window and the document window, in either order).
 # Arguments: <velorametrics> <make_sample_data_set> <make_sample_project> <scratch folder> [tries]
-#            [reference database to identify the lines with] [tries per statistics window].
+#            [reference database to identify the lines with] [tries per statistics window]
+#            [tries per statistics window and road].
 # Run under xvfb-run.
 set -u
 program=$1
@@ -16,6 +19,7 @@ scratch=$4
 tries=${5:-8}
 reference=${6:-}
 windowTries=${7:-4}
+roadTries=${8:-4}
 rm -rf "$scratch"
 mkdir -p "$scratch"
 base=$(mktemp -d /tmp/velo-quit-XXXXXX)
@@ -24,6 +28,7 @@ unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME QT_QPA_PLATFORM
 export HOME="$base/home" XDG_RUNTIME_DIR="$base/home/run"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 fail() { echo "FAILED: $*" >&2; exit 1; }
+source "$(dirname "$0")/ProgramOnDisplay.sh"
 
 "$makeDataSet" "$scratch/many.h5" 20000 >/dev/null 2>&1 || fail "no sample data set"
 # Identified when the reference database is given, as the statistics windows need it.
@@ -51,3 +56,39 @@ for window in clusterSequence moleculeSequence compositionSpeedDependence lineAr
     done
 done
 echo "The program quit $windowTries times with each statistics window studying 20,000 identified spectra."
+
+# One try of a road: the program opens the project (a first start, as the user's); once its window
+# shows, a later start asks it for the statistics window $1 (the sequence windows, of the spectrum
+# shown, need one); the road $2 is taken at a random moment 0-1 s after that window shows, and the
+# program must end by itself with 0. An unedited project asks nothing on the way out.
+statistics=(clusterSequence moleculeSequence compositionSpeedDependence lineAreaSpeedDependence moleculeSpeedDependence)
+road() {
+    "$program" "$scratch/many.vlr" >"$scratch/road.out" 2>"$scratch/road.err" &
+    local pid=$! shown document window="" w
+    document=$(programWindows "$pid" 1) || { endOf "$pid" 1; fail "$1: the document window did not show: $(tail -20 "$scratch/road.err")"; }
+    timeout 30 "$program" --open-statistics "$1" >"$scratch/later.out" 2>"$scratch/later.err" ||
+        { endOf "$pid" 1; fail "$1: the later start asking for the window ended with $?: $(cat "$scratch/later.err")"; }
+    shown=$(programWindows "$pid" 2) || { endOf "$pid" 1; fail "$1: the statistics window did not show: $(tail -20 "$scratch/road.err")"; }
+    for w in $shown; do [ "$w" = "$document" ] || window=$w; done
+    sleep "0.$(printf %03d $((RANDOM % 1000)))"
+    case $2 in
+    quit) pressIn "$window" ctrl+q ;;
+    close-statistics-first) pressIn "$window" ctrl+w; pressIn "$document" ctrl+w ;;
+    close-document-first) pressIn "$document" ctrl+w; pressIn "$window" ctrl+w ;;
+    esac
+    sleep 0.5
+    xdotool search --onlyvisible --name "^Do you want to save the changes" >/dev/null 2>&1 &&
+        { endOf "$pid" 1; fail "$1, $2: the unedited project asks to be saved"; }
+    endOf "$pid" 60
+}
+for window in "${statistics[@]}"; do
+    for way in quit close-statistics-first close-document-first; do
+        for i in $(seq 1 "$roadTries"); do
+            road "$window" "$way"
+            status=$?
+            [ "$status" = 0 ] || fail "$window, $way, try $i ended with $status: $(tail -20 "$scratch/road.err")"
+            grep -q "did not stop" "$scratch/road.err" && fail "$window, $way, try $i: $(grep "did not stop" "$scratch/road.err")"
+        done
+    done
+done
+echo "The program ended $roadTries times by each road out of each statistics window studying 20,000 identified spectra."
