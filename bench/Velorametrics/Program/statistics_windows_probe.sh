@@ -9,7 +9,7 @@
 # arrives, a line of the document window's first spectrum is deleted, the deletion undone and
 # redone, the window resized, and closed (the deletion is undone again outside the measuring).
 # main_thread_probe pings the document window every 10 ms throughout; the table gives the
-# longest answer delay in ms per window and step, and the lines after it each delay above 50 ms
+# longest answer delay in ms per window and step, and the lines after it each stall above 50 ms
 # with its step. Without a display number it runs under xvfb-run -a. With PROBE_SHOTS set to a
 # folder, the windows are captured there (xwd) after each step, to see that the steps did what
 # they should.
@@ -174,7 +174,9 @@ awk -v steps="$steps" '
         if (!k) next
         key = who[k] SUBSEP what[k]
         if ($3 > longest[key]) longest[key] = $3
-        if ($3 > 50) late[++lates] = sprintf("%s %s: %.0f ms at %.3f s into the step", who[k], what[k], $3, $2 - at[k])
+        # A stall delays every ping sent during it: the first of them tells its length.
+        if ($3 > 50 && !wasLate) late[++lates] = sprintf("%s %s: %.0f ms at %.3f s into the step", who[k], what[k], $3, $2 - at[k])
+        wasLate = $3 > 50
     }
     END {
         printf "While the project loads: %.1f\n", longest["program" SUBSEP "load"]
