@@ -505,6 +505,17 @@ TEST(DocumentHistory, ASaveOfTheSharedSnapshotsWritesWhatFreshSnapshotsWrite) {
     for (std::size_t i = 0; i < saved.size(); ++i) EXPECT_EQ(saved[i], (*shared)[i]) << "spectrum " << i;
     EXPECT_EQ((*shared)[5], (*reader)[5]) << "a spectrum nobody wrote keeps its snapshot";
     EXPECT_EQ((*reader)[2]->name, "S2") << "the reader's list stays as it was";
+
+    // The save is written on one thread while a study reads the same snapshots on another.
+    const auto save = document->saveSnapshot().project;
+    std::size_t lines = 0;
+    std::thread study([&shared, &lines] {
+        for (const auto& spectrum : *shared) lines += spectrum->lines().size();
+    });
+    const auto bytes = VelorametricsDocument::fileData(*save);
+    study.join();
+    EXPECT_EQ(lines, 12u);
+    EXPECT_EQ(bytes, fileOfFreshSnapshots(*save));
 }
 
 TEST(DocumentHistory, IsTheHistoryOfTheDocumentsOneProject) {
