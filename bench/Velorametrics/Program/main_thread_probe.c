@@ -8,7 +8,8 @@
  * Prints, one a line, "ping <sent> <delay ms>" for each answer later than the threshold (sent: the
  * time of the ping in seconds since the epoch, for a script to tie it to its steps), and at the
  * end (after the duration, or on SIGINT/SIGTERM) "longest <delay ms> at <sent>", "pings <sent>
- * answered <answered>" and, for each ping still unanswered, "unanswered <sent> <age ms>". Exits 1
+ * answered <answered>" and, when pings are still unanswered, "unanswered <sent> <age ms> (<n> pings)"
+ * for the oldest of them. Exits 1
  * when the window cannot be found or the display not opened, 2 for a command line it cannot read.
  */
 #define _POSIX_C_SOURCE 200809L
@@ -208,10 +209,13 @@ int main(int argc, char** argv) {
     printf("longest %.1f at %.3f\n", longest, longestAt);
     printf("pings %zu answered %zu\n", sent, answered);
     const double end = now(CLOCK_MONOTONIC);
-    /* The last pings may be on their way; those older than the threshold count as unanswered. */
+    /* The last pings may be on their way; those older than the threshold count as unanswered,
+     * the oldest of them telling how long the program has not answered. */
+    size_t unanswered = 0, oldest = 0;
     for (size_t i = 0; i < sent; ++i)
-        if (!isAnswered[i] && (end - sentAt[i]) * 1000.0 > threshold)
-            printf("unanswered %.3f %.1f\n", sentAtReal[i], (end - sentAt[i]) * 1000.0);
+        if (!isAnswered[i] && (end - sentAt[i]) * 1000.0 > threshold && !unanswered++) oldest = i;
+    if (unanswered)
+        printf("unanswered %.3f %.1f (%zu pings)\n", sentAtReal[oldest], (end - sentAt[oldest]) * 1000.0, unanswered);
     free(sentAt);
     free(sentAtReal);
     free(isAnswered);
