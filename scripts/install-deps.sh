@@ -44,6 +44,9 @@ packages=(
   # the start-up test of the program runs it on a virtual display; the door tests answer its
   # alerts there
   xvfb xauth xdotool
+  # the probe of the real program's main thread (bench/Velorametrics/Program/) pings its window
+  # through the X server; its script runs the program under a window manager
+  libxcb1-dev openbox
   # a decimal-comma locale made at test time (localedef and its sources)
   locales
 )

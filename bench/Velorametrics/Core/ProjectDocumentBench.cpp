@@ -162,7 +162,27 @@ void BM_SaveSnapshot(benchmark::State& state) {
     VelorametricsDocument document(largeProject(state.range(0)));
     for (auto _ : state) benchmark::DoNotOptimize(document.saveSnapshot());
 }
-BENCHMARK(BM_SaveSnapshot)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveSnapshot)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same after an edit of one spectrum's lines through the history, as saves follow each
+// other in a day's work: the main thread's part of a save of a large campaign (the edit itself
+// is not timed).
+void BM_SaveSnapshotAfterAnEdit(benchmark::State& state) {
+    auto executor = platform::TestExecutor::install();
+    VelorametricsDocument document(largeProject(state.range(0)));
+    const auto target = document.project->spectra()[static_cast<std::size_t>(state.range(0)) / 2];
+    double area = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        area += 1;
+        document.apply({"Edit", ProjectStatus::Kind::linesDidChange, {target}, [target, area](const ProjectWriter& w) {
+                            w.spectrum(target).modifyLines([area](std::vector<Line>& lines) { lines.front().area = area; });
+                        }});
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(document.saveSnapshot());
+    }
+}
+BENCHMARK(BM_SaveSnapshotAfterAnEdit)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Reading the file: unarchiving and decoding, then the migration and refresh of every spectrum
 // that opening runs, with the line types looked up in the shipped reference database.

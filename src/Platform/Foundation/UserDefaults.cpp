@@ -105,6 +105,10 @@ std::optional<Data> UserDefaults::dataForKey(std::string_view key) const {
 void UserDefaults::set(std::string_view key, PlistValue value) {
     {
         std::lock_guard lock(mutex_);
+        // Setting the value already stored changes nothing: the file is left as it is and no one
+        // is told (a rewrite syncs the disk, which can take long on the thread that asked).
+        if (const auto stored = values_.find(std::string(key)); stored != values_.end() && stored->second == value)
+            return;
         // A value that could not be written is not kept either.
         PlistValue::Dictionary changed = values_;
         changed.insert_or_assign(std::string(key), std::move(value));

@@ -39,6 +39,17 @@ TEST(UserDefaults, TypedValuesWithRegisteredDefaultsPersistAcrossInstances) {
         defaults.removeObject("title");
         EXPECT_EQ(changed.size(), 6u);
         EXPECT_EQ(defaults.stringForKey("title"), "untitled");
+
+        // The value already stored, set again: the file is not rewritten and no one is told.
+        const auto written = fs::last_write_time(file);
+        fs::last_write_time(file, written - std::chrono::hours(1));
+        defaults.set("plotSimplifyMethod", 1);
+        defaults.set("blob", platform::Data{1, 2});
+        EXPECT_EQ(changed.size(), 6u);
+        EXPECT_EQ(fs::last_write_time(file), written - std::chrono::hours(1));
+        defaults.set("plotSimplifyMethod", 3);
+        EXPECT_EQ(changed.size(), 7u);
+        defaults.set("plotSimplifyMethod", 1);
     }
     UserDefaults again(file);
     EXPECT_EQ(again.integerForKey("plotSimplifyMethod"), 1);

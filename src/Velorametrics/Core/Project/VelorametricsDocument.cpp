@@ -263,12 +263,15 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::openArchive(std::s
 
 std::shared_ptr<const Project> VelorametricsDocument::snapshot() const {
     if (loading_ && loading_->project() == project) loading_->finish();
-    // The settings duplicated, the spectra taken as they are now (their lines shared until
-    // written): an edit made while the snapshot is written reaches neither.
+    // The settings duplicated, the spectra as they are now: the project's shared snapshots, of
+    // which only those of spectra written since their last reading are taken again, so that a
+    // save of a large campaign copies little on this thread. An edit made while the snapshot is
+    // written reaches neither. The copy is read-only: nothing writes the shared snapshots.
     auto copy = project->settingsCopy(true);
-    auto spectra = project->writableSpectra();
-    for (auto& spectrum : spectra)
-        if (spectrum) spectrum = spectrum->snapshot();
+    const auto snapshots = project->spectrumSnapshots();
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    spectra.reserve(snapshots->size());
+    for (const auto& spectrum : *snapshots) spectra.push_back(std::const_pointer_cast<Spectrum>(spectrum));
     copy->setSpectra(std::move(spectra));
     return copy;
 }

@@ -84,10 +84,10 @@ public:
     static const std::vector<std::string>& writableContentTypes();
 
     /// What saving writes: a deep copy of the project at this moment, every spectrum of the file
-    /// in it (a loading is finished first). Its spectra are snapshots, which share the lines with
-    /// the project's until either is written: whatever is written to the project afterwards, on
-    /// any thread, the snapshot stays as it was. On the thread that edits the project (the main
-    /// thread in the program).
+    /// in it (a loading is finished first). Its spectra are the project's `spectrumSnapshots()`,
+    /// which share the lines with the project's until either is written: whatever is written to
+    /// the project afterwards, on any thread, the snapshot stays as it was. On the thread that
+    /// edits the project (the main thread in the program).
     std::shared_ptr<const Project> snapshot() const;
     /// The bytes of a file, in parts to be written one after the other: the archive around the
     /// project's property list, which is made with the coded trees of only some spectra in

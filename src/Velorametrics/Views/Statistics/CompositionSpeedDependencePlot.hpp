@@ -28,7 +28,10 @@ public:
         friend bool operator==(const PlotIdentifier&, const PlotIdentifier&) = default;
     };
 
-    CompositionSpeedDependencePlot() = default;
+    /// Its left axis, labelled up to "100" and titled beside that, needs a wider inset than 50:
+    /// there the title's top was cut off by the widget's edge.
+    static constexpr double plotAreaPaddingLeft = 60;
+    CompositionSpeedDependencePlot() : SpeedDependencePlotBase(plotAreaPaddingLeft) {}
 
     /// Set to 0; the x interval is chosen from the range.
     double xMajorIntervalLength = 0;

@@ -6,7 +6,7 @@ void SpeedDependencePlotBase::createHostingView() { view_ = replaceWithFillingHo
 
 void SpeedDependencePlotBase::setupGraph() {
     auto graph = format(view_, {0, 0, 0, 0},
-                        {plotAreaPaddingLeft, plotAreaPaddingTop, plotAreaPaddingRight, plotAreaPaddingBottom});
+                        {paddingLeft_, plotAreaPaddingTop, plotAreaPaddingRight, plotAreaPaddingBottom});
     if (!graph) return;
     graph_ = graph;
     configureGraph(graph);

@@ -17,7 +17,8 @@ namespace velorametrics {
 
 class SpeedDependencePlotBase : public dataplot::DataPlot {
 public:
-    // Graph geometry: no graph padding; the plot area inset left 50, top 20, right 20, bottom 50.
+    // Graph geometry: no graph padding; the plot area inset left 50 (unless a plot needs more
+    // room for its left axis), top 20, right 20, bottom 50.
     static constexpr double plotAreaPaddingLeft = 50, plotAreaPaddingTop = 20, plotAreaPaddingRight = 20,
                             plotAreaPaddingBottom = 50;
 
@@ -51,6 +52,8 @@ public:
 
 protected:
     SpeedDependencePlotBase() = default;
+    /// The plot area's inset on the left, where the left axis's tick labels and title stand.
+    explicit SpeedDependencePlotBase(double paddingLeft) : paddingLeft_(paddingLeft) {}
 
     /// The four axes over the ranges, positioned on the plot area's edges on linear scales. With
     /// `grid` the bottom and left axes draw major grid lines across the plot area.
@@ -59,6 +62,7 @@ protected:
                    bool grid);
 
 private:
+    double paddingLeft_ = plotAreaPaddingLeft;
     std::shared_ptr<dataplot::XYGraph> graph_;
     std::shared_ptr<dataplot::GraphHostingView> view_;
 };

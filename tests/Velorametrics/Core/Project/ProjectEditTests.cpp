@@ -450,6 +450,74 @@ TEST(DocumentHistory, ASaveWritesTheDocumentAsItWasWhenItsSnapshotWasTaken) {
     EXPECT_TRUE(document->project->spectra().back()->lines().empty());
 }
 
+// A save reads the project's shared snapshots: its file is the one that snapshots taken of every
+// spectrum at that moment give, after edits of values and lines, their undo and redo, a removed
+// spectrum and a reader that took the list before, and a spectrum nobody wrote is not taken again.
+TEST(DocumentHistory, ASaveOfTheSharedSnapshotsWritesWhatFreshSnapshotsWrite) {
+    auto executor = platform::TestExecutor::install();
+    const auto project = Project::makeNew();
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int i = 0; i < 6; ++i)
+        spectra.push_back(std::make_shared<Spectrum>(
+            platform::UUID::random(), std::vector<Line>{testing::gaussianLine(12 + i, 1, 2), testing::gaussianLine(40, 2, 3)},
+            "S" + std::to_string(i), 4.71e-7, std::nullopt));
+    project->setSpectra(spectra);
+    const auto document = VelorametricsDocument::read(VelorametricsDocument::fileData(*project));
+    // The file of the document's settings with a fresh snapshot of each spectrum as it is now.
+    const auto fileOfFreshSnapshots = [&](const Project& save) {
+        auto fresh = save.settingsCopy(false);
+        std::vector<std::shared_ptr<Spectrum>> taken;
+        for (const auto& spectrum : document->project->spectra()) taken.push_back(spectrum ? spectrum->snapshot() : nullptr);
+        fresh->setSpectra(std::move(taken));
+        return VelorametricsDocument::fileData(*fresh);
+    };
+    const auto expectSameFile = [&](const char* step) {
+        const auto save = document->saveSnapshot().project;
+        EXPECT_EQ(VelorametricsDocument::fileData(*save), fileOfFreshSnapshots(*save)) << step;
+    };
+    const auto reader = document->project->spectrumSnapshots();
+    expectSameFile("opened");
+    const auto target = document->project->spectra()[2];
+    document->apply({"Edit", Kind::linesDidChange, {target}, [target](const ProjectWriter& w) {
+                         Spectrum& written = w.spectrum(target);
+                         written.name = "Edited";
+                         written.impactSpeed = customunits::measurement::kilometersPerSecond(7.5);
+                         written.modifyLines([](std::vector<Line>& lines) { lines.front().area = 5; });
+                     }});
+    expectSameFile("edited");
+    document->history()->undo();
+    expectSameFile("undone");
+    document->history()->redo();
+    expectSameFile("redone");
+    document->apply({"Select", Kind::spectrumDidChange, {target},
+                     [target](const ProjectWriter& w) { w.spectrum(target).isSelected = false; }});
+    expectSameFile("a value alone");
+    auto fewer = document->project->spectra();
+    fewer.erase(fewer.begin());
+    document->apply({"Remove", Kind::spectraDidChange, {}, [fewer](const ProjectWriter& w) { w.setSpectra(fewer); }});
+    expectSameFile("one removed");
+    document->history()->undo();
+    expectSameFile("removal undone");
+
+    const auto saved = document->saveSnapshot().project->spectra();
+    const auto shared = document->project->spectrumSnapshots();
+    ASSERT_EQ(saved.size(), 6u);
+    for (std::size_t i = 0; i < saved.size(); ++i) EXPECT_EQ(saved[i], (*shared)[i]) << "spectrum " << i;
+    EXPECT_EQ((*shared)[5], (*reader)[5]) << "a spectrum nobody wrote keeps its snapshot";
+    EXPECT_EQ((*reader)[2]->name, "S2") << "the reader's list stays as it was";
+
+    // The save is written on one thread while a study reads the same snapshots on another.
+    const auto save = document->saveSnapshot().project;
+    std::size_t lines = 0;
+    std::thread study([&shared, &lines] {
+        for (const auto& spectrum : *shared) lines += spectrum->lines().size();
+    });
+    const auto bytes = VelorametricsDocument::fileData(*save);
+    study.join();
+    EXPECT_EQ(lines, 12u);
+    EXPECT_EQ(bytes, fileOfFreshSnapshots(*save));
+}
+
 TEST(DocumentHistory, IsTheHistoryOfTheDocumentsOneProject) {
     auto executor = platform::TestExecutor::install();
     VelorametricsDocument document;

@@ -4,6 +4,10 @@
 #include <memory>
 #include <set>
 
+#include <QImage>
+#include <QPixmap>
+#include <QSize>
+
 #include "../QtTestApplication.hpp"
 #include "DataPlot/ColorConversions.hpp"
 #include "DataPlot/Render/PlotHostWidget.hpp"
@@ -388,6 +392,34 @@ std::shared_ptr<CompositionSpeedDependencePlotData> climbingBands(PlotTheme them
             std::nullopt, dataplot::PlotAnnotation::Alignment::center));
     }
     return data;
+}
+
+// The y-axis title, beside the tick labels "100", stands wholly inside the plot's widget: nothing
+// of it is drawn in the widget's leftmost columns, in either theme, at the sizes of a window
+// filling a screen of 1600 × 1000 and of 1280 × 720.
+TEST(CompositionSpeedDependencePlot, TheYAxisTitleFitsInsideTheWidget) {
+    testsupport::qtApplication();
+    for (const auto theme : {PlotTheme::black, PlotTheme::white})
+        for (const QSize size : {QSize(1600, 1000), QSize(1280, 720), QSize(700, 450)}) {
+            auto plot = std::make_shared<Composition>();
+            plot->theme = theme;
+            dataplot::render::PlotHostWidget widget(dataplot::ChartView<dataplot::DataPlot>::model(plot));
+            widget.resize(size);
+            plot->plotData = compositionData(theme);
+            plot->setupGraph();
+            widget.refresh();
+            const QImage image = widget.grab().toImage();
+            const QRgb background = image.pixel(0, 0);
+            int inkAtTheEdge = 0, inkOfTheTitle = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < 3; ++x) inkAtTheEdge += image.pixel(x, y) != background;
+                for (int x = 3; x < 30; ++x) inkOfTheTitle += image.pixel(x, y) != background;
+            }
+            const auto where = std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                               (theme == PlotTheme::black ? " black" : " white");
+            EXPECT_EQ(inkAtTheEdge, 0) << where;
+            EXPECT_GT(inkOfTheTitle, 20) << where << ": the title is drawn";
+        }
 }
 
 TEST(SpeedDependencePlots, Screenshots) {

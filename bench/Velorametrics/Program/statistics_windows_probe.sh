@@ -1,0 +1,193 @@
+#!/bin/bash
+# Usage: statistics_windows_probe.sh <build folder> <scratch folder> [spectra (20000)] [display number]
+#
+# The real program's main thread, measured from outside while a user works with each statistics
+# window: under Xvfb (1600x1000, -noreset) with openbox and a fresh home, the program opens a
+# project of <spectra> spectra with every line identified (made once in the scratch folder and
+# kept there for later runs), and once its loading is done, for each of the five statistics
+# windows of the Product menu: the menu opens, the window is chosen in it and shows, its plot
+# arrives, a line of the document window's first spectrum is deleted, the deletion undone and
+# redone, the window resized, and closed (the deletion is undone again outside the measuring).
+# main_thread_probe pings the document window every 10 ms throughout; the table gives the
+# longest answer delay in ms per window and step, and the lines after it each stall above 50 ms
+# with its step. Without a display number it runs under xvfb-run -a. With PROBE_SHOTS set to a
+# folder, the windows are captured there (xwd) after each step, to see that the steps did what
+# they should.
+# Needs xvfb, openbox and xdotool; the build's velorametrics, make_sample_data_set,
+# make_sample_project, main_thread_probe and resources/reference.sqlite.
+set -u
+usage() { sed -n 2p "$0" >&2; exit 2; }
+[ $# -ge 2 ] || usage
+build=$(cd "$1" && pwd) || usage
+scratch=$2
+spectra=${3:-20000}
+display=${4:-}
+case $scratch in "" | /) usage ;; esac
+if [ -z "$display" ] && [ -z "${PROBE_UNDER_XVFB:-}" ]; then
+    PROBE_UNDER_XVFB=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" "$0" "$@"
+fi
+program=$build/velorametrics
+probe=$build/bench/Velorametrics/Program/main_thread_probe
+for tool in "$program" "$build/make_sample_data_set" "$build/make_sample_project" "$probe"; do
+    [ -x "$tool" ] || { echo "missing: $tool" >&2; exit 1; }
+done
+for tool in openbox xdotool xwininfo; do command -v $tool >/dev/null || { echo "missing: $tool" >&2; exit 1; }; done
+fail() { echo "FAILED: $*" >&2; exit 1; }
+source "$(dirname "$0")/../../../tests/Velorametrics/Shell/ProgramOnDisplay.sh"
+
+mkdir -p "$scratch" || fail "no scratch folder"
+project=$scratch/identified-$spectra.vlr
+if [ ! -f "$project" ]; then
+    echo "Making a project of $spectra identified spectra in $project" >&2
+    "$build/make_sample_data_set" "$scratch/spectra.h5" "$spectra" >/dev/null 2>&1 || fail "no sample data set"
+    "$build/make_sample_project" "$scratch/spectra.h5" "$project.part" --identify "$build/resources/reference.sqlite" \
+        >/dev/null 2>"$scratch/project.err" || fail "no sample project: $(tail -3 "$scratch/project.err")"
+    mv "$project.part" "$project" && rm -f "$scratch/spectra.h5" "$scratch/project.err"
+fi
+
+base=$(mktemp -d /tmp/velo-probe-XXXXXX)
+pids=()
+finish() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$base"
+}
+trap finish EXIT
+if [ -n "$display" ]; then
+    Xvfb ":$display" -screen 0 1600x1000x24 -noreset -nolisten tcp >"$base/xvfb.log" 2>&1 &
+    pids+=($!)
+    export DISPLAY=":$display"
+    for _ in $(seq 1 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+fi
+unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME QT_QPA_PLATFORM
+export HOME="$base/home" XDG_RUNTIME_DIR="$base/home/run"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+openbox >"$base/openbox.log" 2>&1 &
+pids+=($!)
+sleep 1
+
+now() { date +%s.%N; }
+steps=$base/steps
+: >"$steps"
+# step <window> <name>: what happens from now on belongs to that step (the windows are captured
+# as the step before left them).
+step() {
+    if [ -n "${PROBE_SHOTS:-}" ] && [ -n "${lastStep:-}" ]; then
+        mkdir -p "$PROBE_SHOTS"
+        for w in $(windowsOf); do xwd -silent -id "$w" >"$PROBE_SHOTS/$lastStep-$w.xwd" 2>/dev/null; done
+    fi
+    lastStep=$1-$2
+    echo "$(now) $1 $2" >>"$steps"
+}
+# Waits until the program has used less than a tenth of a core for a second (its work done, a plot
+# drawn), at most $1 seconds.
+waitIdle() {
+    local before after idle=0
+    before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+    for _ in $(seq 1 $(($1 * 2))); do
+        sleep 0.5
+        after=$(awk '{print $14 + $15}' "/proc/$pid/stat" 2>/dev/null) || return 1
+        if [ $((after - before)) -le 5 ]; then idle=$((idle + 1)); else idle=0; fi
+        before=$after
+        [ $idle -ge 2 ] && return 0
+    done
+    return 1
+}
+windowsOf() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null; }
+# Waits for a window of the program that is not among $1, and prints it.
+newWindow() {
+    local w
+    for _ in $(seq 1 300); do
+        for w in $(windowsOf); do grep -qx "$w" <<<"$1" || { echo "$w"; return 0; }; done
+        sleep 0.1
+    done
+    return 1
+}
+
+"$program" "$project" >"$base/program.out" 2>"$base/program.err" &
+pid=$!
+pids+=($pid)
+step program start
+document=$(programWindows "$pid" 1) || fail "the document window did not show: $(tail -5 "$base/program.err")"
+"$probe" --window "$document" --threshold 0 >"$base/pings" 2>"$base/probe.err" &
+probePid=$!
+pids+=($probePid)
+step program load
+waitIdle 600 || fail "the loading did not end"
+sleep 1
+geometry=$(xdotool getwindowgeometry "$document" | awk '/Geometry/ {print $2}')
+width=${geometry%x*}
+# The line table's delete button and the Product menu, where a fresh home's 1500x750 window has them.
+[ "$geometry" = 1500x750 ] || echo "The document window is $geometry, not 1500x750: the clicks may miss." >&2
+
+# Product menu items, top to bottom: Ion Cluster Sequence, Molecule Sequence, Composition Speed
+# Dependence, Line Area Speed Dependence, Sequence Speed Dependence (y in the menu's popup).
+names=(ion-cluster-sequence molecule-sequence composition line-area sequence-speed)
+items=(127 148 172 194 216)
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+for i in "${!names[@]}"; do
+    name=${names[$i]}
+    before=$(windowsOf)
+    step "$name" menu
+    xdotool mousemove --window "$document" 202 8 click 1
+    menu=$(newWindow "$before") || fail "$name: the Product menu did not open"
+    sleep 0.5
+    step "$name" open
+    xdotool mousemove --window "$menu" 80 "${items[$i]}" click 1
+    sleep 0.3
+    window=$(newWindow "$before"$'\n'"$menu") || fail "$name: the window did not show"
+    step "$name" plot
+    waitIdle 120 || fail "$name: the plot did not arrive"
+    step "$name" edit
+    xdotool mousemove --window "$document" $((width - 48)) 543 click 1
+    sleep 0.3; waitIdle 60
+    step "$name" undo
+    pressIn "$document" ctrl+z
+    sleep 0.3; waitIdle 60
+    step "$name" redo
+    pressIn "$document" ctrl+shift+z
+    sleep 0.3; waitIdle 60
+    step "$name" resize
+    xdotool windowsize "$window" 1000 700
+    sleep 0.3; waitIdle 60
+    step "$name" close
+    pressIn "$window" ctrl+w
+    sleep 0.3; waitIdle 60
+    step "$name" restore
+    pressIn "$document" ctrl+z
+    sleep 0.3; waitIdle 60
+done
+step program end
+kill -INT "$probePid"
+wait "$probePid" 2>/dev/null
+kill -0 "$pid" 2>/dev/null || fail "the program ended: $(tail -5 "$base/program.err")"
+
+echo "Longest main-thread stall (ms), $spectra spectra, load $load -> $(cut -d' ' -f1-3 /proc/loadavg)"
+awk -v steps="$steps" '
+    BEGIN {
+        while ((getline line < steps) > 0) { split(line, f, " "); n++; at[n] = f[1]; who[n] = f[2]; what[n] = f[3] }
+        split("menu open plot edit undo redo resize close", order, " ")
+    }
+    $1 == "ping" || $1 == "unanswered" {
+        k = 0
+        for (j = 1; j <= n; j++) if (at[j] <= $2) k = j
+        if (!k) next
+        key = who[k] SUBSEP what[k]
+        if ($3 > longest[key]) longest[key] = $3
+        # A stall delays every ping sent during it: the first of them tells its length.
+        if ($3 > 50 && !wasLate) late[++lates] = sprintf("%s %s: %.0f ms at %.3f s into the step", who[k], what[k], $3, $2 - at[k])
+        wasLate = $3 > 50
+    }
+    END {
+        printf "While the project loads: %.1f\n", longest["program" SUBSEP "load"]
+        printf "| window"; for (o = 1; o <= 8; o++) printf " | %s", order[o]; print " |"
+        printf "|---"; for (o = 1; o <= 8; o++) printf "|---"; print "|"
+        split("ion-cluster-sequence molecule-sequence composition line-area sequence-speed", windows, " ")
+        for (w = 1; w <= 5; w++) {
+            printf "| %s", windows[w]
+            for (o = 1; o <= 8; o++) printf " | %.1f", longest[windows[w] SUBSEP order[o]]
+            print " |"
+        }
+        for (l = 1; l <= lates; l++) print late[l]
+    }' "$base/pings"
+grep -E "^(longest|pings)" "$base/pings"
