@@ -141,53 +141,74 @@ MoleculeObjc::MoleculeObjc(platform::KeyedUnarchiver& u) {
     molecule = Molecule(std::nullopt, std::move(atoms), abundance, multiplicity, text(u, "string").value_or(""));
 }
 
-LineTypeObjc::LineTypeObjc(platform::KeyedUnarchiver& u) {
-    namespace m = customunits::measurement;
-    using platform::UnitPressure;
-    lineType.massRange = numbers(u, "massRange").value_or(std::vector<double>{0.0, 0.0, 0.0});
-    lineType.weight = real(u, "weight");
-    lineType.isotopologue = flag(u, "isotopologue");
-    if (const auto wrapper = object<MoleculeObjc>(u, "molecule")) lineType.molecule = wrapper->molecule;
-    if (const auto wrapper = object<MoleculeObjc>(u, "alternative"))
-        lineType.alternatives = std::vector<Molecule>{wrapper->molecule};
-    if (const auto wrappers = readOr("alternatives", std::optional<std::vector<std::shared_ptr<MoleculeObjc>>>(),
-                                     [&] { return u.decodeArrayOfObjects<MoleculeObjc>("alternatives"); })) {
+namespace {
+
+// An old archive keeps a line type's stored field under the field's name (LineTypeFields.hpp),
+// read by the field's type; an absent key or a value of another kind gives the reader's
+// default: 0, 0.0, false, the empty text, no list, or the field's initial value for an
+// enumeration, a measurement, the window, the molecule and the cluster ion.
+void legacyField(platform::KeyedUnarchiver& u, std::string_view key, double& field) { field = real(u, key); }
+void legacyField(platform::KeyedUnarchiver& u, std::string_view key, bool& field) { field = flag(u, key); }
+void legacyField(platform::KeyedUnarchiver& u, std::string_view key, std::int64_t& field) { field = integer(u, key); }
+void legacyField(platform::KeyedUnarchiver& u, std::string_view key, std::string& field) {
+    field = text(u, key).value_or("");
+}
+void legacyField(platform::KeyedUnarchiver& u, std::string_view key, std::vector<double>& field) {
+    field = numbers(u, key).value_or(field);
+}
+template <typename U>
+void legacyField(platform::KeyedUnarchiver& u, std::string_view key, platform::Measurement<U>& field) {
+    field = measurement(u, key, field);
+}
+void legacyField(platform::KeyedUnarchiver& u, std::string_view key,
+                 std::optional<std::vector<LineType::Pressure>>& field) {
+    field = measurements<platform::UnitPressure>(u, key);
+}
+template <typename E>
+    requires std::is_enum_v<E>
+void legacyField(platform::KeyedUnarchiver& u, std::string_view key, E& field) {
+    field = platform::enumFromRawValue<E>(integer(u, key)).value_or(field);
+}
+void legacyField(platform::KeyedUnarchiver& u, std::string_view key, Molecule& field) {
+    if (const auto wrapper = object<MoleculeObjc>(u, key)) field = wrapper->molecule;
+}
+void legacyField(platform::KeyedUnarchiver& u, std::string_view key, std::optional<ClusterIon>& field) {
+    if (const auto wrapper = object<ClusterIonObjc>(u, key)) field = wrapper->clusterIon;
+}
+/// The oldest archives keep one alternative under "alternative"; a list under the key replaces it.
+void legacyField(platform::KeyedUnarchiver& u, std::string_view key, std::optional<std::vector<Molecule>>& field) {
+    if (const auto wrapper = object<MoleculeObjc>(u, "alternative")) field = std::vector<Molecule>{wrapper->molecule};
+    if (const auto wrappers = readOr(key, std::optional<std::vector<std::shared_ptr<MoleculeObjc>>>(),
+                                     [&] { return u.decodeArrayOfObjects<MoleculeObjc>(key); })) {
         std::vector<Molecule> alternatives;
         for (const auto& wrapper : *wrappers) alternatives.push_back(wrapper->molecule);
-        lineType.alternatives = std::move(alternatives);
+        field = std::move(alternatives);
     }
-    lineType.degreeOfIonisation = integer(u, "degreeOfIonisation");
-    if (const auto problem = degreeOfIonisationProblem(lineType.degreeOfIonisation)) throw platform::ArchiveError(*problem);
-    lineType.descriptiveString = text(u, "descriptiveString").value_or("");
-    lineType.canTrigger = flag(u, "canTrigger");
-    if (const auto wrapper = object<ClusterIonObjc>(u, "clusterIon")) lineType.clusterIon = wrapper->clusterIon;
-    lineType.unknownStructure = flag(u, "unknownStructure");
-    lineType.descriptiveName = text(u, "descriptiveName").value_or("");
-    lineType.shortName = text(u, "shortName").value_or("");
-    lineType.iuapacName = text(u, "iuapacName").value_or("");
-    lineType.note = text(u, "note").value_or("");
-    lineType.source = text(u, "source").value_or("");
-    lineType.ionType =
-        platform::enumFromRawValue<customunits::IonType>(integer(u, "ionType")).value_or(customunits::IonType::cation);
-    lineType.pubChem = text(u, "pubChem").value_or("");
-    lineType.meltingPoint = measurement(u, "meltingPoint", m::zeroKelvin());
-    lineType.boilingPoint = measurement(u, "boilingPoint", m::zeroKelvin());
-    lineType.heatCapacity = measurement(u, "heatCapacity", m::zeroKilojoulesPerMoleKelvin());
-    lineType.resistivity = measurement(u, "resistivity", m::zeroOhmMeters());
-    lineType.susceptibility = measurement(u, "susceptibility", m::zeroCubicMetersPerMole());
-    lineType.density = measurement(u, "density", m::zeroKilogramsPerCubicMeter());
-    lineType.speedOfSound = measurement(u, "speedOfSound", m::zeroKilometersPerSecond());
-    lineType.youngModulus = measurement(u, "youngModulus", m::zeroMegapascals());
-    lineType.bulkModulus = measurement(u, "bulkModulus", m::zeroMegapascals());
-    lineType.shearModulus = measurement(u, "shearModulus", m::zeroMegapascals());
-    lineType.poissonRatio = measurement(u, "poissonRatio", m::zeroNumber());
-    lineType.mohsHardness = measurement(u, "mohsHardness", m::zeroNumber());
-    lineType.brinellHardness = measurements<UnitPressure>(u, "brinellHardness");
-    lineType.vickersHardness = measurements<UnitPressure>(u, "vickersHardness");
-    lineType.cristalStructure =
-        platform::enumFromRawValue<CrystalStructure>(integer(u, "cristalStructure")).value_or(CrystalStructure::undefined);
-    lineType.magneticOrdering =
-        platform::enumFromRawValue<MagneticOrdering>(integer(u, "magneticOrdering")).value_or(MagneticOrdering::undefined);
+}
+
+/// The fields that came after the last archives of this kind were written: they keep a new
+/// line type's values.
+constexpr std::string_view fieldsNeverArchived[] = {"moleculeCategory", "mainIsotopologue", "isMainIsotopologue",
+                                                    "smiles",           "inChI",            "privateAccess",
+                                                    "isDefault"};
+constexpr bool neverArchived(std::string_view name) {
+    for (const auto field : fieldsNeverArchived)
+        if (field == name) return true;
+    return false;
+}
+
+template <bool skipped, typename T> void readLegacyField(platform::KeyedUnarchiver& u, std::string_view key, T& field) {
+    if constexpr (!skipped) legacyField(u, key, field);
+}
+
+} // namespace
+
+LineTypeObjc::LineTypeObjc(platform::KeyedUnarchiver& u) {
+    auto& t = lineType;
+#define CHEMISTRY_LEGACY_FIELD(Type, name, ...) readLegacyField<neverArchived(#name)>(u, #name, t.name);
+    CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_LEGACY_FIELD)
+#undef CHEMISTRY_LEGACY_FIELD
+    if (const auto problem = degreeOfIonisationProblem(t.degreeOfIonisation)) throw platform::ArchiveError(*problem);
 }
 
 ClusterTypeObjc::ClusterTypeObjc(platform::KeyedUnarchiver& u) {

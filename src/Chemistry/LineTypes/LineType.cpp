@@ -143,8 +143,7 @@ LineType LineType::fromFields(Fields from) {
 }
 
 bool LineType::sameStoredValues(const LineType& a, const LineType& b) {
-    return a.uuid == b.uuid && a.createdOn == b.createdOn && a.mass_ == b.mass_ &&
-           a.abundance == b.abundance CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_LINE_TYPE_SAME);
+    return a.uuid == b.uuid && a.createdOn == b.createdOn && differingFields(a, b).none();
 }
 
 LineTypeFieldSet LineType::differingFields(const LineType& a, const LineType& b) {

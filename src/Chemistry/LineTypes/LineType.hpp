@@ -5,7 +5,9 @@
 // and provenance. A value type; copies share only the atom objects of their molecule.
 //
 // Equality is by chemistry (two records of one species compare equal whatever their
-// identifiers), hashing and identity by `uuid`.
+// identifiers), hashing and identity by `uuid`. Whether a stored type changed is decided by its
+// stored fields (`differingFields`), whether two are the same stored type by `uuid`: never by
+// equality, under which the user's own type of a species is the shipped one.
 
 #include <cstdint>
 #include <functional>
@@ -75,19 +77,23 @@ std::optional<std::string> chargeProblem(const Molecule& molecule, customunits::
 
 class LineType;
 
-/// The coding keys of the record, in their fixed order; "id" (2) names no field.
-enum class LineTypeCodingKeys : std::int64_t {
-    massRange, weight, id, isotopologue, molecule, alternatives, degreeOfIonisation, descriptiveString, canTrigger,
-    clusterIon, unknownStructure, descriptiveName, shortName, iuapacName, note, source, ionType, pubChem,
-    meltingPoint, boilingPoint, heatCapacity, resistivity, susceptibility, density, speedOfSound, youngModulus,
-    bulkModulus, shearModulus, poissonRatio, mohsHardness, vickersHardness, brinellHardness, cristalStructure,
-    magneticOrdering, uuid, moleculeCategory, createdOn, privateAccess, mass, abundance, isMainIsotopologue,
-    mainIsotopologue, smiles, inChI, isDefault
-};
+/// The coding keys of the record, in their fixed order (a key's position is its integer value,
+/// so a new key goes last); "id" (2) names no field. Every stored field has its key.
+#define CHEMISTRY_LINE_TYPE_CODING_KEYS(X)                                                                             \
+    X(massRange) X(weight) X(id) X(isotopologue) X(molecule) X(alternatives) X(degreeOfIonisation)                    \
+    X(descriptiveString) X(canTrigger) X(clusterIon) X(unknownStructure) X(descriptiveName) X(shortName)              \
+    X(iuapacName) X(note) X(source) X(ionType) X(pubChem) X(meltingPoint) X(boilingPoint) X(heatCapacity)             \
+    X(resistivity) X(susceptibility) X(density) X(speedOfSound) X(youngModulus) X(bulkModulus) X(shearModulus)        \
+    X(poissonRatio) X(mohsHardness) X(vickersHardness) X(brinellHardness) X(cristalStructure) X(magneticOrdering)     \
+    X(uuid) X(moleculeCategory) X(createdOn) X(privateAccess) X(mass) X(abundance) X(isMainIsotopologue)              \
+    X(mainIsotopologue) X(smiles) X(inChI) X(isDefault)
+#define CHEMISTRY_LINE_TYPE_CODING_KEY(name) name,
+enum class LineTypeCodingKeys : std::int64_t { CHEMISTRY_LINE_TYPE_CODING_KEYS(CHEMISTRY_LINE_TYPE_CODING_KEY) };
+#undef CHEMISTRY_LINE_TYPE_CODING_KEY
 /// The key text (the case name).
 std::string_view stringValue(LineTypeCodingKeys key) noexcept;
 std::int64_t intValue(LineTypeCodingKeys key) noexcept;
-/// Exactly one of the 45 key texts (case-sensitive); none otherwise.
+/// Exactly one of the key texts (case-sensitive); none otherwise.
 std::optional<LineTypeCodingKeys> lineTypeCodingKey(std::string_view text) noexcept;
 std::optional<LineTypeCodingKeys> lineTypeCodingKey(std::int64_t position) noexcept;
 

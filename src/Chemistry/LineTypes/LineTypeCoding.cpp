@@ -12,14 +12,14 @@ namespace chemistry {
 
 namespace {
 
-constexpr std::array<std::string_view, 45> keyTexts{
-    "massRange", "weight", "id", "isotopologue", "molecule", "alternatives", "degreeOfIonisation",
-    "descriptiveString", "canTrigger", "clusterIon", "unknownStructure", "descriptiveName", "shortName",
-    "iuapacName", "note", "source", "ionType", "pubChem", "meltingPoint", "boilingPoint", "heatCapacity",
-    "resistivity", "susceptibility", "density", "speedOfSound", "youngModulus", "bulkModulus", "shearModulus",
-    "poissonRatio", "mohsHardness", "vickersHardness", "brinellHardness", "cristalStructure", "magneticOrdering",
-    "uuid", "moleculeCategory", "createdOn", "privateAccess", "mass", "abundance", "isMainIsotopologue",
-    "mainIsotopologue", "smiles", "inChI", "isDefault"};
+#define CHEMISTRY_LINE_TYPE_KEY_TEXT(name) #name,
+constexpr std::string_view keyTexts[] = {CHEMISTRY_LINE_TYPE_CODING_KEYS(CHEMISTRY_LINE_TYPE_KEY_TEXT)};
+#undef CHEMISTRY_LINE_TYPE_KEY_TEXT
+
+// A stored field without its coding key does not compile.
+#define CHEMISTRY_LINE_TYPE_HAS_KEY(Type, name, ...) [[maybe_unused]] constexpr auto name##Key = LineTypeCodingKeys::name;
+CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_LINE_TYPE_HAS_KEY)
+#undef CHEMISTRY_LINE_TYPE_HAS_KEY
 
 } // namespace
 
@@ -27,13 +27,13 @@ std::string_view stringValue(LineTypeCodingKeys key) noexcept { return keyTexts[
 std::int64_t intValue(LineTypeCodingKeys key) noexcept { return static_cast<std::int64_t>(key); }
 
 std::optional<LineTypeCodingKeys> lineTypeCodingKey(std::string_view text) noexcept {
-    for (std::size_t i = 0; i < keyTexts.size(); ++i)
+    for (std::size_t i = 0; i < std::size(keyTexts); ++i)
         if (keyTexts[i] == text) return static_cast<LineTypeCodingKeys>(i);
     return std::nullopt;
 }
 
 std::optional<LineTypeCodingKeys> lineTypeCodingKey(std::int64_t position) noexcept {
-    if (position < 0 || position >= static_cast<std::int64_t>(keyTexts.size())) return std::nullopt;
+    if (position < 0 || position >= static_cast<std::int64_t>(std::size(keyTexts))) return std::nullopt;
     return static_cast<LineTypeCodingKeys>(position);
 }
 

@@ -78,14 +78,14 @@
 
 // Helpers for the tables' users: a member declaration with its initial value, a copy of a field
 // (`from` to `to`), the coding (container `c`, record `t`; after each key the decoder calls
-// `afterReading` with it), a comparison (of `a` and `b`).
+// `afterReading` with it). Stored values are compared field by field with `same` below
+// (LineType::differingFields), the one rule of whether a stored type changed.
 #define CHEMISTRY_LINE_TYPE_DECLARE(Type, name, initial, rule) Type name = initial;
 #define CHEMISTRY_LINE_TYPE_MOVE(Type, name, ...) to.name = std::move(from.name);
 #define CHEMISTRY_LINE_TYPE_ENCODE(Type, name, ...) c.encode(#name, t.name);
 #define CHEMISTRY_LINE_TYPE_DECODE(Type, name, initial, rule)                                                          \
     ::chemistry::lineTypeFields::decodeField<::chemistry::lineTypeFields::Rule::rule>(c, #name, t.name);               \
     afterReading(#name);
-#define CHEMISTRY_LINE_TYPE_SAME(Type, name, ...) &&::chemistry::lineTypeFields::same(a.name, b.name)
 #define CHEMISTRY_LINE_TYPE_TAKE(name) to.name = from.name;
 #define CHEMISTRY_LINE_TYPE_ENUMERATOR(Type, name, ...) name,
 #define CHEMISTRY_LINE_TYPE_NAME(Type, name, ...) #name,

@@ -16,9 +16,9 @@ bool SpectrumTemplateTableRow::update(const chemistry::TemplateType& from) {
     take(t.thresholdModel, from.thresholdModel);
     take(t.controlParameterThresholds, from.controlParameterThresholds);
     take(t.lineShapeModel, from.lineShapeModel);
-    // Another species: the row takes the edited line type (never the stand-in of a lookup
-    // that found nothing).
-    if (t.lineTypeUUID != from.lineTypeUUID && !(t.lineType() == from.lineType())) {
+    // Another line type, by identity: a type of the same species under another identity (the
+    // user's own) is another choice too.
+    if (t.lineTypeUUID != from.lineTypeUUID) {
         t.lineTypeUUID = from.lineTypeUUID;
         changed = true;
     }

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "../ChemistryFixtures.hpp"
+#include "LineTypeFixtures.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Chemistry/LineTypes/ServiceEnumerations.hpp"
 #include "Chemistry/Materials/Material.hpp"
@@ -217,4 +221,24 @@ TEST_F(LineTypeContent, Materials) {
     const auto fresh = Material::fromContent(bare);
     EXPECT_FALSE(fresh.density());
     EXPECT_NE(fresh.id(), Material::fromContent(bare).id());
+}
+
+// Every stored field, by the table of fields, either survives a round trip through the service
+// record or is named as one the record does not carry.
+TEST_F(LineTypeContent, EveryStoredFieldTheRecordCarriesSurvivesARoundTrip) {
+    const auto full = chemistry::testing::lineTypeWithEveryField();
+    const auto base = LineType::fromDescriptiveString("CO", std::nullopt, IonType::cation);
+    // The record has no place for these; a known structure's markup is its molecule's.
+    const std::set<std::string> notCarried{"descriptiveName", "clusterIon",     "massRange",        "isotopologue",
+                                           "weight",          "canTrigger",     "descriptiveString", "source",
+                                           "magneticOrdering", "cristalStructure", "privateAccess",  "isDefault"};
+#define CHEMISTRY_CONTENT_FIELD(Type, name, ...)                                                                       \
+    {                                                                                                                  \
+        auto t = base;                                                                                                 \
+        t.name = full.name;                                                                                            \
+        const auto back = LineType::fromContent(t.content());                                                          \
+        EXPECT_EQ(chemistry::lineTypeFields::same(back.name, t.name), !notCarried.contains(#name)) << #name;           \
+    }
+    CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_CONTENT_FIELD)
+#undef CHEMISTRY_CONTENT_FIELD
 }

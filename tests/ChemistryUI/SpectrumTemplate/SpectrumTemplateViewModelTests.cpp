@@ -102,6 +102,22 @@ TEST_F(SpectrumTemplateViewModelTest, LoadingShowsTheRowsByMassAndSelectsTheFirs
     EXPECT_EQ(offered, std::vector<std::string>{"Mg"});
 }
 
+// A line is changed to another line type by identity: the user's own type of the same species
+// is another choice, and the row takes it.
+TEST_F(SpectrumTemplateViewModelTest, ALineChangedToTheUsersOwnTypeOfTheSameSpeciesTakesIt) {
+    auto own = a;
+    own.uuid = platform::UUID::random();
+    own.shortName = "my sodium";
+    catalog->setCatalogItems({a, b, c, d, own});
+    catalog->save(std::nullopt, false);
+    const auto model = loaded(storeTemplate("Salts", {a}));
+    auto edited = model->rows[0]->templateType;
+    edited.lineTypeUUID = own.uuid;
+    model->updateRow(edited);
+    EXPECT_EQ(model->rows[0]->templateType.lineTypeUUID, own.uuid);
+    EXPECT_TRUE(model->catalogDidChange.value());
+}
+
 TEST_F(SpectrumTemplateViewModelTest, LineEditsMoveTheSelectionAndMarkTheTemplate) {
     const auto shown = storeTemplate("Salts", {a, d, b}); // r1 Na 23.0, r2 Mg 24.0, r3 K 39.0
     const auto model = loaded(shown);

@@ -201,8 +201,34 @@ inline void readColumns(const Statement& row, columns::MassRange, std::vector<do
     field = {row.real(first), row.real(first + 1), row.real(first + 2)};
 }
 
-/// What both readers take of a row to know its key and structure: columns 0, 1, 4, 5 and 13 to 19
-/// of `selectColumns()`, copied out so that they can be decoded after the statement moved on.
+/// The columns of a field by its mapping above; those of the structure are written from it as a
+/// whole (`bindShared`), and the texts that follow from all of it are named under the molecule.
+template <class C>
+    requires requires(C c) { c.column; }
+std::vector<std::string> columnsOf(std::string_view, C c) {
+    return {c.column};
+}
+inline std::vector<std::string> columnsOf(std::string_view, columns::Hardness c) { return {c.first, c.second}; }
+inline std::vector<std::string> columnsOf(std::string_view, columns::MassRange) {
+    return {"massRange0", "massRange1", "massRange2"};
+}
+std::vector<std::string> columnsOf(std::string_view field, columns::Structure) {
+    static const std::unordered_map<std::string_view, std::vector<std::string>> structure{
+        {"molecule", {"molecule", "chemicalFormula", "orderedChemicalFormula", "alternativeNames"}},
+        {"alternatives", {"alternatives", "lineName"}},
+        {"clusterIon", {"clusterIon", "clusterIonUUID", "clusterIonLength", "clusterIonTypeUUID", "clusterLength"}},
+        {"unknownStructure", {"unknownStructure"}},
+        {"degreeOfIonisation", {"degreeOfIonisation"}},
+        {"descriptiveString", {"descriptiveString"}},
+        {"ionType", {"ionType"}}};
+    const auto found = structure.find(field);
+    if (found == structure.end()) throw std::logic_error("no columns of the line type field " + std::string(field));
+    return found->second;
+}
+
+/// What both readers take of a row to know its key and structure (columns of `structureColumns`,
+/// at the same positions in both selections), copied out so that they can be decoded after the
+/// statement moved on.
 struct StructureColumns {
     std::string key;
     platform::Data molecule;
@@ -216,13 +242,25 @@ struct StructureColumns {
     std::string clusterIonTypeUUID;
     bool unknownStructure = false;
 
-    explicit StructureColumns(const Statement& row)
-        : key(row.text(0)), molecule(row.blob(1)), descriptiveString(row.text(4)), ionType(row.int64(13)),
-          degreeOfIonisation(row.int64(14)), clusterIonUUID(row.isNull(16) ? std::string() : row.text(16)),
-          clusterIonTypeUUID(row.isNull(18) ? std::string() : row.text(18)), unknownStructure(row.int64(19) != 0) {
-        if (!row.isNull(5)) alternatives = row.blob(5);
-        if (!row.isNull(15)) clusterIon = row.blob(15);
-        if (!row.isNull(17)) clusterIonLength = row.int64(17);
+    explicit StructureColumns(const Statement& row) {
+        static const int keyAt = readIndex("uuid"), moleculeAt = readIndex("molecule"),
+                         descriptiveStringAt = readIndex("descriptiveString"), alternativesAt = readIndex("alternatives"),
+                         ionTypeAt = readIndex("ionType"), degreeAt = readIndex("degreeOfIonisation"),
+                         clusterIonAt = readIndex("clusterIon"), clusterIonUUIDAt = readIndex("clusterIonUUID"),
+                         clusterIonLengthAt = readIndex("clusterIonLength"),
+                         clusterIonTypeUUIDAt = readIndex("clusterIonTypeUUID"),
+                         unknownStructureAt = readIndex("unknownStructure");
+        key = row.text(keyAt);
+        molecule = row.blob(moleculeAt);
+        descriptiveString = row.text(descriptiveStringAt);
+        ionType = row.int64(ionTypeAt);
+        degreeOfIonisation = row.int64(degreeAt);
+        if (!row.isNull(clusterIonUUIDAt)) clusterIonUUID = row.text(clusterIonUUIDAt);
+        if (!row.isNull(clusterIonTypeUUIDAt)) clusterIonTypeUUID = row.text(clusterIonTypeUUIDAt);
+        unknownStructure = row.int64(unknownStructureAt) != 0;
+        if (!row.isNull(alternativesAt)) alternatives = row.blob(alternativesAt);
+        if (!row.isNull(clusterIonAt)) clusterIon = row.blob(clusterIonAt);
+        if (!row.isNull(clusterIonLengthAt)) clusterIonLength = row.int64(clusterIonLengthAt);
     }
 };
 
@@ -311,12 +349,12 @@ std::optional<LineType> lineTypeFrom(const Statement& row) {
 
     auto lineType = LineType::fromFields(std::move(f));
     LineTypeInfo info;
-    info.lastChanged = detail::databaseDate(row.text(49)).value_or(platform::Date());
-    info.buildNumber = row.int64(50);
-    info.libraries = LineTypeInfo::splitColumn(row.text(51));
-    info.libraryIdentifiers = LineTypeInfo::splitColumn(row.text(52));
-    info.templates = LineTypeInfo::splitColumn(row.text(53));
-    info.templateIdentifiers = LineTypeInfo::splitColumn(row.text(54));
+    info.lastChanged = detail::databaseDate(row.text(readIndex("updatedAt"))).value_or(platform::Date());
+    info.buildNumber = row.int64(readIndex("build"));
+    info.libraries = LineTypeInfo::splitColumn(row.text(readIndex("libraryNames")));
+    info.libraryIdentifiers = LineTypeInfo::splitColumn(row.text(readIndex("libraryIdentifiers")));
+    info.templates = LineTypeInfo::splitColumn(row.text(readIndex("templateNames")));
+    info.templateIdentifiers = LineTypeInfo::splitColumn(row.text(readIndex("templatesIdentifiers")));
     lineType.info = std::move(info);
     return lineType;
 }
@@ -456,30 +494,6 @@ const std::string& updateSQL() {
     return sql;
 }
 
-/// Counts the row of a UUID (the last parameter) whose columns hold what the update would write,
-/// parameters as `bindShared` binds them. "build" and "updatedAt" say when the row was written,
-/// not what it holds; "chemicalFormula" follows from the molecule and its charge, which are
-/// compared, and reads differently after an insert and an update of one line type.
-const std::string& matchingRowSQL() {
-    static const std::string sql = [] {
-        std::string text = "SELECT count(*) FROM \"LineType\" WHERE \"uuid\" = ?" + std::to_string(sharedCount + 1);
-        for (int i = 0; i < sharedCount; ++i) {
-            const std::string_view column = sharedColumns[i];
-            if (column == "chemicalFormula" || column == "build" || column == "updatedAt") continue;
-            text += " AND \"" + std::string(column) + "\" IS ?" + std::to_string(i + 1);
-        }
-        return text + " AND \"clusterIon\" IS NULL";
-    }();
-    return sql;
-}
-
-bool rowMatches(Statement& s, const LineType& lineType) {
-    s.reset();
-    bindShared(s, 1, lineType, nameText(lineType));
-    s.bind(1 + sharedCount, lineType.uuid);
-    return s.scalarInt64() == std::int64_t{1};
-}
-
 std::optional<std::pair<std::string, std::string>> listPair(Connection& connection, const char* columns,
                                                             const platform::UUID& uuid) {
     return convertingErrors([&]() -> std::optional<std::pair<std::string, std::string>> {
@@ -611,13 +625,6 @@ void LineTypeTable::saveAll(const std::vector<LineType>& lineTypes, Connection& 
     });
 }
 
-bool LineTypeTable::storedRowMatches(const LineType& lineType, Connection& connection) {
-    return convertingErrors([&] {
-        Statement s(connection, matchingRowSQL());
-        return rowMatches(s, lineType);
-    });
-}
-
 bool LineTypeTable::update(const LineType& lineType, Connection& connection) {
     return convertingErrors([&] {
         Statement s(connection, updateSQL());
@@ -631,6 +638,26 @@ void LineTypeTable::delete_(const platform::UUID& uuid, Connection& connection) 
 
 void LineTypeTable::deleteUUIDs(const std::vector<platform::UUID>& uuids, Connection& connection) {
     detail::deleteRows(connection, tableName, uuids);
+}
+
+const std::vector<std::string>& LineTypeTable::fieldColumns(LineTypeField field) {
+    static const auto byField = [] {
+        std::vector<std::vector<std::string>> columns;
+#define LINE_TYPE_COLUMNS(Type, name, ...) columns.push_back(columnsOf(#name, LINE_TYPE_ROW_##name));
+        CHEMISTRY_LINE_TYPE_FIELDS(LINE_TYPE_COLUMNS)
+#undef LINE_TYPE_COLUMNS
+        columns.push_back({"mass"});
+        columns.push_back({"molecule"});
+        return columns;
+    }();
+    return byField.at(std::size_t(field));
+}
+
+const std::vector<std::string>& LineTypeTable::columnsOfNoField() {
+    static const std::vector<std::string> columns{"uuid",         "id",          "createdOn",          "updatedAt",
+                                                  "build",        "libraryNames", "libraryIdentifiers", "templateNames",
+                                                  "templatesIdentifiers"};
+    return columns;
 }
 
 std::vector<LineType> LineTypeTable::allItems(Connection& connection) { return rows(connection, ""); }

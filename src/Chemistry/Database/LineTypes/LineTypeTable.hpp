@@ -61,9 +61,14 @@ public:
     /// Inserts the line types not stored yet with empty lists, through statements prepared once,
     /// all or none; a stored one is left as it is (its edits are written through the store).
     static void saveAll(const std::vector<LineType>& lineTypes, Connection& connection);
-    /// Whether the row of the line type's UUID holds exactly what `update` would write, apart
-    /// from when and by which build it was written.
-    static bool storedRowMatches(const LineType& lineType, Connection& connection);
+    /// The columns a stored field is kept in (mass and abundance included): every column of the
+    /// layout keeps a field or is one of `columnsOfNoField`. The columns that follow from the
+    /// structure as a whole (the formula texts) are named under the molecule; the abundance is
+    /// kept in the molecule's record.
+    static const std::vector<std::string>& fieldColumns(LineTypeField field);
+    /// The columns that keep no field: the identity and the machine the type was made on, when
+    /// and by which build the row was written, and the catalogs and templates listing it.
+    static const std::vector<std::string>& columnsOfNoField();
     /// Rewrites the row of the line type's UUID (provenance lists, "id" and "createdOn" kept);
     /// true when exactly one row changed.
     static bool update(const LineType& lineType, Connection& connection);

@@ -5,6 +5,7 @@
 #include <set>
 #include <tuple>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <sqlite3.h>
@@ -33,6 +34,7 @@
 #include "ReferenceDatabase/Savepoint.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Core/Application/InstalledContent.hpp"
+#include "Velorametrics/Core/Application/LayoutDatabase.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Model/ProjectError.hpp"
 
@@ -275,14 +277,13 @@ struct DownloadedDefaults {
     }
 };
 
-/// Whether the user's row already holds the source's item. A line type row is compared column
-/// by column: line type equality is chemical identity, under which a shipped fix of a name, a
-/// note or a cluster type would count as up to date and never arrive.
-template <typename Table, typename Item>
-bool holds(const std::optional<Item>& stored, const Item& item, Connection& target) {
+/// Whether the user's row already holds the source's item. A line type is compared by its stored
+/// fields: line type equality is chemical identity, under which a shipped fix of a name, a note
+/// or a cluster type would count as up to date and never arrive.
+template <typename Item> bool holds(const std::optional<Item>& stored, const Item& item) {
     if (!stored) return false;
-    if constexpr (requires { Table::storedRowMatches(item, target); })
-        return Table::storedRowMatches(item, target);
+    if constexpr (std::is_same_v<Item, chemistry::LineType>)
+        return chemistry::LineType::differingFields(*stored, item).none();
     else
         return *stored == item;
 }
@@ -320,7 +321,7 @@ RowSync syncRow(const Item& item, std::string_view table, const std::map<platfor
     const auto digest = digests.find(item.uuid);
     const auto sourceDigest = digest == digests.end() ? std::nullopt : std::optional(digest->second);
     const bool programs = !sourceUsers.contains(item.uuid);
-    if (holds<Table>(stored, item, target)) {
+    if (holds(stored, item)) {
         if (programs) InstalledContent::recordStored(table, item.uuid, target);
         return RowSync::upToDate;
     }
@@ -616,18 +617,6 @@ void mergeEarlierDefaults(const DownloadedDefaults& source, const std::set<platf
         }
     }
 }
-
-/// A database of nothing but the program's own layout, to read that layout from.
-class LayoutDatabase final : public referencedatabase::ReferenceDatabase {
-public:
-    LayoutDatabase() : connection_(referencedatabase::openConnection(":memory:")) {}
-    std::optional<fs::path> databaseURL() const override { return std::nullopt; }
-    referencedatabase::ConnectionPointer database() const override { return connection_; }
-    bool databaseAvailable() const override { return true; }
-
-private:
-    referencedatabase::ConnectionPointer connection_;
-};
 
 /// The digests of the built-in line types as the program makes them: earlier builds stored them
 /// so, and kept no record of it.

@@ -8,10 +8,13 @@
 #include <set>
 #include <vector>
 
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Platform/Digest/SHA256.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
+#include "Velorametrics/Core/Application/LayoutDatabase.hpp"
 
 namespace velorametrics {
 
@@ -20,13 +23,12 @@ using referencedatabase::Statement;
 
 namespace {
 
-/// The columns whose content the digest holds, sorted by name. The list is fixed: a column added
-/// to the layout later is no part of it, so that its default leaves every recorded digest as it
-/// was and no shipped row reads as the user's. What is left out says nothing of what a row holds
-/// (who wrote it and when, the formula with its charge, the catalogs listing it) or is a flag of
-/// the row, recorded apart (`flagColumns`).
-const std::vector<std::string>& digestColumns(std::string_view table) {
-    static const std::vector<std::string> lineTypes{
+/// The line type columns that earlier builds digested (all there were then). Their recorded
+/// digests stay valid only while these are hashed as they were: whatever they hold but NULL. A
+/// column that a field added since brings is left out while it holds a new line type's value,
+/// so that a row keeps its recorded digest until the column holds a value of its own.
+const std::set<std::string>& lineTypeColumnsDigestedFromTheStart() {
+    static const std::set<std::string> columns{
         "alternativeNames", "alternatives", "boilingPoint", "brinellHardness0", "brinellHardness1", "bulkModulus",
         "canTrigger", "clusterIonLength", "clusterIonTypeUUID", "clusterIonUUID", "clusterLength", "cristalStructure",
         "degreeOfIonisation", "density", "descriptiveName", "descriptiveString", "heatCapacity", "inChI", "ionType",
@@ -35,9 +37,41 @@ const std::vector<std::string>& digestColumns(std::string_view table) {
         "orderedChemicalFormula", "poissonRatio", "privateAccess", "pubChem", "resistivity", "shearModulus",
         "shortName", "smiles", "source", "speedOfSound", "susceptibility", "unknownStructure", "vickersHardness0",
         "vickersHardness1", "weight", "youngModulus"};
-    static const std::vector<std::string> clusterTypes{"cluster", "clusterName", "color", "group",
-                                                       "ion",     "molecule",    "privateAccess"};
-    return table == InstalledContent::lineTypes ? lineTypes : clusterTypes;
+    return columns;
+}
+
+/// What each column of `columns` holds in the row of a new line type, as its SQL literal.
+std::map<std::string, std::string> newLineTypeValues(const std::vector<std::string>& columns) {
+    if (columns.empty()) return {};
+    LayoutDatabase scratch;
+    chemistry::prepareReferenceDatabase(scratch);
+    auto& c = *scratch.database();
+    const chemistry::LineType initial;
+    chemistry::LineTypeTable::insert(initial, c);
+    std::string sql = "SELECT 1";
+    for (const auto& column : columns) sql += ", quote(" + referencedatabase::quoteIdentifier(column) + ")";
+    Statement row(c, sql + " FROM \"LineType\" WHERE \"uuid\" = ?");
+    row.bind(1, initial.uuid);
+    std::map<std::string, std::string> values;
+    if (row.step())
+        for (std::size_t i = 0; i < columns.size(); ++i) values[columns[i]] = row.text(static_cast<int>(i + 1));
+    return values;
+}
+
+/// The line type digest: the columns of every stored field but those that are no content
+/// (`lineTypeColumnsNotContent`), sorted by name.
+InstalledContent::DigestLayout lineTypeLayout() {
+    InstalledContent::DigestLayout layout;
+    std::set<std::string> columns;
+    for (std::size_t field = 0; field < chemistry::lineTypeFieldCount; ++field)
+        for (const auto& column : chemistry::LineTypeTable::fieldColumns(chemistry::LineTypeField(field)))
+            if (!InstalledContent::lineTypeColumnsNotContent().contains(column)) columns.insert(column);
+    layout.columns.assign(columns.begin(), columns.end());
+    std::vector<std::string> later;
+    for (const auto& column : layout.columns)
+        if (!lineTypeColumnsDigestedFromTheStart().contains(column)) later.push_back(column);
+    layout.leftOutWhile = newLineTypeValues(later);
+    return layout;
 }
 
 std::string quoted(const std::string& name) { return referencedatabase::quoteIdentifier(name); }
@@ -50,14 +84,6 @@ std::set<std::string> presentColumns(std::string_view table, Connection& connect
     return present;
 }
 
-/// The digested columns that the connection's table has.
-std::vector<std::string> contentColumns(std::string_view table, Connection& connection) {
-    const auto present = presentColumns(table, connection);
-    std::vector<std::string> columns;
-    for (const auto& column : digestColumns(table))
-        if (present.contains(column)) columns.push_back(column);
-    return columns;
-}
 
 bool recordTableExists(Connection& connection) {
     Statement exists(connection, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
@@ -116,22 +142,51 @@ void InstalledContent::createTable(Connection& connection) {
     });
 }
 
+const std::set<std::string>& InstalledContent::lineTypeColumnsNotContent() {
+    static const std::set<std::string> columns = [] {
+        std::set<std::string> names{"chemicalFormula", "clusterIon"};
+        for (const auto& flag : flagColumns(lineTypes)) names.insert(flag);
+        return names;
+    }();
+    return columns;
+}
+
+const InstalledContent::DigestLayout& InstalledContent::digestLayout(std::string_view table) {
+    static const DigestLayout lineTypeColumns = lineTypeLayout();
+    static const DigestLayout clusterTypeColumns{
+        {"cluster", "clusterName", "color", "group", "ion", "molecule", "privateAccess"}, {}};
+    return table == lineTypes ? lineTypeColumns : clusterTypeColumns;
+}
+
 std::optional<std::string> InstalledContent::digest(std::string_view table, const platform::UUID& uuid,
                                                     Connection& connection) {
+    return digest(table, uuid, digestLayout(table), connection);
+}
+
+std::optional<std::string> InstalledContent::digest(std::string_view table, const platform::UUID& uuid,
+                                                    const DigestLayout& layout, Connection& connection) {
     return referencedatabase::convertingErrors([&]() -> std::optional<std::string> {
-        const auto columns = contentColumns(table, connection);
+        const auto present = presentColumns(table, connection);
+        std::vector<std::string> columns;
         std::string sql = "SELECT 1";
-        for (const auto& column : columns) sql += ", typeof(" + quoted(column) + "), " + quoted(column);
+        for (const auto& column : layout.columns)
+            if (present.contains(column)) {
+                columns.push_back(column);
+                sql += ", typeof(" + quoted(column) + "), " + quoted(column) + ", quote(" + quoted(column) + ")";
+            }
         sql += " FROM " + quoted(std::string(table)) + " WHERE \"uuid\" = ? LIMIT 1";
         Statement row(connection, sql);
         row.bind(1, uuid);
         if (!row.step()) return std::nullopt;
         platform::SHA256 hash;
         for (std::size_t i = 0; i < columns.size(); ++i) {
-            const int at = static_cast<int>(1 + 2 * i);
+            const int at = static_cast<int>(1 + 3 * i);
             const std::string type = row.text(at);
             // An absent value and a missing column read alike.
             if (type == "null") continue;
+            if (const auto initial = layout.leftOutWhile.find(columns[i]);
+                initial != layout.leftOutWhile.end() && initial->second == row.text(at + 2))
+                continue;
             feed(hash, columns[i]);
             feed(hash, type);
             if (type == "integer") {

@@ -5,9 +5,9 @@
 // was written. An update tells a row the user changed from one it may bring up to date by this
 // record, never by dates: a row whose content still has the recorded digest is the program's.
 //
-// The digest covers a fixed list of columns; it leaves out what says who wrote a row and when
-// (identity, creator, stamps), what follows from other columns or from the catalogs listing the
-// row, and the row's flags (a line type's default and main-isotopologue flags), which the record
+// The digest covers the columns of the row's stored fields; it leaves out what says who wrote a
+// row and when (identity, creator, stamps), what follows from other columns or from the catalogs
+// listing the row, and the row's flags (a line type's default and main-isotopologue flags), which the record
 // holds apart: a flag the user set differently from what the program wrote is the user's, and an
 // update leaves it so. The program's own later writes (its decisions, repairs and cluster ions)
 // are recorded as the program's (ProgramWrite), so that a row stays the program's to bring up to
@@ -16,6 +16,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 #include <string>
 #include <string_view>
@@ -42,11 +43,29 @@ public:
     static bool exists(referencedatabase::Connection& connection);
     /// Makes the record's table unless it exists. Throws ReferenceDatabaseError.
     static void createTable(referencedatabase::Connection& connection);
+    /// What a table's digest reads: its columns, sorted by name, and those left out while they
+    /// hold the given value (an SQL literal).
+    struct DigestLayout {
+        std::vector<std::string> columns;
+        std::map<std::string, std::string> leftOutWhile;
+    };
+    /// The digest of a table. A line type's holds the columns of every stored field (the table
+    /// layer names them) but `lineTypeColumnsNotContent`; a column a field brought since the
+    /// first records is left out while it holds a new line type's value, so that every recorded
+    /// digest stays valid.
+    static const DigestLayout& digestLayout(std::string_view table);
+    /// The line type columns that keep a field but are no content of the row: the formula with
+    /// its charge (it follows from the molecule and the charge, and reads differently after an
+    /// insert and an update), an earlier layout's cluster ion column (cleared by every write;
+    /// the ion's own columns hold it) and the flags, recorded apart.
+    static const std::set<std::string>& lineTypeColumnsNotContent();
     /// The digest of the content of the row of `uuid` in `table` (one of the two above), read
-    /// from the columns of the program's layout that the connection's table has; none without
-    /// such a row. Throws ReferenceDatabaseError.
+    /// from the columns of its layout that the connection's table has; none without such a row.
+    /// Throws ReferenceDatabaseError.
     static std::optional<std::string> digest(std::string_view table, const platform::UUID& uuid,
                                              referencedatabase::Connection& connection);
+    static std::optional<std::string> digest(std::string_view table, const platform::UUID& uuid,
+                                             const DigestLayout& layout, referencedatabase::Connection& connection);
     /// The recorded digest of the row; none when the program recorded none (a database made by an
     /// earlier build has no record).
     static std::optional<std::string> recorded(std::string_view table, const platform::UUID& uuid,

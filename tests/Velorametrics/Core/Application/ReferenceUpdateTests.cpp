@@ -11,7 +11,9 @@
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "Velorametrics/Core/Application/InstalledContent.hpp"
 
+#include <functional>
 #include <future>
+#include <set>
 
 #include "Velorametrics/Core/Model/ProjectError.hpp"
 
@@ -541,6 +543,88 @@ TEST_F(ReferenceUpdate, EveryStoredFieldSurvivesAnUpdateAndAnExportBroughtInAgai
     testing::ReferenceFile fresh{app.userDatabase(), 33};
     database->update(exported);
     expectEveryField("an export brought in");
+}
+
+// Every stored field, by the table of fields, on the digest's road and the update's: a user's
+// edit of any single field makes the row the user's, and an update keeps it (a flag, recorded
+// apart, stays the user's while the update's fix of the row arrives); a newer shipped value of a
+// field the user did not edit arrives.
+TEST_F(ReferenceUpdate, EveryStoredFieldTakesTheDigestsRoadAndTheUpdatesRoad) {
+    const auto full = chemistry::testing::lineTypeWithEveryField();
+    const auto unknown = chemistry::testing::unknownLineTypeWithEveryField();
+    const auto base = lineType("CO");
+    const std::set<std::string> flags(InstalledContent::flagColumns(InstalledContent::lineTypes).begin(),
+                                      InstalledContent::flagColumns(InstalledContent::lineTypes).end());
+    struct Road {
+        std::string field;
+        LineType edited, arriving; // the user edits the first; the download changes the second
+        std::function<bool(const LineType&)> holdsNewValue;
+    };
+    std::vector<Road> roads;
+#define CHEMISTRY_ROAD(Type, name, ...)                                                                                \
+    {                                                                                                                  \
+        auto value = chemistry::lineTypeFields::same(base.name, full.name) ? unknown.name : full.name;                 \
+        Road road{#name, base, base,                                                                                   \
+                  [value](const LineType& t) { return chemistry::lineTypeFields::same(t.name, value); }};              \
+        road.edited.uuid = platform::UUID::random();                                                                   \
+        road.arriving.uuid = platform::UUID::random();                                                                 \
+        ASSERT_FALSE(road.holdsNewValue(base)) << #name;                                                               \
+        road.edited.name = value;                                                                                      \
+        road.arriving.name = value;                                                                                    \
+        roads.push_back(std::move(road));                                                                              \
+    }
+    CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_ROAD)
+#undef CHEMISTRY_ROAD
+
+    std::vector<LineType> shipped;
+    {
+        auto& s = *sourceDatabase->database();
+        for (const auto& road : roads)
+            for (const auto& uuid : {road.edited.uuid, road.arriving.uuid}) {
+                auto type = base;
+                type.uuid = uuid;
+                LineTypeTable::insert(type, s);
+                shipped.push_back(type);
+            }
+        LineTypeLibraryTable::insert(lineCatalog("Fields", 1, true, shipped), s);
+    }
+    sourceDatabase.reset();
+    database->update(source.path);
+
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.field);
+        ASSERT_TRUE(InstalledContent::holdsRecorded(InstalledContent::lineTypes, road.edited.uuid, *user()->database()));
+        ASSERT_TRUE(chemistry::saveLineType(*user(), road.edited));
+        EXPECT_EQ(InstalledContent::holdsRecorded(InstalledContent::lineTypes, road.edited.uuid, *user()->database()),
+                  flags.contains(road.field))
+            << "the user's edit of the field makes the row the user's (a flag is recorded apart)";
+    }
+    {
+        auto connection = referencedatabase::openConnection(source.path);
+        for (const auto& road : roads) {
+            auto fixed = base;
+            fixed.uuid = road.edited.uuid;
+            (road.field == "note" ? fixed.shortName : fixed.note) = "a fix";
+            LineTypeTable::update(fixed, *connection);
+            LineTypeTable::update(road.arriving, *connection);
+        }
+    }
+    database->disconnect();
+    const auto report = database->update(source.path);
+
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.field);
+        const auto kept = userLineType(road.edited);
+        const auto arrived = userLineType(road.arriving);
+        ASSERT_TRUE(kept && arrived);
+        EXPECT_TRUE(road.holdsNewValue(*kept)) << "the update overwrites the user's edit";
+        const bool fixArrived = (road.field == "note" ? kept->shortName : kept->note) == "a fix";
+        EXPECT_EQ(fixArrived, flags.contains(road.field)) << "a row the user changed is kept whole, but for a flag";
+        EXPECT_TRUE(road.holdsNewValue(*arrived)) << "the download's new value does not arrive";
+    }
+    EXPECT_EQ(std::count(report.keptUserRows.begin(), report.keptUserRows.end(), "line type CO of Fields"),
+              std::ptrdiff_t(roads.size() - flags.size()))
+        << "the window names each row kept as the user changed it";
 }
 
 } // namespace

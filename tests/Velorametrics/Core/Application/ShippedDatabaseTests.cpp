@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <set>
 
 #include "AppFixtures.hpp"
+#include "../../../Chemistry/LineTypes/LineTypeFixtures.hpp"
 #include "EarlierBuildDatabase.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
@@ -18,6 +20,8 @@
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/Targets/Target.hpp"
 #include "Chemistry/Templates/SpectrumTemplate.hpp"
+#include "Platform/Digest/SHA256.hpp"
+#include "Velorametrics/Core/Application/InstalledContent.hpp"
 
 namespace velorametrics {
 namespace {
@@ -374,17 +378,145 @@ TEST(ShippedDatabase, AfterACatalogCopyAnUpdateFixesUntouchedDefaultRowsAndKeeps
 
 // Every shipped row reads back to a line type that writes the same row again, so that saving a
 // catalog of them changes none.
-TEST(ShippedDatabase, EveryDefaultLineTypeMatchesItsOwnRow) {
-    const auto database = shippedDatabase();
-    auto& c = *database->database();
+TEST(ShippedDatabase, EveryDefaultLineTypeWrittenBackLeavesItsRowAsItWas) {
+    testsupport::TemporaryFolder folder;
+    const auto path = folder.path / "reference.sqlite";
+    std::filesystem::copy_file(VELO_GENERATED_REFERENCE_DATABASE, path);
+    const auto connection = referencedatabase::openConnection(path);
+    auto& c = *connection;
     for (const auto& uuid : chemistry::LineTypeTable::storedUUIDs(c)) {
         const auto type = chemistry::LineTypeTable::item(uuid, c);
         ASSERT_TRUE(type);
-        EXPECT_TRUE(chemistry::LineTypeTable::storedRowMatches(*type, c)) << type->formula();
-        auto changed = *type;
-        changed.shortName += "x";
-        EXPECT_FALSE(chemistry::LineTypeTable::storedRowMatches(changed, c)) << type->formula();
+        const auto before = InstalledContent::digest(InstalledContent::lineTypes, uuid, c);
+        ASSERT_TRUE(chemistry::LineTypeTable::update(*type, c));
+        EXPECT_EQ(InstalledContent::digest(InstalledContent::lineTypes, uuid, c), before) << type->formula();
+        const auto again = chemistry::LineTypeTable::item(uuid, c);
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(chemistry::LineType::sameStoredValues(*again, *type)) << type->formula();
     }
+}
+
+/// The digest as the builds that recorded the users' databases computed it: these columns, by
+/// name, each with its type and value unless NULL.
+std::string digestEarlierBuildsRecorded(const platform::UUID& uuid, referencedatabase::Connection& c) {
+    static const std::vector<std::string> columns{
+        "alternativeNames", "alternatives", "boilingPoint", "brinellHardness0", "brinellHardness1", "bulkModulus",
+        "canTrigger", "clusterIonLength", "clusterIonTypeUUID", "clusterIonUUID", "clusterLength", "cristalStructure",
+        "degreeOfIonisation", "density", "descriptiveName", "descriptiveString", "heatCapacity", "inChI", "ionType",
+        "isotopologue", "iuapacName", "lineName", "magneticOrdering", "mainIsotopologue", "mass", "massRange0",
+        "massRange1", "massRange2", "meltingPoint", "mohsHardness", "molecule", "moleculeCategory", "note",
+        "orderedChemicalFormula", "poissonRatio", "privateAccess", "pubChem", "resistivity", "shearModulus",
+        "shortName", "smiles", "source", "speedOfSound", "susceptibility", "unknownStructure", "vickersHardness0",
+        "vickersHardness1", "weight", "youngModulus"};
+    std::string sql = "SELECT 1";
+    for (const auto& column : columns) sql += ", typeof(\"" + column + "\"), \"" + column + "\"";
+    referencedatabase::Statement row(c, sql + " FROM \"LineType\" WHERE \"uuid\" = ?");
+    row.bind(1, uuid);
+    if (!row.step()) return "<no row>";
+    platform::SHA256 hash;
+    const auto feed = [&](std::string_view bytes) {
+        const auto size = static_cast<std::uint64_t>(bytes.size());
+        hash.update(std::string_view(reinterpret_cast<const char*>(&size), sizeof size));
+        hash.update(bytes);
+    };
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const int at = static_cast<int>(1 + 2 * i);
+        const std::string type = row.text(at);
+        if (type == "null") continue;
+        feed(columns[i]);
+        feed(type);
+        if (type == "integer") {
+            const auto value = row.int64(at + 1);
+            feed(std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
+        } else if (type == "real") {
+            const double value = row.real(at + 1);
+            feed(std::string_view(reinterpret_cast<const char*>(&value), sizeof value));
+        } else if (type == "blob") {
+            const auto value = row.blob(at + 1);
+            feed(std::string_view(reinterpret_cast<const char*>(value.data()), value.size()));
+        } else {
+            feed(row.text(at + 1));
+        }
+    }
+    return hash.hexDigest();
+}
+
+// The digest follows the table of fields, yet every digest an earlier build recorded stays
+// valid: each shipped row, as installed and with each of its fields as the user may set it,
+// has the digest those builds computed.
+TEST(ShippedDatabase, EveryRowKeepsTheDigestEarlierBuildsRecorded) {
+    testsupport::TemporaryFolder folder;
+    const auto path = folder.path / "reference.sqlite";
+    std::filesystem::copy_file(VELO_GENERATED_REFERENCE_DATABASE, path);
+    const auto connection = referencedatabase::openConnection(path);
+    auto& c = *connection;
+    const auto uuids = chemistry::LineTypeTable::storedUUIDs(c);
+    ASSERT_GT(uuids.size(), 200u);
+    for (const auto& uuid : uuids)
+        EXPECT_EQ(InstalledContent::digest(InstalledContent::lineTypes, uuid, c), digestEarlierBuildsRecorded(uuid, c))
+            << chemistry::LineTypeTable::item(uuid, c)->formula();
+    for (const auto& type : {chemistry::testing::lineTypeWithEveryField(),
+                             chemistry::testing::unknownLineTypeWithEveryField()}) {
+        chemistry::LineTypeTable::insert(type, c);
+        EXPECT_EQ(InstalledContent::digest(InstalledContent::lineTypes, type.uuid, c),
+                  digestEarlierBuildsRecorded(type.uuid, c));
+    }
+}
+
+// Every column of the layout keeps a field or is named as keeping none; every field has its
+// columns, and each of them is digested or named as no content of the row.
+TEST(ShippedDatabase, EveryColumnKeepsAFieldAndEveryFieldIsDigested) {
+    using chemistry::LineTypeTable;
+    const auto database = shippedDatabase();
+    auto& c = *database->database();
+    std::map<std::string, int> mapped;
+    for (std::size_t field = 0; field < chemistry::lineTypeFieldCount; ++field) {
+        const auto& columns = LineTypeTable::fieldColumns(chemistry::LineTypeField(field));
+        EXPECT_FALSE(columns.empty()) << chemistry::lineTypeFieldName(chemistry::LineTypeField(field));
+        for (const auto& column : columns) ++mapped[column];
+    }
+    for (const auto& column : LineTypeTable::columnsOfNoField()) EXPECT_EQ(mapped[column]++, 0) << column;
+    referencedatabase::Statement info(c, "SELECT name FROM pragma_table_info('LineType')");
+    std::set<std::string> present;
+    while (info.step()) present.insert(info.text(0));
+    for (const auto& column : present) EXPECT_TRUE(mapped.contains(column)) << column << " keeps no field";
+    for (const auto& [column, times] : mapped) EXPECT_TRUE(present.contains(column)) << column << " is no column";
+
+    const auto& layout = InstalledContent::digestLayout(InstalledContent::lineTypes);
+    const std::set<std::string> digested(layout.columns.begin(), layout.columns.end());
+    for (const auto& column : InstalledContent::lineTypeColumnsNotContent()) {
+        EXPECT_TRUE(mapped.contains(column)) << column;
+        EXPECT_FALSE(digested.contains(column)) << column;
+    }
+    for (const auto& [column, times] : mapped)
+        if (std::ranges::find(LineTypeTable::columnsOfNoField(), column) == LineTypeTable::columnsOfNoField().end())
+            EXPECT_TRUE(digested.contains(column) || InstalledContent::lineTypeColumnsNotContent().contains(column))
+                << column;
+    EXPECT_TRUE(std::ranges::is_sorted(layout.columns));
+}
+
+// A column that a field added later brings leaves a row's digest as recorded while it holds a
+// new line type's value, and counts as soon as it holds another.
+TEST(ShippedDatabase, AColumnAddedLaterCountsOnceItHoldsAValueOfItsOwn) {
+    testsupport::TemporaryFolder folder;
+    const auto path = folder.path / "reference.sqlite";
+    std::filesystem::copy_file(VELO_GENERATED_REFERENCE_DATABASE, path);
+    const auto connection = referencedatabase::openConnection(path);
+    auto& c = *connection;
+    auto type = *chemistry::LineTypeTable::item(chemistry::LineTypeTable::storedUUIDs(c).front(), c);
+    type.note = "";
+    chemistry::LineTypeTable::update(type, c);
+    // As the layout would read if "note" had come later: left out while it holds "".
+    auto later = InstalledContent::digestLayout(InstalledContent::lineTypes);
+    later.leftOutWhile["note"] = "''";
+    auto before = later;
+    std::erase(before.columns, "note");
+    const auto recorded = InstalledContent::digest(InstalledContent::lineTypes, type.uuid, before, c);
+    EXPECT_EQ(InstalledContent::digest(InstalledContent::lineTypes, type.uuid, later, c), recorded);
+    type.note = "mine";
+    chemistry::LineTypeTable::update(type, c);
+    EXPECT_NE(InstalledContent::digest(InstalledContent::lineTypes, type.uuid, later, c),
+              InstalledContent::digest(InstalledContent::lineTypes, type.uuid, before, c));
 }
 
 } // namespace
