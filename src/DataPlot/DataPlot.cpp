@@ -69,17 +69,22 @@ std::shared_ptr<XYGraph> DataPlot::format(const std::shared_ptr<GraphHostingView
                                           const std::vector<double>& graphPadding,
                                           const std::vector<double>& frameLayerPadding) {
     if (!view) return nullptr;
+    auto graph = std::make_shared<XYGraph>(view->bounds());
+    formatGraph(*graph, graphPadding, frameLayerPadding);
+    view->setHostedGraph(graph);
+    return graph;
+}
+
+void DataPlot::formatGraph(XYGraph& graph, const std::vector<double>& graphPadding,
+                           const std::vector<double>& frameLayerPadding) const {
     if (graphPadding.size() < 4 || frameLayerPadding.size() < 4)
         platform::fatalError("A graph needs four graph paddings and four plot-area paddings");
-    auto graph = std::make_shared<XYGraph>(view->bounds());
-    if (const auto framework = graphTheme(theme)) graph->applyTheme(*framework);
-    view->setHostedGraph(graph);
-    graph->paddingLeft = graphPadding[0];
-    graph->paddingRight = graphPadding[1];
-    graph->paddingTop = graphPadding[2];
-    graph->paddingBottom = graphPadding[3];
-    auto frame = graph->plotAreaFrame;
-    if (!frame) return nullptr;
+    if (const auto framework = graphTheme(theme)) graph.applyTheme(*framework);
+    graph.paddingLeft = graphPadding[0];
+    graph.paddingRight = graphPadding[1];
+    graph.paddingTop = graphPadding[2];
+    graph.paddingBottom = graphPadding[3];
+    const auto& frame = graph.plotAreaFrame;
     frame->borderLineStyle.reset();
     frame->cornerRadius = 0;
     frame->masksToBorder = false;
@@ -87,7 +92,6 @@ std::shared_ptr<XYGraph> DataPlot::format(const std::shared_ptr<GraphHostingView
     frame->paddingTop = frameLayerPadding[1];
     frame->paddingRight = frameLayerPadding[2];
     frame->paddingBottom = frameLayerPadding[3];
-    return graph;
 }
 
 std::optional<GraphColor> DataPlot::getGraphColor(const std::optional<std::string>& name) const {

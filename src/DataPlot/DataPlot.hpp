@@ -144,6 +144,10 @@ public:
     virtual std::shared_ptr<XYGraph> format(const std::shared_ptr<GraphHostingView>& view,
                                             const std::vector<double>& graphPadding,
                                             const std::vector<double>& frameLayerPadding);
+    /// The same set-up of a graph that no view hosts yet (one built away from the main thread
+    /// and hosted later).
+    void formatGraph(XYGraph& graph, const std::vector<double>& graphPadding,
+                     const std::vector<double>& frameLayerPadding) const;
     /// One of fifteen colours by exact name ("red", ..., "verylightgray", ..., "black").
     virtual std::optional<GraphColor> getGraphColor(const std::optional<std::string>& name) const;
     /// The PDF of the main graph by the adopter's own rendering, or none.

@@ -6,7 +6,8 @@
 // on the worker pool; the windows whose plot data source is Qt-free build its graph on the main
 // queue from every record shown, as their plot views do. Counters: the main thread's longest
 // stall in each phase (its call and every block the main queue ran until the phase's plot) and
-// over all; the phases are the opening itself, the first plot's arrival, the edit, its undo and
+// over all, in wall time (`stall_*`) and in the main thread's own CPU time (`cpu_*`: the
+// longest CPU time of any one of them; a wall time well above it is time spent descheduled); the phases are the opening itself, the first plot's arrival, the edit, its undo and
 // redo, a replot the window asks for, a resize (the plot rebuilt from what it holds), the
 // Product menu's rebuild with the window open (its statistics buttons and the speed check) and
 // the closing. Also the opening and closing themselves, the longest building of a graph, the
@@ -30,6 +31,7 @@
 #include <thread>
 #include <type_traits>
 
+#include <time.h>
 #include <unistd.h>
 
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
@@ -64,6 +66,33 @@ double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+/// The CPU time the calling thread has spent, in ms: beside the wall time it tells a stall the
+/// main thread worked through from one it spent descheduled on a loaded machine.
+double threadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+/// A stall: its wall time and the CPU time the main thread spent in it.
+struct Stall {
+    double wall = 0, cpu = 0;
+    void include(const Stall& other) {
+        wall = std::max(wall, other.wall);
+        cpu = std::max(cpu, other.cpu);
+    }
+};
+
+/// Times a call on the calling thread.
+class Stopwatch {
+public:
+    Stall elapsed() const { return {millisecondsSince(wall_), threadCpuMilliseconds() - cpu_}; }
+
+private:
+    Clock::time_point wall_ = Clock::now();
+    double cpu_ = threadCpuMilliseconds();
+};
+
 /// A main queue on the benchmark's thread, in real time, that times every block it runs.
 class TimedMainQueue : public platform::MainQueue {
 public:
@@ -92,9 +121,9 @@ public:
                 block = std::move(blocks_.begin()->second);
                 blocks_.erase(blocks_.begin());
             }
-            const auto start = Clock::now();
+            const Stopwatch watch;
             block();
-            longest = std::max(longest, millisecondsSince(start));
+            longest.include(watch.elapsed());
         }
         return true;
     }
@@ -104,8 +133,8 @@ public:
         runUntil([&] { return now() >= end; }, seconds + 1);
     }
 
-    /// The longest block run so far, in ms.
-    double longest = 0;
+    /// The longest block run so far, in ms: in wall time and, apart, in the thread's CPU time.
+    Stall longest;
 
 private:
     std::thread::id thread_ = std::this_thread::get_id();
@@ -248,12 +277,13 @@ void roadOfWindow(benchmark::State& state, Make make) {
     const auto history = std::make_shared<ProjectEditHistory>(project);
     const auto settings = std::make_shared<Settings>();
     const auto spectrum = project->spectra()[project->spectra().size() / 2];
-    std::map<std::string, double> stalls;
+    std::map<std::string, Stall> stalls;
     double opening = 0, closing = 0, firstPlot = 0, graph = 0, replot = 0, memoryBefore = 0, memoryOpen = 0, memoryAfter = 0;
     for (auto _ : state) {
         memoryBefore = residentMegabytes();
-        queue->longest = 0;
+        queue->longest = {};
         auto start = Clock::now();
+        Stopwatch opened;
         std::shared_ptr<Model> model = make(project, history, settings, spectrum);
         int plots = 0;
         platform::Cancellable hosting;
@@ -267,8 +297,9 @@ void roadOfWindow(benchmark::State& state, Make make) {
             });
         }
         opening = millisecondsSince(start);
-        stalls["open"] = std::max(opening, queue->longest);
-        queue->longest = 0;
+        stalls["open"] = opened.elapsed();
+        stalls["open"].include(queue->longest);
+        queue->longest = {};
         auto counting = model->plotAction.publisher().sink([&](const auto&) { ++plots; });
         const auto plotted = [&](int count) {
             return [&, count] { return plots >= count && !model->isProcessing.value(); };
@@ -280,13 +311,14 @@ void roadOfWindow(benchmark::State& state, Make make) {
         // One phase: its call, then the main queue until the window has plotted again.
         const auto step = [&](const std::string& phase, const std::function<void()>& call) {
             const int before = plots;
-            queue->longest = 0;
+            queue->longest = {};
             const auto begun = Clock::now();
+            const Stopwatch watch;
             call();
-            const double called = millisecondsSince(begun);
+            stalls[phase] = watch.elapsed();
             if (!queue->runUntil(plotted(before + 1))) state.SkipWithError(("no replot after " + phase).c_str());
             replot = std::max(replot, millisecondsSince(begun));
-            stalls[phase] = std::max(called, queue->longest);
+            stalls[phase].include(queue->longest);
         };
         // The line editor's edit of a cluster line's area, then its undo and redo.
         step("edit", [&] {
@@ -301,15 +333,15 @@ void roadOfWindow(benchmark::State& state, Make make) {
         step("redo", [&] { history->redo(); });
         step("replot", [&] { model->presentPlot.send(true); });
         // A resize rebuilds the graph from the record the plot holds; nothing is asked of the model.
-        queue->longest = 0;
-        auto begun = Clock::now();
+        queue->longest = {};
+        Stopwatch resized;
         if constexpr (!std::is_void_v<Host>) host->updateNSView(Model::Action::update({0.0, 0.0}));
-        const double resized = millisecondsSince(begun);
+        stalls["resize"] = resized.elapsed();
         queue->runFor(0.1);
-        stalls["resize"] = std::max(resized, queue->longest);
+        stalls["resize"].include(queue->longest);
         // The Product menu, rebuilt at each showing: a button for each statistics window, and
         // whether the speed windows are offered.
-        begun = Clock::now();
+        Stopwatch menu;
         for (const auto statistics : {StatisticsViewer::clusterSequence, StatisticsViewer::moleculeSequence,
                                       StatisticsViewer::lineAreaSpeedDependence, StatisticsViewer::moleculeSpeedDependence,
                                       StatisticsViewer::compositionSpeedDependence}) {
@@ -318,27 +350,31 @@ void roadOfWindow(benchmark::State& state, Make make) {
         }
         benchmark::DoNotOptimize(project->spectrumCount() >= 2 &&
                                  project->anySpectrum([](const Spectrum& s) { return bool(s.impactSpeed); }));
-        stalls["menu"] = millisecondsSince(begun);
+        stalls["menu"] = menu.elapsed();
         history->undo();
         queue->runFor(0.2);
         counting.cancel();
-        queue->longest = 0;
+        queue->longest = {};
         start = Clock::now();
+        Stopwatch closed;
         hosting.cancel();
         if constexpr (!std::is_void_v<Host>) host->dismantleNSView();
         host.reset();
         model.reset();
         closing = millisecondsSince(start);
+        stalls["close"] = closed.elapsed();
         queue->runFor(0.1);
-        stalls["close"] = std::max(closing, queue->longest);
+        stalls["close"].include(queue->longest);
         memoryAfter = residentMegabytes();
     }
-    double longest = 0;
+    Stall longest;
     for (const auto& [phase, stall] : stalls) {
-        state.counters["stall_" + phase + "_ms"] = stall;
-        longest = std::max(longest, stall);
+        state.counters["stall_" + phase + "_ms"] = stall.wall;
+        state.counters["cpu_" + phase + "_ms"] = stall.cpu;
+        longest.include(stall);
     }
-    state.counters["longest_stall_ms"] = longest;
+    state.counters["longest_stall_ms"] = longest.wall;
+    state.counters["longest_cpu_ms"] = longest.cpu;
     state.counters["open_ms"] = opening;
     state.counters["close_ms"] = closing;
     state.counters["first_plot_ms"] = firstPlot;

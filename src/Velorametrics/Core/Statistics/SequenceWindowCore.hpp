@@ -64,6 +64,8 @@ public:
     /// Works out on the worker, with the study, what the window lacks to show anything (the text
     /// its pane shows); none when it has it.
     using Needs = std::function<std::optional<std::string>(std::stop_token)>;
+    /// `Needs` that reads what the menus found (and so need not read the spectra for it again).
+    using MenuNeeds = std::function<std::optional<std::string>(std::stop_token, const Menus&)>;
 
     platform::Published<Action> plotAction{Action::show(std::nullopt, {0.0, 1.0})};
     /// The record shown last.
@@ -220,6 +222,14 @@ protected:
     /// record with them; the newest study's menus go to `showMenus`, also when its record fails.
     template <class Self>
     void startStudy(const std::shared_ptr<Self>& self, MenuFinder find, MenuBuilder build, Needs needs = {}) {
+        MenuNeeds withMenus;
+        if (needs) withMenus = [needs = std::move(needs)](std::stop_token stop, const Menus&) { return needs(stop); };
+        startStudy(self, std::move(find), std::move(build), std::move(withMenus));
+    }
+
+    /// The same, where what the window lacks is worked out from the menus found.
+    template <class Self>
+    void startStudy(const std::shared_ptr<Self>& self, MenuFinder find, MenuBuilder build, MenuNeeds needs) {
         platform::assertMainThread();
         isProcessing.send(true);
         std::weak_ptr<Self> weak = self;
@@ -227,10 +237,11 @@ protected:
             [find = std::move(find), build = std::move(build), needs = std::move(needs)](std::stop_token stop) {
                 Study study;
                 if (find) study.menus = find(stop);
-                if (needs) study.missing = needs(stop);
                 const Menus none{};
+                const Menus& menus = study.menus ? *study.menus : none;
+                if (needs) study.missing = needs(stop, menus);
                 try {
-                    study.data = build(stop, study.menus ? *study.menus : none);
+                    study.data = build(stop, menus);
                 } catch (const platform::CancellationError&) {
                     throw;
                 } catch (...) {

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Concurrency/Executor.hpp"
+#include "Velorametrics/Core/Statistics/FreedOffMainThread.hpp"
 
 namespace velorametrics {
 
@@ -53,14 +53,7 @@ private:
         const bool aside = records.size() >= freedAside;
         auto* held = new std::vector<T>(std::move(records));
         if (!aside) return std::shared_ptr<const std::vector<T>>(held);
-        return std::shared_ptr<const std::vector<T>>(held, [](const std::vector<T>* records) {
-            const auto main = platform::installedMainQueue();
-            const auto worker = platform::installedWorkerExecutor();
-            if (main && worker && main->isMainThread())
-                worker->execute([records] { delete records; });
-            else
-                delete records;
-        });
+        return freedOffMainThread<const std::vector<T>>(held);
     }
 
     std::shared_ptr<const std::vector<T>> records_;

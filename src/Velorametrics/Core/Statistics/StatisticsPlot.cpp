@@ -3,16 +3,29 @@
 #include <algorithm>
 
 #include "DataPlot/ColorConversions.hpp"
+#include "Velorametrics/Core/Statistics/FreedOffMainThread.hpp"
 
 namespace velorametrics {
 
 void StatisticsPlot::setupGraph() {
     if (!view_ || std::find(plotViews.begin(), plotViews.end(), view_) == plotViews.end()) return;
-    auto graph = format(view_, {0, 0, 0, 0}, {plotAreaPaddingLeft_, 20, 20, 50});
-    if (!graph) return;
-    graph_ = graph;
-    buildGraph(graph);
+    if (auto built = builtGraph()) {
+        view_->setHostedGraph(built);
+        graph_ = std::move(built);
+    } else {
+        auto graph = format(view_, {0, 0, 0, 0}, {plotAreaPaddingLeft_, 20, 20, 50});
+        if (!graph) return;
+        graph_ = graph;
+        buildGraph(graph);
+    }
     if (graphChanged) graphChanged();
+}
+
+std::shared_ptr<dataplot::XYGraph> StatisticsPlot::buildUnhostedGraph() {
+    auto graph = freedOffMainThread(new dataplot::XYGraph());
+    formatGraph(*graph, {0, 0, 0, 0}, {plotAreaPaddingLeft_, 20, 20, 50});
+    buildGraph(graph);
+    return graph;
 }
 
 void StatisticsPlot::createHostingView() { view_ = replaceWithFillingHostingView(); }

@@ -98,6 +98,12 @@ protected:
     /// Fills a new graph from the record (the empty axes without one of the
     /// plot's type).
     virtual void buildGraph(const std::shared_ptr<dataplot::XYGraph>& graph) = 0;
+    /// A graph already built from the record (away from the main thread), which a set-up hosts
+    /// as it is in place of building one; none (the default) builds one.
+    virtual std::shared_ptr<dataplot::XYGraph> builtGraph() const { return nullptr; }
+    /// A new graph built from the record and hosted by no view, on the calling thread; the
+    /// worker lets it go when its last owner does so on the main thread.
+    std::shared_ptr<dataplot::XYGraph> buildUnhostedGraph();
 
     std::shared_ptr<dataplot::XYGraph> graph_;
     /// Room left of the plot area for the y axis's labels and title.

@@ -3,6 +3,9 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <thread>
+
+#include <QImage>
 
 #include <QImage>
 #include <QPixmap>
@@ -312,8 +315,9 @@ template <class Plot> void screenshot(std::shared_ptr<const HostedPlotData> data
 }
 
 /// Sequence Speed Dependence of `count` spectra at speeds spread as the sample data set's, with
-/// the legend entries its plot model gives them (the speed to a tenth, one of fourteen colours).
-MoleculeSpeedDependencePlotData speedStudy(std::size_t count) {
+/// the legend entries its plot model gives them (the speed to a tenth, one of fourteen colours);
+/// with `errors` every other spectrum has error bars.
+MoleculeSpeedDependencePlotData speedStudy(std::size_t count, bool errors = false) {
     MoleculeSpeedDependencePlotData data;
     data.xRange = {10.0, 200.0};
     data.yRange = {0.0, 20.0};
@@ -324,7 +328,8 @@ MoleculeSpeedDependencePlotData speedStudy(std::size_t count) {
         MoleculeSequencePlotData member;
         member.index = static_cast<std::int64_t>(k);
         member.x = {18.0, 36.0};
-        member.y = {10.0, 5.0};
+        member.y = {10.0 + static_cast<double>(k % 7), 5.0};
+        if (errors && k % 2 == 0) member.dy = {9.0, 11.0 + static_cast<double>(k % 7), std::nullopt, 4.0, 6.0, std::nullopt};
         member.color = support::Color::plotColorNumber(static_cast<std::int64_t>(k % 14 + 1)).value();
         const double speed = 2.0 * std::pow(20.0, static_cast<double>(k) / static_cast<double>(count - 1));
         member.title = platform::stringWithFormat("%.1f km/s", speed);
@@ -361,6 +366,33 @@ TEST(MoleculeSpeedDependencePlot, LegendOfHundredsOrThousandsOfSpectraLeavesTheP
             EXPECT_EQ(legend.texts[1], "\u22EE 4998 more spectra");
         }
     }
+}
+
+/// The picture of a Sequence Speed Dependence record in a 700 × 450 widget.
+QImage moleculeSpeedPicture(const MoleculeSpeedDependencePlotData& data) {
+    auto plot = std::make_shared<MoleculeSpeedDependencePlot>();
+    plot->theme = data.theme;
+    dataplot::render::PlotHostWidget widget(dataplot::ChartView<dataplot::DataPlot>::model(plot));
+    widget.resize(700, 450);
+    plot->plotData = data;
+    plot->setupGraph();
+    widget.refresh();
+    return widget.grab().toImage();
+}
+
+TEST(MoleculeSpeedDependencePlot, AGraphBuiltWithItsRecordOnAnotherThreadDrawsAsTheOneThePlotBuilds) {
+    testsupport::qtApplication();
+    for (const auto theme : {PlotTheme::black, PlotTheme::white})
+        for (const std::size_t count : {2u, 5u, 30u}) {
+            SCOPED_TRACE(count);
+            auto data = speedStudy(count, true);
+            data.theme = theme;
+            MoleculeSpeedDependencePlotData built;
+            std::thread([&] { built = MoleculeSpeedDependencePlot::withGraph(data); }).join();
+            ASSERT_TRUE(built.graph);
+            const auto picture = moleculeSpeedPicture(built);
+            EXPECT_EQ(picture, moleculeSpeedPicture(data));
+        }
 }
 
 /// A composition whose water-cluster band climbs from 10–22 % at 2 km/s to 44–54 % from 7.7 km/s

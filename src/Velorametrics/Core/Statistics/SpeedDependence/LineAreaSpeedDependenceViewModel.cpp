@@ -246,7 +246,9 @@ void LineAreaSpeedDependenceViewModel::plot() {
             const auto model = makePlotModel(theme, *spectra, menus.chosen, uncertainties);
             return model ? model->plotData(stop) : std::nullopt;
         },
-        [spectra](std::stop_token stop) { return missingDataOf(*spectra, stop); });
+        [spectra](std::stop_token stop, const LineAreaMenus& menus) {
+            return missingDataOf(*spectra, menus.clusterTypes, stop);
+        });
 }
 
 std::string LineAreaSpeedDependenceViewModel::pdfFileName() const {
@@ -276,12 +278,12 @@ void LineAreaSpeedDependenceViewModel::savePDF(const std::optional<PlotViewSize>
 
 std::optional<std::string>
 LineAreaSpeedDependenceViewModel::missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                                const std::vector<chemistry::ClusterType>& types,
                                                 const std::stop_token& stop) {
     constexpr const char* purpose = "to compare line areas over the impact speed";
     if (auto speeds = missingImpactSpeeds(spectra)) return speeds;
     if (auto clusters = missingProjectClusterLines(spectra, purpose, stop)) return clusters;
     // The areas of one cluster type are compared with those of another, the reference.
-    const auto types = clusterTypesOfLines(spectra, false, stop);
     if (types.size() == 1)
         return "Only one cluster type (" + types.front().name +
                ") among the lines of this project: the line areas are compared with those of a reference cluster "

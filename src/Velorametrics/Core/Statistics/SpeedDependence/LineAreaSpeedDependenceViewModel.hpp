@@ -102,9 +102,11 @@ public:
                                      std::shared_ptr<platform::Executor> worker);
 
 private:
-    /// What the study of `spectra` lacks (the pane's text); run with the study, on the worker.
-    /// Throws CancellationError once `stop` is requested.
+    /// What the study of `spectra` lacks (the pane's text), `types` the cluster types of their
+    /// lines as the menus found them; run with the study, on the worker. Throws
+    /// CancellationError once `stop` is requested.
     static std::optional<std::string> missingDataOf(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
+                                                    const std::vector<chemistry::ClusterType>& types,
                                                     const std::stop_token& stop = {});
     void setup();
     /// The stored choices, as a study reads them.

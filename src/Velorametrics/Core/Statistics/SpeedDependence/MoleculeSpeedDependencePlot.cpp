@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "DataPlot/DataPlotIdentifier.hpp"
+#include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Error.hpp"
 
 namespace velorametrics {
@@ -143,6 +144,26 @@ std::optional<dataplot::GraphSymbol> MoleculeSpeedDependencePlot::symbol(const d
     return recordSymbol(PlotIdentifier::fromIdentifier(plot.identifier), record);
 }
 
+MoleculeSpeedDependencePlotData MoleculeSpeedDependencePlot::withGraph(MoleculeSpeedDependencePlotData data,
+                                                                      std::stop_token stop) {
+    auto source = std::make_shared<MoleculeSpeedDependencePlot>();
+    source->theme = data.theme;
+    data.graph.reset();
+    source->plotData = data;
+    source->stop_ = std::move(stop);
+    auto graph = source->buildUnhostedGraph();
+    source->stop_ = {};
+    data.graph = std::make_shared<const MoleculeSpeedDependenceGraph>(
+        MoleculeSpeedDependenceGraph{std::move(graph), std::move(source)});
+    return data;
+}
+
+std::shared_ptr<dataplot::XYGraph> MoleculeSpeedDependencePlot::builtGraph() const {
+    const auto* data = record();
+    if (!data || !data->graph || data->theme != theme) return nullptr;
+    return data->graph->graph;
+}
+
 void MoleculeSpeedDependencePlot::buildGraph(const std::shared_ptr<dataplot::XYGraph>& graph) {
     const auto* data = record();
     if (!data) {
@@ -176,6 +197,7 @@ void MoleculeSpeedDependencePlot::buildGraph(const std::shared_ptr<dataplot::XYG
                                      .rightAxis = true});
     setupAxis(graph, bottom, top, left, right, dataplot::ScaleType::linear, dataplot::ScaleType::linear);
     for (std::size_t k = 0; k < data->plotData.size(); ++k) {
+        if (k % 1024 == 0) platform::checkCancellation(stop_);
         const auto& m = data->plotData[k];
         const auto index = static_cast<std::int64_t>(k);
         addPlotIdentifiedBy(graph, PlotIdentifier::values(index).number(), resolve(m.color), std::nullopt,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 
 #include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependencePlotModel.hpp"
 #include "Velorametrics/Core/Statistics/StatisticsPlot.hpp"
@@ -35,6 +36,11 @@ public:
 
     MoleculeSpeedDependencePlot() = default;
 
+    /// The record with its graph (one line per spectrum, the legend), built on the calling
+    /// thread, the study's worker; looks at `stop` as it goes. The graph's plots ask a plot of
+    /// their own made with it, which holds the record without the graph.
+    static MoleculeSpeedDependencePlotData withGraph(MoleculeSpeedDependencePlotData data, std::stop_token stop = {});
+
     const MoleculeSpeedDependencePlotData* record() const {
         return std::any_cast<MoleculeSpeedDependencePlotData>(&plotData);
     }
@@ -54,9 +60,20 @@ public:
 
 protected:
     void buildGraph(const std::shared_ptr<dataplot::XYGraph>& graph) override;
+    /// The record's own graph when it has one in the plot's theme.
+    std::shared_ptr<dataplot::XYGraph> builtGraph() const override;
 
 private:
     const MoleculeSequencePlotData* member(const PlotIdentifier& id) const;
+
+    /// Looked at while the members' plots are made (a graph built on the worker).
+    std::stop_token stop_;
+};
+
+/// A record's graph built on the worker, with the plot its plots ask.
+struct MoleculeSpeedDependenceGraph {
+    std::shared_ptr<dataplot::XYGraph> graph;
+    std::shared_ptr<MoleculeSpeedDependencePlot> source;
 };
 
 /// The marker line's two points: y = 1 for any record; x the ends of the x range for records 0

@@ -29,6 +29,7 @@ namespace velorametrics {
 
 class SequenceLookup;
 class Spectrum;
+struct MoleculeSpeedDependenceGraph;
 
 /// Immutable once made; a new `id` for every build.
 struct MoleculeSpeedDependencePlotData {
@@ -46,6 +47,11 @@ struct MoleculeSpeedDependencePlotData {
     /// One legend entry per record.
     SharedRecords<dataplot::PlotAnnotation> annotations;
     dataplot::PlotTheme theme = dataplot::PlotTheme::black;
+    /// The graph of this record in `theme`, built with it on the worker so that showing the
+    /// record costs the main thread nothing per spectrum (`MoleculeSpeedDependencePlot::withGraph`);
+    /// none for a record built without, whose plot builds the graph itself. Once the record is
+    /// handed over, the graph is the main thread's.
+    std::shared_ptr<const MoleculeSpeedDependenceGraph> graph;
 
     friend bool operator==(const MoleculeSpeedDependencePlotData& a, const MoleculeSpeedDependencePlotData& b) {
         return a.id == b.id;

@@ -3,10 +3,23 @@
 #include <algorithm>
 
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
+#include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependencePlot.hpp"
 
 #include "Velorametrics/Core/Statistics/StatisticsNeeds.hpp"
 
 namespace velorametrics {
+
+namespace {
+
+/// The record with its graph, built on the study's worker: one line per spectrum is too much
+/// for the main thread (56–95 ms at 20,000 spectra).
+std::optional<MoleculeSpeedDependencePlotData> withGraph(std::optional<MoleculeSpeedDependencePlotData> data,
+                                                         const std::stop_token& stop) {
+    if (!data) return data;
+    return MoleculeSpeedDependencePlot::withGraph(std::move(*data), stop);
+}
+
+} // namespace
 
 MoleculeSpeedDependenceViewModel::MoleculeSpeedDependenceViewModel(
     std::shared_ptr<const Project> project, std::shared_ptr<SequenceSettings> settings,
@@ -79,7 +92,7 @@ void MoleculeSpeedDependenceViewModel::plot() {
             auto chosen = model;
             chosen.spectra = studiedSpectra(*spectra);
             chosen.moleculeSequence = menus.chosen;
-            return chosen.plotData(false, stop);
+            return withGraph(chosen.plotData(false, stop), stop);
         },
         [spectra](std::stop_token stop) -> std::optional<std::string> {
             // One speed is no lack here: each spectrum's sequence is drawn over the mass.
@@ -131,7 +144,7 @@ std::string MoleculeSpeedDependenceViewModel::proposedPDFName() const {
 void MoleculeSpeedDependenceViewModel::savePDF(const std::optional<PlotViewSize>& view) {
     const auto model = makePlotModel(dataplot::PlotTheme::white);
     exportPDF(shared_from_this(), proposedPDFName(), view,
-              [model](std::stop_token stop) { return model.plotData(true, stop); });
+              [model](std::stop_token stop) { return withGraph(model.plotData(true, stop), stop); });
 }
 
 } // namespace velorametrics

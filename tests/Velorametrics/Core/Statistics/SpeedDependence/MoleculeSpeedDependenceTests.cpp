@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stop_token>
+#include <thread>
 
 #include "../SequenceFakes.hpp"
 #include "../SequenceFixture.hpp"
@@ -130,6 +132,58 @@ TEST(MoleculeSpeedDependencePlotGraph, LinesPerMemberAndTheTopAxisMarks) {
     EXPECT_EQ(graph->title, "Water");
 }
 
+TEST(MoleculeSpeedDependencePlotGraph, ARecordsOwnGraphIsShownAsItIsAndKeptOnAResize) {
+    const auto plain = speedRecord();
+    MoleculeSpeedDependencePlotData built;
+    // Built on another thread, as the study builds it on its worker.
+    std::thread([&] { built = MoleculeSpeedDependencePlot::withGraph(plain); }).join();
+    ASSERT_TRUE(built.graph);
+    const std::weak_ptr<dataplot::XYGraph> graphOfRecord = built.graph->graph;
+    {
+        MoleculeSpeedDependenceGraphView host;
+        host.makeNSView()->setFrame({0, 0, 500, 300});
+        int builds = 0;
+        host.plot()->graphChanged = [&] { ++builds; };
+        using Action = MoleculeSpeedDependenceGraphView::PlotAction;
+        host.updateNSView(Action::show(built, {0.0, 0.0}));
+        auto graph = host.plot()->graph();
+        ASSERT_EQ(graph, graphOfRecord.lock());
+        EXPECT_EQ(host.plot()->hostingView()->hostedGraph(), graph);
+        EXPECT_EQ(graph->frame.width, 500);
+        std::vector<std::int64_t> ids;
+        for (const auto& plot : graph->allPlots()) {
+            ids.push_back(std::get<std::int64_t>(plot->identifier));
+            const auto source = plot->dataSource.lock();
+            ASSERT_TRUE(source) << "the plot it was built with answers";
+            EXPECT_EQ(source->numberOfRecords(*plot), host.plot()->numberOfRecords(*plot));
+        }
+        EXPECT_EQ(ids, (std::vector<std::int64_t>{100, 200, 101}));
+        EXPECT_EQ(graph->title, "Water");
+
+        host.updateNSView(Action::update({0.0, 0.0}));
+        EXPECT_EQ(host.plot()->graph(), graph) << "a resize hosts the same graph again";
+        EXPECT_EQ(builds, 2);
+
+        // A graph in another theme than the plot's is not its picture: the plot builds its own.
+        host.plot()->theme = dataplot::PlotTheme::white;
+        host.updateNSView(Action::update({0.0, 0.0}));
+        EXPECT_NE(host.plot()->graph(), graph);
+        EXPECT_EQ(host.plot()->graph()->allPlots().size(), 3u);
+
+        // The plot without a graph of its own record builds one, as before.
+        host.plot()->theme = dataplot::PlotTheme::black;
+        host.updateNSView(Action::show(plain, {0.0, 0.0}));
+        EXPECT_NE(host.plot()->graph(), graph);
+        EXPECT_EQ(host.plot()->graph()->allPlots().size(), 3u);
+    }
+    built = {};
+    EXPECT_TRUE(graphOfRecord.expired()) << "the record and its graph's plot hold no cycle";
+
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(MoleculeSpeedDependencePlot::withGraph(plain, stop.get_token()), platform::CancellationError);
+}
+
 /// A plot that holds its record behind a base pointer, as the line-area plot does.
 struct HeldRecord {
     virtual ~HeldRecord() = default;
@@ -242,6 +296,8 @@ TEST_F(MoleculeSpeedDependenceModel, SetUpOffersEachMoleculeOnceAndPlotsTheSelec
 
     ASSERT_TRUE(model->plotAction.value().plotData);
     EXPECT_EQ(model->plotAction.value().plotData->plotData.size(), 2u);
+    ASSERT_TRUE(model->plotAction.value().plotData->graph) << "its graph comes with it from the worker";
+    EXPECT_EQ(model->plotAction.value().plotData->graph->graph->allPlots().size(), 4u) << "a line and errors each";
 
     model->showUncertainties.send(false);
     executor->advance(0.1);
