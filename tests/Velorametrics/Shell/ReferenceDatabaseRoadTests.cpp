@@ -317,8 +317,12 @@ TEST_F(ReferenceDatabaseRoad, AnUpdateReachesTheOpenWindowsAndNoEarlierReadWrite
     mine.iuapacName = "zirconium(1+)";
     lines->writeEditedType(mine);
     ASSERT_FALSE(lines->presentAlert.value());
+    // A flag the user set: the update rewrites the row and restores the flag.
+    ASSERT_TRUE(hafnium.isDefault);
+    row(*lines, "Hf")->setIsDefault(false);
+    executor->runUntilIdle();
     // Editors opened before the update, saved after it.
-    LineType inCopy = shownType(*copy, hafnium) ? *shownType(*copy, hafnium) : hafnium;
+    LineType inCopy = *shownType(*copy, hafnium);
     const auto saveInCopy = copy->editorCompletion(hafnium.uuid);
     LineType inLines = calciumOxide;
     const auto saveInLines = lines->editorCompletion(calciumOxide.uuid);
@@ -332,6 +336,8 @@ TEST_F(ReferenceDatabaseRoad, AnUpdateReachesTheOpenWindowsAndNoEarlierReadWrite
     }
     ASSERT_TRUE(shownType(*copy, hafnium));
     EXPECT_EQ(shownType(*copy, hafnium)->note, "fixed in 2027") << "the catalog copy, without ↻";
+    EXPECT_FALSE(shownType(*copy, hafnium)->isDefault);
+    EXPECT_FALSE(row(*lines, "Hf")->lineType().isDefault);
     EXPECT_EQ(row(*lines, "Zr")->lineType().iuapacName, "zirconium(1+)");
     EXPECT_EQ(row(*lines, "Zr")->lineType().note, "");
 
@@ -349,6 +355,7 @@ TEST_F(ReferenceDatabaseRoad, AnUpdateReachesTheOpenWindowsAndNoEarlierReadWrite
     database = start();
     auto& c = *database->database();
     EXPECT_EQ(chemistry::LineTypeTable::item(hafnium.uuid, c)->note, "fixed in 2027");
+    EXPECT_FALSE(chemistry::LineTypeTable::item(hafnium.uuid, c)->isDefault);
     const auto lime = chemistry::LineTypeTable::item(calciumOxide.uuid, c);
     EXPECT_EQ(lime->shortName, "lime");
     EXPECT_EQ(lime->note, "fixed in 2027") << "the editor's own field alone";
