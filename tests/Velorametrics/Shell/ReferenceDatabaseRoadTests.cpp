@@ -388,8 +388,9 @@ TEST_F(ReferenceDatabaseRoad, AProgramWriteAndAWindowsEditOfOneTypeKeepBoth) {
         const auto minor = LineType::fromDescriptiveString("HDO", std::nullopt, customunits::IonType::cation);
         chemistry::insertLineType(*database, minor);
         executor->runUntilIdle();
-        const auto spectrum = std::make_shared<Spectrum>(
-            platform::UUID::random(), std::vector<Line>{lineOf(minor, 1.0), lineOf(main, 6.0)}, "S", 4.71e-7, std::nullopt);
+        const auto spectrum = std::make_shared<Spectrum>(platform::UUID::random(),
+                                                         std::vector<Line>{lineOf(minor, 1.0), lineOf(main, 6.0)}, "S",
+                                                         4.71e-7, std::nullopt);
         ClusterIonLookups lookups;
         ASSERT_GT(main.abundance, minor.abundance);
         ASSERT_TRUE(chemistryui::findRow(lines->rows.value(), minor.uuid)) << "the window shows the new type";

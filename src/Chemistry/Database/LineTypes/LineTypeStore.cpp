@@ -90,7 +90,9 @@ std::string fieldList(const LineTypeFieldSet& fields) {
 
 } // namespace
 
-void setProgramWriteRecording(ProgramWriteRecording recording) { recordingHook().setWrappedValue(std::move(recording)); }
+void setProgramWriteRecording(ProgramWriteRecording recording) {
+    recordingHook().setWrappedValue(std::move(recording));
+}
 
 std::uint64_t lineTypeRevision(const ReferenceDatabase& database) {
     return revisionsOf(database)->member(&RevisionState::revision);
@@ -214,7 +216,8 @@ LineTypeChanges LineTypeChanges::between(const std::vector<LineType>& before, co
     for (const auto& type : after) {
         const auto found = earlier.find(type.uuid);
         if (found == earlier.end()) {
-            changes.changed[type.uuid].set(); // a new row: every field is new
+            // A new row was read by nobody before: it refuses no later write, as a store insert.
+            changes.changed.emplace(type.uuid, LineTypeFieldSet{});
             continue;
         }
         const auto& was = *found->second;

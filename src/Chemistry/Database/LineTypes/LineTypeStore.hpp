@@ -92,8 +92,8 @@ void postLineTypeChanges(const ReferenceDatabase& database, const std::vector<pl
 
 /// Writes that reach the rows past `writeLineType`: an update writes through a connection of
 /// its own, in one transaction, and rewrites rows, their flags and their references in bulk.
-/// For each type the fields they changed (none: only what the store holds no field of, as the
-/// catalog and template lists), and the types they deleted.
+/// For each type the fields they changed (none: a new row, or only what the store holds no
+/// field of, as the catalog and template lists), and the types they deleted.
 struct LineTypeChanges {
     std::map<platform::UUID, LineTypeFieldSet> changed;
     std::vector<platform::UUID> deleted;

@@ -930,7 +930,8 @@ AppDatabase::UpdateReport AppDatabase::update(const fs::path& sourcePath, const 
         referencedatabase::execute(c, "PRAGMA cache_spill = OFF");
         referencedatabase::execute(c, "BEGIN IMMEDIATE");
         try {
-            const auto before = windowsRead ? chemistry::LineTypeTable::allItems(c) : std::vector<chemistry::LineType>{};
+            const auto before =
+                windowsRead ? chemistry::LineTypeTable::allItems(c) : std::vector<chemistry::LineType>{};
             mergeCompatibilities(defaults, c);
             InstalledContent::createTable(c);
             const auto installedByEarlier = listedByDefaultCatalogs(c);

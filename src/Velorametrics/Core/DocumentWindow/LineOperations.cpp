@@ -64,8 +64,9 @@ Alignment align(std::vector<Line> group) {
         current->value.clusterIon = referenceType.clusterIon;
         group[position].setLineType(current->value);
         // The cluster ion alone, so that an edit made in a window meanwhile stays.
-        chemistry::writeLineType(*database, {current->value, chemistry::lineTypeFieldSet({chemistry::LineTypeField::clusterIon}),
-                                             current->revision, chemistry::LineTypeWriter::program});
+        chemistry::writeLineType(*database,
+                                 {current->value, chemistry::lineTypeFieldSet({chemistry::LineTypeField::clusterIon}),
+                                  current->revision, chemistry::LineTypeWriter::program});
     }
     return {std::move(group), true};
 }

@@ -125,7 +125,8 @@ std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemist
     // a window after the look-up is not written over.
     std::uint64_t readRevision = 0;
     try {
-        if (const auto database = chemistry::LineType::appDatabase()) readRevision = chemistry::lineTypeRevision(*database);
+        if (const auto database = chemistry::LineType::appDatabase())
+            readRevision = chemistry::lineTypeRevision(*database);
         existing = referenceDatabaseType(isotopologue);
     } catch (const std::exception&) {
         throw LineError::failedReferenceDbAccess();
@@ -139,8 +140,9 @@ std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemist
             try {
                 const auto database = chemistry::LineType::appDatabase();
                 if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
-                chemistry::writeLineType(*database, {*existing, chemistry::lineTypeFieldSet({chemistry::LineTypeField::clusterIon}),
-                                                     readRevision, chemistry::LineTypeWriter::program});
+                chemistry::writeLineType(
+                    *database, {*existing, chemistry::lineTypeFieldSet({chemistry::LineTypeField::clusterIon}),
+                                readRevision, chemistry::LineTypeWriter::program});
             } catch (const std::exception&) {
                 throw LineError::failedReferenceDbAccess();
             }

@@ -206,8 +206,9 @@ void refreshIsotopologueLineTypes(std::vector<Line>& lines) {
         // that a failing database ends the step.
         const auto database = chemistry::LineType::appDatabase();
         if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
-        database->fetch(
-            [&](referencedatabase::Connection& c) { return chemistry::CompatibilityTable::contains(current->uuid, c); });
+        database->fetch([&](referencedatabase::Connection& c) {
+            return chemistry::CompatibilityTable::contains(current->uuid, c);
+        });
     }
 }
 

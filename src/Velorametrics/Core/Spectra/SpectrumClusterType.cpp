@@ -82,8 +82,9 @@ void Spectrum::assignClusterIons(ClusterIonLookups& lookups) {
                 const auto database = chemistry::LineType::appDatabase();
                 if (database) {
                     // The cluster ion alone: the other fields stay as the store holds them now.
-                    chemistry::writeLineType(*database, {changed, chemistry::lineTypeFieldSet({chemistry::LineTypeField::clusterIon}),
-                                                         lookups.readRevision(type->uuid), chemistry::LineTypeWriter::program});
+                    chemistry::writeLineType(
+                        *database, {changed, chemistry::lineTypeFieldSet({chemistry::LineTypeField::clusterIon}),
+                                    lookups.readRevision(type->uuid), chemistry::LineTypeWriter::program});
                     written = true;
                 }
             } catch (const std::exception&) {

@@ -157,13 +157,14 @@ TEST_F(LineTypeStoreTest, ChangesMadePastTheStoreRefuseAnEarlierReadsWriteOfThem
         LineTypeTable::allItems(db()));
     EXPECT_EQ(changes.changed.at(sodium.uuid), lineTypeFieldSet({LineTypeField::note, LineTypeField::isDefault}));
     EXPECT_TRUE(changes.changed.at(carbon.uuid).none()) << "the lists changed, no field";
-    EXPECT_TRUE(changes.changed.at(added.uuid).all());
+    EXPECT_TRUE(changes.changed.at(added.uuid).none()) << "a new row, which nobody read before";
     EXPECT_EQ(changes.deleted, std::vector<platform::UUID>{gone.uuid});
 
     std::vector<platform::UUID> heard;
     const auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        lineTypeDidChangeNotification,
-        [&](const platform::Notification& n) { heard.push_back(std::any_cast<platform::UUID>(n.userInfo.at("uuid"))); });
+        lineTypeDidChangeNotification, [&](const platform::Notification& n) {
+            heard.push_back(std::any_cast<platform::UUID>(n.userInfo.at("uuid")));
+        });
     recordLineTypeChanges(database(), changes);
     executor->runUntilIdle();
     EXPECT_TRUE(heard.empty()) << "recorded before the commit: nothing to show yet";
