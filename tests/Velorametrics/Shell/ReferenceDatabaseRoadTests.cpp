@@ -14,18 +14,22 @@
 #include "../Core/Application/AppFixtures.hpp"
 #include "../Core/Application/EarlierBuildDatabase.hpp"
 #include "../Core/Application/LoopbackHTTPServer.hpp"
+#include "../Core/ModelFixtures.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "ChemistryUI/LineCatalog/LineCatalogViewModel.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceViewModel.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Digest/SHA256.hpp"
 #include "Velorametrics/Core/Application/FetchResourcesViewModel.hpp"
+#include "Velorametrics/Core/Spectra/ClusterIonLookups.hpp"
 
 namespace velorametrics {
 namespace {
 
 namespace fs = std::filesystem;
 using chemistry::LineType;
+using chemistryui::LineCatalogViewModel;
 using chemistryui::LineTypeMaintenanceViewModel;
 using chemistryui::LineTypeTableRow;
 
@@ -77,6 +81,21 @@ protected:
         for (const auto& candidate : model.rows.value())
             if (candidate->lineType().formula() == formula && candidate->lineType().ionType == ionType) return candidate;
         return nullptr;
+    }
+
+    /// Line Catalogs on the default catalog, then Copy: the window then shows the user's copy.
+    std::shared_ptr<LineCatalogViewModel> openCatalogCopy(const std::shared_ptr<AppDatabase>& database) {
+        auto window = LineCatalogViewModel::make(std::nullopt, database, customunits::IonType::undefined, {});
+        window->loadLineCatalog();
+        window->copyCatalog();
+        executor->runUntilIdle();
+        EXPECT_FALSE(window->presentAlert.value()) << (window->alert ? window->alert->title : "");
+        EXPECT_EQ(window->windowTitle.value(), "Default Copy");
+        return window;
+    }
+    static const LineType* shownType(const LineCatalogViewModel& window, const LineType& type) {
+        const auto* shown = window.row(type.uuid);
+        return shown ? &shown->lineType : nullptr;
     }
 
     /// Update Database...: the download from a server holding `file`, installed into the user's
@@ -278,6 +297,124 @@ TEST_F(ReferenceDatabaseRoad, AnEditBroughtByAnExportedDatabaseStaysTheUsersOnAN
     const auto kept = chemistry::LineTypeTable::item(edited.uuid, *database->database());
     EXPECT_EQ(kept->iuapacName, "zirconium(1+) as I write it");
     EXPECT_EQ(kept->note, "");
+}
+
+// Update Database while Line Database and a catalog copy are open: both show the update's values
+// at once, a user's edit made before it is kept, and an editor opened before it cannot write back
+// its older value of a field the update changed; its edit of another field is taken alone.
+TEST_F(ReferenceDatabaseRoad, AnUpdateReachesTheOpenWindowsAndNoEarlierReadWritesItBack) {
+    std::make_shared<AppDatabase>()->createDefaultDatabase(VELO_GENERATED_REFERENCE_DATABASE);
+    auto database = start();
+    const auto lines = openMaintenance(database);
+    const auto copy = openCatalogCopy(database);
+    ASSERT_TRUE(row(*lines, "Zr") && row(*lines, "Hf") && row(*lines, "CaO"));
+    const auto zirconium = row(*lines, "Zr")->lineType();
+    const auto hafnium = row(*lines, "Hf")->lineType();
+    const auto calciumOxide = row(*lines, "CaO")->lineType();
+    ASSERT_TRUE(shownType(*copy, hafnium)) << "the copy lists the default types";
+
+    auto mine = zirconium;
+    mine.iuapacName = "zirconium(1+)";
+    lines->writeEditedType(mine);
+    ASSERT_FALSE(lines->presentAlert.value());
+    // A flag the user set: the update rewrites the row and restores the flag.
+    ASSERT_TRUE(hafnium.isDefault);
+    row(*lines, "Hf")->setIsDefault(false);
+    executor->runUntilIdle();
+    // Editors opened before the update, saved after it.
+    LineType inCopy = *shownType(*copy, hafnium);
+    const auto saveInCopy = copy->editorCompletion(hafnium.uuid);
+    LineType inLines = calciumOxide;
+    const auto saveInLines = lines->editorCompletion(calciumOxide.uuid);
+
+    const auto report = database->update(newerSet({"Zr", "Hf", "CaO"}));
+    EXPECT_EQ(report.keptUserRows, std::vector<std::string>{"line type Zr of Default"});
+    executor->runUntilIdle();
+    for (const auto& type : {hafnium, calciumOxide}) {
+        SCOPED_TRACE(type.formula());
+        EXPECT_EQ(row(*lines, type.formula())->lineType().note, "fixed in 2027") << "Line Database, without ↻";
+    }
+    ASSERT_TRUE(shownType(*copy, hafnium));
+    EXPECT_EQ(shownType(*copy, hafnium)->note, "fixed in 2027") << "the catalog copy, without ↻";
+    EXPECT_FALSE(shownType(*copy, hafnium)->isDefault);
+    EXPECT_FALSE(row(*lines, "Hf")->lineType().isDefault);
+    EXPECT_EQ(row(*lines, "Zr")->lineType().iuapacName, "zirconium(1+)");
+    EXPECT_EQ(row(*lines, "Zr")->lineType().note, "");
+
+    inCopy.note = "my note from before the update";
+    saveInCopy(inCopy);
+    ASSERT_TRUE(copy->presentAlert.value()) << "the older value of a field the update changed";
+    EXPECT_NE(copy->alert->message.value_or("").find("was changed since it was read (note)"), std::string::npos)
+        << copy->alert->message.value_or("");
+    inLines.shortName = "lime";
+    saveInLines(inLines);
+    EXPECT_FALSE(lines->presentAlert.value()) << (lines->alert.value() ? lines->alert.value()->title : "");
+    executor->runUntilIdle();
+
+    database->disconnect();
+    database = start();
+    auto& c = *database->database();
+    EXPECT_EQ(chemistry::LineTypeTable::item(hafnium.uuid, c)->note, "fixed in 2027");
+    EXPECT_FALSE(chemistry::LineTypeTable::item(hafnium.uuid, c)->isDefault);
+    const auto lime = chemistry::LineTypeTable::item(calciumOxide.uuid, c);
+    EXPECT_EQ(lime->shortName, "lime");
+    EXPECT_EQ(lime->note, "fixed in 2027") << "the editor's own field alone";
+    const auto kept = chemistry::LineTypeTable::item(zirconium.uuid, c);
+    EXPECT_EQ(kept->iuapacName, "zirconium(1+)");
+    EXPECT_EQ(kept->note, "");
+}
+
+// The program assigns a cluster ion (a document's cluster-ion assignment) to a type a window
+// edits: whether the program read the type before the window's edit or wrote it between the
+// window's read and its save, both changes are stored and the window shows them.
+TEST_F(ReferenceDatabaseRoad, AProgramWriteAndAWindowsEditOfOneTypeKeepBoth) {
+    std::make_shared<AppDatabase>()->createDefaultDatabase(VELO_GENERATED_REFERENCE_DATABASE);
+    const auto database = start();
+    const auto lines = openMaintenance(database);
+    const platform::UUID clusterType = platform::UUID::random();
+    auto main = LineType::water();
+    main.uuid = platform::UUID::random(); // beside the shipped water
+    main.clusterIon = chemistry::ClusterIon(std::nullopt, clusterType, 3);
+    chemistry::insertLineType(*database, main);
+    const auto lineOf = [](const LineType& type, double area) {
+        auto line = testing::gaussianLine(type.mass(), 1, area);
+        line.lineTypeUUID = type.uuid;
+        line.molecule = "W";
+        return line;
+    };
+    for (const bool programReadsFirst : {true, false}) {
+        SCOPED_TRACE(programReadsFirst ? "the program reads, the window edits, the program writes"
+                                       : "the window reads, the program writes, the window saves");
+        const auto minor = LineType::fromDescriptiveString("HDO", std::nullopt, customunits::IonType::cation);
+        chemistry::insertLineType(*database, minor);
+        executor->runUntilIdle();
+        const auto spectrum = std::make_shared<Spectrum>(platform::UUID::random(),
+                                                         std::vector<Line>{lineOf(minor, 1.0), lineOf(main, 6.0)}, "S",
+                                                         4.71e-7, std::nullopt);
+        ClusterIonLookups lookups;
+        ASSERT_GT(main.abundance, minor.abundance);
+        ASSERT_TRUE(chemistryui::findRow(lines->rows.value(), minor.uuid)) << "the window shows the new type";
+        auto edited = *chemistry::lineType(*database, minor.uuid);
+        const auto save = lines->editorCompletion(minor.uuid);
+        edited.shortName = "semiheavy water";
+        if (programReadsFirst) {
+            ASSERT_TRUE(lookups.find(minor.uuid) && lookups.find(main.uuid));
+            save(edited);
+            spectrum->assignClusterIons(lookups);
+        } else {
+            spectrum->assignClusterIons(lookups);
+            save(edited);
+        }
+        executor->runUntilIdle();
+        EXPECT_FALSE(lines->presentAlert.value()) << (lines->alert.value() ? lines->alert.value()->title : "");
+        const auto stored = chemistry::LineTypeTable::item(minor.uuid, *database->database());
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->shortName, "semiheavy water") << "the window's edit";
+        EXPECT_EQ(stored->clusterIon, main.clusterIon) << "the program's cluster ion";
+        EXPECT_EQ(chemistryui::findRow(lines->rows.value(), minor.uuid)->lineType().clusterIon, main.clusterIon);
+        chemistry::deleteLineType(*database, minor);
+        executor->runUntilIdle();
+    }
 }
 
 } // namespace

@@ -90,6 +90,8 @@ public:
     static void insertLineType(const LineType& lineType, const std::vector<CatalogReference>& libraries,
                                const std::vector<CatalogReference>& templates, Connection& connection);
     /// Sets the library or template lists of one "LineType" row; true when one row changed.
+    /// A table write that tells nobody: the program writes these lists through the line type
+    /// store (`writeLineType` with its provenance), which the open windows follow.
     static bool setLibraries(const std::vector<CatalogReference>& libraries, const platform::UUID& lineType,
                              Connection& connection);
     static bool setTemplates(const std::vector<CatalogReference>& templates, const platform::UUID& lineType,

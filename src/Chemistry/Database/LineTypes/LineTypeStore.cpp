@@ -5,7 +5,6 @@
 #include <limits>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
@@ -16,6 +15,7 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
+#include "Primitives/Locking/Locked.hpp"
 
 namespace chemistry {
 
@@ -25,36 +25,47 @@ namespace {
 
 const platform::Logger& logger() { return lineTypesLogger(); }
 
-/// The revisions of one connection's line types.
-struct Revisions {
-    std::mutex lock;
+/// The revision counts of one connection's line types.
+struct RevisionState {
     std::uint64_t revision = 0;
     /// For each type written since the connection opened: the revision at which each field last changed.
     std::map<platform::UUID, std::array<std::uint64_t, lineTypeFieldCount>> changedAt;
     /// The types deleted since the connection opened.
     std::map<platform::UUID, std::uint64_t> deleted;
 };
+using Revisions = primitives::Locked<RevisionState>;
 
 /// The revisions of every open connection; a closed connection's go with it, so a database
 /// opened again (a restart, an update's new file) starts with revisions of its own.
 std::shared_ptr<Revisions> revisionsOf(const ReferenceDatabase& database) {
-    static std::mutex lock;
-    static std::map<std::weak_ptr<Connection>, std::shared_ptr<Revisions>, std::owner_less<>> all;
+    using All = std::map<std::weak_ptr<Connection>, std::shared_ptr<Revisions>, std::owner_less<>>;
+    static primitives::Locked<All> all;
     const auto connection = database.connection();
-    const std::lock_guard guard(lock);
-    std::erase_if(all, [](const auto& entry) { return entry.first.expired(); });
-    auto& revisions = all[connection];
-    if (!revisions) revisions = std::make_shared<Revisions>();
-    return revisions;
+    return all.withLock([&](All& revisionsByConnection) {
+        std::erase_if(revisionsByConnection, [](const auto& entry) { return entry.first.expired(); });
+        auto& revisions = revisionsByConnection[connection];
+        if (!revisions) revisions = std::make_shared<Revisions>();
+        return revisions;
+    });
 }
 
-std::mutex& recordingLock() {
-    static std::mutex lock;
-    return lock;
-}
-ProgramWriteRecording& recordingHook() {
-    static ProgramWriteRecording hook;
+primitives::Locked<ProgramWriteRecording>& recordingHook() {
+    static primitives::Locked<ProgramWriteRecording> hook;
     return hook;
+}
+
+/// Stamps the changed fields of each type with one new revision, and the deleted types.
+void stamp(Revisions& revisions, const LineTypeChanges& changes) {
+    revisions.withLock([&](RevisionState& state) {
+        const auto revision = ++state.revision;
+        for (const auto& [uuid, fields] : changes.changed) {
+            if (fields.none()) continue;
+            auto& at = state.changedAt[uuid];
+            for (std::size_t i = 0; i < lineTypeFieldCount; ++i)
+                if (fields.test(i)) at[i] = revision;
+        }
+        for (const auto& uuid : changes.deleted) state.deleted[uuid] = revision;
+    });
 }
 
 void writeProvenance(const LineType& lineType, Connection& c) {
@@ -80,14 +91,11 @@ std::string fieldList(const LineTypeFieldSet& fields) {
 } // namespace
 
 void setProgramWriteRecording(ProgramWriteRecording recording) {
-    const std::lock_guard lock(recordingLock());
-    recordingHook() = std::move(recording);
+    recordingHook().setWrappedValue(std::move(recording));
 }
 
 std::uint64_t lineTypeRevision(const ReferenceDatabase& database) {
-    const auto revisions = revisionsOf(database);
-    const std::lock_guard guard(revisions->lock);
-    return revisions->revision;
+    return revisionsOf(database)->member(&RevisionState::revision);
 }
 
 std::optional<StoredLineType> readLineType(const ReferenceDatabase& database, const platform::UUID& uuid) {
@@ -102,10 +110,7 @@ std::optional<StoredLineType> readLineType(const ReferenceDatabase& database, co
 
 bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& request) {
     ProgramWriteRecording recording;
-    if (request.writer == LineTypeWriter::program) {
-        const std::lock_guard lock(recordingLock());
-        recording = recordingHook();
-    }
+    if (request.writer == LineTypeWriter::program) recording = recordingHook().wrappedValue();
     const auto& uuid = request.value.uuid;
     const auto revisions = revisionsOf(database);
     bool superseded = false;
@@ -114,12 +119,10 @@ bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& reque
         return detail::inSavepoint(c, [&] {
             const auto stored = LineTypeTable::item(uuid, c);
             if (!stored) {
-                bool gone = false;
-                {
-                    const std::lock_guard guard(revisions->lock);
-                    const auto found = revisions->deleted.find(uuid);
-                    gone = found != revisions->deleted.end() && found->second > request.readRevision;
-                }
+                const bool gone = revisions->withLock([&](const RevisionState& state) {
+                    const auto found = state.deleted.find(uuid);
+                    return found != state.deleted.end() && found->second > request.readRevision;
+                });
                 if (gone)
                     throw referencedatabase::ReferenceDatabaseError::notFound(
                         "The line type " + request.value.formula() +
@@ -136,13 +139,13 @@ bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& reque
                 const bool listsDiffer = request.provenance && request.value.info &&
                                          !sameProvenance(*request.value.info, stored->info.value_or(LineTypeInfo{}));
                 if (changed.none() && !listsDiffer) return true; // the row holds it already, stamps included
-                LineTypeFieldSet conflicting;
-                {
-                    const std::lock_guard guard(revisions->lock);
-                    if (const auto found = revisions->changedAt.find(uuid); found != revisions->changedAt.end())
+                const auto conflicting = revisions->withLock([&](const RevisionState& state) {
+                    LineTypeFieldSet fields;
+                    if (const auto found = state.changedAt.find(uuid); found != state.changedAt.end())
                         for (std::size_t i = 0; i < lineTypeFieldCount; ++i)
-                            if (changed.test(i) && found->second[i] > request.readRevision) conflicting.set(i);
-                }
+                            if (changed.test(i) && found->second[i] > request.readRevision) fields.set(i);
+                    return fields;
+                });
                 if (conflicting.any())
                     throw referencedatabase::ReferenceDatabaseError::unknown(
                         "The line type " + stored->formula() + " was changed since it was read (" +
@@ -165,14 +168,10 @@ bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& reque
                 write();
             if (!stillThere) return false;
             if (next && request.provenance) writeProvenance(request.value, c);
-            const std::lock_guard guard(revisions->lock);
-            const auto revision = ++revisions->revision;
             // A new type was read by nobody before: its first value refuses no later write.
-            if (next) {
-                auto& at = revisions->changedAt[uuid];
-                for (std::size_t i = 0; i < lineTypeFieldCount; ++i)
-                    if (changed.test(i)) at[i] = revision;
-            }
+            LineTypeChanges stamped;
+            if (next) stamped.changed.emplace(uuid, changed);
+            stamp(*revisions, stamped);
             written = true;
             return true;
         });
@@ -197,13 +196,8 @@ bool saveLineType(const ReferenceDatabase& database, const LineType& lineType, L
 void postLineTypeChanges(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids,
                          LineTypeWriter writer, bool deleted) {
     if (uuids.empty()) return;
-    if (deleted) {
-        // A window that still shows a deleted type cannot bring it back by a write.
-        const auto revisions = revisionsOf(database);
-        const std::lock_guard guard(revisions->lock);
-        const auto revision = ++revisions->revision;
-        for (const auto& uuid : uuids) revisions->deleted[uuid] = revision;
-    }
+    // A window that still shows a deleted type cannot bring it back by a write.
+    if (deleted) stamp(*revisionsOf(database), {{}, uuids});
     const auto post = [uuids, writer] {
         for (const auto& uuid : uuids)
             platform::NotificationCenter::defaultCenter().post(lineTypeDidChangeNotification,
@@ -215,14 +209,48 @@ void postLineTypeChanges(const ReferenceDatabase& database, const std::vector<pl
         post();
 }
 
+LineTypeChanges LineTypeChanges::between(const std::vector<LineType>& before, const std::vector<LineType>& after) {
+    LineTypeChanges changes;
+    std::map<platform::UUID, const LineType*> earlier;
+    for (const auto& type : before) earlier.emplace(type.uuid, &type);
+    for (const auto& type : after) {
+        const auto found = earlier.find(type.uuid);
+        if (found == earlier.end()) {
+            // A new row was read by nobody before: it refuses no later write, as a store insert.
+            changes.changed.emplace(type.uuid, LineTypeFieldSet{});
+            continue;
+        }
+        const auto& was = *found->second;
+        const auto fields = LineType::differingFields(was, type);
+        // When and by which build a row was written is no change of what it holds.
+        if (fields.any() || !sameProvenance(was.info.value_or(LineTypeInfo{}), type.info.value_or(LineTypeInfo{})))
+            changes.changed.emplace(type.uuid, fields);
+        earlier.erase(found);
+    }
+    for (const auto& [uuid, type] : earlier) changes.deleted.push_back(uuid);
+    return changes;
+}
+
+void recordLineTypeChanges(const ReferenceDatabase& database, const LineTypeChanges& changes) {
+    if (changes.empty()) return;
+    stamp(*revisionsOf(database), changes);
+}
+
+void postLineTypeChanges(const ReferenceDatabase& database, const LineTypeChanges& changes, LineTypeWriter writer) {
+    recordLineTypeChanges(database, changes);
+    std::vector<platform::UUID> changed;
+    for (const auto& [uuid, fields] : changes.changed) changed.push_back(uuid);
+    postLineTypeChanges(database, changed, writer);
+    postLineTypeChanges(database, changes.deleted, writer);
+}
+
 } // namespace chemistry
 
 namespace chemistry {
 
 platform::Cancellable observeLineTypeChanges(std::function<void(const std::set<platform::UUID>&)> apply) {
     struct Burst {
-        std::mutex lock;
-        std::set<platform::UUID> pending;
+        primitives::Locked<std::set<platform::UUID>> pending;
         std::function<void(const std::set<platform::UUID>&)> apply;
     };
     auto burst = std::make_shared<Burst>();
@@ -235,21 +263,17 @@ platform::Cancellable observeLineTypeChanges(std::function<void(const std::set<p
             if (!held || found == notification.userInfo.end()) return;
             const auto* uuid = std::any_cast<platform::UUID>(&found->second);
             if (!uuid) return;
-            bool first = false;
-            {
-                const std::lock_guard guard(held->lock);
-                first = held->pending.empty();
-                held->pending.insert(*uuid);
-            }
+            const bool first = held->pending.modify([&](std::set<platform::UUID>& pending) {
+                const bool wasEmpty = pending.empty();
+                pending.insert(*uuid);
+                return wasEmpty;
+            });
             if (!first) return;
             const auto deliver = [weak] {
                 const auto burst = weak.lock();
                 if (!burst) return;
                 std::set<platform::UUID> changed;
-                {
-                    const std::lock_guard guard(burst->lock);
-                    changed.swap(burst->pending);
-                }
+                burst->pending.withLock([&](std::set<platform::UUID>& pending) { changed.swap(pending); });
                 burst->apply(changed);
             };
             if (const auto queue = platform::installedMainQueue())

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <optional>
 #include <vector>
@@ -88,6 +89,28 @@ bool writeLineTypeEdit(const ReferenceDatabase& database, const LineType& read, 
 /// A deletion also keeps a later write from bringing a deleted type back.
 void postLineTypeChanges(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids,
                          LineTypeWriter writer, bool deleted = false);
+
+/// Writes that reach the rows past `writeLineType`: an update writes through a connection of
+/// its own, in one transaction, and rewrites rows, their flags and their references in bulk.
+/// For each type the fields they changed (none: a new row, or only what the store holds no
+/// field of, as the catalog and template lists), and the types they deleted.
+struct LineTypeChanges {
+    std::map<platform::UUID, LineTypeFieldSet> changed;
+    std::vector<platform::UUID> deleted;
+
+    bool empty() const { return changed.empty() && deleted.empty(); }
+    /// What changed from one reading of every row to a later one.
+    static LineTypeChanges between(const std::vector<LineType>& before, const std::vector<LineType>& after);
+};
+
+/// Tells the store of such writes: their fields count as changed at a new revision, so that a
+/// window's write from a read before them is refused where it would undo one of them, and a
+/// deleted type cannot come back. The writer calls it before its transaction commits (a write
+/// arriving meanwhile is refused) and `postLineTypeChanges` after it.
+void recordLineTypeChanges(const ReferenceDatabase& database, const LineTypeChanges& changes);
+/// Records them once more (a read made while the transaction committed is older than they are)
+/// and sends the notice of every changed and deleted type, on the main thread.
+void postLineTypeChanges(const ReferenceDatabase& database, const LineTypeChanges& changes, LineTypeWriter writer);
 
 /// Hands the UUIDs of the types a burst of writes changed to `apply` once, on the main thread
 /// (a window's rows follow the store so), until the returned token ends.

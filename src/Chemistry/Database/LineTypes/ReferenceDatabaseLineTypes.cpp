@@ -289,7 +289,10 @@ std::optional<LineType> matchLineType(const ReferenceDatabase& database, const L
             return lineType;
         });
     });
-    if (added) logger().info("added new line type {}", lineType.name());
+    if (added) {
+        logger().info("added new line type {}", lineType.name());
+        postLineTypeChanges(database, {lineType.uuid}, LineTypeWriter::user);
+    }
     return result;
 }
 

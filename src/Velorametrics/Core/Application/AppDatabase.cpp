@@ -16,6 +16,7 @@
 #include "Chemistry/Database/Compositions/CompositionTypeLibraryTable.hpp"
 #include "Chemistry/Database/Compositions/CompositionTypeTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
@@ -907,6 +908,10 @@ AppDatabase::UpdateReport AppDatabase::update(const fs::path& sourcePath, const 
         logger().error("Failed to connect DB at {}: {}", AppInfo::referenceDatabaseURL()->string(), error.what());
         throw ReferenceDatabaseError::noDataBaseConnection();
     }
+    // The windows read and write the line types through the shared connection's store, which
+    // learns of every row the update changed, whichever of its steps changed it.
+    const bool windowsRead = database() != nullptr;
+    chemistry::LineTypeChanges changes;
     referencedatabase::convertingErrors([&] {
         auto& c = *target;
         sqlite3_busy_timeout(c.getHandle(), 30'000);
@@ -914,12 +919,20 @@ AppDatabase::UpdateReport AppDatabase::update(const fs::path& sourcePath, const 
         referencedatabase::execute(c, "PRAGMA cache_spill = OFF");
         referencedatabase::execute(c, "BEGIN IMMEDIATE");
         try {
+            const auto before =
+                windowsRead ? chemistry::LineTypeTable::allItems(c) : std::vector<chemistry::LineType>{};
             mergeCompatibilities(defaults, c);
             InstalledContent::createTable(c);
             const auto installedByEarlier = listedByDefaultCatalogs(c);
             verifyDefaultCatalogs<LineCatalogKind>(defaults, c, report);
             mergeEarlierDefaults(defaults, installedByEarlier, c, report);
             verifyDefaultCatalogs<ClusterCatalogKind>(defaults, c, report);
+            if (windowsRead) {
+                changes = chemistry::LineTypeChanges::between(before, chemistry::LineTypeTable::allItems(c));
+                // Before the commit: a window's write from its earlier read, arriving while the
+                // update commits, cannot undo what the update wrote.
+                chemistry::recordLineTypeChanges(*this, changes);
+            }
             referencedatabase::execute(c, "COMMIT");
         } catch (...) {
             try {
@@ -930,6 +943,8 @@ AppDatabase::UpdateReport AppDatabase::update(const fs::path& sourcePath, const 
             throw;
         }
     });
+    // The update's rows are the program's; the windows show them without being asked.
+    if (windowsRead) chemistry::postLineTypeChanges(*this, changes, chemistry::LineTypeWriter::program);
     return report;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/Executor.hpp"
@@ -55,14 +56,17 @@ Alignment align(std::vector<Line> group) {
     const chemistry::LineType referenceType = reference->second;
     for (const auto& [position, type] : pairs) {
         if (type.uuid == referenceType.uuid) continue;
-        // Looked up again: a type gone from the database meanwhile leaves its line as it is.
-        auto current = storedLineType(group[position].lineTypeUUID);
-        if (!current) continue;
-        current->clusterIon = referenceType.clusterIon;
-        group[position].setLineType(current);
         const auto database = chemistry::LineType::appDatabase();
         if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
-        chemistry::saveLineType(*database, *current, chemistry::LineTypeWriter::program);
+        // Looked up again: a type gone from the database meanwhile leaves its line as it is.
+        auto current = chemistry::readLineType(*database, type.uuid);
+        if (!current) continue;
+        current->value.clusterIon = referenceType.clusterIon;
+        group[position].setLineType(current->value);
+        // The cluster ion alone, so that an edit made in a window meanwhile stays.
+        chemistry::writeLineType(*database,
+                                 {current->value, chemistry::lineTypeFieldSet({chemistry::LineTypeField::clusterIon}),
+                                  current->revision, chemistry::LineTypeWriter::program});
     }
     return {std::move(group), true};
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -120,27 +121,31 @@ std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemist
     const auto parent = storedLineType(lineTypeUUID);
     if (!parent) return std::nullopt;
     std::optional<chemistry::LineType> existing;
+    // The revision before the look-up: the write below names it, so that a cluster ion set in
+    // a window after the look-up is not written over.
+    std::uint64_t readRevision = 0;
     try {
+        if (const auto database = chemistry::LineType::appDatabase())
+            readRevision = chemistry::lineTypeRevision(*database);
         existing = referenceDatabaseType(isotopologue);
     } catch (const std::exception&) {
         throw LineError::failedReferenceDbAccess();
     }
-    const auto save = [](const chemistry::LineType& type) {
-        const auto database = chemistry::LineType::appDatabase();
-        try {
-            if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
-            chemistry::saveLineType(*database, type, chemistry::LineTypeWriter::program);
-        } catch (const std::exception&) {
-            throw LineError::failedReferenceDbAccess();
-        }
-    };
     if (existing) {
         // A stored isotopologue of a cluster ion that was kept without the cluster ion (as earlier
-        // builds made them) gets it now, as the new ones are made with it.
+        // builds made them) gets it now, as the new ones are made with it: that field alone.
         if (parent->clusterIon && !existing->clusterIon && !existing->unknownStructure &&
             existing->molecule == isotopologue.molecule) {
             existing->clusterIon = parent->clusterIon;
-            save(*existing);
+            try {
+                const auto database = chemistry::LineType::appDatabase();
+                if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
+                chemistry::writeLineType(
+                    *database, {*existing, chemistry::lineTypeFieldSet({chemistry::LineTypeField::clusterIon}),
+                                readRevision, chemistry::LineTypeWriter::program});
+            } catch (const std::exception&) {
+                throw LineError::failedReferenceDbAccess();
+            }
             logger().debug("gave {} the cluster ion of {}", existing->formula(), parent->formula());
         }
         return existing;
@@ -149,7 +154,14 @@ std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemist
     chemistry::LineType added = isotopologue;
     if (added.clusterIon)
         added.clusterIon->clusterTypeUUID = parent->clusterIon ? parent->clusterIon->clusterTypeUUID : std::nullopt;
-    save(added);
+    // A type the database lacks: the whole value is new, and nobody has read it.
+    try {
+        const auto database = chemistry::LineType::appDatabase();
+        if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
+        chemistry::saveLineType(*database, added, chemistry::LineTypeWriter::program);
+    } catch (const std::exception&) {
+        throw LineError::failedReferenceDbAccess();
+    }
     logger().debug("added new type: {}", added.formula());
     return added;
 }

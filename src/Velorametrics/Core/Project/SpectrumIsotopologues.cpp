@@ -6,6 +6,7 @@
 #include <map>
 #include <numbers>
 
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Isotopologues/IsotopologueLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -200,9 +201,14 @@ void refreshIsotopologueLineTypes(std::vector<Line>& lines) {
         const auto current = storedLineType(lines[position].lineTypeUUID);
         if (!current) continue;
         lines[position].setLineType(current);
+        // The type is read, not written: writing back what was read could undo an edit made
+        // in a window in between. Whether a compatible type exists is asked all the same, so
+        // that a failing database ends the step.
         const auto database = chemistry::LineType::appDatabase();
         if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
-        chemistry::saveLineType(*database, *current, chemistry::LineTypeWriter::program);
+        database->fetch([&](referencedatabase::Connection& c) {
+            return chemistry::CompatibilityTable::contains(current->uuid, c);
+        });
     }
 }
 

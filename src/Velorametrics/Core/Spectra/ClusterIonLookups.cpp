@@ -4,6 +4,7 @@
 #include <exception>
 #include <unordered_set>
 
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Collation.hpp"
@@ -11,8 +12,23 @@
 
 namespace velorametrics {
 
+namespace {
+
+std::uint64_t currentRevision() {
+    const auto database = chemistry::LineType::appDatabase();
+    try {
+        return database ? chemistry::lineTypeRevision(*database) : 0;
+    } catch (const std::exception&) {
+        return 0; // no connection: nothing was read, and a write fails on its own
+    }
+}
+
+} // namespace
+
 const chemistry::LineType* ClusterIonLookups::find(const platform::UUID& id) {
     if (const auto found = types_.find(id); found != types_.end()) return &found->second;
+    // Taken before the first read, so that every type of the run was read at it or later.
+    if (!firstRead_) firstRead_ = currentRevision();
     // What the database lacks is not kept here: the resolution answers it from its list.
     std::shared_ptr<const chemistry::LineType> stored;
     try {
@@ -24,7 +40,15 @@ const chemistry::LineType* ClusterIonLookups::find(const platform::UUID& id) {
     return &types_.emplace(id, *stored).first->second;
 }
 
-void ClusterIonLookups::written(const chemistry::LineType& type) { types_.insert_or_assign(type.uuid, type); }
+std::uint64_t ClusterIonLookups::readRevision(const platform::UUID& id) const {
+    if (const auto found = writtenAt_.find(id); found != writtenAt_.end()) return found->second;
+    return firstRead_.value_or(0);
+}
+
+void ClusterIonLookups::written(const chemistry::LineType& type) {
+    types_.insert_or_assign(type.uuid, type);
+    writtenAt_.insert_or_assign(type.uuid, currentRevision());
+}
 
 std::vector<const chemistry::LineType*> storedTypesOfLines(const std::vector<std::shared_ptr<const Spectrum>>& spectra,
                                                            LineTypeResolution& resolution, bool skipIgnored,

@@ -10,7 +10,9 @@
 //
 // One thread at a time: the assignments of a run go one spectrum after another.
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +31,9 @@ public:
     /// The stored line type of the identifier, as the run has left it; none when the database
     /// lacks it or cannot be read (as `storedLineType`). Valid as long as the lookups.
     const chemistry::LineType* find(const platform::UUID& id);
+    /// The reference database's revision the type was read at (Chemistry/LineTypeStore), which
+    /// an assignment's write names: a field changed in a window since then is not written over.
+    std::uint64_t readRevision(const platform::UUID& id) const;
     /// The type as an assignment has written it to the database.
     void written(const chemistry::LineType& type);
 
@@ -36,6 +41,9 @@ private:
     LineTypeResolution resolution_;
     /// The stored types read so far, as the run has left them.
     std::unordered_map<platform::UUID, chemistry::LineType> types_;
+    /// The revision before the run's first read, and after the run's own write of a type.
+    std::optional<std::uint64_t> firstRead_;
+    std::unordered_map<platform::UUID, std::uint64_t> writtenAt_;
 };
 
 /// The stored line types of the lines of `spectra` (ignored lines left out with `skipIgnored`), in

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -76,18 +77,23 @@ void Spectrum::assignClusterIons(ClusterIonLookups& lookups) {
                     }
             });
             bool written = false;
+            std::exception_ptr failure;
             try {
                 const auto database = chemistry::LineType::appDatabase();
                 if (database) {
-                    chemistry::saveLineType(*database, changed, chemistry::LineTypeWriter::program);
+                    // The cluster ion alone: the other fields stay as the store holds them now.
+                    chemistry::writeLineType(
+                        *database, {changed, chemistry::lineTypeFieldSet({chemistry::LineTypeField::clusterIon}),
+                                    lookups.readRevision(type->uuid), chemistry::LineTypeWriter::program});
                     written = true;
                 }
             } catch (const std::exception&) {
+                failure = std::current_exception(); // a refusal names the field the user changed
             }
             if (!written)
                 throw ProjectError(ProjectError::ErrorType::referenceDatabaseError,
                                    "Failed to update " + type->formula() + " definition in reference database.",
-                                   std::string("Project.update(index:lineType:clusterIon:)"));
+                                   std::string("Project.update(index:lineType:clusterIon:)"), failure);
             lookups.written(changed);
         }
     }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <set>
 #include <thread>
 #include <vector>
 
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
@@ -126,6 +128,69 @@ TEST_F(LineTypeStoreTest, ADeletionRepointsClusterTypesToAnEqualTypeOrIsRefusedN
     stale.shortName = "from a window that read it before";
     EXPECT_THROW(writeLineTypeEdit(database(), carbon, stale, 0), referencedatabase::ReferenceDatabaseError);
     EXPECT_FALSE(containsLineType(database(), carbon.uuid));
+}
+
+// Rows written past the store (an update writes through a connection of its own, the catalogs'
+// lists are no field): the store learns what changed from two readings of the rows, refuses an
+// earlier read's write of those fields, keeps a deleted type gone and tells every window.
+TEST_F(LineTypeStoreTest, ChangesMadePastTheStoreRefuseAnEarlierReadsWriteOfThemAndAreHeard) {
+    auto carbon = LineType::fromDescriptiveString("C", std::nullopt, IonType::cation);
+    saveLineType(database(), carbon);
+    executor->runUntilIdle();
+    const auto before = LineTypeTable::allItems(db());
+    const auto earlier = *readLineType(database(), sodium.uuid);
+
+    auto fixed = earlier.value;
+    fixed.note = "fixed by the update";
+    fixed.isDefault = true;
+    LineTypeTable::update(fixed, db());
+    LineTypeTable::setLibraryLists("Default", "default.id", carbon.uuid, db());
+    auto added = LineType::fromDescriptiveString("O", std::nullopt, IonType::cation);
+    LineTypeTable::insert(added, db());
+    auto gone = LineType::fromDescriptiveString("N", std::nullopt, IonType::cation);
+    const auto changes = LineTypeChanges::between(
+        [&] {
+            auto rows = before;
+            rows.push_back(gone);
+            return rows;
+        }(),
+        LineTypeTable::allItems(db()));
+    EXPECT_EQ(changes.changed.at(sodium.uuid), lineTypeFieldSet({LineTypeField::note, LineTypeField::isDefault}));
+    EXPECT_TRUE(changes.changed.at(carbon.uuid).none()) << "the lists changed, no field";
+    EXPECT_TRUE(changes.changed.at(added.uuid).none()) << "a new row, which nobody read before";
+    EXPECT_EQ(changes.deleted, std::vector<platform::UUID>{gone.uuid});
+
+    std::vector<platform::UUID> heard;
+    const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+        lineTypeDidChangeNotification, [&](const platform::Notification& n) {
+            heard.push_back(std::any_cast<platform::UUID>(n.userInfo.at("uuid")));
+        });
+    recordLineTypeChanges(database(), changes);
+    executor->runUntilIdle();
+    EXPECT_TRUE(heard.empty()) << "recorded before the commit: nothing to show yet";
+    postLineTypeChanges(database(), changes, LineTypeWriter::program);
+    executor->runUntilIdle();
+    EXPECT_EQ(std::set<platform::UUID>(heard.begin(), heard.end()),
+              (std::set<platform::UUID>{sodium.uuid, carbon.uuid, added.uuid, gone.uuid}));
+
+    // The window that read before: its edit of a changed field is refused, of another one kept.
+    auto stale = earlier.value;
+    stale.note = "the window's own note";
+    stale.shortName = "Na";
+    EXPECT_THROW(writeLineTypeEdit(database(), earlier.value, stale, earlier.revision),
+                 referencedatabase::ReferenceDatabaseError);
+    EXPECT_EQ(read().note, "fixed by the update");
+    auto renamed = earlier.value;
+    renamed.shortName = "Na";
+    EXPECT_TRUE(writeLineTypeEdit(database(), earlier.value, renamed, earlier.revision));
+    EXPECT_EQ(read().shortName, "Na");
+    EXPECT_EQ(read().note, "fixed by the update");
+    EXPECT_TRUE(read().isDefault);
+    auto back = gone;
+    back.shortName = "from a window that showed it";
+    EXPECT_THROW(writeLineTypeEdit(database(), gone, back, earlier.revision), referencedatabase::ReferenceDatabaseError)
+        << "a deleted type stays gone";
+    EXPECT_FALSE(containsLineType(database(), gone.uuid));
 }
 
 } // namespace
