@@ -163,17 +163,33 @@ void Project::appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra) 
 }
 
 Project::SpectrumSnapshots Project::spectrumSnapshots() const {
+    // Read before anything else: a write after it leaves the next call looking again.
+    const auto writes = Spectrum::writesOfAnySpectrum();
+    // Compared by owner, so that a new spectrum at a freed one's address is not taken for it.
+    const auto sameOwner = [](const auto& a, const auto& b) { return !a.owner_before(b) && !b.owner_before(a); };
+    // No spectrum written since the list was taken and the same spectra in it: the list holds.
+    // Looked at under the list's lock, without copying it.
+    if (snapshots_ && writes == snapshotWrites_ &&
+        spectra_.withLock([&](const std::vector<std::shared_ptr<Spectrum>>& list) {
+            if (list.size() != snapshotSources_.size()) return false;
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (!sameOwner(snapshotSources_[i].spectrum, list[i])) return false;
+            return true;
+        }))
+        return snapshots_;
     const auto current = writableSpectra();
-    const auto isSource = [](const SnapshotSource& source, const std::shared_ptr<Spectrum>& spectrum) {
-        // Compared by owner, so that a new spectrum at a freed one's address is not taken for it.
-        const bool same = !source.spectrum.owner_before(spectrum) && !spectrum.owner_before(source.spectrum);
-        return same && (!spectrum || (source.revision == spectrum->revision() &&
-                                      source.valueWrites == spectrum->valueWrites()));
+    const auto isSource = [&sameOwner](const SnapshotSource& source, const std::shared_ptr<Spectrum>& spectrum) {
+        return sameOwner(source.spectrum, spectrum) &&
+               (!spectrum ||
+                (source.revision == spectrum->revision() && source.valueWrites == spectrum->valueWrites()));
     };
     if (snapshots_ && snapshotSources_.size() == current.size()) {
         std::size_t i = 0;
         while (i < current.size() && isSource(snapshotSources_[i], current[i])) ++i;
-        if (i == current.size()) return snapshots_;
+        if (i == current.size()) {
+            snapshotWrites_ = writes;
+            return snapshots_;
+        }
     }
     // The snapshots still current are kept: at the same place in a list that kept its order (an
     // edit of some spectra), else found by the spectrum they were taken of.
@@ -194,8 +210,7 @@ Project::SpectrumSnapshots Project::spectrumSnapshots() const {
         const auto& spectrum = current[i];
         std::optional<std::size_t> at;
         if (snapshots_ && spectrum) {
-            const bool samePlace = i < snapshotSources_.size() && !snapshotSources_[i].spectrum.owner_before(spectrum) &&
-                                   !spectrum.owner_before(snapshotSources_[i].spectrum);
+            const bool samePlace = i < snapshotSources_.size() && sameOwner(snapshotSources_[i].spectrum, spectrum);
             if (!samePlace)
                 at = heldElsewhere(spectrum);
             else if (isSource(snapshotSources_[i], spectrum))
@@ -218,6 +233,7 @@ Project::SpectrumSnapshots Project::spectrumSnapshots() const {
     }
     snapshots_ = std::move(list);
     snapshotSources_ = std::move(sources);
+    snapshotWrites_ = writes;
     return snapshots_;
 }
 platform::PassthroughSubject<ProjectStatus> Project::statusSubject() const { return statusSubject_.wrappedValue(); }

@@ -254,6 +254,8 @@ private:
     };
     mutable SpectrumSnapshots snapshots_;
     mutable std::vector<SnapshotSource> snapshotSources_;
+    /// `Spectrum::writesOfAnySpectrum()` as it was read before the list was last looked at whole.
+    mutable std::uint64_t snapshotWrites_ = 0;
     primitives::Locked<platform::PassthroughSubject<Status>> statusSubject_;
     const std::unique_ptr<ProjectWindowState> windowState_ = std::make_unique<ProjectWindowState>();
 };

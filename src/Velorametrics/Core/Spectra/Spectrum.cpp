@@ -60,6 +60,17 @@ std::shared_ptr<Spectrum> Spectrum::makeUntitled() {
     return std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{}, "Untitled", 4.71e-7, std::nullopt);
 }
 
+namespace {
+// Raised after the spectrum's own counter, so that a reader that saw it unchanged saw every
+// write it counts.
+std::atomic<std::uint64_t> writesOfAnySpectrum_{0};
+} // namespace
+
+std::uint64_t Spectrum::writesOfAnySpectrum() noexcept {
+    return writesOfAnySpectrum_.load(std::memory_order_acquire);
+}
+void Spectrum::noteWriteOfAnySpectrum() noexcept { writesOfAnySpectrum_.fetch_add(1, std::memory_order_acq_rel); }
+
 std::vector<Line> Spectrum::lines() const {
     return lines_.withLock([](const LineStore& store) { return *store.lines; });
 }
@@ -71,12 +82,14 @@ void Spectrum::setLines(std::vector<Line> lines) {
         store.shared = false;
         revision_.fetch_add(1, std::memory_order_acq_rel);
     });
+    noteWriteOfAnySpectrum();
 }
 void Spectrum::modifyLines(const std::function<void(std::vector<Line>&)>& change) {
     lines_.modify([&](LineStore& store) {
         change(store.writable());
         revision_.fetch_add(1, std::memory_order_acq_rel);
     });
+    noteWriteOfAnySpectrum();
 }
 
 std::shared_ptr<const std::vector<Line>> Spectrum::sharedLines() const {

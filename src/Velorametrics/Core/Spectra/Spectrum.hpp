@@ -96,7 +96,14 @@ public:
     std::uint64_t valueWrites() const noexcept { return valueWrites_.load(std::memory_order_acquire); }
     /// Counts a write of the stored values (the edit history's writer, before it hands the
     /// spectrum out). Main thread.
-    void noteValueWrite() const noexcept { valueWrites_.fetch_add(1, std::memory_order_acq_rel); }
+    void noteValueWrite() const noexcept {
+        valueWrites_.fetch_add(1, std::memory_order_acq_rel);
+        noteWriteOfAnySpectrum();
+    }
+    /// Counts the writes of every spectrum of the process, as `revision()` and `valueWrites()`
+    /// count one's: while it stays where it was, no spectrum was written, so a reader of many
+    /// spectra can tell its copies current without looking at each.
+    static std::uint64_t writesOfAnySpectrum() noexcept;
 
     /// A detached copy for background work: same id, lines and plain values, shared with nobody.
     /// The revision is read before the lines, so a snapshot never claims a newer revision than
@@ -175,6 +182,7 @@ private:
     mutable primitives::Locked<LineStore> lines_;
     /// The lines themselves, marked shared (a later write copies them); read without the lock.
     std::shared_ptr<const std::vector<Line>> sharedLines() const;
+    static void noteWriteOfAnySpectrum() noexcept;
     std::atomic<std::uint64_t> revision_{0};
     mutable std::atomic<std::uint64_t> valueWrites_{0};
     /// The revision `update()` last left the lines at; none (the largest value) before one.
