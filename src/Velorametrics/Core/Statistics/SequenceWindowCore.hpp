@@ -149,10 +149,10 @@ protected:
             .store(subscriptions);
     }
 
-    /// Writes each switch to its setting and requests a plot (its current value at once, then
-    /// every change); then plots once per burst of requests 0.05 s apart, and requests a plot on
-    /// every change of the plot theme. The switches' first requests come before the debounce is
-    /// there and are lost: the set-up requests the first plot itself.
+    /// Writes each change of a switch to its setting and requests a plot; then plots once per
+    /// burst of requests 0.05 s apart, and requests a plot on every change of the plot theme. The
+    /// current value, read from the setting, is not written back: opening a window writes no
+    /// setting. The set-up requests the first plot itself.
     template <class Self>
     void subscribeToSwitches(const std::shared_ptr<Self>& self, platform::Published<bool>& fit,
                              std::function<void(Self&, bool)> writeFit, platform::Published<bool>& uncertainties,
@@ -160,6 +160,7 @@ protected:
         std::weak_ptr<Self> weak = self;
         for (auto [subject, write] : {std::pair(&fit, writeFit), std::pair(&uncertainties, writeUncertainties)}) {
             subject->publisher()
+                .dropFirst()
                 .sink([weak, write](const bool& value) {
                     auto owner = weak.lock();
                     if (!owner) return;

@@ -20,25 +20,47 @@
 namespace velorametrics::testing::fakes {
 
 struct FakeSettings : SequenceSettings {
+    int writes = 0; // of any switch
     dataplot::PlotTheme theme = dataplot::PlotTheme::black;
     bool moleculeFit = true, moleculeUncertainties = false, clusterFit = true, clusterUncertainties = true;
     dataplot::PlotTheme projectPlotTheme() const override { return theme; }
     bool showMoleculeFit() const override { return moleculeFit; }
-    void setShowMoleculeFit(const bool& value) override { moleculeFit = value; }
+    void setShowMoleculeFit(const bool& value) override {
+        moleculeFit = value;
+        ++writes;
+    }
     bool showMoleculeFractionUncertainties() const override { return moleculeUncertainties; }
-    void setShowMoleculeFractionUncertainties(const bool& value) override { moleculeUncertainties = value; }
+    void setShowMoleculeFractionUncertainties(const bool& value) override {
+        moleculeUncertainties = value;
+        ++writes;
+    }
     bool showClusterFit() const override { return clusterFit; }
-    void setShowClusterFit(const bool& value) override { clusterFit = value; }
+    void setShowClusterFit(const bool& value) override {
+        clusterFit = value;
+        ++writes;
+    }
     bool showClusterFractionUncertainties() const override { return clusterUncertainties; }
-    void setShowClusterFractionUncertainties(const bool& value) override { clusterUncertainties = value; }
+    void setShowClusterFractionUncertainties(const bool& value) override {
+        clusterUncertainties = value;
+        ++writes;
+    }
     bool speedFit = true, speedUncertainties = true;
     bool showMoleculeSpeedStatisticsFit() const override { return speedFit; }
-    void setShowMoleculeSpeedStatisticsFit(const bool& value) override { speedFit = value; }
+    void setShowMoleculeSpeedStatisticsFit(const bool& value) override {
+        speedFit = value;
+        ++writes;
+    }
     bool showMoleculeSpeedStatisticsUncertainties() const override { return speedUncertainties; }
-    void setShowMoleculeSpeedStatisticsUncertainties(const bool& value) override { speedUncertainties = value; }
+    void setShowMoleculeSpeedStatisticsUncertainties(const bool& value) override {
+        speedUncertainties = value;
+        ++writes;
+    }
     bool clusterSpeedUncertainties = true;
     bool showClusterSpeedStatisticsUncertainties() const override { return clusterSpeedUncertainties; }
-    void setShowClusterSpeedStatisticsUncertainties(const bool& value) override { clusterSpeedUncertainties = value; }
+    void setShowClusterSpeedStatisticsUncertainties(const bool& value) override {
+        clusterSpeedUncertainties = value;
+        ++writes;
+    }
 };
 
 struct FakeChooser : PDFFileChooser {

@@ -55,6 +55,7 @@ TEST_F(SequenceViewModel, OpeningRepairsAChoiceThatNamesNothingWithoutAnEdit) {
     EXPECT_EQ(spectrum_->moleculeSequence, molecule.uuid);
     EXPECT_EQ(history_->count(), 0u) << "no undo step";
     EXPECT_TRUE(history_->isClean()) << "the document is not edited";
+    EXPECT_EQ(settings_->writes, 0) << "no setting is written";
 }
 
 TEST_F(SequenceViewModel, MoleculeSetUpRepairsTheChoiceAndPlotsOnce) {
@@ -85,6 +86,7 @@ TEST_F(SequenceViewModel, MoleculeSetUpRepairsTheChoiceAndPlotsOnce) {
     executor->advance(0.1);
     EXPECT_FALSE(settings_->moleculeFit);
     EXPECT_TRUE(settings_->moleculeUncertainties);
+    EXPECT_EQ(settings_->writes, 2) << "only the changes are written";
     EXPECT_EQ(*plots, 2);
     EXPECT_TRUE(model->plotAction.value().plotData->xFit.empty());
     EXPECT_EQ(model->plotAction.value().plotData->dy.size(), 18u);

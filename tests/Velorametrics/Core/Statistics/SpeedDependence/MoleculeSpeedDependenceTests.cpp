@@ -284,7 +284,8 @@ TEST_F(MoleculeSpeedDependenceModel, SetUpOffersEachMoleculeOnceAndPlotsTheSelec
     EXPECT_TRUE(model->moleculeTypes.empty()) << "the menu comes with the first study";
     const auto plots = countPlots(*model);
     executor->advance(0.1);
-    EXPECT_EQ(*plots, 1) << "set-up and the switches written back make one plot";
+    EXPECT_EQ(*plots, 1) << "the set-up makes one plot";
+    EXPECT_EQ(settings_->writes, 0) << "opening writes no setting";
     ASSERT_EQ(model->moleculeTypes.size(), 1u);
     EXPECT_EQ(model->moleculeSequence.value(), molecule.uuid) << "water's own id is the backbone's here";
     EXPECT_EQ(model->windowTitle.value(), molecule.name() + " Sequence Speed Dependence");
