@@ -84,7 +84,6 @@ std::set<std::string> presentColumns(std::string_view table, Connection& connect
     return present;
 }
 
-
 bool recordTableExists(Connection& connection) {
     Statement exists(connection, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
     exists.bind(1, std::string(InstalledContent::tableName));
