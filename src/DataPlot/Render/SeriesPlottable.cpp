@@ -172,7 +172,24 @@ struct Look {
     QPen pen;
     QBrush fill;
     std::vector<QCPScatterStyle> styles;
+
+    Look() = default;
+    Look(const Look&) = default;
+    Look& operator=(const Look&) = default;
+    // Moved, not copied, when the looks of a batch grow (the brush's copy only shares its data).
+    Look(Look&&) noexcept = default;
+    Look& operator=(Look&&) noexcept = default;
 };
+static_assert(std::is_nothrow_move_constructible_v<Look>);
+
+Look lookOf(const SeriesPlottable::Series& s) {
+    Look look;
+    look.pen = s.pen;
+    look.fill = s.fill;
+    look.styles.reserve(s.symbols.size());
+    for (const auto& symbols : s.symbols) look.styles.push_back(symbols.style);
+    return look;
+}
 
 /// Between two looks at `alive`: some milliseconds of drawing at most.
 constexpr std::size_t pointsBetweenLooks = 4096;
@@ -339,9 +356,9 @@ struct SeriesPlottable::Canvas {
     std::optional<Mapping> drawn;
     /// The picture being drawn, and the one the screen asked for last.
     std::optional<Mapping> running, wanted;
-    /// The looks of the series for the drawings, copied on the main thread; none once a series
-    /// is added, until the next drawing.
-    std::shared_ptr<const std::vector<Look>> looks;
+    /// The looks of the series for the drawings, copied on the main thread, one per series; none
+    /// until the first drawing when the series were added before there was a canvas.
+    std::shared_ptr<std::vector<Look>> looks;
     /// The running drawing: a newer one stops it, and so does the plottable's end.
     platform::LatestTask<Picture> drawing;
 };
@@ -355,15 +372,29 @@ SeriesPlottable::SeriesPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis) : QCPAbst
 }
 
 SeriesPlottable::~SeriesPlottable() {
-    // Series the drawing thread still holds go with its drawing.
+    // Series and looks the drawing thread still holds go with its drawing.
     if (series_.use_count() == 1) discardInShares(std::move(series_));
+    if (canvas_ && canvas_->looks.use_count() == 1) discardInShares(std::move(canvas_->looks));
 }
 
 void SeriesPlottable::add(Series series) {
     // A worker may be drawing the series held so far: they are never changed under it.
     if (series_.use_count() > 1) series_ = std::make_shared<std::vector<Series>>(*series_);
-    if (canvas_) canvas_->looks.reset();
     drawableOffMainThread_ = drawableOffMainThread_ && drawableOffMainThread(series);
+    if (!drawableOffMainThread_) {
+        if (canvas_) canvas_->looks.reset();
+    } else {
+        // The looks follow the series one at a time, while a building adds them between events:
+        // copying those of thousands of series at the first drawing would take the main thread
+        // tens of milliseconds at once.
+        if (!canvas_ && series_->empty()) canvas_ = std::make_shared<Canvas>();
+        if (canvas_) {
+            auto& looks = canvas_->looks;
+            if (!looks && series_->empty()) looks = std::make_shared<std::vector<Look>>();
+            if (looks && looks.use_count() > 1) looks = std::make_shared<std::vector<Look>>(*looks);
+            if (looks) looks->push_back(lookOf(series));
+        }
+    }
     std::size_t points = series.points.size() * (series.fill.style() != Qt::NoBrush ? 2 : 1);
     for (const auto& s : series.symbols) points += s.records.empty() ? series.points.size() : s.records.size();
     drawnPoints_ += points;
@@ -428,20 +459,17 @@ SeriesPlottable::Mapping SeriesPlottable::mappingFor(const QCPPainter& painter) 
 }
 
 void SeriesPlottable::start(const Mapping& mapping) {
-    if (!canvas_->looks) {
+    if (!canvas_->looks || canvas_->looks->size() != series_->size()) {
         auto looks = std::make_shared<std::vector<Look>>();
         looks->reserve(series_->size());
-        for (const auto& s : *series_) {
-            Look look{s.pen, s.fill, {}};
-            for (const auto& symbols : s.symbols) look.styles.push_back(symbols.style);
-            looks->push_back(std::move(look));
-        }
+        for (const auto& s : *series_) looks->push_back(lookOf(s));
         canvas_->looks = std::move(looks);
     }
     canvas_->running = mapping;
     std::shared_ptr<const std::vector<Series>> series = series_;
+    std::shared_ptr<const std::vector<Look>> looks = canvas_->looks;
     canvas_->drawing.start(
-        [series, looks = canvas_->looks, mapping](std::stop_token stop) {
+        [series, looks, mapping](std::stop_token stop) {
             const QSize size(std::max(1, static_cast<int>(std::ceil(mapping.area.width() * mapping.pixelRatio))),
                              std::max(1, static_cast<int>(std::ceil(mapping.area.height() * mapping.pixelRatio))));
             // The picture is the drawing's own, and so are the looks it paints with.

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include <QBrush>
@@ -92,7 +93,17 @@ public:
         double fillBase = 0;
         std::vector<QPointF> points;
         std::vector<Symbols> symbols;
+
+        Series() = default;
+        Series(const Series&) = default;
+        Series& operator=(const Series&) = default;
+        // QBrush has no move constructor of its own, so the implicit one may throw, and a growing
+        // vector of series would copy every series (and its points) instead of moving it: tens of
+        // milliseconds at once in a batch of thousands. Copying the brush only shares its data.
+        Series(Series&&) noexcept = default;
+        Series& operator=(Series&&) noexcept = default;
     };
+    static_assert(std::is_nothrow_move_constructible_v<Series>);
 
     SeriesPlottable(QCPAxis* keyAxis, QCPAxis* valueAxis);
     ~SeriesPlottable() override;
