@@ -12,7 +12,10 @@
 # longest answer delay in ms per window and step, and the lines after it each stall above 50 ms
 # with its step. Without a display number it runs under xvfb-run -a. With PROBE_SHOTS set to a
 # folder, the windows are captured there (xwd) after each step, to see that the steps did what
-# they should.
+# they should. With PROBE_SCHED set (and perf installed, as root), the main thread's scheduling is
+# recorded as well, and a second table gives the main thread's own part of those delays
+# (main_thread_share.py): on a loaded machine much of a delay can be the X server's or the probe's
+# while the program sleeps waiting for events.
 # Needs xvfb, openbox and xdotool; the build's velorametrics, make_sample_data_set,
 # make_sample_project, main_thread_probe and resources/reference.sqlite.
 set -u
@@ -107,6 +110,14 @@ newWindow() {
 "$program" "$project" >"$base/program.out" 2>"$base/program.err" &
 pid=$!
 pids+=($pid)
+if [ -n "${PROBE_SCHED:-}" ]; then
+    command -v perf >/dev/null || fail "PROBE_SCHED needs perf"
+    offset=$(python3 -c 'import time; print(time.time() - time.clock_gettime(time.CLOCK_MONOTONIC))')
+    perf record -q -a -k CLOCK_MONOTONIC -e sched:sched_switch --filter "prev_pid == $pid || next_pid == $pid" -g \
+        -o "$base/sched.data" >/dev/null 2>"$base/perf.err" &
+    perfPid=$!
+    pids+=($perfPid)
+fi
 step program start
 document=$(programWindows "$pid" 1) || fail "the document window did not show: $(tail -5 "$base/program.err")"
 "$probe" --window "$document" --threshold 0 >"$base/pings" 2>"$base/probe.err" &
@@ -191,3 +202,9 @@ awk -v steps="$steps" '
         for (l = 1; l <= lates; l++) print late[l]
     }' "$base/pings"
 grep -E "^(longest|pings)" "$base/pings"
+if [ -n "${PROBE_SCHED:-}" ]; then
+    kill -INT "$perfPid"
+    wait "$perfPid" 2>/dev/null
+    perf script -i "$base/sched.data" -F time,trace,ip,sym >"$base/sched.txt" 2>/dev/null || fail "perf: $(tail -3 "$base/perf.err")"
+    python3 "$(dirname "$0")/main_thread_share.py" "$steps" "$base/pings" "$base/sched.txt" "$pid" "$offset"
+fi

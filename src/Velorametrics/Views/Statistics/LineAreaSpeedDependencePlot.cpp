@@ -149,6 +149,16 @@ std::optional<double> LineAreaSpeedDependencePlot::number(const dataplot::Plot& 
     return numberFor(lineAreaData(), plot.identifier, field, record);
 }
 
+std::vector<double> LineAreaSpeedDependencePlot::numbers(const dataplot::Plot& plot, std::uint64_t field,
+                                                          std::uint64_t count) {
+    // The data is looked up once for all records.
+    const auto* data = lineAreaData();
+    std::vector<double> values(count);
+    for (std::uint64_t i = 0; i < count; ++i)
+        values[i] = numberFor(data, plot.identifier, field, i).value_or(std::nan(""));
+    return values;
+}
+
 std::optional<dataplot::TextLayer> LineAreaSpeedDependencePlot::dataLabel(const dataplot::Plot& plot,
                                                                           std::uint64_t record) {
     return labelFor(lineAreaData(), plot.identifier, record);
@@ -156,7 +166,14 @@ std::optional<dataplot::TextLayer> LineAreaSpeedDependencePlot::dataLabel(const 
 
 std::optional<dataplot::GraphSymbol> LineAreaSpeedDependencePlot::symbol(const dataplot::Plot& plot,
                                                                          std::uint64_t record) {
-    return symbolFor(lineAreaData(), plot.identifier, record);
+    const std::weak_ptr<const void> data = plotData;
+    const bool sameData = !data.owner_before(symbolData_) && !symbolData_.owner_before(data) && !data.expired();
+    if (!sameData || symbolPlot_ != plot.identifier) {
+        symbol_ = symbolFor(lineAreaData(), plot.identifier, record);
+        symbolData_ = data;
+        symbolPlot_ = plot.identifier;
+    }
+    return symbol_;
 }
 
 } // namespace velorametrics

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "Velorametrics/Core/Statistics/SpeedDependence/LineAreaSpeedDependencePlotData.hpp"
 #include "Velorametrics/Views/Statistics/SpeedDependencePlotBase.hpp"
@@ -53,6 +54,7 @@ public:
     // The renderer's questions, answered from `plotData`.
     std::uint64_t numberOfRecords(const dataplot::Plot& plot) override;
     std::optional<double> number(const dataplot::Plot& plot, std::uint64_t field, std::uint64_t record) override;
+    std::vector<double> numbers(const dataplot::Plot& plot, std::uint64_t field, std::uint64_t count) override;
     std::optional<dataplot::TextLayer> dataLabel(const dataplot::Plot& plot, std::uint64_t record) override;
     std::optional<dataplot::GraphSymbol> symbol(const dataplot::Plot& plot, std::uint64_t record) override;
 
@@ -73,6 +75,14 @@ public:
     /// The reference line: x from the lower to the upper end of the x range, y 1.
     static std::optional<double> markerValue(const LineAreaSpeedDependencePlotData& data, std::uint64_t field,
                                              std::uint64_t record);
+
+private:
+    // A ratio plot has a record per spectrum, all with its series' symbol: the symbol is made
+    // once per data and plot. The data is known by its owner (a weak reference), so a later
+    // data at the same address is not taken for it.
+    std::weak_ptr<const void> symbolData_;
+    dataplot::PlotIdentifierObject symbolPlot_;
+    std::optional<dataplot::GraphSymbol> symbol_;
 };
 
 } // namespace velorametrics

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -166,6 +167,39 @@ TEST(LineAreaSpeedDependencePlot, AnswersPerPlot) {
     EXPECT_EQ(*symbol, dataplot::symbol(dataplot::PlotSymbol::circle, support::Color::plotColor(2), PlotTheme::white));
     EXPECT_FALSE(LineArea::symbolFor(d, errors, 0));
     EXPECT_FALSE(LineArea::symbolFor(d, Id::marker().identifier(), 0));
+}
+
+TEST(LineAreaSpeedDependencePlot, TheRenderersAnswersFollowTheDataHeld) {
+    auto plot = placed<LineArea>();
+    plot->plotData = lineAreaData(PlotTheme::white);
+    plot->theme = PlotTheme::white;
+    plot->setupGraph();
+    const auto graph = plot->graph();
+    ASSERT_TRUE(graph);
+    // Every plot's numbers in one go, as the records one by one.
+    for (const auto& p : graph->allPlots())
+        for (const std::uint64_t field : {0u, 1u}) {
+            const auto n = plot->numberOfRecords(*p);
+            const auto numbers = plot->numbers(*p, field, n + 1);
+            ASSERT_EQ(numbers.size(), n + 1);
+            for (std::uint64_t i = 0; i <= n; ++i) {
+                const auto one = plot->number(*p, field, i);
+                if (one) EXPECT_EQ(numbers[i], *one);
+                else EXPECT_TRUE(std::isnan(numbers[i]));
+            }
+        }
+    const auto ratiosPlot = std::find_if(graph->allPlots().begin(), graph->allPlots().end(),
+                                         [](const auto& p) { return p->identifier == Id::values(0).identifier(); });
+    ASSERT_NE(ratiosPlot, graph->allPlots().end());
+    const auto& ratios = **ratiosPlot;
+    ASSERT_TRUE(plot->symbol(ratios, 0));
+    EXPECT_EQ(plot->symbol(ratios, 0), LineArea::symbolFor(plot->lineAreaData(), ratios.identifier, 0));
+    // The symbol follows new data of the same plot, and no data.
+    plot->plotData = lineAreaData(PlotTheme::black);
+    EXPECT_EQ(plot->symbol(ratios, 1), LineArea::symbolFor(plot->lineAreaData(), ratios.identifier, 1));
+    EXPECT_NE(plot->symbol(ratios, 1), LineArea::symbolFor(lineAreaData(PlotTheme::white).get(), ratios.identifier, 1));
+    plot->plotData = nullptr;
+    EXPECT_FALSE(plot->symbol(ratios, 0));
 }
 
 TEST(LineAreaSpeedDependencePlot, GraphOfTheData) {
