@@ -150,15 +150,17 @@ void Project::appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra) 
     // so that no reader takes the whole campaign's at once. A list another reader holds stays
     // as it is and is taken again when asked for.
     if (!snapshots_ && before == 0) {
-        snapshots_ = std::make_shared<const std::vector<std::shared_ptr<const Spectrum>>>();
+        snapshots_ = std::make_shared<std::vector<std::shared_ptr<const Spectrum>>>();
         snapshotSources_.clear();
+        snapshotPlaces_.clear();
     }
     if (!snapshots_ || snapshots_.use_count() != 1 || snapshotSources_.size() != before) return;
-    auto& list = const_cast<std::vector<std::shared_ptr<const Spectrum>>&>(*snapshots_);
+    auto& list = *snapshots_;
     for (const auto& spectrum : spectra) {
+        if (spectrum && !snapshotPlaces_.empty()) snapshotPlaces_.emplace(spectrum.get(), list.size());
         list.push_back(spectrum ? spectrum->snapshot() : nullptr);
-        snapshotSources_.push_back(
-            {spectrum, spectrum ? spectrum->revision() : 0, spectrum ? spectrum->valueWrites() : 0});
+        snapshotSources_.push_back({spectrum, spectrum ? spectrum->revision() : 0,
+                                    spectrum ? spectrum->valueWrites() : 0, spectrum.get()});
     }
 }
 
@@ -167,22 +169,55 @@ Project::SpectrumSnapshots Project::spectrumSnapshots() const {
     const auto writes = Spectrum::writesOfAnySpectrum();
     // Compared by owner, so that a new spectrum at a freed one's address is not taken for it.
     const auto sameOwner = [](const auto& a, const auto& b) { return !a.owner_before(b) && !b.owner_before(a); };
-    // No spectrum written since the list was taken and the same spectra in it: the list holds.
-    // Looked at under the list's lock, without copying it.
-    if (snapshots_ && writes == snapshotWrites_ &&
-        spectra_.withLock([&](const std::vector<std::shared_ptr<Spectrum>>& list) {
-            if (list.size() != snapshotSources_.size()) return false;
-            for (std::size_t i = 0; i < list.size(); ++i)
-                if (!sameOwner(snapshotSources_[i].spectrum, list[i])) return false;
-            return true;
-        }))
-        return snapshots_;
-    const auto current = writableSpectra();
+    // The same spectra in the list as when it was taken? Looked at under the list's lock, without
+    // copying it or reading the spectra.
+    const bool sameSpectra = snapshots_ && spectra_.withLock([&](const std::vector<std::shared_ptr<Spectrum>>& list) {
+        if (list.size() != snapshotSources_.size()) return false;
+        for (std::size_t i = 0; i < list.size(); ++i)
+            if (!sameOwner(snapshotSources_[i].spectrum, list[i])) return false;
+        return true;
+    });
+    // No spectrum written since: the list holds.
+    if (sameSpectra && writes == snapshotWrites_) return snapshots_;
     const auto isSource = [&sameOwner](const SnapshotSource& source, const std::shared_ptr<Spectrum>& spectrum) {
         return sameOwner(source.spectrum, spectrum) &&
                (!spectrum ||
                 (source.revision == spectrum->revision() && source.valueWrites == spectrum->valueWrites()));
     };
+    // Some spectra written since (an edit): only those are looked at, not each of a campaign's.
+    if (std::vector<const Spectrum*> written;
+        sameSpectra && Spectrum::spectraWrittenBetween(snapshotWrites_, writes, written)) {
+        if (snapshotPlaces_.empty())
+            for (std::size_t i = 0; i < snapshotSources_.size(); ++i)
+                if (snapshotSources_[i].address) snapshotPlaces_.emplace(snapshotSources_[i].address, i);
+        bool intact = true;
+        for (const auto* candidate : written) {
+            const auto place = snapshotPlaces_.find(candidate);
+            if (place == snapshotPlaces_.end()) continue; // another project's, or a snapshot
+            const std::size_t i = place->second;
+            const auto spectrum = spectra_.withLock([&](const std::vector<std::shared_ptr<Spectrum>>& list) {
+                return i < list.size() ? list[i] : nullptr;
+            });
+            // The list changed meanwhile: it is looked at whole below.
+            if (spectrum.get() != candidate || !sameOwner(snapshotSources_[i].spectrum, spectrum)) {
+                intact = false;
+                break;
+            }
+            if (isSource(snapshotSources_[i], spectrum)) continue;
+            // Whoever holds the list keeps it as it was.
+            if (snapshots_.use_count() > 1)
+                snapshots_ = std::make_shared<std::vector<std::shared_ptr<const Spectrum>>>(*snapshots_);
+            auto& source = snapshotSources_[i];
+            // Read before the copy: a write meanwhile leaves the snapshot older, never newer.
+            source.valueWrites = spectrum->valueWrites();
+            (*snapshots_)[i] = spectrum->snapshot(&source.revision);
+        }
+        if (intact) {
+            snapshotWrites_ = writes;
+            return snapshots_;
+        }
+    }
+    const auto current = writableSpectra();
     if (snapshots_ && snapshotSources_.size() == current.size()) {
         std::size_t i = 0;
         while (i < current.size() && isSource(snapshotSources_[i], current[i])) ++i;
@@ -221,7 +256,7 @@ Project::SpectrumSnapshots Project::spectrumSnapshots() const {
             sources.push_back(snapshotSources_[*at]);
             continue;
         }
-        SnapshotSource source{spectrum, 0, 0};
+        SnapshotSource source{spectrum, 0, 0, spectrum.get()};
         if (spectrum) {
             // Read before the copy: a write meanwhile leaves the snapshot older, never newer.
             source.valueWrites = spectrum->valueWrites();
@@ -233,6 +268,7 @@ Project::SpectrumSnapshots Project::spectrumSnapshots() const {
     }
     snapshots_ = std::move(list);
     snapshotSources_ = std::move(sources);
+    snapshotPlaces_.clear();
     snapshotWrites_ = writes;
     return snapshots_;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <span>
 #include <vector>
@@ -251,10 +252,15 @@ private:
         std::weak_ptr<const Spectrum> spectrum;
         std::uint64_t revision = 0;
         std::uint64_t valueWrites = 0;
+        /// Where the spectrum was, to be found by: compared only while it is in the list.
+        const Spectrum* address = nullptr;
     };
-    mutable SpectrumSnapshots snapshots_;
+    /// Changed in place only while nobody else holds it.
+    mutable std::shared_ptr<std::vector<std::shared_ptr<const Spectrum>>> snapshots_;
     mutable std::vector<SnapshotSource> snapshotSources_;
-    /// `Spectrum::writesOfAnySpectrum()` as it was read before the list was last looked at whole.
+    /// Where each spectrum of the list is in it; made when first needed, dropped with the list.
+    mutable std::unordered_map<const Spectrum*, std::size_t> snapshotPlaces_;
+    /// `Spectrum::writesOfAnySpectrum()` as it was read before the list was last brought up to date.
     mutable std::uint64_t snapshotWrites_ = 0;
     primitives::Locked<platform::PassthroughSubject<Status>> statusSubject_;
     const std::unique_ptr<ProjectWindowState> windowState_ = std::make_unique<ProjectWindowState>();

@@ -2,8 +2,10 @@
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -64,12 +66,41 @@ namespace {
 // Raised after the spectrum's own counter, so that a reader that saw it unchanged saw every
 // write it counts.
 std::atomic<std::uint64_t> writesOfAnySpectrum_{0};
+
+// The spectra of the last writes, by their count: after an edit of a few spectra, a reader of a
+// campaign's looks at those instead of at every spectrum.
+constexpr std::uint64_t writesRecorded = 4096;
+struct WriteRecord {
+    std::mutex mutex;
+    std::array<const Spectrum*, writesRecorded> written{};
+};
+WriteRecord& writeRecord() {
+    // Never destroyed: spectra may still be written while the program's statics go.
+    static auto* record = new WriteRecord;
+    return *record;
+}
 } // namespace
 
 std::uint64_t Spectrum::writesOfAnySpectrum() noexcept {
     return writesOfAnySpectrum_.load(std::memory_order_acquire);
 }
-void Spectrum::noteWriteOfAnySpectrum() noexcept { writesOfAnySpectrum_.fetch_add(1, std::memory_order_acq_rel); }
+void Spectrum::noteWrite() const noexcept {
+    auto& record = writeRecord();
+    std::lock_guard lock(record.mutex);
+    const auto count = writesOfAnySpectrum_.load(std::memory_order_relaxed);
+    record.written[count % writesRecorded] = this;
+    writesOfAnySpectrum_.store(count + 1, std::memory_order_release);
+}
+bool Spectrum::spectraWrittenBetween(std::uint64_t from, std::uint64_t to, std::vector<const Spectrum*>& written) {
+    if (to < from || to - from > writesRecorded) return false;
+    auto& record = writeRecord();
+    std::lock_guard lock(record.mutex);
+    // The entries of writes counted since `from` are still there only while fewer writes than
+    // the record holds came after it.
+    if (writesOfAnySpectrum_.load(std::memory_order_relaxed) - from > writesRecorded) return false;
+    for (auto k = from; k < to; ++k) written.push_back(record.written[k % writesRecorded]);
+    return true;
+}
 
 std::vector<Line> Spectrum::lines() const {
     return lines_.withLock([](const LineStore& store) { return *store.lines; });
@@ -82,14 +113,14 @@ void Spectrum::setLines(std::vector<Line> lines) {
         store.shared = false;
         revision_.fetch_add(1, std::memory_order_acq_rel);
     });
-    noteWriteOfAnySpectrum();
+    noteWrite();
 }
 void Spectrum::modifyLines(const std::function<void(std::vector<Line>&)>& change) {
     lines_.modify([&](LineStore& store) {
         change(store.writable());
         revision_.fetch_add(1, std::memory_order_acq_rel);
     });
-    noteWriteOfAnySpectrum();
+    noteWrite();
 }
 
 std::shared_ptr<const std::vector<Line>> Spectrum::sharedLines() const {

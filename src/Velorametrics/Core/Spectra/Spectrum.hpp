@@ -98,12 +98,17 @@ public:
     /// spectrum out). Main thread.
     void noteValueWrite() const noexcept {
         valueWrites_.fetch_add(1, std::memory_order_acq_rel);
-        noteWriteOfAnySpectrum();
+        noteWrite();
     }
     /// Counts the writes of every spectrum of the process, as `revision()` and `valueWrites()`
     /// count one's: while it stays where it was, no spectrum was written, so a reader of many
     /// spectra can tell its copies current without looking at each.
     static std::uint64_t writesOfAnySpectrum() noexcept;
+    /// The spectra written by the writes `writesOfAnySpectrum()` counted from `from` to `to`
+    /// (each once per write), added to `written`; false, adding nothing, when the record of the
+    /// last writes (a few thousand) no longer reaches back to `from`. Only to be compared with
+    /// spectra the caller holds: one written then may be gone since.
+    static bool spectraWrittenBetween(std::uint64_t from, std::uint64_t to, std::vector<const Spectrum*>& written);
 
     /// A detached copy for background work: same id, lines and plain values, shared with nobody.
     /// The revision is read before the lines, so a snapshot never claims a newer revision than
@@ -182,7 +187,8 @@ private:
     mutable primitives::Locked<LineStore> lines_;
     /// The lines themselves, marked shared (a later write copies them); read without the lock.
     std::shared_ptr<const std::vector<Line>> sharedLines() const;
-    static void noteWriteOfAnySpectrum() noexcept;
+    /// Counts a write of this spectrum among those of every spectrum, after its own counters.
+    void noteWrite() const noexcept;
     std::atomic<std::uint64_t> revision_{0};
     mutable std::atomic<std::uint64_t> valueWrites_{0};
     /// The revision `update()` last left the lines at; none (the largest value) before one.

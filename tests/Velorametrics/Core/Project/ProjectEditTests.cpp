@@ -352,6 +352,31 @@ TEST_F(EditHistory, TheSharedSnapshotsAreTakenAgainOnlyForWhatChanged) {
         EXPECT_EQ((*before)[0]->name, was) << "a list handed out stays as it was";
         before = now;
     }
+    // A list nobody holds takes the written spectrum's snapshot anew in place; writes beyond what
+    // the record of the last writes keeps, of a spectrum of no project here, leave it looking at
+    // each spectrum, and it still keeps what is current.
+    {
+        const auto* list = before.get();
+        const auto otherSnapshot = (*before)[1];
+        before.reset();
+        spectrum_->setLines({});
+        auto now = project_->spectrumSnapshots();
+        EXPECT_EQ(now.get(), list) << "changed in place";
+        EXPECT_EQ((*now)[0]->lines().size(), 0u);
+        EXPECT_EQ((*now)[1], otherSnapshot);
+        EXPECT_EQ(project_->spectrumSnapshots(), now);
+        now.reset();
+        const auto stranger = std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{}, "X", 4.71e-7,
+                                                         std::nullopt);
+        for (int k = 0; k < 5000; ++k) stranger->setLines({});
+        spectrum_->setLines({testing::gaussianLine(12, 1, 2), testing::gaussianLine(14, 1, 2)});
+        now = project_->spectrumSnapshots();
+        EXPECT_EQ((*now)[0]->lines().size(), 2u);
+        EXPECT_EQ((*now)[1], otherSnapshot);
+        stranger->setLines({});
+        EXPECT_EQ(project_->spectrumSnapshots(), now) << "a write of no spectrum of the project";
+        before = now;
+    }
 
     // The list: a spectrum removed goes; a run appended joins a list nobody holds in place, and
     // a list another reader holds is not changed under it.
