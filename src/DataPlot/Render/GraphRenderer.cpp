@@ -1164,7 +1164,11 @@ const GraphRenderer::Records& GraphRenderer::records(const std::shared_ptr<Plot>
         for (std::uint64_t i = 0; i < n; ++i) {
             if (auto label = source->dataLabel(plot, i)) records->labels.emplace_back(i, std::move(*label));
             if (bar) continue;
-            if (auto symbol = source->symbol(plot, i)) records->symbols.emplace_back(i, std::move(*symbol));
+            if (auto symbol = source->symbol(plot, i)) {
+                // A plot whose records have symbols of their own mostly has one for each.
+                if (records->symbols.empty()) records->symbols.reserve(n - i);
+                records->symbols.emplace_back(i, std::move(*symbol));
+            }
         }
         records->keysAscending = ascending(records->a);
         auto missing = [](const std::vector<double>& v) {
