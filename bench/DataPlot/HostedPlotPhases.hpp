@@ -65,7 +65,7 @@ private:
 
 /// What a phase of a hosted plot took: the main thread's longest stall (the phase's call, or one
 /// turn of the event loop), the wall time until the widget had nothing left to do and the main
-/// thread's CPU time in all of it (ms).
+/// thread's CPU time in the call and the turns that delivered work (ms).
 struct PhaseTimes {
     Stall longest;
     double total = 0, work = 0;
@@ -106,20 +106,22 @@ inline PhaseTimes timePhase(const std::function<void()>& call, const std::functi
     auto& events = DeliveredEvents::installed();
     PhaseTimes times;
     const auto start = Clock::now();
-    const double cpu = threadCpuMilliseconds();
     {
         const Stopwatch watch;
         call();
         times.longest = watch.elapsed();
+        times.work = times.longest.cpu;
     }
     auto lastWork = Clock::now();
     for (;;) {
         const auto before = events.count;
         const Stopwatch turn;
         QCoreApplication::processEvents();
-        times.longest.include(turn.elapsed());
+        const Stall took = turn.elapsed();
+        times.longest.include(took);
         const auto now = Clock::now();
         if (events.count != before) {
+            times.work += took.cpu;
             lastWork = now;
             continue;
         }
@@ -131,7 +133,6 @@ inline PhaseTimes timePhase(const std::function<void()>& call, const std::functi
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     times.total = std::chrono::duration<double, std::milli>(lastWork - start).count();
-    times.work = threadCpuMilliseconds() - cpu;
     return times;
 }
 
