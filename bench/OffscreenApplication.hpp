@@ -14,7 +14,9 @@ inline void ensureOffscreenApplication() {
     static char* argv[] = {name, nullptr};
     if (!QApplication::instance()) {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        static QApplication app(argc, argv);
+        // Never deleted: at exit, what Qt set up for it (the list of input devices, the caches
+        // its clean-up routines empty) is gone before a static application object would be.
+        new QApplication(argc, argv);
     }
 }
 

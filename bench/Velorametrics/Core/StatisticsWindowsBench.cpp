@@ -20,32 +20,27 @@
 #include <algorithm>
 #include <cstdio>
 #include <chrono>
-#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <span>
 #include <thread>
 #include <type_traits>
 
-#include <time.h>
 #include <unistd.h>
 
-#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "MainThreadStall.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/Storage/ProgramDatabase.hpp"
-#include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Memory.hpp"
 #include "Primitives/Executors/PoolExecutor.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
 #include "Velorametrics/Core/Intents/IntentButtons.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
-#include "Velorametrics/Core/Settings/SequenceSettings.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/ClusterSequenceCorePlotView.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/ClusterSequenceViewModel.hpp"
 #include "Velorametrics/Core/Statistics/Sequences/MoleculeSequenceCorePlotView.hpp"
@@ -55,43 +50,17 @@
 #include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependenceGraphView.hpp"
 #include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependenceViewModel.hpp"
 #include "Velorametrics/Core/ShippedDatabase.hpp"
+#include "Velorametrics/Core/StatisticsProject.hpp"
 
 namespace {
 
 using namespace velorametrics;
 using Clock = std::chrono::steady_clock;
-using benchsupport::ShippedDatabase;
+using namespace benchsupport;
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-/// The CPU time the calling thread has spent, in ms: beside the wall time it tells a stall the
-/// main thread worked through from one it spent descheduled on a loaded machine.
-double threadCpuMilliseconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
-}
-
-/// A stall: its wall time and the CPU time the main thread spent in it.
-struct Stall {
-    double wall = 0, cpu = 0;
-    void include(const Stall& other) {
-        wall = std::max(wall, other.wall);
-        cpu = std::max(cpu, other.cpu);
-    }
-};
-
-/// Times a call on the calling thread.
-class Stopwatch {
-public:
-    Stall elapsed() const { return {millisecondsSince(wall_), threadCpuMilliseconds() - cpu_}; }
-
-private:
-    Clock::time_point wall_ = Clock::now();
-    double cpu_ = threadCpuMilliseconds();
-};
 
 /// A main queue on the benchmark's thread, in real time, that times every block it runs.
 class TimedMainQueue : public platform::MainQueue {
@@ -143,107 +112,6 @@ private:
     std::multimap<double, Block> blocks_;
 };
 
-struct Settings : SequenceSettings {
-    dataplot::PlotTheme projectPlotTheme() const override { return dataplot::PlotTheme::black; }
-    bool showMoleculeFit() const override { return true; }
-    void setShowMoleculeFit(const bool&) override {}
-    bool showMoleculeFractionUncertainties() const override { return true; }
-    void setShowMoleculeFractionUncertainties(const bool&) override {}
-    bool showClusterFit() const override { return true; }
-    void setShowClusterFit(const bool&) override {}
-    bool showClusterFractionUncertainties() const override { return true; }
-    void setShowClusterFractionUncertainties(const bool&) override {}
-    bool showMoleculeSpeedStatisticsFit() const override { return true; }
-    void setShowMoleculeSpeedStatisticsFit(const bool&) override {}
-    bool showMoleculeSpeedStatisticsUncertainties() const override { return true; }
-    void setShowMoleculeSpeedStatisticsUncertainties(const bool&) override {}
-    bool showClusterSpeedStatisticsUncertainties() const override { return true; }
-    void setShowClusterSpeedStatisticsUncertainties(const bool&) override {}
-};
-
-/// The main cation type of the database nearest to `mass`, within 0.1 u (as a user picks).
-std::optional<chemistry::LineType> nearestType(const std::vector<chemistry::LineType>& types, double mass) {
-    std::optional<chemistry::LineType> best;
-    for (const auto& type : types) {
-        if (type.ionType != customunits::IonType::cation || type.isMainIsotopologue != true) continue;
-        if (std::abs(type.mass() - mass) > 0.1) continue;
-        if (!best || std::abs(type.mass() - mass) < std::abs(best->mass() - mass)) best = type;
-    }
-    return best;
-}
-
-/// The sample data set's lines at `speed` km/s, identified.
-std::vector<Line> sampleLines(const std::vector<chemistry::LineType>& types, double speed) {
-    struct Ion {
-        double mass, abundance, exponent;
-    };
-    static const Ion atoms[]{{1.007276, 2.0, 1.5},  {12.0, 0.8, 2.0},      {15.994366, 1.2, 1.8},
-                             {22.989221, 6.0, 1.2}, {23.984493, 2.5, 1.6}, {26.981000, 1.5, 1.7},
-                             {38.963158, 3.0, 1.1}, {39.962042, 1.0, 1.6}, {55.934388, 1.8, 2.2}};
-    struct Family {
-        double ion;
-        int longest;
-        double total, exponent, offset, scale;
-    };
-    static const Family families[]{{1.0078250321, 10, 2.5, -0.6, 1.0, 2.7}, {22.98976928, 8, 1.2, -0.2, 0.5, 2.1}};
-    std::vector<Line> lines;
-    const auto add = [&](double mass, double area) {
-        if (area < 0.02) return;
-        const auto type = nearestType(types, mass);
-        Line line;
-        line.massAtPeak = mass;
-        line.area = area * 1e-9;
-        line.deltaArea = 0.05 * line.area;
-        // One line per type, as a user identifies them.
-        if (type && std::any_of(lines.begin(), lines.end(), [&](const Line& l) { return l.lineTypeUUID == type->uuid; }))
-            return;
-        if (type) {
-            line.setLineType(*type);
-            line.molecule = type->formula();
-        } else {
-            line.lineTypeUUID = platform::UUID::random();
-        }
-        lines.push_back(std::move(line));
-    };
-    for (const auto& ion : atoms) add(ion.mass, ion.abundance * std::pow(speed / 10.0, ion.exponent));
-    for (const auto& family : families) {
-        const double total = family.total * std::pow(speed / 10.0, family.exponent);
-        const double midpoint = family.offset + family.scale * std::pow(10.0 / speed, 0.6);
-        for (int n = 1; n <= family.longest; ++n)
-            add(family.ion - 0.00054858 + n * 18.0105646863, total / (1.0 + std::exp(n - midpoint)));
-    }
-    return lines;
-}
-
-std::shared_ptr<Project> sampleProject(std::int64_t count) {
-    const auto database = chemistry::LineType::appDatabase();
-    const auto types = database->fetch([](referencedatabase::Connection& c) {
-        return chemistry::LineTypeTable::query(chemistry::LineTypeTable::storedUUIDs(c), c);
-    });
-    auto project = Project::makeNew();
-    std::vector<std::shared_ptr<Spectrum>> spectra;
-    // Every speed's lines are worked out once; the spectra share them.
-    constexpr int speeds = 200;
-    std::vector<std::vector<Line>> linesAt;
-    for (int i = 0; i < speeds; ++i) linesAt.push_back(sampleLines(types, 2.0 * std::pow(20.0, double(i) / (speeds - 1))));
-    for (std::int64_t s = 0; s < count; ++s) {
-        const int i = static_cast<int>(s % speeds);
-        auto lines = linesAt[static_cast<std::size_t>(i)];
-        for (auto& line : lines) line.id = platform::UUID::random();
-        char name[32];
-        std::snprintf(name, sizeof name, "Impact %05lld", static_cast<long long>(s + 1));
-        spectra.push_back(std::make_shared<Spectrum>(
-            platform::UUID::random(), std::move(lines), name, 4.71e-7,
-            customunits::measurement::kilometersPerSecond(2.0 * std::pow(20.0, double(i) / (speeds - 1)))));
-    }
-    // Joined a run at a time, as a document's loading adds them.
-    constexpr std::size_t run = 500;
-    for (std::size_t first = 0; first < spectra.size(); first += run)
-        project->appendSpectra(std::span(spectra).subspan(first, std::min(run, spectra.size() - first)));
-    return project;
-}
-
-
 template <class Host> auto makeHost() {
     if constexpr (std::is_void_v<Host>)
         return std::shared_ptr<void>();
@@ -275,7 +143,7 @@ void roadOfWindow(benchmark::State& state, Make make) {
     chemistry::ClusterType::reset();
     const auto project = sampleProject(state.range(0));
     const auto history = std::make_shared<ProjectEditHistory>(project);
-    const auto settings = std::make_shared<Settings>();
+    const auto settings = std::make_shared<StatisticsSettings>();
     const auto spectrum = project->spectra()[project->spectra().size() / 2];
     std::map<std::string, Stall> stalls;
     double opening = 0, closing = 0, firstPlot = 0, graph = 0, replot = 0, memoryBefore = 0, memoryOpen = 0, memoryAfter = 0;
@@ -321,14 +189,7 @@ void roadOfWindow(benchmark::State& state, Make make) {
             stalls[phase].include(queue->longest);
         };
         // The line editor's edit of a cluster line's area, then its undo and redo.
-        step("edit", [&] {
-            history->apply({"Edit Line", ProjectStatus::Kind::spectrumDidChange, {spectrum}, [&](const ProjectWriter& w) {
-                                Spectrum& written = w.spectrum(spectrum);
-                                written.modifyLines([](std::vector<Line>& lines) { lines.back().area *= 5; });
-                                // The spectrum's area follows, as the line editor's edit leaves it.
-                                written.update();
-                            }});
-        });
+        step("edit", [&] { editLastLine(*history, spectrum); });
         step("undo", [&] { history->undo(); });
         step("redo", [&] { history->redo(); });
         step("replot", [&] { model->presentPlot.send(true); });
