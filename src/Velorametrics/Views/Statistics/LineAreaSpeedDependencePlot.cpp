@@ -73,7 +73,11 @@ void LineAreaSpeedDependencePlot::configureGraph(const std::shared_ptr<dataplot:
     for (std::size_t n = 0; n < data->plotData.size(); ++n) {
         const auto& series = data->plotData[n];
         const auto index = static_cast<std::int64_t>(n);
-        addPlotIdentifiedBy(graph, Identifier::values(index).identifier(), resolve(series.color), std::nullopt, style);
+        const auto values = Identifier::values(index).identifier();
+        // Every ratio of a series has the series' symbol: it is the plot's, and no record is
+        // asked for one of its own (a record per spectrum).
+        if (auto plot = addPlotIdentifiedBy(graph, values, resolve(series.color), std::nullopt, style))
+            plot->plotSymbol = symbolFor(data, values, 0);
         // Without a colour of their own the bars take the theme's line colour.
         if (!series.dy.empty())
             addPlotIdentifiedBy(graph, Identifier::errors(index).identifier(), std::nullopt, std::nullopt, style);
@@ -164,16 +168,5 @@ std::optional<dataplot::TextLayer> LineAreaSpeedDependencePlot::dataLabel(const 
     return labelFor(lineAreaData(), plot.identifier, record);
 }
 
-std::optional<dataplot::GraphSymbol> LineAreaSpeedDependencePlot::symbol(const dataplot::Plot& plot,
-                                                                         std::uint64_t record) {
-    const std::weak_ptr<const void> data = plotData;
-    const bool sameData = !data.owner_before(symbolData_) && !symbolData_.owner_before(data) && !data.expired();
-    if (!sameData || symbolPlot_ != plot.identifier) {
-        symbol_ = symbolFor(lineAreaData(), plot.identifier, record);
-        symbolData_ = data;
-        symbolPlot_ = plot.identifier;
-    }
-    return symbol_;
-}
 
 } // namespace velorametrics

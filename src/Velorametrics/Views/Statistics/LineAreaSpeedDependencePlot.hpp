@@ -56,7 +56,6 @@ public:
     std::optional<double> number(const dataplot::Plot& plot, std::uint64_t field, std::uint64_t record) override;
     std::vector<double> numbers(const dataplot::Plot& plot, std::uint64_t field, std::uint64_t count) override;
     std::optional<dataplot::TextLayer> dataLabel(const dataplot::Plot& plot, std::uint64_t record) override;
-    std::optional<dataplot::GraphSymbol> symbol(const dataplot::Plot& plot, std::uint64_t record) override;
 
     // The same answers for any data (none: no line-area data) and plot identifier object.
     static std::uint64_t recordCount(const LineAreaSpeedDependencePlotData* data,
@@ -68,21 +67,14 @@ public:
     static std::optional<dataplot::TextLayer> labelFor(const LineAreaSpeedDependencePlotData* data,
                                                        const dataplot::PlotIdentifierObject& identifier,
                                                        std::uint64_t record);
-    /// The series' symbol (a circle when it has none) in its colour, for its ratio plot only.
+    /// The series' symbol (a circle when it has none) in its colour, for its ratio plot only: the
+    /// plot's symbol, which every record takes.
     static std::optional<dataplot::GraphSymbol> symbolFor(const LineAreaSpeedDependencePlotData* data,
                                                           const dataplot::PlotIdentifierObject& identifier,
                                                           std::uint64_t record);
     /// The reference line: x from the lower to the upper end of the x range, y 1.
     static std::optional<double> markerValue(const LineAreaSpeedDependencePlotData& data, std::uint64_t field,
                                              std::uint64_t record);
-
-private:
-    // A ratio plot has a record per spectrum, all with its series' symbol: the symbol is made
-    // once per data and plot. The data is known by its owner (a weak reference), so a later
-    // data at the same address is not taken for it.
-    std::weak_ptr<const void> symbolData_;
-    dataplot::PlotIdentifierObject symbolPlot_;
-    std::optional<dataplot::GraphSymbol> symbol_;
 };
 
 } // namespace velorametrics

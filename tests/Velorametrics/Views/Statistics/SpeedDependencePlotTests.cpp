@@ -169,37 +169,40 @@ TEST(LineAreaSpeedDependencePlot, AnswersPerPlot) {
     EXPECT_FALSE(LineArea::symbolFor(d, Id::marker().identifier(), 0));
 }
 
-TEST(LineAreaSpeedDependencePlot, TheRenderersAnswersFollowTheDataHeld) {
-    auto plot = placed<LineArea>();
-    plot->plotData = lineAreaData(PlotTheme::white);
-    plot->theme = PlotTheme::white;
-    plot->setupGraph();
-    const auto graph = plot->graph();
-    ASSERT_TRUE(graph);
-    // Every plot's numbers in one go, as the records one by one.
-    for (const auto& p : graph->allPlots())
-        for (const std::uint64_t field : {0u, 1u}) {
-            const auto n = plot->numberOfRecords(*p);
-            const auto numbers = plot->numbers(*p, field, n + 1);
-            ASSERT_EQ(numbers.size(), n + 1);
-            for (std::uint64_t i = 0; i <= n; ++i) {
-                const auto one = plot->number(*p, field, i);
-                if (one) EXPECT_EQ(numbers[i], *one);
-                else EXPECT_TRUE(std::isnan(numbers[i]));
+TEST(LineAreaSpeedDependencePlot, TheRendererReadsEachPlotInOneGoAndTheSymbolIsThePlots) {
+    for (const auto theme : {PlotTheme::white, PlotTheme::black}) {
+        auto plot = placed<LineArea>();
+        plot->plotData = lineAreaData(theme);
+        plot->theme = theme;
+        plot->setupGraph();
+        const auto graph = plot->graph();
+        ASSERT_TRUE(graph);
+        // Every plot's numbers in one go, as the records one by one.
+        for (const auto& p : graph->allPlots())
+            for (const std::uint64_t field : {0u, 1u}) {
+                const auto n = plot->numberOfRecords(*p);
+                const auto numbers = plot->numbers(*p, field, n + 1);
+                ASSERT_EQ(numbers.size(), n + 1);
+                for (std::uint64_t i = 0; i <= n; ++i) {
+                    const auto one = plot->number(*p, field, i);
+                    if (one) EXPECT_EQ(numbers[i], *one);
+                    else EXPECT_TRUE(std::isnan(numbers[i]));
+                }
+                // No record has a symbol of its own.
+                for (std::uint64_t i = 0; i < n; ++i) EXPECT_FALSE(plot->symbol(*p, i));
             }
+        // Each ratio plot has its series' symbol in the theme.
+        for (const std::int64_t series : {0, 1, 2}) {
+            const auto id = Id::values(series).identifier();
+            const auto found = std::find_if(graph->allPlots().begin(), graph->allPlots().end(),
+                                            [&](const auto& p) { return p->identifier == id; });
+            ASSERT_NE(found, graph->allPlots().end());
+            const auto& ratios = dynamic_cast<const dataplot::ScatterPlot&>(**found);
+            ASSERT_TRUE(ratios.plotSymbol);
+            EXPECT_EQ(*ratios.plotSymbol, dataplot::symbol(dataplot::PlotSymbol::circle,
+                                                           support::Color::plotColor(static_cast<int>(series)), theme));
         }
-    const auto ratiosPlot = std::find_if(graph->allPlots().begin(), graph->allPlots().end(),
-                                         [](const auto& p) { return p->identifier == Id::values(0).identifier(); });
-    ASSERT_NE(ratiosPlot, graph->allPlots().end());
-    const auto& ratios = **ratiosPlot;
-    ASSERT_TRUE(plot->symbol(ratios, 0));
-    EXPECT_EQ(plot->symbol(ratios, 0), LineArea::symbolFor(plot->lineAreaData(), ratios.identifier, 0));
-    // The symbol follows new data of the same plot, and no data.
-    plot->plotData = lineAreaData(PlotTheme::black);
-    EXPECT_EQ(plot->symbol(ratios, 1), LineArea::symbolFor(plot->lineAreaData(), ratios.identifier, 1));
-    EXPECT_NE(plot->symbol(ratios, 1), LineArea::symbolFor(lineAreaData(PlotTheme::white).get(), ratios.identifier, 1));
-    plot->plotData = nullptr;
-    EXPECT_FALSE(plot->symbol(ratios, 0));
+    }
 }
 
 TEST(LineAreaSpeedDependencePlot, GraphOfTheData) {
