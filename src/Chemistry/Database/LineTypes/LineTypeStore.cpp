@@ -186,6 +186,11 @@ bool writeLineTypeEdit(const ReferenceDatabase& database, const LineType& read, 
     return writeLineType(database, {edited, LineType::differingFields(read, edited), readRevision, writer});
 }
 
+bool writeClusterIon(const ReferenceDatabase& database, const LineType& type, std::uint64_t readRevision) {
+    return writeLineType(database,
+                         {type, lineTypeFieldSet({LineTypeField::clusterIon}), readRevision, LineTypeWriter::program});
+}
+
 bool saveLineType(const ReferenceDatabase& database, const LineType& lineType, LineTypeWriter writer) {
     LineTypeFieldSet every;
     every.set();

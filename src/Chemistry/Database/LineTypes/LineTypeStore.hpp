@@ -82,6 +82,9 @@ bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& write
 /// read at `readRevision`), written as above.
 bool writeLineTypeEdit(const ReferenceDatabase& database, const LineType& read, const LineType& edited,
                        std::uint64_t readRevision, LineTypeWriter writer = LineTypeWriter::user);
+/// The program's assignment of `type`'s cluster ion, that field alone, from a read at
+/// `readRevision`, written as above: an edit of another field made in a window meanwhile stays.
+bool writeClusterIon(const ReferenceDatabase& database, const LineType& type, std::uint64_t readRevision);
 
 /// Tells whoever shows these types that their rows changed or are gone, on the main thread.
 /// The store's own writes call it; so do the writes that change rows in bulk (deletions,

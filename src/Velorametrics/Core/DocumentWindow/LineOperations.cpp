@@ -63,10 +63,7 @@ Alignment align(std::vector<Line> group) {
         if (!current) continue;
         current->value.clusterIon = referenceType.clusterIon;
         group[position].setLineType(current->value);
-        // The cluster ion alone, so that an edit made in a window meanwhile stays.
-        chemistry::writeLineType(*database,
-                                 {current->value, chemistry::lineTypeFieldSet({chemistry::LineTypeField::clusterIon}),
-                                  current->revision, chemistry::LineTypeWriter::program});
+        chemistry::writeClusterIon(*database, current->value, current->revision);
     }
     return {std::move(group), true};
 }

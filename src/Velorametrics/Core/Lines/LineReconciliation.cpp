@@ -140,9 +140,7 @@ std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemist
             try {
                 const auto database = chemistry::LineType::appDatabase();
                 if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
-                chemistry::writeLineType(
-                    *database, {*existing, chemistry::lineTypeFieldSet({chemistry::LineTypeField::clusterIon}),
-                                readRevision, chemistry::LineTypeWriter::program});
+                chemistry::writeClusterIon(*database, *existing, readRevision);
             } catch (const std::exception&) {
                 throw LineError::failedReferenceDbAccess();
             }

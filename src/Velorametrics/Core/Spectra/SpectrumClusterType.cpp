@@ -81,10 +81,8 @@ void Spectrum::assignClusterIons(ClusterIonLookups& lookups) {
             try {
                 const auto database = chemistry::LineType::appDatabase();
                 if (database) {
-                    // The cluster ion alone: the other fields stay as the store holds them now.
-                    chemistry::writeLineType(
-                        *database, {changed, chemistry::lineTypeFieldSet({chemistry::LineTypeField::clusterIon}),
-                                    lookups.readRevision(type->uuid), chemistry::LineTypeWriter::program});
+                    // The other fields stay as the store holds them now.
+                    chemistry::writeClusterIon(*database, changed, lookups.readRevision(type->uuid));
                     written = true;
                 }
             } catch (const std::exception&) {
