@@ -356,8 +356,8 @@ struct SeriesPlottable::Canvas {
     std::optional<Mapping> drawn;
     /// The picture being drawn, and the one the screen asked for last.
     std::optional<Mapping> running, wanted;
-    /// The looks of the series for the drawings, copied on the main thread, one per series; none
-    /// until the first drawing when the series were added before there was a canvas.
+    /// The looks of the series for the drawings, copied on the main thread; made anew at a
+    /// drawing when they are not one per series.
     std::shared_ptr<std::vector<Look>> looks;
     /// The running drawing: a newer one stops it, and so does the plottable's end.
     platform::LatestTask<Picture> drawing;
@@ -381,19 +381,19 @@ void SeriesPlottable::add(Series series) {
     // A worker may be drawing the series held so far: they are never changed under it.
     if (series_.use_count() > 1) series_ = std::make_shared<std::vector<Series>>(*series_);
     drawableOffMainThread_ = drawableOffMainThread_ && drawableOffMainThread(series);
-    if (!drawableOffMainThread_) {
-        if (canvas_) canvas_->looks.reset();
-    } else {
+    if (drawableOffMainThread_) {
         // The looks follow the series one at a time, while a building adds them between events:
         // copying those of thousands of series at the first drawing would take the main thread
-        // tens of milliseconds at once.
-        if (!canvas_ && series_->empty()) canvas_ = std::make_shared<Canvas>();
-        if (canvas_) {
-            auto& looks = canvas_->looks;
-            if (!looks && series_->empty()) looks = std::make_shared<std::vector<Look>>();
-            if (looks && looks.use_count() > 1) looks = std::make_shared<std::vector<Look>>(*looks);
-            if (looks) looks->push_back(lookOf(series));
-        }
+        // tens of milliseconds at once. A drawing holding them keeps its own.
+        if (!canvas_) canvas_ = std::make_shared<Canvas>();
+        auto& looks = canvas_->looks;
+        if (!looks)
+            looks = std::make_shared<std::vector<Look>>();
+        else if (looks.use_count() > 1)
+            looks = std::make_shared<std::vector<Look>>(*looks);
+        looks->push_back(lookOf(series));
+    } else if (canvas_) {
+        canvas_->looks.reset();
     }
     std::size_t points = series.points.size() * (series.fill.style() != Qt::NoBrush ? 2 : 1);
     for (const auto& s : series.symbols) points += s.records.empty() ? series.points.size() : s.records.size();
