@@ -164,6 +164,18 @@ void Project::appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra) 
     }
 }
 
+namespace {
+
+/// A snapshot of the spectrum, with what it was taken of recorded in `source`.
+template <class Source>
+std::shared_ptr<const Spectrum> snapshotOf(const Spectrum& spectrum, Source& source) {
+    // Read before the copy: a write meanwhile leaves the snapshot older, never newer.
+    source.valueWrites = spectrum.valueWrites();
+    return spectrum.snapshot(&source.revision);
+}
+
+} // namespace
+
 Project::SpectrumSnapshots Project::spectrumSnapshots() const {
     // Read before anything else: a write after it leaves the next call looking again.
     const auto writes = Spectrum::writesOfAnySpectrum();
@@ -207,10 +219,7 @@ Project::SpectrumSnapshots Project::spectrumSnapshots() const {
             // Whoever holds the list keeps it as it was.
             if (snapshots_.use_count() > 1)
                 snapshots_ = std::make_shared<std::vector<std::shared_ptr<const Spectrum>>>(*snapshots_);
-            auto& source = snapshotSources_[i];
-            // Read before the copy: a write meanwhile leaves the snapshot older, never newer.
-            source.valueWrites = spectrum->valueWrites();
-            (*snapshots_)[i] = spectrum->snapshot(&source.revision);
+            (*snapshots_)[i] = snapshotOf(*spectrum, snapshotSources_[i]);
         }
         if (intact) {
             snapshotWrites_ = writes;
@@ -258,9 +267,7 @@ Project::SpectrumSnapshots Project::spectrumSnapshots() const {
         }
         SnapshotSource source{spectrum, 0, 0, spectrum.get()};
         if (spectrum) {
-            // Read before the copy: a write meanwhile leaves the snapshot older, never newer.
-            source.valueWrites = spectrum->valueWrites();
-            list->push_back(spectrum->snapshot(&source.revision));
+            list->push_back(snapshotOf(*spectrum, source));
         } else {
             list->push_back(nullptr);
         }
