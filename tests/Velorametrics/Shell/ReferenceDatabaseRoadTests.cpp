@@ -217,8 +217,11 @@ TEST_F(ReferenceDatabaseRoad, AnEditInTheLineDatabaseIsKeptThroughAnUpdateFromAN
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->iuapacName, "zirconium(1+)") << "the user's edit is not overwritten";
     EXPECT_EQ(kept->note, "") << "nor mixed with the download's";
-    for (const auto& type : chemistry::LineTypeTable::allItems(c))
-        if (type.formula() == "Hf") EXPECT_EQ(type.note, "fixed in 2027");
+    for (const auto& type : chemistry::LineTypeTable::allItems(c)) {
+        if (type.formula() == "Hf") {
+            EXPECT_EQ(type.note, "fixed in 2027");
+        }
+    }
 
     // The next update still knows the row is the user's.
     EXPECT_EQ(updateFromServer(newerSet({"Zr"})).keptUserRows, std::vector<std::string>{"line type Zr of Default"});

@@ -488,10 +488,12 @@ TEST(ShippedDatabase, EveryColumnKeepsAFieldAndEveryFieldIsDigested) {
         EXPECT_TRUE(mapped.contains(column)) << column;
         EXPECT_FALSE(digested.contains(column)) << column;
     }
-    for (const auto& [column, times] : mapped)
-        if (std::ranges::find(LineTypeTable::columnsOfNoField(), column) == LineTypeTable::columnsOfNoField().end())
+    for (const auto& [column, times] : mapped) {
+        if (std::ranges::find(LineTypeTable::columnsOfNoField(), column) == LineTypeTable::columnsOfNoField().end()) {
             EXPECT_TRUE(digested.contains(column) || InstalledContent::lineTypeColumnsNotContent().contains(column))
                 << column;
+        }
+    }
     EXPECT_TRUE(std::ranges::is_sorted(layout.columns));
 }
 
