@@ -1,6 +1,7 @@
 #include "SmilesDrawer/Parsing/Parser.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <iterator>
 
 #include <fmt/format.h>
@@ -24,6 +25,10 @@ constexpr std::string_view danglingBond = "The bond is not followed by an atom."
 constexpr std::string_view unclosedRingBond = "The ring bond is not closed.";
 constexpr std::string_view selfRingBond = "The ring bond {} bonds an atom to itself.";
 constexpr std::string_view duplicateRingBond = "The ring bond {} bonds two atoms that are bonded already.";
+constexpr std::string_view dottedBranch = "A branch begins with \".\", which bonds it to nothing.";
+constexpr std::string_view dottedRingBond = "The ring bond {} is written with \".\", which is no bond.";
+constexpr std::string_view contradictingRingBond =
+    "The ring bond {} is written \"{}\" at one end and \"{}\" at the other.";
 
 bool isLineFeed(const std::string& character) { return character == "\n" || character == "\r\n"; }
 
@@ -60,8 +65,89 @@ std::shared_ptr<Node> Parser::parse(std::string_view text, bool debug) {
         if (root) pairRingBonds(*root);
         return root;
     }
-    throw ParserError("Error message", maxFailExpected_, input_[currentPosition_],
+    throw ParserError(unreadableText(), maxFailExpected_, input_[currentPosition_],
                       {position(maxFailPos_), position(currentPosition_)});
+}
+
+std::string Parser::unreadableText() const {
+    // Reading went furthest at `maxFailPos_`: what stands there, and what stands before it, tell
+    // what is wrong. The sentence leaves out where; the alert puts the column before it.
+    const std::size_t at = std::min(maxFailPos_, input_.size());
+    const auto character = [&](std::size_t i) -> std::string { return i < input_.size() ? input_[i] : std::string(); };
+    const auto ascii = [&](std::size_t i) { return i < input_.size() && input_[i].size() == 1 ? input_[i][0] : '\0'; };
+    const std::string here = character(at);
+    const char lead = ascii(at);
+    const bool digit = lead >= '0' && lead <= '9';
+
+    // Inside a bracket atom: a "[" before, with no "]" between.
+    std::optional<std::size_t> bracket;
+    for (std::size_t i = at; i-- > 0;) {
+        if (ascii(i) == ']') break;
+        if (ascii(i) == '[') {
+            bracket = i;
+            break;
+        }
+    }
+    if (bracket) {
+        // The symbol follows the isotope's digits.
+        std::size_t symbolAt = *bracket + 1;
+        while (symbolAt < input_.size() && ascii(symbolAt) >= '0' && ascii(symbolAt) <= '9' && symbolAt - *bracket <= 3)
+            ++symbolAt;
+        const char first = ascii(symbolAt);
+        if (symbolAt - *bracket > 3 && first >= '0' && first <= '9')
+            return "The isotope of the bracket atom has more than three digits.";
+        const bool letter = (first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '*';
+        const bool foreign = symbolAt < input_.size() && first == '\0';
+        if (at <= symbolAt && !letter && !foreign) return "The bracket atom has no element symbol after its \"[\".";
+        if (at <= symbolAt + 1 && (foreign || (first >= 'A' && first <= 'Z'))) {
+            std::string symbol = character(symbolAt);
+            if (const char next = ascii(symbolAt + 1); next >= 'a' && next <= 'z') symbol += next;
+            if (!elementWithSymbol(symbol))
+                return fmt::format("\"{}\" in the bracket atom is no element symbol.", symbol);
+        }
+        if (at >= input_.size()) return "The bracket atom is not closed with \"]\".";
+        if (at > 0 && ascii(at - 1) == ':' && !digit) return "The atom class after \":\" has no digits.";
+        // A chirality class whose number is out of its range ("@TH3").
+        for (std::size_t i = symbolAt; i < at; ++i)
+            if (ascii(i) == '@' && at >= i + 3 && std::isupper(static_cast<unsigned char>(ascii(i + 1))) && digit) {
+                std::string chirality;
+                for (std::size_t k = i; k <= at; ++k) chirality += character(k);
+                return fmt::format("The chirality \"{}\" is none of its class (@TH1 to @TH2, @AL1 to @AL2, @SP1 to "
+                                   "@SP3, @TB1 to @TB20, @OH1 to @OH30).",
+                                   chirality);
+            }
+        return fmt::format("\"{}\" cannot stand here in the bracket atom, which holds an isotope, an element "
+                           "symbol, a chirality, hydrogens, a charge and a class, in this order, and ends with \"]\".",
+                           here);
+    }
+    // The last character read before, past bond symbols.
+    std::size_t back = at;
+    while (back > 0 && detail::isIn("-=#$:/\\.", ascii(back - 1))) --back;
+    const bool afterAtom = back > 0 && !detail::isIn("(", ascii(back - 1));
+    if (at >= input_.size()) return "The text ends where an atom is needed.";
+    if (lead == '%' || (at > 0 && ascii(at - 1) == '%') || (at > 1 && ascii(at - 2) == '%' && ascii(at - 1) != '%'))
+        return "A ring number after \"%\" has two digits.";
+    if (digit && back > 0 && ascii(back - 1) == '(')
+        return fmt::format("The branch begins with the ring digit \"{}\" where an atom is needed.", here);
+    if (digit) return fmt::format("The ring digit \"{}\" has no atom before it.", here);
+    if (detail::isIn("-=#$:/\\.", lead)) {
+        if (at > 0 && detail::isIn("-=#$:/\\.", ascii(at - 1)))
+            return fmt::format("The bond \"{}\" follows another bond.", here);
+        return fmt::format("The bond \"{}\" has no atom before it.", here);
+    }
+    if (lead == ')') {
+        if (back > 0 && ascii(back - 1) == '(') return "The branch holds no atom.";
+        return "The \")\" closes no branch.";
+    }
+    if (lead == '(') return afterAtom ? "The branch cannot be read." : "The branch has no atom before it.";
+    if (lead == ']') return "The \"]\" closes no bracket atom.";
+    if (lead == ' ' || lead == '\t' || here == "\n" || here == "\r\n" || lead == '\r')
+        return "The text holds a space or a line break, which no SMILES text has.";
+    if ((lead >= 'A' && lead <= 'Z') || (lead >= 'a' && lead <= 'z'))
+        return fmt::format("\"{}\" is no atom symbol: without brackets only B, C, N, O, P, S, F, Cl, Br, I, the "
+                           "aromatic b, c, n, o, p, s and * are written, other elements in brackets (\"[Na]\").",
+                           here);
+    return fmt::format("\"{}\" is no part of a SMILES text.", here);
 }
 
 void Parser::pairRingBonds(Node& root) {
@@ -83,6 +169,10 @@ void Parser::pairRingBonds(Node& root) {
         open.erase(opening);
         partner[first] = read.atom;
         partner[k] = ringNumbers_[first].atom;
+        if (const auto conflict = contradicts(ringNumbers_[first], read))
+            throw ParserError(fmt::format(fmt::runtime(contradictingRingBond), read.number, conflict->first,
+                                          conflict->second),
+                              std::nullopt, input_[*read.bondOffset], {position(*read.bondOffset), position(*read.bondOffset)});
         std::string_view problem;
         if (partner[k] == read.atom) problem = selfRingBond;
         else if (!bonds.insert(std::minmax(partner[k], read.atom)).second) problem = duplicateRingBond;
@@ -109,6 +199,18 @@ void Parser::pairRingBonds(Node& root) {
         if (node->next) pending.push_back(node->next.get());
         for (const auto& branch : node->branches) pending.push_back(branch.get());
     }
+}
+
+std::optional<std::pair<std::string, std::string>> Parser::contradicts(const RingNumberRead& opening,
+                                                                       const RingNumberRead& closing) const {
+    if (!opening.bondOffset || !closing.bondOffset) return std::nullopt;
+    const std::string& first = input_[*opening.bondOffset];
+    const std::string& second = input_[*closing.bondOffset];
+    // "/" and "\\" are single bonds that tell a double bond's side, and read differently from
+    // the two ends; only bonds of different kinds contradict each other.
+    const auto kind = [](const std::string& symbol) { return symbol == "/" || symbol == "\\" ? std::string("-") : symbol; };
+    if (kind(first) == kind(second)) return std::nullopt;
+    return std::pair{first, second};
 }
 
 // MARK: Failures and positions
@@ -206,14 +308,19 @@ std::shared_ptr<Node> Parser::parseChain() {
     auto branches = parseBranches();
     if (debug_ && !branches.empty()) parserLog().debug(branchListText(number, branches));
 
-    std::size_t before = currentPosition_;
-    auto ringbonds = parseRingBonds(number);
-    if (debug_ && (!ringbonds.empty() || currentPosition_ != before)) {
-        parserLog().debug("parse N{} {} ring bonds: {}", number, stateText(), ringbonds.size());
-        for (std::size_t i = 0; i < ringbonds.size(); ++i)
-            parserLog().debug("parse N{} ring bond{}: {}", number, i, ringbonds[i].description());
-    }
-
+    std::vector<RingBond> ringbonds;
+    const auto appendRingBonds = [&] {
+        const std::size_t count = ringbonds.size();
+        const std::size_t from = currentPosition_;
+        auto more = parseRingBonds(number);
+        std::move(more.begin(), more.end(), std::back_inserter(ringbonds));
+        if (debug_ && (ringbonds.size() != count || currentPosition_ != from)) {
+            parserLog().debug("parse N{} {} ring bonds: {}", number, stateText(), ringbonds.size());
+            for (std::size_t i = count; i < ringbonds.size(); ++i)
+                parserLog().debug("parse N{} ring bond{}: {}", number, i, ringbonds[i].description());
+        }
+        return ringbonds.size() != count;
+    };
     const auto appendBranches = [&] {
         const std::size_t count = branches.size();
         const std::size_t from = currentPosition_;
@@ -221,8 +328,13 @@ std::shared_ptr<Node> Parser::parseChain() {
         std::move(more.begin(), more.end(), std::back_inserter(branches));
         if (debug_ && (branches.size() != count || currentPosition_ != from))
             parserLog().debug(branchListText(number, branches));
+        return branches.size() != count;
     };
-    appendBranches();
+    appendRingBonds();
+    // Ring digits after a branch stand at the atom before it, however branches and digits
+    // alternate ("C1(C)2CC1C2" is CC12CC1C2).
+    while (appendBranches() && appendRingBonds()) {
+    }
 
     const std::size_t bondOffset = currentPosition_;
     const auto writtenBond = parseBond();
@@ -271,7 +383,12 @@ std::shared_ptr<Node> Parser::parseBranch() {
     // has recorded its expectations already.
     if (failedBranchAt_[start]) return nullptr;
     ++currentPosition_;
+    const std::size_t bondOffset = currentPosition_;
     const Bond bond = parseBond().value_or(Bond::single);
+    // A branch hangs on its atom by a bond; a dot would leave it joined to nothing.
+    if (bond == Bond::noBond)
+        throw ParserError(std::string(dottedBranch), std::nullopt, input_[bondOffset],
+                          {position(bondOffset), position(bondOffset)});
     auto chain = parseChain();
     if (!chain) {
         failedBranchAt_[start] = true;
@@ -305,7 +422,11 @@ std::vector<RingBond> Parser::parseRingBonds(std::int64_t atom) {
             currentPosition_ = beforeBond;
             break;
         }
-        ringNumbers_.push_back({numberOffset, *number, atom});
+        // A ring bond is a bond: a dot before its digit would close the ring with nothing.
+        if (bond == Bond::noBond)
+            throw ParserError(fmt::format(fmt::runtime(dottedRingBond), *number), std::nullopt, input_[beforeBond],
+                              {position(beforeBond), position(beforeBond)});
+        ringNumbers_.push_back({numberOffset, *number, atom, bond ? std::optional(beforeBond) : std::nullopt});
         ringbonds.push_back({*number, bond.value_or(Bond::single)});
     }
     return ringbonds;

@@ -74,7 +74,12 @@ private:
         std::size_t offset;
         std::int64_t number;
         std::int64_t atom;
+        /// Where the bond symbol written before the number stands, if one is.
+        std::optional<std::size_t> bondOffset;
     };
+    /// The two symbols of a ring bond whose ends name different bonds, if they do.
+    std::optional<std::pair<std::string, std::string>> contradicts(const RingNumberRead& opening,
+                                                                   const RingNumberRead& closing) const;
     /// Every ring number read, in text order, with the number of the atom it stands at.
     std::vector<RingNumberRead> ringNumbers_;
     /// The atoms that a chain or branch bond joins (a "." joins none), lower number first.
@@ -85,6 +90,8 @@ private:
     /// number that opens a ring bond and is never used again to close it, and for a ring bond
     /// that closes on its own atom or joins two atoms already bonded.
     void pairRingBonds(Node& root);
+    /// What is wrong in a text that could not be read to its end, in words.
+    std::string unreadableText() const;
 
     // Failure tracking and positions.
     void recordFailure(ParserError::Expectation expectation);

@@ -68,9 +68,9 @@ private:
     Location location_;
 };
 
-/// The error as a person reads it: the column where it lies and what was wrong or expected there
-/// ("Column 3: expected \"]\".", "Column 2: the ring bond is not closed."); an error at the
-/// start of a one-line text is its message alone.
+/// The error as a person reads it: the column where it lies and what is wrong there ("Column 2:
+/// the ring bond is not closed.", "Column 6: the ring digit \"2\" has no atom before it."); an
+/// error about the whole text is its message alone.
 std::string locatedMessage(const ParserError& error);
 
 } // namespace smilesdrawer

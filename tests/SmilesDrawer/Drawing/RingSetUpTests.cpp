@@ -4,6 +4,7 @@
 #include <set>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
+#include "SmilesDrawer/Parsing/ParserError.hpp"
 
 namespace smilesdrawer {
 namespace {
@@ -46,8 +47,8 @@ TEST(RingSetUpTests, RingClosureBondSymbols) {
     };
     for (const auto& c : {Case{"C=1CCCCC1", Bond::double_, 2}, Case{"C1CCCCC=1", Bond::double_, 2},
                           Case{"C#1CCCCC1", Bond::triple, 3}, Case{"C1CCCCC#1", Bond::triple, 3},
-                          // Both ends written: the end stored first, at the higher vertex id, wins.
-                          Case{"C=1CCCCC#1", Bond::triple, 3}}) {
+                          // Both ends written alike; "/" and "\\" are single bonds from either end.
+                          Case{"C=1CCCCC=1", Bond::double_, 2}, Case{"C-1CCCCC/1", Bond::directionalRight, 1}}) {
         const auto model = withRings(c.text);
         EXPECT_EQ(model->graph->edges.back()->bondType, c.bond) << c.text;
         EXPECT_EQ(model->graph->edges.back()->weight, c.weight) << c.text;
@@ -58,11 +59,25 @@ TEST(RingSetUpTests, RingClosuresJoinTheAtomsTheTextPairs) {
     // The bonds RDKit reads in each text (atom indices in text order, as the vertex ids here).
     // A digit closes the latest ring bond opened with it, in text order; a digit after a
     // branch's ")" stands at the atom before the branch but is read after the branch's atoms.
+    // A text with a bond that is not there is refused, with what is wrong in words: RDKit
+    // refuses the dotted ones too, and reads a ring bond written with two different symbols by
+    // its first (single in "C-1CC=1"), which the drawer will not guess.
     using Bonds = std::set<std::pair<std::int64_t, std::int64_t>>;
     const struct {
         const char* text;
         Bonds bonds;
+        const char* refusal = nullptr;
     } cases[] = {
+        // Ring digits on one atom before and after a branch, or after two branches.
+        {"C1(C)2CC1C2", {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {2, 3}, {3, 4}}},
+        {"P1(C)=2CC1C2", {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {2, 3}, {3, 4}}},
+        {"P(C)1(C)2CC1C2", {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {0, 5}, {3, 4}, {4, 5}}},
+        {"C(.N)C", {}, "A branch begins with \".\", which bonds it to nothing."},
+        {"CC(.N)O", {}, "A branch begins with \".\", which bonds it to nothing."},
+        {"C.1CCCCC1", {}, "The ring bond 1 is written with \".\", which is no bond."},
+        {"C-1CC=1", {}, "The ring bond 1 is written \"-\" at one end and \"=\" at the other."},
+        {"C#1CC=1", {}, "The ring bond 1 is written \"#\" at one end and \"=\" at the other."},
+        {"C=1CCCCC#1", {}, "The ring bond 1 is written \"=\" at one end and \"#\" at the other."},
         {"C1CCCCC1", {{0, 1}, {0, 5}, {1, 2}, {2, 3}, {3, 4}, {4, 5}}},
         {"C1CC1C1CC1", {{0, 1}, {0, 2}, {1, 2}, {2, 3}, {3, 4}, {3, 5}, {4, 5}}},
         {"CC(C)1CCCC1", {{0, 1}, {1, 2}, {1, 3}, {1, 6}, {3, 4}, {4, 5}, {5, 6}}},
@@ -79,6 +94,17 @@ TEST(RingSetUpTests, RingClosuresJoinTheAtomsTheTextPairs) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
+        if (c.refusal) {
+            DrawerModel model;
+            try {
+                model.buildGraph(c.text);
+                ADD_FAILURE() << "read";
+            } catch (const ParserError& error) {
+                EXPECT_EQ(error.message(), c.refusal);
+            }
+            EXPECT_TRUE(model.graph->vertices.empty());
+            continue;
+        }
         const auto model = withRings(c.text);
         Bonds drawn;
         for (const auto& edge : model->graph->edges) {

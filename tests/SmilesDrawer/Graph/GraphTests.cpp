@@ -39,7 +39,6 @@ TEST(GraphTest, VertexOrderAtomIndicesAndEdges) {
         // An atom, its branches in full, then the chain; a branch takes its own bond.
         {"CC(=O)(C)N", "C C O C N", {0, 1, 2, 3, 4},
          {{0, 1, Bond::single, 1}, {1, 2, Bond::double_, 2}, {1, 3, Bond::single, 1}, {1, 4, Bond::single, 1}}},
-        {"C(.O)N", "C O N", {0, 1, 2}, {{0, 1, Bond::single, 1}, {0, 2, Bond::single, 1}}},
         {"C$C:c", "C C c", {0, 1, 2}, {{0, 1, Bond::quadruple, 4}, {1, 2, Bond::aromatic, 0}}},
         {"C.C", "C C", {0, 1}, {{0, 1, Bond::noBond, 0}}},
         // The stereo hydrogen follows its atom, with index -1 and no gap after it.

@@ -49,7 +49,6 @@ TEST(ParserTest, TextFormsOfTrees) {
         {"CC(C)(C)C", "{N1: C-} -> {N2: C- ({N3: C-})- ({N4: C-})-} -> {N5: C-}"},
         {"C(C(O))N", "{N1: C- ({N2: C- ({N3: O-})-})-} -> {N4: N-}"},
         {"C(C)1CC1", "{N1: C- ({N2: C-})- \u274D1-} -> {N3: C-} -> {N4: C- \u274D1-}"},
-        {"C(#N)(.O)", "{N1: C- ({N2: N-})\u2261 ({N3: O-}).}"},
         {"B", "{N1: B-}"},
         {"CB", "{N1: C-} -> {N2: B-}"},
         {"Br", "{N1: Br-}"},
@@ -207,51 +206,71 @@ TEST(ParserTest, FailuresWithTheirMessageSpanAndExpectations) {
         return all;
     };
     const auto noChain = join({noAtom, {literal("(")}});
+    // What is wrong, in words.
+    const auto noAtomSymbol = [](const std::string& symbol) {
+        return "\"" + symbol +
+               "\" is no atom symbol: without brackets only B, C, N, O, P, S, F, Cl, Br, I, the aromatic b, c, n, o, "
+               "p, s and * are written, other elements in brackets (\"[Na]\").";
+    };
+    const auto misplacedInBracket = [](const std::string& character) {
+        return "\"" + character +
+               "\" cannot stand here in the bracket atom, which holds an isotope, an element symbol, a chirality, "
+               "hydrogens, a charge and a class, in this order, and ends with \"]\".";
+    };
+    const std::string unmatched = "The \")\" closes no branch.";
+    const std::string shortRingNumber = "A ring number after \"%\" has two digits.";
+    const std::string unclosedBracket = "The bracket atom is not closed with \"]\".";
+    const auto foreign = [](const std::string& character) { return "\"" + character + "\" is no part of a SMILES text."; };
+    const auto noElement = [](const std::string& symbol) {
+        return "\"" + symbol + "\" in the bracket atom is no element symbol.";
+    };
     const Failure cases[] = {
-        {"CX", "Error message", "X", {1, 1, 2}, {1, 1, 2}, join({{literal("l")}, afterAtom, noChain})},
-        {"BR", "Error message", "R", {1, 1, 2}, {1, 1, 2}, join({{literal("r")}, afterAtom, noChain})},
+        {"CX", noAtomSymbol("X"), "X", {1, 1, 2}, {1, 1, 2}, join({{literal("l")}, afterAtom, noChain})},
+        {"BR", noAtomSymbol("R"), "R", {1, 1, 2}, {1, 1, 2}, join({{literal("r")}, afterAtom, noChain})},
         {"C==C", repetition, std::nullopt, origin, {1, 1, 2}, std::nullopt},
         {"CC(==O)", repetition, std::nullopt, {1, 1, 2}, {3, 1, 4}, std::nullopt},
         {"C1..C", repetition, std::nullopt, {1, 1, 2}, {2, 1, 3}, std::nullopt},
         {"C=-C", "The bond is not followed by an atom.", "=", {1, 1, 2}, {1, 1, 2}, std::nullopt},
         {"C(C", unbalanced, std::nullopt, origin, origin, std::nullopt},
         {"C)C", unbalanced, std::nullopt, origin, origin, std::nullopt},
-        {")(", "Error message", ")", origin, origin, noAtom},
-        {"C(C))(", "Error message", ")", {4, 1, 5}, {4, 1, 5},
+        {")(", unmatched, ")", origin, origin, noAtom},
+        {"C(C))(", unmatched, ")", {4, 1, 5}, {4, 1, 5},
          join({afterAtom, noChain})},
-        {"C%1X", "Error message", "%", {3, 1, 4}, {1, 1, 2}, std::vector{pattern("^[0-9]")}},
-        {"C%0X", "Error message", "%", {3, 1, 4}, {1, 1, 2}, std::vector{pattern("^[0-9]")}},
+        {"C%1X", shortRingNumber, "%", {3, 1, 4}, {1, 1, 2}, std::vector{pattern("^[0-9]")}},
+        {"C%0X", shortRingNumber, "%", {3, 1, 4}, {1, 1, 2}, std::vector{pattern("^[0-9]")}},
         // A failed branch is tried once: its expectations are not repeated by the retries.
-        {"C(X)", "Error message", "(", {2, 1, 3}, {1, 1, 2}, noAtom},
-        {"C(C(C(X)))", "Error message", "(", {6, 1, 7}, {1, 1, 2}, noAtom},
-        {"C(C)(X)", "Error message", "(", {5, 1, 6}, {4, 1, 5}, noAtom},
+        {"C(X)", noAtomSymbol("X"), "(", {2, 1, 3}, {1, 1, 2}, noAtom},
+        {"C(C(C(X)))", noAtomSymbol("X"), "(", {6, 1, 7}, {1, 1, 2}, noAtom},
+        {"C(C)(X)", noAtomSymbol("X"), "(", {5, 1, 6}, {4, 1, 5}, noAtom},
         // Bracket atoms fail as a whole; the error is at the "[" and the expectations at the
         // furthest test inside.
-        {"[C@TH3]", "Error message", "[", {5, 1, 6}, origin, std::vector{pattern("^[12]")}},
-        {"[0007C]", "Error message", "[", {4, 1, 5}, origin,
+        {"[C@TH3]", "The chirality \"@TH3\" is none of its class (@TH1 to @TH2, @AL1 to @AL2, @SP1 to @SP3, "
+                    "@TB1 to @TB20, @OH1 to @OH30).", "[", {5, 1, 6}, origin, std::vector{pattern("^[12]")}},
+        {"[0007C]", "The isotope of the bracket atom has more than three digits.", "[", {4, 1, 5}, origin,
          std::vector{literal("se"), literal("as"), pattern("^[bcnops]"), pattern("^[A-Z]"), literal("*")}},
-        {"[Cx]", "Error message", "[", {1, 1, 2}, origin,
+        {"[Cx]", noElement("Cx"), "[", {1, 1, 2}, origin,
          std::vector{digitClass(), literal("se"), literal("as"), pattern("^[bcnops]"), literal("*")}},
-        {"[Xx]", "Error message", "[", {1, 1, 2}, origin,
+        {"[Xx]", noElement("Xx"), "[", {1, 1, 2}, origin,
          std::vector{digitClass(), literal("se"), literal("as"), pattern("^[bcnops]"), literal("*")}},
-        {"[C", "Error message", "[", {2, 1, 3}, origin, std::vector{literal("]")}},
-        {"[C+", "Error message", "[", {3, 1, 4}, origin, std::vector{literal("+"), literal("]")}},
-        {"[CH12]", "Error message", "[", {4, 1, 5}, origin,
+        {"[C", unclosedBracket, "[", {2, 1, 3}, origin, std::vector{literal("]")}},
+        {"[C+", unclosedBracket, "[", {3, 1, 4}, origin, std::vector{literal("+"), literal("]")}},
+        {"[CH12]", misplacedInBracket("2"), "[", {4, 1, 5}, origin,
          std::vector{literal("+"), literal("-"), literal(":"), literal("]")}},
-        {"[C:]", "Error message", "[", {3, 1, 4}, origin, std::vector{digitClass()}},
-        {"[C:1x]", "Error message", "[", {4, 1, 5}, origin, std::vector{digitClass(), literal("]")}},
-        {"C[", "Error message", "[", {2, 1, 3}, {1, 1, 2}, std::vector{literal("se"), literal("as")}},
+        {"[C:]", "The atom class after \":\" has no digits.", "[", {3, 1, 4}, origin, std::vector{digitClass()}},
+        {"[C:1x]", misplacedInBracket("x"), "[", {4, 1, 5}, origin, std::vector{digitClass(), literal("]")}},
+        {"C[", "The bracket atom has no element symbol after its \"[\".", "[", {2, 1, 3}, {1, 1, 2}, std::vector{literal("se"), literal("as")}},
         // Characters with combining marks and emoji are single characters: literal tests
         // compare whole characters, offsets count characters.
-        {"CC\u0301", "Error message", "C\u0301", {1, 1, 2}, {1, 1, 2}, join({{literal("l")}, afterAtom, noChain})},
-        {"\xF0\x9F\x98\x80" "C", "Error message", "\xF0\x9F\x98\x80", origin, origin, noAtom},
-        {"C1\u0301C\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", "Error message",
+        {"CC\u0301", foreign("C\u0301"), "C\u0301", {1, 1, 2}, {1, 1, 2}, join({{literal("l")}, afterAtom, noChain})},
+        {"\xF0\x9F\x98\x80" "C", foreign("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80", origin, origin, noAtom},
+        {"C1\u0301C\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7",
+         foreign("\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"),
          "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7", {3, 1, 4}, {3, 1, 4},
          join({{literal("l")}, afterAtom, noChain, {literal("(")}})}, // the last from the first atom
         {"C(\u0301C)", unbalanced, std::nullopt, origin, origin, std::nullopt},
-        {"[C\u0301]", "Error message", "[", {2, 1, 3}, origin, std::vector{pattern("^[a-z]")}},
+        {"[C\u0301]", noElement("C\u0301"), "[", {2, 1, 3}, origin, std::vector{pattern("^[a-z]")}},
         // A line feed is never read, so an error lies on the first line.
-        {"C\nC", "Error message", "\n", {1, 1, 2}, {1, 1, 2}, join({{literal("l")}, afterAtom, noChain})},
+        {"C\nC", "The text holds a space or a line break, which no SMILES text has.", "\n", {1, 1, 2}, {1, 1, 2}, join({{literal("l")}, afterAtom, noChain})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -274,6 +293,11 @@ TEST(ParserTest, FailuresWithTheirMessageSpanAndExpectations) {
 TEST(ParserTest, IncompleteTextsAndStereoClassesOutOfRangeFailAtTheirPosition) {
     const std::string dangling = "The bond is not followed by an atom.";
     const std::string unclosed = "The ring bond is not closed.";
+    const auto outOfClass = [](const std::string& chirality) {
+        return "The chirality \"" + chirality +
+               "\" is none of its class (@TH1 to @TH2, @AL1 to @AL2, @SP1 to @SP3, @TB1 to @TB20, @OH1 to @OH30).";
+    };
+
     const struct {
         const char* text;
         std::string message;
@@ -296,8 +320,8 @@ TEST(ParserTest, IncompleteTextsAndStereoClassesOutOfRangeFailAtTheirPosition) {
         {"C=(C)", dangling, 1},
         {"C(C=)C", dangling, 3},
         // Past the largest number of a class, the second digit is left over.
-        {"[C@TB21]", "Error message", 0},
-        {"[C@OH31]", "Error message", 0},
+        {"[C@TB21]", outOfClass("@TB21"), 0},
+        {"[C@OH31]", outOfClass("@OH31"), 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -84,7 +84,7 @@ TEST(SmilesWidgetTests, TypingShowsTheMessageInlineAndACommittedTextAlertsThroug
         const QImage drawingArea = grabbed(widget).copy(0, 0, widget.width(), widget.height() - messageHeight);
         EXPECT_EQ(paintedPixels(drawingArea, qRgb(255, 255, 255)), 0u) << typed;
     }
-    EXPECT_EQ(widget.message(), "Column 5: expected \"+\", \"]\".");
+    EXPECT_EQ(widget.message(), "Column 5: the bracket atom is not closed with \"]\".");
     widget.setText("[Na+]");
     settle(widget);
     EXPECT_TRUE(widget.message().isEmpty());
