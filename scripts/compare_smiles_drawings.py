@@ -21,7 +21,7 @@ as the view does by default.
 With --check it exits non-zero when the drawer refuses a text RDKit reads, finds other rings
 than the smallest set (or that and the envelope of each bridged system), draws a stereocentre or a
 double bond against the text (those inside rings are also counted apart), shows a label other than
-the text's, paints labels over each other (outside drawings with clashes, counted apart) or parts of a salt into each other, or has more drawings with clashes than RDKit's own depictions; and when more
+the text's, draws two atoms on one point (within a twentieth of a bond), paints labels over each other (outside drawings with clashes, counted apart) or parts of a salt into each other, or has more drawings with clashes than RDKit's own depictions; and when more
 drawings than UNAVOIDABLE allows have a bond through a label or a charge on a bond (outside drawings
 with clashes), or more stereocentres are drawn straight.
 """
@@ -522,7 +522,8 @@ def main():
                    bridged_compared=0, bridged_our_clashes=0, bridged_rdkit_clashes=0, label_overlap_molecules=0,
                    label_overlap_in_clashes=0,
                    salt_texts=0, salts_touching=0, straight_centres=0, bond_through_label_molecules=0,
-                   bond_through_label_in_clashes=0, charge_on_bond_molecules=0, our_time=0.0)
+                   bond_through_label_in_clashes=0, charge_on_bond_molecules=0, atoms_on_one_point_molecules=0,
+                   our_time=0.0)
     problems = []
     clash_list = []
     for smiles, layout in zip(texts, layouts):
@@ -636,6 +637,12 @@ def main():
         relabel = {k: i for i, k in enumerate(drawn)}
         figures["compared"] += 1
         clash = clashes([coords[k] for k in drawn], [(relabel[a], relabel[b]) for a, b in our_bonds], 30.0)
+        # No two drawn atoms on one point: within a twentieth of a bond one hides the other.
+        on_one_point = [(i, j) for n, i in enumerate(drawn) for j in drawn[n + 1:]
+                        if (coords[i][0] - coords[j][0]) ** 2 + (coords[i][1] - coords[j][1]) ** 2 < 1.5 ** 2]
+        if on_one_point:
+            figures["atoms_on_one_point_molecules"] += 1
+            problems.append(("atoms on one point", smiles, ", ".join(f"{i} and {j}" for i, j in on_one_point[:3])))
         # Overlapping labels count against the drawer where its atoms stand clear; in a drawing with
         # a clash they follow from it.
         if overlapping and clash:
@@ -685,6 +692,7 @@ def main():
                   or figures["double_bonds_ok"] != figures["double_bonds"]
                   or figures["our_clashes"] > figures["rdkit_clashes"]
                   or figures["label_molecules_wrong"] or figures["no_position"]
+                  or figures["atoms_on_one_point_molecules"]
                   or figures["label_overlap_molecules"] or figures["salts_touching"]
                   or any(figures[key] > most for key, most in UNAVOIDABLE["--hydrogens" in args].items()))
         return 1 if failed else 0

@@ -143,8 +143,11 @@ public:
     /// The neighbours joined by a bond, not by the dot.
     std::vector<std::int64_t> bondedNeighbours(const Vertex& vertex) const;
     void placeAtoms();
-    /// Moves apart drawn atoms of a force-drawn cage that placement left on one point.
-    void separateCoincidingAtoms();
+    /// Gives an atom whose place is no number a place beside a bonded atom.
+    void settleUnplacedAtoms();
+    /// Moves apart drawn atoms that stand within a twentieth of a bond of one another (with
+    /// `cagesOnly`, only where one of them is an atom of a force-drawn cage).
+    void separateCoincidingAtoms(bool cagesOnly = false);
     /// The places of the atoms and of the rings' middles, to undo a step with.
     struct Places {
         std::vector<Vector2> atoms, centres;

@@ -898,10 +898,48 @@ void fitToFixed(Placement& p, const Placement& placed, const std::vector<bool>& 
             best = std::move(moved);
         }
     }
-    p = std::move(best);
+    // Where no fit has a measurable error (a point that is no number), the start stays as it is.
+    if (!best.x.empty()) p = std::move(best);
     for (const auto i : anchors) {
         p.x[i] = placed.x[i];
         p.y[i] = placed.y[i];
+    }
+}
+
+/// The springs can leave two vertices on one point (a bond of length 0), where nothing after
+/// the layout can tell which way a ring fused to that bond or a substituent lies. A free vertex
+/// that stands within a twentieth of a bond of another steps half a bond aside, away from the
+/// vertices it is bonded to, and again, turned a little further, while it still stands on one.
+void partCoincidingVertices(Placement& p, const std::vector<bool>& fixed,
+                            const std::vector<std::pair<std::size_t, std::size_t>>& bonds, double bondLength) {
+    const std::size_t n = p.x.size();
+    const double near = bondLength / 20;
+    const auto standsOnAnother = [&](std::size_t k) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (i != k && std::hypot(p.x[i] - p.x[k], p.y[i] - p.y[k]) < near) return true;
+        return false;
+    };
+    std::int64_t moves = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        if (fixed[k]) continue;
+        for (int attempt = 0; attempt < 8 && standsOnAnother(k); ++attempt) {
+            double ax = 0, ay = 0;
+            for (const auto& [i, j] : bonds) {
+                if (i != k && j != k) continue;
+                const std::size_t other = i == k ? j : i;
+                const double dx = p.x[k] - p.x[other], dy = p.y[k] - p.y[other];
+                if (const double d = std::hypot(dx, dy); d >= near) {
+                    ax += dx / d;
+                    ay += dy / d;
+                }
+            }
+            double angle = std::atan2(ay, ax) + 0.4 * attempt;
+            // The golden angle spreads vertices that have no way away.
+            if (std::hypot(ax, ay) < 1e-6) angle = 2.399963229728653 * static_cast<double>(moves);
+            ++moves;
+            p.x[k] += 0.5 * bondLength * std::cos(angle);
+            p.y[k] += 0.5 * bondLength * std::sin(angle);
+        }
     }
 }
 
@@ -1162,6 +1200,8 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         finish(chosen);
         if (!outlines.empty()) normalise(chosen);
     }
+
+    partCoincidingVertices(chosen, fixed, bonds, bondLength);
 
     for (std::size_t k = 0; k < n; ++k) {
         Vertex& vertex = *vertexWithId(vertexIds[k], vertices);

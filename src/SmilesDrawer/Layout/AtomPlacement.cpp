@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "SmilesDrawer/Drawing/DrawerLog.hpp"
@@ -95,49 +96,170 @@ void DrawerModel::placeAtoms() {
         if (!bonded.empty() && (!v->isPositioned || bonded.size() == 1)) *v->position = *vertex(bonded.front()).position;
         v->isPositioned = true;
     }
-    separateCoincidingAtoms();
+    settleUnplacedAtoms();
+    // Atoms of a cage on one point now, before the turns of its substituents divide by their
+    // distance; others (the two methyls of a gem-dimethyl ring atom) are the overlap
+    // resolution's to spread, and what it leaves on one point is parted at the end.
+    separateCoincidingAtoms(true);
     // Parts joined by the dot are placed as if bonded: set them apart before the overlaps are
     // resolved, so that no part is bent to make room for another.
     if (const auto parts = fragments(); parts.size() > 1) placeFragmentsSideBySide(parts);
 }
 
-void DrawerModel::separateCoincidingAtoms() {
-    // The force layout can leave two drawn atoms of a cage on one point (a ring bond of length
-    // 0), and the turns of the cage's substituents divide by their distance. One of them steps
-    // aside, away from the other atoms it is bonded to, with the hidden atoms standing on it.
-    // Elsewhere atoms placed on one point (the two oxygens of a sulfone) are the overlap
-    // resolution's to part, which turns them about their bonds.
+void DrawerModel::settleUnplacedAtoms() {
+    // A place that is no number (arithmetic on points that coincide) would leave the atom and
+    // its bonds out of the drawing: such an atom stands a bond away from a bonded atom that has
+    // a place, away from that atom's other bonds, or else at the start.
     const double bondLength = options.bondLength;
-    const double coincide = 1e-6 * bondLength;
+    const auto finite = [](const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& v : graph->vertices) {
+            if (finite(*v->position)) continue;
+            std::optional<Vector2> place;
+            for (const auto id : bondedNeighbours(*v)) {
+                const Vertex& anchor = vertex(id);
+                if (!finite(*anchor.position)) continue;
+                Vector2 away;
+                for (const auto other : bondedNeighbours(anchor))
+                    if (const Vector2 d = *anchor.position - *vertex(other).position; finite(d) && d.length() > 0)
+                        away += d / d.length();
+                if (!(away.length() > 1e-9)) away = Vector2(1, 0);
+                place = *anchor.position + away.normalized() * bondLength;
+                break;
+            }
+            if (!place && pass == 1) place = Vector2(bondLength, 0);
+            if (place) *v->position = *place;
+        }
+    for (const auto& ring : rings)
+        if (!finite(*ring->center)) updateRingCenter(*ring);
+}
+
+void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
+    // No two drawn atoms may stand on one point (within a twentieth of a bond): one would hide
+    // the other and its bonds. Of such a pair, one atom moves with what hangs on it: the side
+    // behind a bond outside rings turns about that bond's other atom, by the smallest turn that
+    // clears it; an atom with no such side (in a ring, in a cage) steps half a bond aside.
+    const double bondLength = options.bondLength;
+    const double near = bondLength / 20;
+    const double clear = 0.4 * bondLength;
     const std::size_t count = graph->vertices.size();
-    if (std::none_of(graph->vertices.begin(), graph->vertices.end(), [](const auto& v) { return v->forcePositioned; }))
+    const auto drawnAt = [&](std::size_t i) -> const Vertex* {
+        const Vertex& v = *graph->vertices[i];
+        return v.value->isDrawn ? &v : nullptr;
+    };
+    const auto coincidingWith = [&](std::size_t j) -> std::optional<std::size_t> {
+        const Vertex& v = *graph->vertices[j];
+        for (std::size_t i = 0; i < count; ++i)
+            if (const Vertex* u = drawnAt(i); u && i != j && (!cagesOnly || u->forcePositioned || v.forcePositioned) &&
+                                              v.position->distance(*u->position) < near)
+                return i;
+        return std::nullopt;
+    };
+    if (cagesOnly && std::none_of(graph->vertices.begin(), graph->vertices.end(),
+                                  [](const auto& v) { return v->forcePositioned; }))
         return;
-    std::int64_t moves = 0;
-    for (std::size_t j = 0; j < count; ++j) {
-        Vertex& v = *graph->vertices[j];
-        if (!v.value->isDrawn) continue;
-        const auto standsOnAnother = [&] {
+    // The atoms reached from `from` without crossing the bond from–across; none when the bond
+    // lies in a cycle (the walk comes round to `across`).
+    const auto sideBehind = [&](std::int64_t from, std::int64_t across) {
+        std::vector<bool> seen(count, false);
+        std::vector<std::int64_t> side{from}, pending{from};
+        seen[static_cast<std::size_t>(from)] = true;
+        while (!pending.empty()) {
+            const auto u = pending.back();
+            pending.pop_back();
+            for (const auto w : bondedNeighbours(vertex(u))) {
+                if (u == from && w == across) continue;
+                if (w == across) return std::vector<std::int64_t>{};
+                if (seen[static_cast<std::size_t>(w)]) continue;
+                seen[static_cast<std::size_t>(w)] = true;
+                side.push_back(w);
+                pending.push_back(w);
+            }
+        }
+        return side;
+    };
+    struct Move {
+        std::vector<std::int64_t> atoms;
+        std::optional<Vector2> pivot; // a turn about it, else a shift
+        double amount = 0;             // the angle, or the shift's direction
+    };
+    const auto moved = [&](const Move& move, const Vector2& p) {
+        Vector2 q = p;
+        if (move.pivot) q.rotateAround(*move.pivot, move.amount);
+        else q += Vector2(std::cos(move.amount), std::sin(move.amount)) * (0.5 * bondLength);
+        return q;
+    };
+    // How far the moved drawn atoms would stand from every other drawn atom.
+    const auto clearance = [&](const Move& move) {
+        std::vector<bool> moving(count, false);
+        for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
+        double nearest = std::numeric_limits<double>::infinity();
+        for (const auto id : move.atoms) {
+            if (!drawnAt(static_cast<std::size_t>(id))) continue;
+            const Vector2 q = moved(move, *vertex(id).position);
             for (std::size_t i = 0; i < count; ++i)
-                if (const Vertex& u = *graph->vertices[i];
-                    i != j && u.value->isDrawn && (u.forcePositioned || v.forcePositioned) &&
-                    v.position->distance(*u.position) < coincide)
-                    return true;
-            return false;
-        };
-        // A step aside may land on a third atom: step again, each time turned a little further.
-        for (int attempt = 0; attempt < 8 && standsOnAnother(); ++attempt) {
-            const Vector2 from = *v.position;
+                if (const Vertex* u = drawnAt(i); u && !moving[i]) nearest = std::min(nearest, q.distance(*u->position));
+        }
+        return nearest;
+    };
+    std::int64_t steps = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+        if (!drawnAt(j)) continue;
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            const auto other = coincidingWith(j);
+            if (!other) break;
+            std::vector<std::pair<std::vector<std::int64_t>, Vector2>> sides; // (atoms, pivot)
+            for (const auto& [mover, stays] : {std::pair{static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other)},
+                                              std::pair{static_cast<std::int64_t>(*other), static_cast<std::int64_t>(j)}})
+                for (const auto w : bondedNeighbours(vertex(mover))) {
+                    auto side = sideBehind(mover, w);
+                    // The side must leave the other atom of the pair, and the larger part, behind.
+                    if (!side.empty() && 2 * side.size() <= count &&
+                        std::find(side.begin(), side.end(), stays) == side.end())
+                        sides.emplace_back(std::move(side), *vertex(w).position);
+                }
+            std::vector<Move> moves;
+            for (const double turn : {1.0, 2.0, 3.0, 4.0})
+                for (const auto& [side, pivot] : sides)
+                    for (const double sign : {1.0, -1.0})
+                        moves.push_back({side, pivot, sign * turn * std::numbers::pi / 6});
+            // A shift of the atom alone, with the hidden atoms standing on it, away from its bonds.
+            Vertex& v = *graph->vertices[j];
+            Move shift{{v.id}, std::nullopt, 0};
+            for (const auto id : bondedNeighbours(v))
+                if (Vertex& hidden = vertex(id); !hidden.value->isDrawn && hidden.position->distance(*v.position) < near)
+                    shift.atoms.push_back(id);
             Vector2 away;
             for (const auto id : bondedNeighbours(v))
-                if (const Vector2 d = from - *vertex(id).position; d.length() >= coincide) away += d / d.length();
-            double angle = std::atan2(away.y, away.x) + 0.4 * attempt;
+                if (const Vector2 d = *v.position - *vertex(id).position; d.length() >= near) away += d / d.length();
             // The golden angle spreads atoms that have no way away.
-            if (away.length() < 1e-6) angle = 2.399963229728653 * static_cast<double>(moves);
-            ++moves;
-            const Vector2 shift(0.5 * bondLength * std::cos(angle), 0.5 * bondLength * std::sin(angle));
-            for (const auto id : bondedNeighbours(v))
-                if (Vertex& hidden = vertex(id); !hidden.value->isDrawn && *hidden.position == from) *hidden.position += shift;
-            *v.position += shift;
+            shift.amount = away.length() < 1e-6 ? 2.399963229728653 * static_cast<double>(steps)
+                                                  : std::atan2(away.y, away.x) + 0.4 * attempt;
+            ++steps;
+            moves.push_back(shift);
+            // The smallest turn that clears the pair, else the move that stands clearest.
+            const Move* chosen = nullptr;
+            for (const auto& move : moves)
+                if (clearance(move) >= clear) {
+                    chosen = &move;
+                    break;
+                }
+            double best = -1;
+            if (!chosen)
+                for (const auto& move : moves)
+                    if (const double c = clearance(move); c > best) {
+                        best = c;
+                        chosen = &move;
+                    }
+            if (!chosen) break;
+            for (const auto id : chosen->atoms) *vertex(id).position = moved(*chosen, *vertex(id).position);
+            // The middle of a ring that moved whole goes with it.
+            std::vector<bool> moving(count, false);
+            for (const auto id : chosen->atoms) moving[static_cast<std::size_t>(id)] = true;
+            for (const auto& ring : rings)
+                if (std::all_of(ring->members.begin(), ring->members.end(),
+                                [&](auto id) { return moving[static_cast<std::size_t>(id)]; }))
+                    *ring->center = moved(*chosen, *ring->center);
         }
     }
 }

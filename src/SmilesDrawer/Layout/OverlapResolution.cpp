@@ -311,6 +311,9 @@ void DrawerModel::placeFragmentsSideBySide(const std::vector<std::vector<std::in
 }
 
 void DrawerModel::orientDrawing() {
+    // The steps since placement turn whole sides about their bonds; one may have come to rest
+    // on an atom.
+    separateCoincidingAtoms();
     const auto parts = fragments();
     for (const auto& part : parts) {
         orientPart(part);

@@ -15,6 +15,13 @@ namespace {
 constexpr double pi = std::numbers::pi;
 // A ring walk that does not come back to its start within this many steps stops.
 constexpr int maximumRingWalk = 100;
+
+/// The unit vector from `centre` to `point`; along x where they coincide.
+Vector2 awayFrom(const Vector2& point, const Vector2& centre) {
+    const Vector2 d = point - centre;
+    const double length = d.length();
+    return length > 0 && std::isfinite(length) ? d / length : Vector2(1, 0);
+}
 } // namespace
 
 void DrawerModel::placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vector2> centerPoint, Vertex* start,
@@ -94,11 +101,17 @@ void DrawerModel::placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vec
             Vertex& va = vertex(connection->vertices[0]);
             Vertex& vb = vertex(connection->vertices[1]);
             const Vector2 middle = (*va.position + *vb.position) * 0.5;
-            const auto normals = Vector2::normals(*va.position, *vb.position);
             const double apothem = std::cos(pi / members) * bondLength / (2 * std::sin(pi / members));
-            const Vector2 first = middle + normals[0].normalized() * apothem;
-            const Vector2 second = middle + normals[1].normalized() * apothem;
-            const Vector2 nextCenter = second.distanceSquared(c) > first.distanceSquared(c) ? second : first;
+            Vector2 nextCenter;
+            if (va.position->distance(*vb.position) > 1e-6 * bondLength) {
+                const auto normals = Vector2::normals(*va.position, *vb.position);
+                const Vector2 first = middle + normals[0].normalized() * apothem;
+                const Vector2 second = middle + normals[1].normalized() * apothem;
+                nextCenter = second.distanceSquared(c) > first.distanceSquared(c) ? second : first;
+            } else {
+                // A shared bond of no length has no normals: the ring goes away from this one.
+                nextCenter = middle + awayFrom(middle, c) * apothem;
+            }
             const Vector2 u = *va.position - nextCenter;
             const Vector2 w = *vb.position - nextCenter;
             if (u.x * w.y - u.y * w.x < 0) placeRing(neighbour, nextCenter, &va, &vb);
@@ -108,7 +121,7 @@ void DrawerModel::placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vec
             neighbour->isSpiro = true;
             Vertex& shared = vertex(connection->vertices[0]);
             const double radius = bondLength / (2 * std::sin(pi / members));
-            placeRing(neighbour, *shared.position + (*shared.position - c).normalized() * radius, &shared, nullptr);
+            placeRing(neighbour, *shared.position + awayFrom(*shared.position, c) * radius, &shared, nullptr);
         }
     }
 

@@ -21,7 +21,7 @@ const std::vector<std::string> corpus = {
 
 bool finite(const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
-void runThrough(const std::string& text, DrawerOptions options = DrawerOptions()) {
+void runThrough(const std::string& text, DrawerOptions options = DrawerOptions(), bool apart = false) {
     DrawerModel model(options);
     try {
         model.buildGraph(text);
@@ -32,6 +32,13 @@ void runThrough(const std::string& text, DrawerOptions options = DrawerOptions()
     model.layOut();
     for (const auto& v : model.graph->vertices)
         EXPECT_TRUE(finite(*v->position)) << text << " vertex " << v->id;
+    // No drawn atom hides another: none within a twentieth of a bond of one.
+    const auto& v = model.graph->vertices;
+    for (std::size_t i = 0; apart && i < v.size(); ++i)
+        for (std::size_t j = i + 1; j < v.size(); ++j)
+            if (v[i]->value->isDrawn && v[j]->value->isDrawn) {
+                EXPECT_GE(v[i]->position->distance(*v[j]->position), options.bondLength / 20) << text << ": " << i << " " << j;
+            }
     for (const auto& ring : model.rings) EXPECT_TRUE(finite(*ring->center)) << text;
     testing::RecordingCanvas canvas;
     testing::drawInto(model, canvas, 600, 300, true);
@@ -42,15 +49,15 @@ void runThrough(const std::string& text, DrawerOptions options = DrawerOptions()
 TEST(PipelineCorpusTests, ValidAndMutatedTextsDrawFinitely) {
     const std::string inserts = "()=1[";
     for (const auto& text : corpus) {
-        runThrough(text);
+        runThrough(text, DrawerOptions(), true);
         for (std::size_t i = 0; i < text.size(); ++i) {
-            runThrough(text.substr(0, i) + text.substr(i + 1));
-            for (const char c : inserts) runThrough(text.substr(0, i) + c + text.substr(i));
+            runThrough(text.substr(0, i) + text.substr(i + 1), DrawerOptions(), true);
+            for (const char c : inserts) runThrough(text.substr(0, i) + c + text.substr(i), DrawerOptions(), true);
         }
     }
 }
 
-TEST(PipelineCorpusTests, HardTextsPlaceEveryAtomFinitely) {
+TEST(PipelineCorpusTests, HardTextsPlaceEveryAtomFinitelyAndApart) {
     // Texts whose layout once left an atom at a place that is no number, with hydrogens hidden
     // and shown. The mutated corpus text is cut down until no character can go: its bridged
     // system's springs put three pairs of atoms on one point, two of them joined by a ring bond.
@@ -61,13 +68,23 @@ TEST(PipelineCorpusTests, HardTextsPlaceEveryAtomFinitely) {
         // A cage atom whose ring bonds cancel, with a substituent (found by the fuzzer).
         "CC12CC3CC1CCC(C2)C3",
         "SbbbbbbbbbbbbC=12CC3CC1CCC(C2)C3bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbSC",
+        // Both fits of a cage's start onto the atoms placed before measured no error (a place
+        // that is no number), which left the start empty.
+        "[P](CCCC1C3)([P]1(C(C1CC3)[P](C1)(CC1)2C(C1C2)(C9C%10)%10)(C9(C%99C3)C2C%99)C2)31C3C1C3C(C1CC11C%10)%101",
+        // The springs left two atoms of a fused ring's shared bond on one point, whose normals
+        // put the next ring's middle, and an atom, at a place that is no number.
+        "[P]1CC[P](C1[S]%11(C1C%11[P]1)([P]1)C[P]3C1)C3",
+        "C12=CC2CC13cc4c(cCc3ONccN4c(cc3)ccc4c3)cccc4",
+        // Outside cages: a steroid oxime's N on C10, a cyclopropane on a cyclobutane's atom.
+        "CC(=O)[C@]1(CC[C@@H]2[C@@]1(CC[C@H]3[C@H]2CC=C4[C@@]3(CC[C@@H](C4)O)/C=N\\OCC(=O)O)C)O",
+        "CCC1CC2CCCC3(CCCC3C)C12C1(C)CC1",
     };
     for (const bool hydrogens : {false, true}) {
         DrawerOptions options;
         options.explicitHydrogens = hydrogens;
         for (const char* text : texts) {
             SCOPED_TRACE(std::string(text) + (hydrogens ? ", hydrogens shown" : ""));
-            runThrough(text, options);
+            runThrough(text, options, true);
             // No drawn atom stands on one of a cage once placed.
             DrawerModel model(options);
             model.buildGraph(text);
@@ -77,8 +94,9 @@ TEST(PipelineCorpusTests, HardTextsPlaceEveryAtomFinitely) {
             const auto& v = model.graph->vertices;
             for (std::size_t i = 0; i < v.size(); ++i)
                 for (std::size_t j = i + 1; j < v.size(); ++j)
-                    if (v[i]->value->isDrawn && v[j]->value->isDrawn && (v[i]->forcePositioned || v[j]->forcePositioned))
+                    if (v[i]->value->isDrawn && v[j]->value->isDrawn && (v[i]->forcePositioned || v[j]->forcePositioned)) {
                         EXPECT_GT(v[i]->position->distance(*v[j]->position), 1e-3 * options.bondLength) << i << " " << j;
+                    }
         }
     }
 }
