@@ -192,9 +192,16 @@ bool smilesParser(const std::uint8_t* data, std::size_t size) {
         smilesdrawer::DrawerModel model;
         model.buildGraph(text);
         model.layOut();
-        for (const auto& v : model.graph->vertices)
+        const auto& vertices = model.graph->vertices;
+        for (const auto& v : vertices)
             if (!std::isfinite(v->position->x) || !std::isfinite(v->position->y))
                 throw std::logic_error("a SMILES drawing places an atom at a place that is no number");
+        // Every drawn atom at a place of its own: within a twentieth of a bond one hides another.
+        for (std::size_t i = 0; i < vertices.size(); ++i)
+            for (std::size_t j = i + 1; j < vertices.size(); ++j)
+                if (vertices[i]->value->isDrawn && vertices[j]->value->isDrawn &&
+                    vertices[i]->position->distance(*vertices[j]->position) < model.options.bondLength / 20)
+                    throw std::logic_error("a SMILES drawing places two atoms on one point");
         NullCanvas canvas;
         if (model.canvasWrapper.fit(model.drawingBounds(canvas), 600, 300, canvas)) {
             model.canvasWrapper.drawDebugFrame(canvas);

@@ -208,7 +208,7 @@ std::optional<std::pair<std::string, std::string>> Parser::contradicts(const Rin
     const std::string& second = input_[*closing.bondOffset];
     // "/" and "\\" are single bonds that tell a double bond's side, and read differently from
     // the two ends; only bonds of different kinds contradict each other.
-    const auto kind = [](const std::string& symbol) { return symbol == "/" || symbol == "\\" ? std::string("-") : symbol; };
+    const auto kind = [](const std::string& symbol) { return symbol[0] == '/' || symbol[0] == '\\' ? '-' : symbol[0]; };
     if (kind(first) == kind(second)) return std::nullopt;
     return std::pair{first, second};
 }

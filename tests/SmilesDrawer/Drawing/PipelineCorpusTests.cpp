@@ -115,6 +115,23 @@ TEST(PipelineCorpusTests, AStepThatLeavesAPlaceNoNumberIsUndoneWhole) {
     EXPECT_EQ(after.centres, before.centres);
 }
 
+TEST(PipelineCorpusTests, AnAtomPlacedAtNoNumberStandsABondFromItsNeighbour) {
+    // Placement cannot be undone; what it leaves at no number is placed beside a bonded atom,
+    // away from that atom's other bonds, and a ring's middle follows its members.
+    DrawerModel model;
+    model.buildGraph("CC(C)C1CC1");
+    model.setUpRings();
+    model.placeAtoms();
+    const auto& v = model.graph->vertices;
+    v[2]->position->x = std::nan("");
+    model.rings[0]->center->y = std::nan("");
+    model.settleUnplacedAtoms();
+    ASSERT_TRUE(finite(*v[2]->position));
+    EXPECT_NEAR(v[2]->position->distance(*v[1]->position), DrawerOptions().bondLength, 1e-9);
+    EXPECT_GT(v[2]->position->distance(*v[0]->position), DrawerOptions().bondLength);
+    EXPECT_TRUE(finite(*model.rings[0]->center));
+}
+
 TEST(PipelineCorpusTests, EmptyAndInvalidTextsLeaveAnEmptyGraph) {
     DrawerModel model;
     model.buildGraph("CCO");
