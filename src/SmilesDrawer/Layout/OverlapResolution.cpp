@@ -319,6 +319,8 @@ void DrawerModel::orientDrawing() {
         orientPart(part);
         separateLabels(part);
     }
+    // A side chain turned to free a label may come to rest on an atom too.
+    separateCoincidingAtoms();
     if (parts.size() > 1) placeFragmentsSideBySide(parts);
 }
 

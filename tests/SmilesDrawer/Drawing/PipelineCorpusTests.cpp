@@ -78,6 +78,8 @@ TEST(PipelineCorpusTests, HardTextsPlaceEveryAtomFinitelyAndApart) {
         // Outside cages: a steroid oxime's N on C10, a cyclopropane on a cyclobutane's atom.
         "CC(=O)[C@]1(CC[C@@H]2[C@@]1(CC[C@H]3[C@H]2CC=C4[C@@]3(CC[C@@H](C4)O)/C=N\\OCC(=O)O)C)O",
         "CCC1CC2CCCC3(CCCC3C)C12C1(C)CC1",
+        // Two ring atoms that the turns freeing the labels bring onto one point (found by the fuzzer).
+        "CI#C12(CCC1Cl.B[nH]1c2C1)C2c(cccCCC1)CCCC2ccc2(CCC)#C1CCC2.B[nH]1cCCC2.[nH]11c\\2cc1",
     };
     for (const bool hydrogens : {false, true}) {
         DrawerOptions options;
