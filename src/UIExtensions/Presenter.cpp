@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* presenterProperty = "uiextensionsPresenter";
 constexpr const char* buttonIndexProperty = "uiextensionsButtonIndex";
+constexpr const char* confirmationProperty = "uiextensionsConfirmation";
 
 const platform::Logger& logger() {
     static const platform::Logger instance("UIExtensions", "Presenter");
@@ -183,12 +184,30 @@ void Presenter::show(const std::optional<platform::PresentationRequest>& request
     auto* box = makeMessageBox(*request, window_);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
-    connect(box, &QMessageBox::finished, this, [this, box, kind = request->kind] {
+    const bool confirmation = request->kind == platform::PresentationRequest::Kind::confirmation;
+    if (confirmation) box->setProperty(confirmationProperty, true);
+    connect(box, &QMessageBox::finished, this, [this, box, confirmation, buttons = request->buttons] {
         const auto index = buttonIndex(*box, box->clickedButton());
-        answer(kind == platform::PresentationRequest::Kind::confirmation && index ? std::any(*index) : std::any());
+        answer(confirmation && index ? std::any(*index) : std::any());
+        if (!confirmation) return;
+        ConfirmationAnswer role;
+        if (index && *index < buttons.size()) role = buttons[*index].role;
+        confirmationAnswers().send(role);
     });
     box_ = box;
     box->open();
+}
+
+platform::PassthroughSubject<ConfirmationAnswer>& confirmationAnswers() {
+    static platform::PassthroughSubject<ConfirmationAnswer> answers;
+    return answers;
+}
+
+bool isConfirmationShown() {
+    const auto windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* window) {
+        return window->isVisible() && window->property(confirmationProperty).toBool();
+    });
 }
 
 Presenter* presenter(const QWidget* widget) {

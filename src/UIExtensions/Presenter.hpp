@@ -24,6 +24,7 @@
 
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "Platform/Observation/Cancellable.hpp"
+#include "Platform/Observation/Subjects.hpp"
 
 class QAbstractButton;
 class QDialog;
@@ -89,6 +90,14 @@ private:
     bool windowPresenter_;
     platform::Cancellable subscription_;
 };
+
+/// The answers of the confirmations that presenters show, each once its handler has run: the role
+/// of the button chosen, none when the box closed without one. A quit that a window's question
+/// held back goes on or ends with the answer.
+using ConfirmationAnswer = std::optional<platform::ConfirmationButton::Role>;
+platform::PassthroughSubject<ConfirmationAnswer>& confirmationAnswers();
+/// Whether a presenter shows a confirmation now.
+bool isConfirmationShown();
 
 /// The presenter nearest to `widget` (its own, or its nearest ancestor's); none without one.
 Presenter* presenter(const QWidget* widget);

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPointer>
@@ -16,6 +15,7 @@
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/SaveFileDialog.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/DocumentType.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
@@ -98,23 +98,25 @@ void DocumentController::markClean() {
 
 bool DocumentController::save() { return file_ ? saveTo(*file_) : saveAs(); }
 
-bool DocumentController::saveAs() {
-    QFileDialog dialog(&window_, tr("Save As"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(projectFileFilter());
+std::optional<std::filesystem::path> DocumentController::chooseProjectFile(QWidget* parent,
+                                                                          const std::optional<std::filesystem::path>& file,
+                                                                          const std::string& projectName) {
     const auto& extension = DocumentType::projectData().extensions.front();
-    dialog.setDefaultSuffix(QString::fromStdString(extension));
-    if (file_) {
-        dialog.setDirectory(qtPath(file_->parent_path()));
-        dialog.selectFile(qtPath(file_->filename()));
+    QString folder;
+    QString name;
+    if (file) {
+        folder = qtPath(file->parent_path());
+        name = qtPath(file->filename());
     } else {
         // A name, not a path: a slash in the project's name would name a folder.
-        QString name = QString::fromStdString(document()->project->projectName).replace('/', '-');
-        dialog.selectFile(name + '.' + QString::fromStdString(extension));
+        name = QString::fromStdString(projectName).replace('/', '-') + '.' + QString::fromStdString(extension);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    return saveTo(std::filesystem::path(dialog.selectedFiles().front().toStdString()));
+    return uiextensions::chooseFileToWrite(parent, {tr("Save As"), projectFileFilter(), extension}, name, folder);
+}
+
+bool DocumentController::saveAs() {
+    const auto chosen = chooseProjectFile(&window_, file_, document()->project->projectName);
+    return chosen && saveTo(*chosen);
 }
 
 std::optional<DocumentController::FileStamp> DocumentController::stampOf(const std::filesystem::path& path) {

@@ -38,6 +38,8 @@
 
 class QMessageBox;
 
+class QWidget;
+
 namespace velorametrics {
 
 class VelorametricsDocument;
@@ -66,6 +68,12 @@ public:
     bool save();
     /// Asks for a file (the save dialog) and writes the document there; false when cancelled.
     bool saveAs();
+    /// The Save As dialog over `parent`, at the window's `file` (else proposing the project's
+    /// name): a file ending in the project extension, replaced only once the user said so; none
+    /// when cancelled.
+    static std::optional<std::filesystem::path> chooseProjectFile(QWidget* parent,
+                                                                  const std::optional<std::filesystem::path>& file,
+                                                                  const std::string& projectName);
     /// Starts writing a snapshot of the document to `path`, which becomes its file once written,
     /// and returns at once (true; false when no snapshot could be taken). Asked for while a save
     /// runs, the save follows that one. On failure the file at `path` is left as it was and the

@@ -1,6 +1,9 @@
 #include "Velorametrics/Shell/MainMenu.hpp"
 
 #include <QAction>
+#include <QDialog>
+#include <QMessageBox>
+#include <QThread>
 #include <QApplication>
 #include <QTimer>
 #include <QFileDialog>
@@ -10,7 +13,12 @@
 #include <QPointer>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 #include "UIExtensions/UndoProvider.hpp"
+#include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/Shell/DocumentController.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
@@ -26,8 +34,51 @@
 
 namespace velorametrics {
 
+namespace {
+
+/// A quit (or restart) that a window's question holds back: it goes on once the question is
+/// answered with anything but Cancel.
+struct HeldQuit {
+    WindowManager* windows;
+    std::function<void()> then;
+};
+
+std::optional<HeldQuit>& heldQuit() {
+    static std::optional<HeldQuit> held;
+    return held;
+}
+
+bool isMessageBoxShown() {
+    const auto windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(),
+                       [](const QWidget* window) { return window->isVisible() && qobject_cast<const QMessageBox*>(window); });
+}
+
+void holdUntilAnswered(WindowManager& windows, std::function<void()> then) {
+    static const platform::Cancellable listening =
+        uiextensions::confirmationAnswers().sink([](const uiextensions::ConfirmationAnswer& role) {
+            auto held = std::exchange(heldQuit(), std::nullopt);
+            if (!held) return;
+            // Cancel (or a box closed without a choice) keeps the window, and so the program.
+            if (!role || *role == platform::ConfirmationButton::Role::cancel) return;
+            // The answer's own work (closing, saving) comes first; a failure it shows ends the quit
+            // there, rather than being closed unread by the next round.
+            QTimer::singleShot(0, qApp, [held = std::move(*held)]() mutable {
+                if (isMessageBoxShown()) return;
+                closeAllWindowsThen(*held.windows, std::move(held.then));
+            });
+        });
+    heldQuit() = HeldQuit{&windows, std::move(then)};
+}
+
+} // namespace
+
 void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
+    heldQuit().reset();
     QApplication::closeAllWindows();
+    // A window that asks before it closes without waiting for the answer (a sheet's or a catalog
+    // window's question) holds the quit until the question is answered.
+    if (uiextensions::isConfirmationShown()) return holdUntilAnswered(windows, std::move(then));
     for (QWidget* window : windows.documentWindows())
         if (window->isVisible()) {
             if (auto* controller = DocumentController::of(window); controller && controller->isSaving()) {
@@ -41,6 +92,15 @@ void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
                             closeAllWindowsThen(windows, std::move(then));
                         });
                 });
+            } else if (auto* view = dynamic_cast<VelorametricsDocumentView*>(window); view && view->isClosingAfterEdits()) {
+                // The window closes once its edits under way have landed (asking about them); the
+                // other windows follow then.
+                view->afterClosingAfterEdits([&windows, then = std::move(then)](bool closed) mutable {
+                    if (closed)
+                        QTimer::singleShot(0, qApp, [&windows, then = std::move(then)]() mutable {
+                            closeAllWindowsThen(windows, std::move(then));
+                        });
+                });
             }
             return;
         }
@@ -50,20 +110,87 @@ void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
 namespace {
 
 /// The Quit command: every window closes (asking about unsaved changes), then the program ends.
-void quitProgram(WindowManager& windows) {
+/// Asked for inside a dialog that waits in an event loop of its own (a file dialog, a question
+/// asked at once), that dialog is ended first and the quit runs once its caller has returned, so
+/// that no window closes under a caller still waiting for its answer.
+void quitProgram(WindowManager& windows, int round = 0) {
+    if (QThread::currentThread()->loopLevel() > 1) {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        // A wait that is no dialog of ours is not ended from here: the quit is given up on.
+        if (round < 100)
+            QTimer::singleShot(10, qApp, [&windows, round] { quitProgram(windows, round + 1); });
+        return;
+    }
     closeAllWindowsThen(windows, [] { QCoreApplication::quit(); });
 }
 
 } // namespace
 
+QList<QKeySequence> quitKeys() {
+    // A desktop whose key scheme names no Quit key (the Windows scheme of a bare platform) still
+    // quits with Ctrl+Q, as the program does everywhere on Linux.
+    auto keys = QKeySequence::keyBindings(QKeySequence::Quit);
+    if (keys.isEmpty()) keys.append(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    return keys;
+}
+
+namespace {
+
+/// The window whose action `action` is: a menu's actions are its menu bar's window's.
+const QWidget* windowOf(const QAction* action) {
+    const auto* owner = qobject_cast<const QWidget*>(action->parent());
+    while (owner && qobject_cast<const QMenu*>(owner->window())) owner = owner->window()->parentWidget();
+    return owner ? owner->window() : nullptr;
+}
+
+} // namespace
+
 void giveQuitShortcut(QWidget* window, WindowManager& windows) {
-    for (const QAction* action : window->findChildren<QAction*>())
-        if (action->shortcuts().contains(QKeySequence(QKeySequence::Quit))) return;
+    // Only the window's own actions count: a sheet's are its children too.
+    for (const QAction* action : window->findChildren<QAction*>()) {
+        const QWidget* owner = windowOf(action);
+        if ((!owner || owner == window) && action->shortcuts().contains(quitKeys().front())) return;
+    }
     auto* quit = new QAction(QObject::tr("Quit Velorametrics"), window);
-    quit->setShortcuts(QKeySequence::Quit);
+    quit->setShortcuts(quitKeys());
     quit->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(quit, &QAction::triggered, qApp, [&windows] { quitProgram(windows); });
     window->addAction(quit);
+}
+
+namespace {
+
+/// Gives every window the program shows, dialogs and sheets included, the Quit shortcut when it
+/// has none: Ctrl+Q quits from whichever window is in front.
+class QuitShortcutEverywhere : public QObject {
+public:
+    QuitShortcutEverywhere(WindowManager& windows, QObject* parent) : QObject(parent), windows_(windows) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            const auto type = widget->windowType();
+            if (widget->isWindow() && type != Qt::Popup && type != Qt::ToolTip && type != Qt::SplashScreen &&
+                type != Qt::Desktop)
+                giveQuitShortcut(widget, windows_);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    WindowManager& windows_;
+};
+
+} // namespace
+
+QObject* giveQuitShortcutEverywhere(WindowManager& windows) {
+    static QPointer<QuitShortcutEverywhere> installed;
+    if (!installed) {
+        installed = new QuitShortcutEverywhere(windows, qApp);
+        qApp->installEventFilter(installed);
+    }
+    return installed;
 }
 
 namespace {
@@ -138,7 +265,7 @@ void MainMenu::fillApplicationMenu() {
     settings->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
     applicationMenu_->addSeparator();
     QAction* quit = applicationMenu_->addAction("Quit Velorametrics");
-    quit->setShortcut(QKeySequence::Quit);
+    quit->setShortcuts(quitKeys());
     quit->setMenuRole(QAction::QuitRole);
     connect(quit, &QAction::triggered, qApp, [&windows = windows_] { quitProgram(windows); });
 }

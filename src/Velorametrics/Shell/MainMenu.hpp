@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 
 #include "Velorametrics/Core/Application/AppInfo.hpp"
@@ -32,13 +34,21 @@ class WindowManager;
 
 /// Closes every window, then runs `then` (quitting, restarting). A window whose unsaved changes
 /// the user keeps (Cancel) stays open, and `then` does not run; one that is being saved closes
-/// once its file is written, and the windows are closed again then (a failed save keeps its
-/// window, and `then` does not run).
+/// once its file is written, and one with edits under way once they have landed, and the
+/// windows are closed again then (a failed save keeps its window, and `then` does not run). A
+/// window that asks without waiting for the answer holds the quit until it is answered: any
+/// answer but Cancel closes the windows again.
 void closeAllWindowsThen(WindowManager& windows, std::function<void()> then);
 
+/// The keys of the Quit command: the desktop's, else Ctrl+Q.
+QList<QKeySequence> quitKeys();
 /// Gives `window`, which has no menu bar of its own (a statistics or catalog window), the Quit
 /// command's shortcut: the program quits from whichever of its windows is in front.
 void giveQuitShortcut(QWidget* window, WindowManager& windows);
+/// Does so for every window as it shows, sheets, dialogs and alerts included, once per program:
+/// the object that does it (a child of the application), which ends it when deleted; `windows`
+/// must outlive it.
+QObject* giveQuitShortcutEverywhere(WindowManager& windows);
 
 class MainMenu : public QObject {
 public:

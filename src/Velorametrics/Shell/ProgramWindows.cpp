@@ -125,6 +125,8 @@ void registerProgramWindows(WindowManager& windows, VelorametricsAppModel& appMo
     installDocumentWindowFactory(windows, appModel, preferences, service);
     registerStatisticsWindows(windows, appModel, preferences);
     installCatalogWindowFactories(windows, appModel, database);
+    // Sheets and dialogs have no menu bar: they get the Quit shortcut as they show.
+    giveQuitShortcutEverywhere(windows);
     windows.setWindowDecorator([&windows, &appModel, &preferences, &service](QWidget* window) {
         if (!window->property("velorametricsMenu").toBool()) {
             window->setProperty("velorametricsMenu", true);

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QPointer>
+#include <QTimer>
 
 #include <utility>
 
@@ -13,6 +15,8 @@
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
 #include "Velorametrics/Core/DocumentWindow/DocumentWindowModels.hpp"
+#include "Velorametrics/Core/DocumentWindow/LineOperations.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"
 #include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
 
@@ -174,6 +178,15 @@ void VelorametricsDocumentView::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    if (!closed_ && controller_ &&
+        (closingAfterEdits_ || content_->windowModel()->viewModel()->lineOperations().hasPendingOperations())) {
+        // Closed now, the window would drop an edit that is still being worked out, without a
+        // word: it lands first, and the question about unsaved changes then covers it. (A window
+        // without a controller has no file to keep it in, and its work ends at once.)
+        closeAfterEdits();
+        event->ignore();
+        return;
+    }
     if (!closed_ && controller_ && controller_->isEdited()) {
         bool close = false;
         switch (askToSaveChanges()) {
@@ -196,6 +209,27 @@ void VelorametricsDocumentView::closeEvent(QCloseEvent* event) {
     // The closed window's work ends now, not only once the window object goes.
     registration_.cancel();
     content_->windowModel()->close();
+}
+
+void VelorametricsDocumentView::closeAfterEdits() {
+    if (closingAfterEdits_) return;
+    closingAfterEdits_ = true;
+    const QPointer<VelorametricsDocumentView> self(this);
+    content_->windowModel()->viewModel()->lineOperations().afterPendingOperations([self] {
+        // Not from inside the operation that just ended: the close ends the window's models.
+        QTimer::singleShot(0, self, [self] {
+            if (!self) return;
+            self->closingAfterEdits_ = false;
+            const bool closed = self->close();
+            if (!closed && self->closingAfterEdits_) return; // more edits came: their end decides
+            for (auto& ended : std::exchange(self->afterClosingAfterEdits_, {})) ended(closed);
+        });
+    });
+}
+
+void VelorametricsDocumentView::afterClosingAfterEdits(std::function<void(bool closed)> ended) {
+    if (!closingAfterEdits_) return ended(closed_);
+    afterClosingAfterEdits_.push_back(std::move(ended));
 }
 
 void VelorametricsDocumentView::dismissDocument() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -87,6 +88,12 @@ public:
     /// Asks whether to save the changes of the window's document (a window-modal question).
     SaveChangesAnswer askToSaveChanges();
 
+    /// Whether a close waits for the window's edits under way (a refit, Add Isotopologues): they
+    /// land in the document first, and the window then closes as asked, asking about them.
+    bool isClosingAfterEdits() const noexcept { return closingAfterEdits_; }
+    /// Runs `ended` once that close was tried: true when the window closed.
+    void afterClosingAfterEdits(std::function<void(bool closed)> ended);
+
 protected:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -114,6 +121,10 @@ private:
     std::shared_ptr<platform::PresentationQueue> presentations_;
     uiextensions::Presenter* presenter_ = nullptr;
     bool closed_ = false;
+    bool closingAfterEdits_ = false;
+    std::vector<std::function<void(bool)>> afterClosingAfterEdits_;
+    /// Holds the close back until the edits under way have landed, then closes again.
+    void closeAfterEdits();
     std::vector<platform::Cancellable> subscriptions_;
     /// Keeps the Edit menu's actions in step with the history.
     platform::Cancellable historySubscription_;

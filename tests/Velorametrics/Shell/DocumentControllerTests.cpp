@@ -46,7 +46,9 @@
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
+#include "Velorametrics/Core/DocumentWindow/LineOperations.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
+#include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
 #include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsNavigatorView.hpp"
@@ -713,6 +715,53 @@ TEST_F(DocumentControllerTest, QuittingDuringASaveAsksAboutTheEditMadeMeanwhile)
             window->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
+}
+
+// A window closed, or a quit asked, while an edit is still being worked out (Add Isotopologues, a
+// refit) does not drop the edit without a word: the edit lands, and the window then asks about it.
+TEST_F(DocumentControllerTest, ClosingWhileAnEditIsUnderWayAsksAboutIt) {
+    auto made = Project::makeNew();
+    made->projectName = "Busy";
+    made->setSpectra({std::make_shared<Spectrum>(platform::UUID::random(),
+                                                 std::vector<Line>{testing::gaussianLine(100, 1e5, 40), testing::gaussianLine(50, 1e4, 10)},
+                                                 "Dust 1", 4.71e-7, std::nullopt)});
+    const auto file = folder.path / "busy.vlr";
+    VelorametricsDocument::read(VelorametricsDocument::fileData(*made))->save(file);
+    for (const bool quitting : {false, true}) {
+        SCOPED_TRACE(quitting ? "quit" : "close");
+        QPointer<VelorametricsDocumentView> window(open(file));
+        ASSERT_TRUE(window);
+        auto& model = *window->windowModel()->viewModel();
+        ASSERT_TRUE(model.spectrum());
+        ASSERT_FALSE(controller(window).isEdited());
+        model.lineOperations().addIsotopologues();
+        model.lineOperations().clearSpectrum();
+        ASSERT_TRUE(model.lineOperations().hasPendingOperations()) << "the edits are under way";
+        bool wentOn = false;
+        if (quitting) {
+            closeAllWindowsThen(windows, [&] { wentOn = true; });
+        } else {
+            EXPECT_FALSE(window->close()) << "held until the edits have landed";
+        }
+        EXPECT_TRUE(window->isVisible());
+        responder->click("saveChangesQuestion", quitting ? "Don't Save" : "Cancel");
+        settle();
+        for (int i = 0; i < 50 && !responder->done(); ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            executor->runUntilIdle();
+        }
+        EXPECT_TRUE(responder->done()) << "the window asked about the edit";
+        EXPECT_EQ(wentOn, quitting);
+        if (!quitting) {
+            ASSERT_TRUE(window && window->isVisible());
+            EXPECT_TRUE(controller(window).isEdited());
+            EXPECT_TRUE(project(window)->spectra()[0]->lines().empty()) << "the queued edit landed";
+            responder->click("saveChangesQuestion", "Don't Save");
+            window->close();
+            settle();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

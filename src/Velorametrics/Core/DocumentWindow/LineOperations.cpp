@@ -254,6 +254,11 @@ void LineOperations::enqueue(Operation operation, Done done) {
     });
 }
 
+void LineOperations::afterPendingOperations(Done done) {
+    if (!hasPendingOperations()) return done();
+    enqueue([](LineOperations&, Done finished) { finished(); }, std::move(done));
+}
+
 bool LineOperations::applyEdit(ProjectEdit edit, const std::string& failureTitle) {
     try {
         history_->apply(std::move(edit));

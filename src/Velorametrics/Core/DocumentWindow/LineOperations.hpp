@@ -56,6 +56,9 @@ public:
 
     /// Whether an operation runs or waits.
     bool hasPendingOperations() const noexcept { return operations_.isBusy(); }
+    /// Runs `done` once the operations asked for so far have ended, at once when none runs or
+    /// waits (not at all when the view model goes first).
+    void afterPendingOperations(Done done);
     /// Drops the waiting operations (the window closes).
     void cancelAll() { operations_.cancelAll(); }
 

@@ -1,7 +1,6 @@
 #include "Velorametrics/Views/Export/CSVExportView.hpp"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +10,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "UIExtensions/SaveFileDialog.hpp"
 #include "Velorametrics/Core/Export/CSVExportColumns.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
@@ -115,6 +115,11 @@ void CSVExportView::updateExportButton() {
     okButton()->setEnabled(model_->anySelected());
 }
 
+std::optional<std::filesystem::path> chooseCSVExportFile(QWidget* parent, const QString& proposedName) {
+    return uiextensions::chooseFileToWrite(
+        parent, {QStringLiteral("Export CSV"), QStringLiteral("CSV (*.csv *.CSV)"), "csv"}, proposedName);
+}
+
 void CSVExportView::exportData() {
     if (!model_->prepareExport()) return; // no spectrum: no file dialog, no message
     const QString proposed = QString::fromStdString(model_->proposedFileName());
@@ -122,13 +127,7 @@ void CSVExportView::exportData() {
     if (chooseFile_) {
         path = chooseFile_(proposed);
     } else {
-        QFileDialog dialog(this, QStringLiteral("Export CSV"));
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(QStringLiteral("CSV (*.csv *.CSV)"));
-        dialog.setDefaultSuffix(QStringLiteral("csv"));
-        dialog.selectFile(proposed);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-            path = std::filesystem::path(dialog.selectedFiles().front().toStdString());
+        path = chooseCSVExportFile(this, proposed);
     }
     if (path) writeDocument(*path); // a cancelled file dialog leaves the sheet as it is
 }

@@ -19,6 +19,10 @@ class QUndoStack;
 
 namespace velorametrics {
 
+/// The export's save dialog: a file ending in ".csv" (added unless typed), replaced only once the
+/// user said so; none when cancelled.
+std::optional<std::filesystem::path> chooseCSVExportFile(QWidget* parent, const QString& proposedName);
+
 /// The CSV export sheet over a document window: one toggle per column, "Select All", then
 /// "Export" (asks for a file and writes the CSV text there) and "Cancel". Shown window-modal
 /// with open(); closing it drops its view model, the project keeps the choice of the last Export.

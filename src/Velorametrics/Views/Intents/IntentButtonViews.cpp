@@ -1,6 +1,8 @@
 #include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
 
 #include <QFileDialog>
+
+#include "UIExtensions/SaveFileDialog.hpp"
 #include <QIcon>
 #include <QStyle>
 
@@ -69,6 +71,15 @@ ImportDataButton::FileChooser openDialogChooser(QWidget* dialogParent) {
     };
 }
 
+ExportDataButton::FileChooser databaseSaveDialogChooser(QWidget* dialogParent) {
+    return [dialogParent]() {
+        return uiextensions::chooseFileToWrite(dialogParent,
+                                               {QStringLiteral("Export Reference Database"),
+                                                QStringLiteral("SQLite database (*.sqlite)"), "sqlite"},
+                                               QStringLiteral("reference"));
+    };
+}
+
 QPushButton* makePushButton(const OpenStatisticsButton& button, QWidget* parent, AppIntentService& service) {
     return pushButtonFor(button, parent, service);
 }
@@ -85,15 +96,7 @@ QAction* makeAction(const CatalogButton& button, QObject* parent, AppIntentServi
 QAction* makeAction(const ExportDataButton& button, QWidget* dialogParent, ExportDataButton::FileChooser chooseFile,
                     AppIntentService& service) {
     if (!chooseFile) {
-        chooseFile = [dialogParent]() -> std::optional<std::filesystem::path> {
-            QFileDialog dialog(dialogParent, QStringLiteral("Export Reference Database"));
-            dialog.setAcceptMode(QFileDialog::AcceptSave);
-            dialog.setNameFilter(QStringLiteral("SQLite database (*.sqlite)"));
-            dialog.setDefaultSuffix(QStringLiteral("sqlite"));
-            dialog.selectFile(QStringLiteral("reference"));
-            if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-            return std::filesystem::path(dialog.selectedFiles().front().toStdString());
-        };
+        chooseFile = databaseSaveDialogChooser(dialogParent);
     }
     auto* action = new QAction(qText(button.title()), dialogParent);
     QObject::connect(action, &QAction::triggered, action,

@@ -36,6 +36,9 @@ QPushButton* makePushButton(const ImportDataButton& button, QWidget* dialogParen
                             AppIntentService& service = AppIntentService::shared());
 QAction* makeAction(const ImportDataButton& button, QWidget* dialogParent, ImportDataButton::FileChooser chooseFile = {},
                     AppIntentService& service = AppIntentService::shared());
+/// The save dialog of the reference database's export over `dialogParent`: proposes "reference",
+/// writes a file ending in ".sqlite" and asks before an existing one is named.
+ExportDataButton::FileChooser databaseSaveDialogChooser(QWidget* dialogParent);
 /// The open dialog of the import command over `dialogParent` ("h5" or "sqlite" files only).
 ImportDataButton::FileChooser openDialogChooser(QWidget* dialogParent);
 

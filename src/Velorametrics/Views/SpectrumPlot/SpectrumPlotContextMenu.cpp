@@ -1,6 +1,6 @@
 #include "Velorametrics/Views/SpectrumPlot/SpectrumPlotContextMenu.hpp"
 
-#include <QFileDialog>
+#include "UIExtensions/SaveFileDialog.hpp"
 
 namespace velorametrics {
 
@@ -60,20 +60,14 @@ QAction* SpectrumPlotContextMenu::action(const QString& text) const {
     return nullptr;
 }
 
+std::optional<std::filesystem::path> choosePlotPDFFile(QWidget* parent, const QString& proposedName) {
+    return uiextensions::chooseFileToWrite(parent, {QString(), QStringLiteral("PDF (*.pdf)"), "pdf"}, proposedName);
+}
+
 void SpectrumPlotContextMenu::savePDF() {
     const QString proposed = QString::fromStdString(target_.projectName());
-    std::optional<std::filesystem::path> path;
-    if (chooseFile_) {
-        path = chooseFile_(proposed);
-    } else {
-        const QString chosen = QFileDialog::getSaveFileName(parentWidget(), QString(), proposed,
-                                                            QStringLiteral("PDF (*.pdf)"));
-        if (!chosen.isEmpty()) path = std::filesystem::path(chosen.toStdString());
-    }
-    if (!path) return;
-    // A name typed without its extension is still written as a PDF file that others recognise.
-    if (!path->has_extension()) *path += ".pdf";
-    target_.requestSavePDF(*path);
+    const auto path = chooseFile_ ? chooseFile_(proposed) : choosePlotPDFFile(parentWidget(), proposed);
+    if (path) target_.requestSavePDF(*path);
 }
 
 } // namespace velorametrics

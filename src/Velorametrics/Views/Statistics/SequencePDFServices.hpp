@@ -20,16 +20,11 @@
 
 namespace velorametrics {
 
-/// `file` as a file of the kind with `extension` ("pdf"): kept when its extension is that one in
-/// any case, else with the extension added, so that a PDF is never written under another kind's
-/// name ("plot.csv" → "plot.csv.pdf").
-std::filesystem::path withKindExtension(std::filesystem::path file, const std::string& extension);
-
 class PDFSaveDialog : public PDFFileChooser {
 public:
     explicit PDFSaveDialog(QWidget* parent) : parent_(parent) {}
-    /// The chosen file, with ".pdf" added unless it ends so (`withKindExtension`); none when
-    /// cancelled.
+    /// The chosen file, ending in ".pdf" (added unless typed) and, when it exists, replaced only
+    /// once the user said so; none when cancelled.
     std::optional<std::filesystem::path> choosePDFFile(const std::string& proposedName) override;
 
 private:
@@ -39,7 +34,7 @@ private:
 class CSVSaveDialog : public CSVFileChooser {
 public:
     explicit CSVSaveDialog(QWidget* parent) : parent_(parent) {}
-    /// The chosen file, with ".csv" added unless it ends so; none when cancelled.
+    /// The same for a file ending in ".csv".
     std::optional<std::filesystem::path> chooseCSVFile(const std::string& proposedName) override;
 
 private:

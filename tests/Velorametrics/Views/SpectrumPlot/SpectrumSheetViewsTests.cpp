@@ -311,11 +311,8 @@ TEST(SpectrumPlotContextMenu, ItemsFollowTheSettingsWhenBuilt) {
     menu.action("Save as PDF...")->trigger(); // cancelled: nothing sent
     chosen = "/tmp/plot.pdf";
     menu.action("Save as PDF...")->trigger();
-    chosen = "/tmp/plot"; // typed without its extension
-    menu.action("Save as PDF...")->trigger();
-    EXPECT_EQ(proposed, (std::vector<QString>{"Dust Run", "Dust Run", "Dust Run"}));
-    EXPECT_EQ(target.calls,
-              (std::vector<std::string>{"range dialog", "pdf /tmp/plot.pdf", "pdf /tmp/plot.pdf"}));
+    EXPECT_EQ(proposed, (std::vector<QString>{"Dust Run", "Dust Run"}));
+    EXPECT_EQ(target.calls, (std::vector<std::string>{"range dialog", "pdf /tmp/plot.pdf"}));
     menu.show();
     testsupport::writeScreenshot(menu, "SpectrumPlotContextMenu");
 }

@@ -234,22 +234,5 @@ TEST_F(SequenceViews, SaveAsPDFWritesTheWhitePageOfThePlotOnScreen) {
     EXPECT_EQ(view.model()->alert->title, "Failed to write PDF");
 }
 
-// The save dialogs give the file the kind's extension, so that a PDF is never written under a
-// table's name.
-TEST(SaveDialogs, TheFileGetsTheKindsExtension) {
-    struct Case {
-        const char* chosen;
-        const char* extension;
-        const char* written;
-    };
-    for (const auto& c : {Case{"plot", "pdf", "plot.pdf"}, Case{"plot.pdf", "pdf", "plot.pdf"},
-                          Case{"plot.PDF", "pdf", "plot.PDF"}, Case{"plot.csv", "pdf", "plot.csv.pdf"},
-                          Case{"run.2.5", "pdf", "run.2.5.pdf"}, Case{"/tmp/a.b/plot", "pdf", "/tmp/a.b/plot.pdf"},
-                          Case{"table.pdf", "csv", "table.pdf.csv"}, Case{"table.csv", "csv", "table.csv"}}) {
-        SCOPED_TRACE(c.chosen);
-        EXPECT_EQ(withKindExtension(c.chosen, c.extension), std::filesystem::path(c.written));
-    }
-}
-
 } // namespace
 } // namespace velorametrics

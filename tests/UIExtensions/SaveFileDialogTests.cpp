@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SaveDialogRobot.hpp"
+#include "TemporaryFolder.hpp"
+#include "UIExtensions/SaveFileDialog.hpp"
+#include "WidgetTest.hpp"
+
+namespace uiextensions {
+namespace {
+
+using Robot = testsupport::SaveDialogRobot;
+
+std::string contentOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+QString question(const char* name) {
+    return QStringLiteral("\u201c%1\u201d already exists. Do you want to replace it?").arg(QString::fromUtf8(name));
+}
+
+class SaveFileDialog : public testing::WidgetTest {
+protected:
+    SaveFileDialog() {
+        for (const char* name : {"keep.csv", "precious.csv", "precious.csv.pdf", "plot.pdf", "notes"})
+            folder_.write(name, "old");
+        std::filesystem::create_directory(folder_.path / "sub.pdf");
+    }
+
+    std::optional<std::filesystem::path> choose(const SaveFileKind& kind) {
+        return chooseFileToWrite(nullptr, kind, QStringLiteral("proposed"),
+                                 QString::fromStdString(folder_.path.string()));
+    }
+
+    testsupport::TemporaryFolder folder_;
+};
+
+const SaveFileKind csv{QStringLiteral("Export CSV"), QStringLiteral("CSV (*.csv)"), "csv"};
+const SaveFileKind pdf{QString(), QStringLiteral("PDF (*.pdf)"), "pdf"};
+
+// The name as typed, with and without its extension, with another kind's, onto what exists: the
+// question is asked about the file that will be written, and only then.
+TEST_F(SaveFileDialog, AsksAboutTheFileThatWillBeWritten) {
+    struct Case {
+        const char* label;
+        const SaveFileKind* kind;
+        std::vector<Robot::Step> steps;
+        std::optional<const char*> chosen;
+        QStringList questions;
+    };
+    const std::vector<Case> cases{
+        {"a new name gets the extension", &csv, {Robot::type("new")}, "new.csv", {}},
+        {"a file of the typed name alone is not the one written", &csv, {Robot::type("notes")}, "notes.csv", {}},
+        {"typed without the extension onto an existing file", &csv,
+         {Robot::type("keep"), Robot::answer("Replace")}, "keep.csv", {question("keep.csv")}},
+        {"typed with the extension: asked once", &pdf, {Robot::type("plot.pdf"), Robot::answer("Replace")}, "plot.pdf",
+         {question("plot.pdf")}},
+        {"another kind's extension: the kind's is added, and that file is asked about", &pdf,
+         {Robot::type("precious.csv"), Robot::answer("Replace")}, "precious.csv.pdf", {question("precious.csv.pdf")}},
+        {"the extension in capitals is the kind's", &pdf, {Robot::type("report.PDF")}, "report.PDF", {}},
+        {"Cancel in the question asks for another name", &csv,
+         {Robot::type("keep"), Robot::answer("Cancel"), Robot::type("fresh")}, "fresh.csv", {question("keep.csv")}},
+        {"Cancel in the question, then in the dialog: nothing chosen", &pdf,
+         {Robot::type("precious.csv"), Robot::answer("Cancel"), Robot::cancel()}, std::nullopt,
+         {question("precious.csv.pdf")}},
+        {"a folder of the final name is opened, not replaced", &pdf, {Robot::type("sub"), Robot::cancel()}, std::nullopt,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Robot robot(c.steps);
+        robot.expectEnded(choose(*c.kind),
+                          c.chosen ? std::optional(folder_.path / *c.chosen) : std::nullopt, c.questions);
+    }
+    // Nothing was written by choosing.
+    for (const char* name : {"keep.csv", "precious.csv", "precious.csv.pdf", "plot.pdf", "notes"})
+        EXPECT_EQ(contentOf(folder_.path / name), "old") << name;
+}
+
+TEST_F(SaveFileDialog, OpensAgainOnTheFinalNameAfterCancel) {
+    Robot robot({Robot::type("keep"), Robot::answer("Cancel"), Robot::cancel()});
+    EXPECT_FALSE(choose(csv));
+    EXPECT_EQ(robot.proposed, (QStringList{"proposed", "keep.csv"}));
+}
+
+TEST(SaveFileKindExtension, TheFileGetsTheKindsExtension) {
+    struct Case {
+        const char* chosen;
+        const char* extension;
+        const char* written;
+    };
+    for (const auto& c : {Case{"plot", "pdf", "plot.pdf"}, Case{"plot.pdf", "pdf", "plot.pdf"},
+                          Case{"plot.PDF", "pdf", "plot.PDF"}, Case{"plot.csv", "pdf", "plot.csv.pdf"},
+                          Case{"run.2.5", "pdf", "run.2.5.pdf"}, Case{"/tmp/a.b/plot", "pdf", "/tmp/a.b/plot.pdf"},
+                          Case{"table.pdf", "csv", "table.pdf.csv"}, Case{"table.csv", "csv", "table.csv"}}) {
+        SCOPED_TRACE(c.chosen);
+        EXPECT_EQ(withKindExtension(c.chosen, c.extension), std::filesystem::path(c.written));
+    }
+}
+
+} // namespace
+} // namespace uiextensions
