@@ -34,6 +34,7 @@ AccessToken TokenCacheCore::token(const AccountData& account, const std::optiona
     Credentials credentials{account.id(), account.host(), account.port(), account.user(), account.databaseType()};
 
     std::shared_ptr<Pending> pending;
+    bool request = false;
     {
         std::lock_guard hold(shared_->mutex);
         auto& cache = shared_->cache;
@@ -46,21 +47,38 @@ AccessToken TokenCacheCore::token(const AccountData& account, const std::optiona
             }
         }
         if (!pending) {
-            std::erase_if(shared_->requests, [](const platform::Task<void>& request) { return request.isDone(); });
+            std::erase_if(shared_->requests, [](const platform::Task<void>& started) { return started.isDone(); });
             pending = std::make_shared<Pending>();
             cache[credentials.id] = pending;
-            shared_->requests.push_back(platform::startTask(
-                platform::workerExecutor(),
-                [shared = std::weak_ptr<Shared>(shared_), credentials, password, pending](std::stop_token requestStop) {
-                    run(shared.lock(), credentials, password, pending, requestStop);
-                }));
+            request = true;
         }
     }
+    if (request) {
+        // Started outside the lock: an executor may run (or drop) the request at once, and its
+        // end takes the lock.
+        auto unrun = std::make_shared<Unrun>(shared_, credentials.id, pending);
+        auto started = platform::startTask(platform::workerExecutor(),
+                                           [shared = std::weak_ptr<Shared>(shared_), credentials, password, pending,
+                                            unrun](std::stop_token requestStop) {
+                                               unrun->ran = true;
+                                               run(shared.lock(), credentials, password, pending, requestStop);
+                                           });
+        std::lock_guard hold(shared_->mutex);
+        shared_->requests.push_back(std::move(started));
+    }
 
-    // A plain wait, which the caller's stop ends: a caller that ran queued work meanwhile could
-    // find itself running the request, and then no longer give up its own wait.
+    // The wait ends with the caller's stop or with the stop of the group the work belongs to,
+    // whichever comes first: a caller that passed none still lets a quit through.
+    std::stop_source anyStop;
+    const auto relay = [&anyStop] { anyStop.request_stop(); };
+    std::optional<std::stop_callback<decltype(relay)>> callerStop, groupStop;
+    callerStop.emplace(stop, relay);
+    if (const auto worker = platform::installedWorkerExecutor()) groupStop.emplace(worker->stopToken(), relay);
+
+    // Without running queued work meanwhile: a caller that did could find itself running the
+    // request, and then no longer give up its own wait.
     std::unique_lock wait(pending->mutex);
-    if (!pending->finished.wait(wait, stop, [&] { return pending->done; }))
+    if (!pending->finished.wait(wait, anyStop.get_token(), [&] { return pending->done; }))
         throw platform::CancellationError();
     if (pending->error) std::rethrow_exception(pending->error);
     return *pending->token;
@@ -79,12 +97,22 @@ void TokenCacheCore::run(const std::shared_ptr<Shared>& shared, const Credential
     } catch (...) {
         error = std::current_exception();
     }
+    finish(shared, credentials.id, pending, std::move(token), error);
+}
+
+TokenCacheCore::Unrun::~Unrun() {
+    if (!ran) finish(shared.lock(), id, pending, std::nullopt, std::make_exception_ptr(platform::CancellationError()));
+}
+
+void TokenCacheCore::finish(const std::shared_ptr<Shared>& shared, const platform::UUID& id,
+                            const std::shared_ptr<Pending>& pending, std::optional<AccessToken> token,
+                            std::exception_ptr error) {
     if (shared) {
         std::lock_guard hold(shared->mutex);
         auto& cache = shared->cache;
         if (token) {
-            cache[credentials.id] = *token;
-        } else if (auto found = cache.find(credentials.id); found != cache.end()) {
+            cache[id] = *token;
+        } else if (auto found = cache.find(id); found != cache.end()) {
             // A failure is not kept: the next call asks again, unless the entry was replaced meanwhile.
             const auto* held = std::get_if<std::shared_ptr<Pending>>(&found->second);
             if (held && *held == pending) cache.erase(found);

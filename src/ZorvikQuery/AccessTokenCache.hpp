@@ -7,7 +7,10 @@
 // Thread safety: every member may be called from any thread but the main thread (callers wait).
 // Failures are not remembered: the callers waiting for a failed request receive its error, and
 // the next call starts a new one. A caller's stop token ends only that caller's wait; the
-// request goes on for the others.
+// request goes on for the others. The stop of the worker executor's owner (the application's
+// task group at quit) ends every caller's wait as well, and a request stopped before it began
+// ends the waits for it with platform::CancellationError: no caller waits for a request that
+// will never run.
 //
 // Each token request runs as a task on the worker executor. It holds the cache's state, not the
 // cache: a cache that goes away stops its requests (the transfer sees the stop at once) without
@@ -86,10 +89,28 @@ private:
         std::vector<platform::Task<void>> requests;
     };
 
+    /// Ends the waits for a request whose body never ran (stopped before it began, or dropped
+    /// with its executor's queue) once the last copy of the request's body goes.
+    struct Unrun {
+        std::weak_ptr<Shared> shared;
+        platform::UUID id;
+        std::shared_ptr<Pending> pending;
+        bool ran = false;
+        Unrun(std::weak_ptr<Shared> shared, platform::UUID id, std::shared_ptr<Pending> pending)
+            : shared(std::move(shared)), id(id), pending(std::move(pending)) {}
+        Unrun(const Unrun&) = delete;
+        Unrun& operator=(const Unrun&) = delete;
+        ~Unrun();
+    };
+
     bool isValid(const AccessToken& token) const;
     static void run(const std::shared_ptr<Shared>& shared, const Credentials& credentials,
                     const std::optional<std::string>& password, const std::shared_ptr<Pending>& pending,
                     std::stop_token stop);
+    /// Records the request's outcome and wakes its callers.
+    static void finish(const std::shared_ptr<Shared>& shared, const platform::UUID& id,
+                       const std::shared_ptr<Pending>& pending, std::optional<AccessToken> token,
+                       std::exception_ptr error);
 
     Clock now_;
     std::shared_ptr<Shared> shared_;
@@ -115,8 +136,9 @@ public:
 
     /// The account's token: from memory while valid (up to and including its expiry instant),
     /// else from the running or a new token request. Throws the request's error, or
-    /// platform::CancellationError when `stop` ends this caller's wait.
-    AccessToken token(const AccountData& account, const std::optional<std::string>& password, std::stop_token stop = {}) {
+    /// platform::CancellationError when `stop` (or the worker executor's owner) ends this
+    /// caller's wait. A caller on a worker passes its task's stop.
+    AccessToken token(const AccountData& account, const std::optional<std::string>& password, std::stop_token stop) {
         return core_.token(account, password, stop);
     }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 #include "Platform/Foundation/UUID.hpp"
@@ -24,11 +25,12 @@ public:
     virtual std::shared_ptr<AccountData> newAccount() const = 0;
 };
 
-/// Obtains access tokens. Both calls block their (non-main) thread until done.
+/// Obtains access tokens. Both calls block their (non-main) thread until done; `token` gives up
+/// with platform::CancellationError once `stop` is requested (a task passes its own).
 class TokenProvider {
 public:
     virtual ~TokenProvider() = default;
-    virtual AccessToken token(const AccountData& account) = 0;
+    virtual AccessToken token(const AccountData& account, std::stop_token stop) = 0;
     virtual void invalidateToken(const AccountData& account) = 0;
 };
 

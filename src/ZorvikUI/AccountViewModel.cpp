@@ -145,9 +145,9 @@ void AccountViewModel::verifyAccount(std::function<void()> done) {
     enum class Outcome { noPassword, signedIn };
     auto store = secrets_;
     zorvikquery::TokenProvider* tokens = &tokenProvider_;
-    auto task = platform::startTask(platform::workerExecutor(), [store, tokens, account] {
+    auto task = platform::startTask(platform::workerExecutor(), [store, tokens, account](std::stop_token stop) {
         if (!store || !zorvikquery::hasPassword(*account, *store)) return Outcome::noPassword;
-        tokens->token(*account);
+        tokens->token(*account, stop);
         return Outcome::signedIn;
     });
     std::weak_ptr<AccountViewModel> weak = weak_from_this();
@@ -174,7 +174,7 @@ void AccountViewModel::signIn(const Account& account, const std::string& passwor
     };
     auto store = secrets_;
     zorvikquery::TokenProvider* tokens = &tokenProvider_;
-    auto task = platform::startTask(platform::workerExecutor(), [store, tokens, account, password] {
+    auto task = platform::startTask(platform::workerExecutor(), [store, tokens, account, password](std::stop_token stop) {
         Outcome outcome;
         tokens->invalidateToken(*account);
         try {
@@ -186,7 +186,9 @@ void AccountViewModel::signIn(const Account& account, const std::string& passwor
             outcome.storeAlert = platform::Alert("Failed to save password in Keychain");
         }
         try {
-            tokens->token(*account);
+            tokens->token(*account, stop);
+        } catch (const platform::CancellationError&) {
+            throw; // the window or the program goes: nobody reads the outcome
         } catch (const zorvikquery::ZorvikQueryError& error) {
             const auto content = error.alertContent();
             outcome.signInAlert = platform::Alert(content.title.value_or("Unknown error"), content.message);

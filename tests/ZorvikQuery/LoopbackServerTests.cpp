@@ -129,7 +129,7 @@ TEST(LoopbackServer, SignsInOverHTTP) {
     LoopbackServer server(httpAnswer("200 OK", R"({"accessToken":"abc","expiresAt":4102444800000,"issuer":"loop"})"));
     AccessTokenCache<QueryRoute> cache(querytests::loopbackDefaults(), std::make_shared<CurlTransport>());
     const AccountData account(platform::UUID(), "anna", "localhost", server.port());
-    const auto token = cache.token(account, "pw");
+    const auto token = cache.token(account, "pw", {});
     EXPECT_EQ(token.token, "abc");
     EXPECT_EQ(token.issuer, "loop");
     const auto requests = server.requests();
@@ -143,7 +143,7 @@ TEST(LoopbackServer, ARejectedSignIn) {
     AccessTokenCache<QueryRoute> cache(querytests::loopbackDefaults(), std::make_shared<CurlTransport>());
     const AccountData account(platform::UUID(), "anna", "localhost", server.port());
     try {
-        cache.token(account, "wrong");
+        cache.token(account, "wrong", {});
         FAIL() << "signed in";
     } catch (const ZorvikQueryError& error) {
         EXPECT_EQ(error.kind(), ZorvikQueryError::Kind::unauthorizedServerAccess);

@@ -3,14 +3,17 @@
 #include "QueryTestSupport.hpp"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "Platform/Concurrency/OwningExecutor.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Primitives/Executors/PoolExecutor.hpp"
 #include "ZorvikQuery/AccessTokenCache.hpp"
 #include "ZorvikQuery/URLError.hpp"
+#include "ThreadExecutor.hpp"
 
 namespace {
 
@@ -108,10 +111,10 @@ protected:
 
 
 TEST_F(TokenCacheTest, SignsInWithBasicAuthorizationOnce) {
-    const auto token = cache.token(account, "pw");
+    const auto token = cache.token(account, "pw", {});
     EXPECT_EQ(token.token, "token-1");
     EXPECT_EQ(token.issuer, "zorvik");
-    EXPECT_EQ(cache.token(account, "pw"), token);
+    EXPECT_EQ(cache.token(account, "pw", {}), token);
     ASSERT_EQ(transport->requestCount(), 1u);
     const auto request = transport->request(0);
     EXPECT_EQ(request.url, "http://127.0.0.1:9000/api/user/token");
@@ -121,9 +124,9 @@ TEST_F(TokenCacheTest, SignsInWithBasicAuthorizationOnce) {
 TEST_F(TokenCacheTest, ConcurrentCallersShareOneRequest) {
     transport->close();
     std::optional<AccessToken> first, second;
-    std::jthread a([&] { first = cache.token(account, "pw"); });
+    std::jthread a([&] { first = cache.token(account, "pw", {}); });
     transport->waitForRequests(1);
-    std::jthread b([&] { second = cache.token(account, "pw"); });
+    std::jthread b([&] { second = cache.token(account, "pw", {}); });
     transport->open();
     a.join();
     b.join();
@@ -133,42 +136,42 @@ TEST_F(TokenCacheTest, ConcurrentCallersShareOneRequest) {
 }
 
 TEST_F(TokenCacheTest, ATokenServesUpToItsExpiryInstant) {
-    cache.token(account, "pw");
+    cache.token(account, "pw", {});
     now = nowSeconds + 3600; // the expiry instant itself
-    cache.token(account, "pw");
+    cache.token(account, "pw", {});
     EXPECT_EQ(transport->requestCount(), 1u);
     now = nowSeconds + 3600.001;
-    cache.token(account, "pw");
+    cache.token(account, "pw", {});
     EXPECT_EQ(transport->requestCount(), 2u);
 }
 
 TEST_F(TokenCacheTest, IncompleteTokensAreNeverServed) {
     cache.setToken(AccessToken{std::nullopt, platform::Date::fromTimeIntervalSince1970(nowSeconds + 60), {}, {}}, account);
-    EXPECT_EQ(cache.token(account, "pw").token, "token-1");
+    EXPECT_EQ(cache.token(account, "pw", {}).token, "token-1");
     cache.setToken(AccessToken{"given", std::nullopt, {}, {}}, account.id());
-    cache.token(account, "pw");
+    cache.token(account, "pw", {});
     EXPECT_EQ(transport->requestCount(), 2u);
     const AccessToken given{"given", platform::Date::fromTimeIntervalSince1970(nowSeconds + 60), {}, {}};
     cache.setToken(given, account);
-    EXPECT_EQ(cache.token(account, "pw"), given);
+    EXPECT_EQ(cache.token(account, "pw", {}), given);
     EXPECT_EQ(transport->requestCount(), 2u);
 }
 
 TEST_F(TokenCacheTest, FailuresAreNotRemembered) {
-    EXPECT_EQ(failureKind([&] { cache.token(account, std::nullopt); }), K::undefinedPassword);
+    EXPECT_EQ(failureKind([&] { cache.token(account, std::nullopt, {}); }), K::undefinedPassword);
     EXPECT_EQ(transport->requestCount(), 0u);
-    EXPECT_EQ(cache.token(account, "pw").token, "token-1");
+    EXPECT_EQ(cache.token(account, "pw", {}).token, "token-1");
 
     transport->respond = [](const URLRequest&) -> HTTPAnswer { throw URLError(URLError::cannotConnectToHost); };
     try {
-        cache.token(other, "pw");
+        cache.token(other, "pw", {});
         FAIL() << "signed in";
     } catch (const URLError& error) {
         EXPECT_EQ(error.code(), URLError::cannotConnectToHost);
     }
-    EXPECT_EQ(cache.token(account, "pw").token, "token-1"); // other accounts keep their tokens
+    EXPECT_EQ(cache.token(account, "pw", {}).token, "token-1"); // other accounts keep their tokens
     transport->respond = [](const URLRequest&) { return FakeTransport::reply("token-2"); };
-    EXPECT_EQ(cache.token(other, "pw").token, "token-2");
+    EXPECT_EQ(cache.token(other, "pw", {}).token, "token-2");
     EXPECT_EQ(transport->requestCount(), 3u);
 }
 
@@ -178,7 +181,7 @@ TEST_F(TokenCacheTest, WaitingCallersReceiveTheFailureAndTheNextCallRetries) {
     std::atomic<int> failures{0};
     const auto call = [&] {
         try {
-            cache.token(account, "pw");
+            cache.token(account, "pw", {});
         } catch (const URLError&) {
             ++failures;
         }
@@ -192,7 +195,7 @@ TEST_F(TokenCacheTest, WaitingCallersReceiveTheFailureAndTheNextCallRetries) {
     EXPECT_EQ(failures, 2);
     const auto sent = transport->requestCount();
     transport->respond = [](const URLRequest&) { return FakeTransport::reply("token-2"); };
-    EXPECT_EQ(cache.token(account, "pw").token, "token-2");
+    EXPECT_EQ(cache.token(account, "pw", {}).token, "token-2");
     EXPECT_EQ(transport->requestCount(), sent + 1);
 }
 
@@ -200,7 +203,7 @@ TEST_F(TokenCacheTest, ARejectedSignInIsReportedAsSuch) {
     transport->respond = [](const URLRequest&) {
         return HTTPAnswer{HTTPURLResponse{401}, platform::dataFromString(R"({"error":true,"reason":"Unauthorized"})")};
     };
-    const auto kind = failureKind([&] { cache.token(account, "wrong"); });
+    const auto kind = failureKind([&] { cache.token(account, "wrong", {}); });
     EXPECT_EQ(kind, K::unauthorizedServerAccess);
     EXPECT_EQ(ZorvikQueryError(kind).alertContent().title, "Incorrect user name or password");
 }
@@ -209,13 +212,13 @@ TEST_F(TokenCacheTest, AReplyThatIsNoTokenFailsWithTheDecodersError) {
     transport->respond = [](const URLRequest&) {
         return HTTPAnswer{HTTPURLResponse{200}, platform::dataFromString(R"({"accessToken":"a"})")};
     };
-    EXPECT_THROW(cache.token(account, "pw"), platform::DecodingError);
+    EXPECT_THROW(cache.token(account, "pw", {}), platform::DecodingError);
 }
 
 TEST_F(TokenCacheTest, CancellationEndsOnlyTheCallersOwnWait) {
     transport->close();
     std::optional<AccessToken> kept;
-    std::jthread a([&] { kept = cache.token(account, "pw"); });
+    std::jthread a([&] { kept = cache.token(account, "pw", {}); });
     transport->waitForRequests(1);
 
     std::stop_source cancelled;
@@ -243,25 +246,25 @@ TEST_F(TokenCacheTest, CancellationEndsOnlyTheCallersOwnWait) {
 
 TEST_F(TokenCacheTest, RemovingDuringARequestStartsASecondOne) {
     transport->close();
-    std::jthread a([&] { cache.token(account, "pw"); });
+    std::jthread a([&] { cache.token(account, "pw", {}); });
     transport->waitForRequests(1);
     cache.removeToken(account);
-    std::jthread b([&] { cache.token(account, "pw"); });
+    std::jthread b([&] { cache.token(account, "pw", {}); });
     transport->waitForRequests(2);
     transport->open();
     a.join();
     b.join();
-    cache.token(account, "pw");
+    cache.token(account, "pw", {});
     EXPECT_EQ(transport->requestCount(), 2u); // the last finished request's token is kept
 }
 
 TEST_F(TokenCacheTest, RemovingAllTokensSignsInAgain) {
-    cache.token(account, "pw");
-    cache.token(other, "pw");
+    cache.token(account, "pw", {});
+    cache.token(other, "pw", {});
     cache.removeAllTokens();
-    cache.token(account, "pw");
+    cache.token(account, "pw", {});
     cache.removeToken(other.id());
-    cache.token(other, "pw");
+    cache.token(other, "pw", {});
     EXPECT_EQ(transport->requestCount(), 4u);
 }
 
@@ -295,6 +298,62 @@ TEST(TokenCache, DestroyingTheCacheStopsItsRequests) {
     cache.reset();
     transport->waitForEnded(1);
     EXPECT_EQ(transport->requestCount(), 1u);
+}
+
+/// An account check on the application's task group, as the accounts pane starts one, passing no
+/// stop of its own; the program quits while its token request waits for the service, or before
+/// that request began. The quit's join ends within its bound, and the check with an error.
+TEST(TokenCache, AQuitDuringAnAccountCheckIsJoinedWithinItsBound) {
+    for (const bool requestRuns : {true, false}) {
+        SCOPED_TRACE(requestRuns ? "the request waits for the service" : "the request starts after the quit");
+        auto threads = std::make_shared<testsupport::ThreadExecutor>(2);
+        // The group does not own the threads, which end here, on this thread: its last share may go
+        // on one of them.
+        auto group = std::make_shared<platform::OwningExecutor>(std::shared_ptr<platform::Executor>(std::shared_ptr<void>(), threads.get()));
+        const auto previous = platform::installExecutors({nullptr, group});
+        auto transport = std::make_shared<FakeTransport>();
+        transport->close();
+        AccessTokenCache<QueryRoute> cache(querytests::loopbackDefaults(), transport);
+        AccountData account(platform::UUID(), "anna", "localhost", 1);
+        std::atomic<bool> failed{false}; // cancelled, or the stopped request's error
+        const auto check = [&] {
+            try {
+                cache.token(account, "pw", {});
+            } catch (const std::exception&) {
+                failed = true;
+            }
+        };
+        if (requestRuns) {
+            group->execute(check);
+            transport->waitForRequests(1);
+            group->cancel();
+        } else {
+            group->cancel();
+            group->execute(check);
+        }
+        const auto began = std::chrono::steady_clock::now();
+        EXPECT_TRUE(group->join(std::chrono::seconds(30)));
+        EXPECT_LT(std::chrono::steady_clock::now() - began, std::chrono::seconds(30));
+        EXPECT_TRUE(failed);
+        EXPECT_EQ(transport->requestCount(), requestRuns ? 1u : 0u);
+        platform::installExecutors(previous);
+    }
+}
+
+/// A caller that passed no stop is not left waiting for a request whose body never runs: here
+/// the executor lets go of every block unrun, as one that went away with its queue.
+TEST(TokenCache, ARequestThatNeverRunsEndsTheWaitsForIt) {
+    struct Dropping : platform::Executor {
+        void execute(Block) override {}
+    };
+    const auto previous = platform::installExecutors({nullptr, std::make_shared<Dropping>()});
+    auto transport = std::make_shared<FakeTransport>();
+    AccessTokenCache<QueryRoute> cache(querytests::loopbackDefaults(), transport);
+    AccountData account(platform::UUID(), "anna", "localhost", 1);
+    EXPECT_THROW(cache.token(account, "pw", {}), platform::CancellationError);
+    EXPECT_EQ(transport->requestCount(), 0u);
+    platform::installExecutors(previous);
+    EXPECT_EQ(cache.token(account, "pw", {}).token, "token-1") << "the unrun request is not remembered";
 }
 
 } // namespace

@@ -47,7 +47,7 @@ public:
     int requests = 0;
     int invalidations = 0;
 
-    zorvikquery::AccessToken token(const AccountData&) override {
+    zorvikquery::AccessToken token(const AccountData&, std::stop_token) override {
         std::lock_guard lock(mutex_);
         ++requests;
         if (queryFailure) throw *queryFailure;

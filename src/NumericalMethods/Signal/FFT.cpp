@@ -17,6 +17,7 @@
 #include <mutex>
 #include <numeric>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -246,6 +247,23 @@ const std::filesystem::path*& planningFolder() {
     return folder;
 }
 
+// The stop of the planning task running on this thread, or none elsewhere.
+const std::stop_token*& planningStop() {
+    thread_local const std::stop_token* stop = nullptr;
+    return stop;
+}
+
+// Whether a stop cut one of FFTW's searches short in this process. FFTW then records what a
+// search cut short found as if the search had run its course (the search began without a time
+// limit), so that its wisdom is kept no longer: the next start seeks those plans again.
+std::atomic<std::size_t> planSearches{0};
+
+template <typename T>
+std::atomic<bool>& searchCut() {
+    static std::atomic<bool> cut{false};
+    return cut;
+}
+
 // FFTW's wisdom (what it learnt measuring plans) kept in the user's cache folder, one file per
 // precision, so that measuring a size costs its pause once per machine instead of once per run.
 // Used under the planner's lock.
@@ -315,8 +333,23 @@ public:
         const bool kept = Wisdom<T>::prepare(planningFolder() ? *planningFolder() : platform::cacheDirectory());
         const auto [level, timeLimit] = planning(kind, log2n, kept);
         FFTW<T>::setTimeLimit(timeLimit);
-        auto plan = make(kind, log2n, aligned, level);
-        if (kept)
+        typename FFTW<T>::Plan plan = nullptr;
+        {
+            // One search may take a minute, and FFTW offers no way to stop it but its time limit,
+            // which it reads as it goes: the planning task's stop (the program quits) sets that
+            // limit to nothing, and the search ends after the plan it is timing, with the best
+            // plan of a shorter search. Set from the stopping thread while this one plans; FFTW's
+            // planner reads the number and nothing else of it.
+            const auto* stop = planningStop();
+            std::optional<std::stop_callback<CutSearch>> cut;
+            if (stop)
+                cut.emplace(*stop, CutSearch{});
+            planSearches.fetch_add(1, std::memory_order_relaxed);
+            plan = make(kind, log2n, aligned, level);
+        }
+        if (planningStop() && planningStop()->stop_requested())
+            searchCut<T>().store(true, std::memory_order_relaxed);
+        if (kept && !searchCut<T>().load(std::memory_order_relaxed))
             Wisdom<T>::keep();
         slot.store(plan, std::memory_order_release);
         return plan;
@@ -326,6 +359,10 @@ public:
     static typename FFTW<T>::Plan make(Kind kind, unsigned log2n, bool aligned, unsigned level);
 
 private:
+    struct CutSearch {
+        void operator()() noexcept { FFTW<T>::setTimeLimit(0.0); }
+    };
+
     // How thoroughly a plan is sought. FFTW's measured search takes a tenth of a second to a few
     // seconds per size and direction; its patient search took minutes per plan at 2^16 values and
     // a quarter of an hour at 2^20, and cut short by a time limit it gave plans slower than the
@@ -1094,6 +1131,7 @@ public:
 
     void waitUntilIdle() {
         std::unique_lock lock(mutex_);
+        // Plain wait: for benchmarks and tests (`finishPlanning`), never the program's workers; the planning takes the stop.
         idle_.wait(lock, [this] { return jobs_.empty() && !busy_; });
     }
 
@@ -1120,10 +1158,7 @@ public:
     }
 
 private:
-    static const std::stop_token*& runningStop() {
-        thread_local const std::stop_token* stop = nullptr;
-        return stop;
-    }
+    static const std::stop_token*& runningStop() { return planningStop(); }
 
     // The link of the chain that runs the next job; one dropped unrun (its task was stopped before
     // it began, or its executor went) ends the chain.
@@ -1756,5 +1791,6 @@ std::optional<fftdetail::RealRoute> fftdetail::realRouteOf(const float* data, un
 }
 void fftdetail::finishPlanning() { BackgroundPlanner::shared().waitUntilIdle(); }
 bool fftdetail::planningFinished() { return BackgroundPlanner::shared().idle(); }
+std::size_t fftdetail::planSearchesBegun() { return planSearches.load(std::memory_order_relaxed); }
 
 } // namespace numericalmethods

@@ -118,6 +118,9 @@ void finishPlanning();
 /// Whether the background has found the plans and routes of every transform started so far,
 /// without waiting.
 bool planningFinished();
+/// How many of FFTW's full searches for a plan the background has begun in this process (for
+/// tests, which quit during one).
+std::size_t planSearchesBegun();
 
 /// The routes of the complex transform: FFTW's in-place plan on the caller's array; or a copy into
 /// scratch and FFTW's out-of-place plan back into the caller's array, which FFTW often runs faster

@@ -909,6 +909,7 @@ std::uint64_t streamParts(const Node& root, const std::string& key, std::size_t 
                 encode(batch);
                 {
                     std::unique_lock lock(mutex);
+                    // Plain wait: for a batch a helper took and is encoding, which waits for nothing itself.
                     batchDone.wait(lock, [&] { return batch.done; });
                     if (failure) std::rethrow_exception(failure);
                 }

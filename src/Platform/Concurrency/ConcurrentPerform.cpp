@@ -32,6 +32,7 @@ struct Loop {
     bool waitUntilReady(std::size_t i) {
         if (i < ready.load(std::memory_order_acquire)) return true;
         std::unique_lock lock(mutex);
+        // Plain wait: for the producer running on the loop's own calling thread, which readies or abandons every iteration.
         readied.wait(lock, [&] { return i < ready.load(std::memory_order_relaxed) || abandoned; });
         return !abandoned;
     }
@@ -109,6 +110,7 @@ void perform(const std::shared_ptr<Loop>& loop, const std::shared_ptr<Executor>&
     std::exception_ptr error;
     {
         std::unique_lock lock(loop->mutex);
+        // Plain wait: for helpers already inside the loop, which end with its iterations; the body looks at its own stop.
         loop->finished.wait(lock, [&] { return loop->helping == 0; });
         // The error leaves the loop here: a helper that lets go of the loop last must not be the
         // one that frees the error while the caller handles it.

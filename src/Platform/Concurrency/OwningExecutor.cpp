@@ -46,6 +46,7 @@ bool OwningExecutor::join(std::chrono::milliseconds bound) {
     {
         std::unique_lock lock(mutex_);
         if (joined_) return true;
+        // Plain wait: the quit's own join, bounded.
         if (!idle_.wait_for(lock, bound, [this] { return unfinished_ == 0; })) return false;
         joined_ = true;
         endThreads = std::exchange(endThreads_, nullptr);

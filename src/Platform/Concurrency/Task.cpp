@@ -31,6 +31,7 @@ void waitUntil(std::unique_lock<std::mutex>& lock, std::condition_variable& cond
         lock.unlock();
         const bool ran = worker && worker->runPendingBlock();
         lock.lock();
+        // Plain wait: a slice of 10 ms, for tasks of the worker executor, which its owner's stop ends (or skips).
         if (!ran) condition.wait_for(lock, std::chrono::milliseconds(10), ready);
     }
 }

@@ -186,6 +186,7 @@ public:
     /// Waits for the result (see the file comment).
     Result result() const {
         std::unique_lock lock(state_->mutex);
+        // Plain wait: for a task of its executor, which the owner's stop ends or skips.
         detail::waitUntil(lock, state_->finished, [this] { return state_->result.has_value(); });
         return *state_->result;
     }
@@ -293,6 +294,8 @@ public:
     /// none once every child's result has been taken.
     std::optional<Result> next() {
         std::unique_lock lock(state_->mutex);
+        // Plain wait: for children on the group's executor, which the group's stop (its parent's,
+        // its owner's) ends or skips; they refer to what the waiting caller holds.
         detail::waitUntil(lock, state_->changed,
                           [this] { return !state_->finished.empty() || state_->running == 0; });
         if (state_->finished.empty()) return std::nullopt;

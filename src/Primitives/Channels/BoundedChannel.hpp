@@ -62,6 +62,7 @@ public:
         State& s = *state_;
         std::lock_guard guard(s.mutex);
         if (!s.closed) {
+            // Plain wait: a channel blocks as its user asked; the program's workers use none.
             s.receiveCondition.waitUntil(s.mutex, [&] { return s.receive || s.closed; });
         }
         // A closed channel only hands out what is left; its counters no longer matter.

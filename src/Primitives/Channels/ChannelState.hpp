@@ -29,6 +29,7 @@ bool waitForRoom(State& state) {
     if (state.closed) {
         return false;
     }
+    // Plain wait: a channel blocks as its user asked; the program's workers use none.
     state.sendCondition.waitUntil(state.mutex, [&] { return state.send || state.closed; });
     return !state.closed;
 }

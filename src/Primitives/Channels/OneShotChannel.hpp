@@ -44,6 +44,7 @@ public:
     std::optional<T> receive() const {
         State& s = *state_;
         std::lock_guard guard(s.mutex);
+        // Plain wait: a channel blocks as its user asked; the program's workers use none.
         s.condition.waitUntil(s.mutex, [&] { return s.readyToReceive || s.closed; });
         std::optional<T> value = std::move(s.buffer);
         s.buffer.reset();

@@ -46,6 +46,7 @@ public:
         State& s = *state_;
         std::lock_guard guard(s.mutex);
         if (!s.closed) {
+            // Plain wait: a channel blocks as its user asked; the program's workers use none.
             s.condition.waitUntil(s.mutex, [&] { return s.ready || s.closed; });
         }
         std::optional<T> value = s.buffer.pop();

@@ -52,6 +52,7 @@ public:
         if (s.closed) {
             return take(s);
         }
+        // Plain wait: a channel blocks as its user asked; the program's workers use none.
         s.receiveCondition.waitUntil(s.mutex, [&] { return s.receive || s.closed; });
         std::optional<T> value = take(s);
         if (!s.closed) {

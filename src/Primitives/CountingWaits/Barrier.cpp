@@ -34,6 +34,7 @@ void Barrier::arriveAndWait() {
     if (countArrival()) {
         return;
     }
+    // Plain wait: the primitive's own wait, as its user asked; the program's workers use none.
     condition_.waitWhile(mutex_, [&] { return cycle_ == joined; });
 }
 

@@ -31,12 +31,14 @@ void Latch::countDown() {
 void Latch::countDownAndWait() {
     std::lock_guard guard(mutex_);
     if (decrement()) {
+        // Plain wait: the primitive's own wait, as its user asked; the program's workers use none.
         condition_.waitWhile(mutex_, [&] { return blockedThreadsCount_ != 0; });
     }
 }
 
 void Latch::wait() {
     std::lock_guard guard(mutex_);
+    // Plain wait: the primitive's own wait, as its user asked; the program's workers use none.
     condition_.waitWhile(mutex_, [&] { return blockedThreadsCount_ != 0; });
 }
 

@@ -24,6 +24,7 @@ void Semaphore::signal() const {
 
 void Semaphore::wait() const {
     std::lock_guard guard(state_->mutex);
+    // Plain wait: the primitive's own wait, as its user asked; the program's workers use none.
     state_->condition.waitWhile(state_->mutex,
                                 [&] { return state_->index.load(std::memory_order_acquire) != 0; });
 }

@@ -27,6 +27,7 @@ void WaitGroup::done() {
 
 void WaitGroup::wait() {
     std::lock_guard guard(mutex_);
+    // Plain wait: the primitive's own wait, as its user asked; the program's workers use none.
     condition_.waitWhile(mutex_, [&] { return index_ != 0; });
 }
 

@@ -32,6 +32,7 @@ void SerialQueue::Turn::waitFor(std::unique_lock<std::mutex>& hold, std::uint64_
         Waiter self{ticket, {}, queue_.waiting_};
         queue_.waiting_ = &self;
         // The thread that passes the turn on takes this waiter off the list before it wakes it.
+        // Plain wait: for the turn on a serial queue, whose blocks are short reads and writes.
         self.turnCame.wait(hold, [&] { return queue_.servedTicket_ == ticket; });
     }
     queue_.owner_.store(std::this_thread::get_id(), std::memory_order_relaxed);

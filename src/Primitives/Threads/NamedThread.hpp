@@ -24,6 +24,7 @@ public:
     Latch& latch() { return latch_; }
     /// Waits until the block has returned and the thread has ended. Never from the thread itself.
     void waitUntilEnded() {
+        // Plain wait: for the end of a thread whose block has been told to end.
         latch_.wait();
         join();
     }

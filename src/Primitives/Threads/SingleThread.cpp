@@ -15,6 +15,7 @@ SingleThread::~SingleThread() {
         waitForAll();
     }
     handle_->cancel();
+    // Plain wait: for the end of the thread's own queue, which was cancelled or drained.
     handle_->latch().wait();
 }
 
@@ -48,6 +49,7 @@ void SingleThread::waitForAll() {
     // Each call waits on a latch of its own, so concurrent callers cannot release each other.
     auto latch = std::make_shared<Latch>(1);
     handle_->queue().send([arrival = std::make_shared<Arrival>(latch)] {});
+    // Plain wait: for the thread's queue to run what was queued before.
     latch->wait();
 }
 

@@ -56,6 +56,7 @@ void Thread::join() {
     if (thread_.get_id() == std::this_thread::get_id()) {
         thread_.detach();
     } else {
+        // Plain wait: the end of a thread, never from the thread itself.
         thread_.join();
     }
 }

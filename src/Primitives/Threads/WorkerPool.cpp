@@ -23,6 +23,7 @@ WorkerPool::~WorkerPool() {
     }
     cancelAll();
     for (const auto& handle : handles_) {
+        // Plain wait: for the pool's threads to end, once its work was cancelled (after the quit's join).
         handle->latch().wait();
     }
 }

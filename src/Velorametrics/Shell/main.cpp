@@ -2,6 +2,7 @@
 // command line (or a new one), and carries out an intent given as options.
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -356,10 +357,16 @@ int main(int argc, char** argv) {
     // application object, the reference database, the random numbers of new identifiers) ends
     // with the program's statics. Every task is asked to stop at once; the loadings, whose runs
     // look at a flag of their own, are cancelled; then the whole task group is joined, its frees
-    // of projects and records too, and the worker pool's threads end.
+    // of projects and records too, and the worker pool's threads end. Both waits share one bound
+    // of 30 s from the stop: the quit never waits longer than that.
     platformqt::cancelApplicationTasks();
-    const bool loadingsStopped = SpectraLoading::stopAllAndWait(std::chrono::seconds(30));
-    if (!loadingsStopped || !platformqt::joinApplicationTasks(std::chrono::seconds(30))) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto left = [deadline] {
+        return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          deadline - std::chrono::steady_clock::now()));
+    };
+    const bool loadingsStopped = SpectraLoading::stopAllAndWait(left());
+    if (!loadingsStopped || !platformqt::joinApplicationTasks(left())) {
         // Tearing the statics down under running work would crash: the program ends here, and
         // says that it did not end cleanly.
         std::cerr << (loadingsStopped ? "velorametrics: background work did not stop within 30 s.\n"

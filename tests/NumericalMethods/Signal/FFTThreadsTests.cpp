@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
+#include <filesystem>
+#include <iostream>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "NormalNoise.hpp"
 #include "NumericalMethods/Signal/FFT.hpp"
+#include "Platform/Concurrency/OwningExecutor.hpp"
+#include "Platform/Foundation/Paths.hpp"
+#include "ThreadExecutor.hpp"
 
 using numericalmethods::FFT;
 
@@ -79,6 +88,48 @@ void checkConcurrentFirstUse(const std::vector<std::size_t>& lengths, double tol
 TEST(FFTThreadsTests, ConcurrentFirstUseGivesTheSameResults) {
     checkConcurrentFirstUse<double>({8, 32, 128, 512, 2048}, 1e-14);
     checkConcurrentFirstUse<float>({16, 64, 256, 1024, 4096}, 1e-5);
+}
+
+// The program quits while FFTW searches the plans of a long transform, which took it up to a
+// minute per plan: the application's task group, whose stop reaches the planning, is joined
+// within the quit's bound all the same, soon after the stop.
+TEST(FFTThreadsTests, AQuitDuringAPlanSearchIsJoinedWithinItsBound) {
+    using namespace std::chrono_literals;
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / ("fft-quit-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path previousFolder = platform::cacheDirectory();
+    platform::setCacheDirectoryOverride(folder); // nothing kept yet: every plan is searched
+    auto threads = std::make_shared<testsupport::ThreadExecutor>(2);
+    // The group does not own the threads, which end here, on this thread: its last share may go
+    // on one of them.
+    auto group = std::make_shared<platform::OwningExecutor>(std::shared_ptr<platform::Executor>(std::shared_ptr<void>(), threads.get()));
+    const auto previous = platform::installExecutors({nullptr, group});
+
+    const std::size_t m = std::size_t{1} << 20;
+    const auto noise = normalNoise<double>(2 * m, 3);
+    numericalmethods::SignalVector<double> values(noise.begin(), noise.end());
+    const auto searches = numericalmethods::fftdetail::planSearchesBegun();
+    FFT::complexFFT(values, true); // starts the planning
+    const auto asked = std::chrono::steady_clock::now();
+    while (numericalmethods::fftdetail::planSearchesBegun() == searches &&
+           std::chrono::steady_clock::now() - asked < 120s)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_GT(numericalmethods::fftdetail::planSearchesBegun(), searches) << "no search began";
+    std::this_thread::sleep_for(500ms); // well inside the search
+
+    const auto quit = std::chrono::steady_clock::now();
+    EXPECT_TRUE(group->join(30s));
+    const auto joined = std::chrono::steady_clock::now() - quit;
+    EXPECT_LT(joined, 10s) << "the stop cut the search short";
+    std::cout << "joined " << std::chrono::duration<double>(joined).count() << " s after the quit\n";
+    EXPECT_TRUE(numericalmethods::fftdetail::planningFinished());
+    EXPECT_FALSE(fs::exists(folder / "fft-routes")) << "no route is kept from a search cut short";
+
+    platform::installExecutors(previous);
+    platform::setCacheDirectoryOverride(previousFolder);
+    fs::remove_all(folder);
 }
 
 } // namespace

@@ -46,7 +46,9 @@ using Page = PreferencesView::Page;
 /// Never signs in: the settings window's tests do not reach the service.
 class NoTokens : public zorvikquery::TokenProvider {
 public:
-    zorvikquery::AccessToken token(const zorvikquery::AccountData&) override { throw std::runtime_error("offline"); }
+    zorvikquery::AccessToken token(const zorvikquery::AccountData&, std::stop_token) override {
+        throw std::runtime_error("offline");
+    }
     void invalidateToken(const zorvikquery::AccountData&) override {}
 };
 

@@ -49,10 +49,12 @@ std::shared_ptr<zorvikquery::AccountData> AppZorvik::newAccount() const { return
 
 std::string AppZorvik::description() const { return account_ ? account_->description() : std::string(); }
 
-zorvikquery::AccessToken AppZorvik::token(const zorvikquery::AccountData& account) {
+zorvikquery::AccessToken AppZorvik::token(const zorvikquery::AccountData& account, std::stop_token stop) {
     const auto password = secrets_ ? zorvikquery::password(account, *secrets_) : std::nullopt;
     try {
-        return access_.token(account, password);
+        return access_.token(account, password, stop);
+    } catch (const platform::CancellationError&) {
+        throw;
     } catch (const std::exception& error) {
         throw zorvikquery::ZorvikQueryError::from(error, "data");
     }

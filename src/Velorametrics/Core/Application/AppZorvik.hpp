@@ -56,8 +56,9 @@ public:
     std::string description() const;
 
     /// The token of the account, signed in with its stored password (none when none is stored).
-    /// Every failure is a ZorvikQueryError for the subject "data".
-    zorvikquery::AccessToken token(const zorvikquery::AccountData& account) override;
+    /// Every failure is a ZorvikQueryError for the subject "data"; a stopped wait is a
+    /// platform::CancellationError.
+    zorvikquery::AccessToken token(const zorvikquery::AccountData& account, std::stop_token stop) override;
     /// Forgets the cached token, so that the next `token` signs in again.
     void invalidateToken(const zorvikquery::AccountData& account) override;
 

@@ -161,6 +161,7 @@ bool SpectraLoading::stopAllAndWait(std::chrono::milliseconds bound) {
     for (const auto& loading : live) loading->cancel();
     live.clear();
     std::unique_lock lock(all.mutex);
+    // Plain wait: the quit's wait on the main thread, bounded.
     return all.idle.wait_for(lock, bound, [&all] { return all.pending == 0; });
 }
 
@@ -260,6 +261,7 @@ void SpectraLoading::finish() {
     std::size_t begin = 0;
     {
         std::unique_lock lock(mutex_);
+        // Plain wait: for the run under way, one short run of spectra that waits for nothing.
         runEnded_.wait(lock, [this] { return !refreshing_; });
         if (error_) std::rethrow_exception(error_);
         if (stopped_) return;

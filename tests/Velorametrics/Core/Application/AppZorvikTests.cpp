@@ -111,7 +111,7 @@ TEST_F(AccountsProviderTest, TokensAreSignedInWithTheStoredPasswordAndCached) {
     const auto a = account("a");
     AppZorvik zorvik(store, transport, secrets);
     try {
-        zorvik.token(*a);
+        zorvik.token(*a, {});
         FAIL() << "no password stored";
     } catch (const zorvikquery::ZorvikQueryError& error) {
         EXPECT_EQ(error.kind(), zorvikquery::ZorvikQueryError::Kind::undefinedPassword);
@@ -119,18 +119,18 @@ TEST_F(AccountsProviderTest, TokensAreSignedInWithTheStoredPasswordAndCached) {
     EXPECT_TRUE(transport->requests.empty());
 
     zorvikquery::storePassword(*a, "secret", *secrets);
-    EXPECT_EQ(zorvik.token(*a).token, "token-1");
-    EXPECT_EQ(zorvik.token(*a).token, "token-1") << "the cached token";
+    EXPECT_EQ(zorvik.token(*a, {}).token, "token-1");
+    EXPECT_EQ(zorvik.token(*a, {}).token, "token-1") << "the cached token";
     ASSERT_EQ(transport->requests.size(), 1u);
     EXPECT_EQ(transport->requests[0].value("authorization"),
               "Basic " + platform::base64Encode(platform::dataFromString("a:secret")));
 
     zorvik.invalidateToken(*a);
-    EXPECT_EQ(zorvik.token(*a).token, "token-2");
+    EXPECT_EQ(zorvik.token(*a, {}).token, "token-2");
 
     zorvik.invalidateToken(*a);
     transport->fail = true;
-    EXPECT_THROW(zorvik.token(*a), zorvikquery::ZorvikQueryError);
+    EXPECT_THROW(zorvik.token(*a, {}), zorvikquery::ZorvikQueryError);
 }
 
 TEST(ServiceDefaults, LocalServersUsePlainHttpOnTheirPort) {
