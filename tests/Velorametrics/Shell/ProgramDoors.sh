@@ -311,6 +311,18 @@ door() {
         grep -q "The program lock .* \(written\|taken\) again" "$scratch/program.err" ||
             echo "the program did not say it wrote its lock again" >>"$scratch/door.err"
         return $status ;;
+    "no session bus")
+        # A session without a bus (no address, none in the runtime folder): the start launches
+        # none. A dbus-launch of the test's own says whether it was run (where the system has none
+        # in its own folder, the library looks for it on the path).
+        mkdir -p "$HOME/bin"
+        printf '#!/bin/sh\n: >"%s/dbus-launched"\nexit 1\n' "$HOME" >"$HOME/bin/dbus-launch"
+        chmod +x "$HOME/bin/dbus-launch"
+        env -u DBUS_SESSION_BUS_ADDRESS PATH="$HOME/bin:$PATH" timeout 60 "$program" --check-startup \
+            >"$scratch/door.err" 2>&1
+        local status=$?
+        [ -e "$HOME/dbus-launched" ] && { echo "the start launched a session bus" >>"$scratch/door.err"; return 99; }
+        return $status ;;
     "empty --file")
         timeout 30 "$program" --export-data exportReferenceDatabase --file "" >"$scratch/door.out" 2>"$scratch/door.err" ;;
     "empty --file to a running program")
@@ -362,6 +374,7 @@ doors=(
     "lock emptied|0||30"
     "lock overwritten|0||30"
     "lock removed|0||30"
+    "no session bus|0|Start-up check: a document window opened.|60"
     "empty --file|2|velorametrics: --file is given an empty name, which names no file|5"
     "empty --file to a running program|2|velorametrics: --file is given an empty name, which names no file|30"
     "relative --file, current folder gone|2|velorametrics: --file \"copy.sqlite\" cannot be found from the current folder (No such file or directory); give its whole path, or start from a folder that exists|5"
