@@ -349,9 +349,14 @@ door() {
         local start=$!
         pids+=($start)
         answerAlert "The project could not be opened" || echo "no alert" >>"$scratch/door.err"
-        local window
+        # The alert gone (while it shows, the windows take no keys), and with it the damaged
+        # project's window, which bears the same project name: the good project's alone on screen.
+        local window shown
         for _ in $(seq 1 600); do
-            window=$(xdotool search --onlyvisible --name "^Sample campaign" 2>/dev/null | head -1)
+            shown=$(xdotool search --onlyvisible --name "^Sample campaign" 2>/dev/null)
+            window=
+            [ -z "$(xdotool search --onlyvisible --name "^The project could not be opened\$" 2>/dev/null)" ] &&
+                [ "$(grep -c . <<<"$shown")" = 1 ] && window=$shown
             [ -n "$window" ] || ! kill -0 "$start" 2>/dev/null && break
             sleep 0.1
         done
