@@ -398,7 +398,7 @@ ProgramLock ProgramLock::tryTake(const fs::path& folder) {
     return none;
 }
 
-std::optional<std::string> ProgramLock::write(const std::string& state) {
+std::optional<std::string> ProgramLock::write(const std::string& state, bool log) {
     if (descriptor_ < 0) return std::nullopt;
     state_ = state;
     auto text = fmt::format("velorametrics program\npid {}\nhost {}\n{}", ::getpid(), oneLine(hostName()), state);
@@ -419,7 +419,7 @@ std::optional<std::string> ProgramLock::write(const std::string& state) {
             continue;
         } else {
             const int why = count < 0 ? errno : ENOSPC;
-            logger().error("The program lock file could not be written: {}", std::strerror(why));
+            if (log) logger().error("The program lock file could not be written: {}", std::strerror(why));
             return std::string(std::strerror(why));
         }
     }
@@ -466,19 +466,22 @@ std::optional<std::string> ProgramLock::keep() {
                                                     file_.string(), std::strerror(why));
         }
         ::close(std::exchange(descriptor_, file.release()));
-        logger().warning("The program lock {} was removed or replaced: taken again", file_.string());
         const auto state = state_;
-        if (auto why = write(state)) return fmt::format("the program lock {} cannot be written: {}", file_.string(), *why);
+        if (auto why = write(state, false))
+            return fmt::format("the program lock {} was taken again, but cannot be written: {}", file_.string(), *why);
+        logger().warning("The program lock {} was removed or replaced: taken again", file_.string());
         return std::nullopt;
     }
-    // Emptied or overwritten in place: read back as a later start reads it.
+    // Emptied or overwritten in place: it holds other bytes than those written.
     std::string text(written_.size() + 1, '\0');
     const auto count = ::pread(descriptor_, text.data(), text.size(), 0);
     if (count >= 0 && static_cast<std::size_t>(count) == written_.size() && text.compare(0, written_.size(), written_) == 0)
         return std::nullopt;
-    logger().warning("The program lock {} no longer said who holds it: written again", file_.string());
     const auto state = state_;
-    if (auto why = write(state)) return fmt::format("the program lock {} cannot be written: {}", file_.string(), *why);
+    if (auto why = write(state, false))
+        return fmt::format("the program lock {} no longer says who holds it, and cannot be written: {}", file_.string(),
+                           *why);
+    logger().warning("The program lock {} no longer said who holds it: written again", file_.string());
     return std::nullopt;
 }
 

@@ -111,8 +111,9 @@ public:
 private:
     ProgramLock(int descriptor, std::filesystem::path file) noexcept
         : descriptor_(descriptor), file_(std::move(file)) {}
-    /// Writes who holds the lock and `state`; the system's reason when that fails.
-    std::optional<std::string> write(const std::string& state);
+    /// Writes who holds the lock and `state`; the system's reason when that fails (logged, unless
+    /// the caller says it once itself).
+    std::optional<std::string> write(const std::string& state, bool log = true);
     int descriptor_ = -1;
     /// The lock file, and what this program wrote into it last (padded as it was written).
     std::filesystem::path file_;

@@ -695,6 +695,21 @@ TEST(ProgramChannel, ALockFileEmptiedOverwrittenOrRemovedUnderTheProgramIsWritte
         EXPECT_EQ(first.lock.keep(), std::nullopt) << "nothing more to mend";
     }
 
+    // Emptied on a full disk: it says why it cannot be written, once room is there it is written.
+    fs::resize_file(data.file(), 0);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    const auto full = first.lock.keep();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_EQ(full, "the program lock " + file + " no longer says who holds it, and cannot be written: File too large");
+    EXPECT_EQ(first.lock.keep(), std::nullopt);
+    EXPECT_EQ(ProgramLock::holder(data.path())->socket, socket);
+
     // Taken meanwhile by another start: that one keeps it, and the program says why it cannot.
     fs::remove(data.file());
     auto other = ProgramLock::tryTake(data.path());
