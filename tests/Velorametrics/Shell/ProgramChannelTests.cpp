@@ -421,6 +421,20 @@ private:
     testsupport::TemporaryFolder folder;
 };
 
+/// Runs `work` while no file may grow: a write fails as on a full disk (with the signal it sends
+/// ignored).
+void withFullDisk(const std::function<void()>& work) {
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    work();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+}
+
 std::string thisHost() {
     char name[256] = {};
     ::gethostname(name, sizeof name - 1);
@@ -697,15 +711,8 @@ TEST(ProgramChannel, ALockFileEmptiedOverwrittenOrRemovedUnderTheProgramIsWritte
 
     // Emptied on a full disk: it says why it cannot be written, once room is there it is written.
     fs::resize_file(data.file(), 0);
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit none = saved;
-    none.rlim_cur = 0;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
-    const auto full = first.lock.keep();
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    std::optional<std::string> full;
+    withFullDisk([&] { full = first.lock.keep(); });
     EXPECT_EQ(full, "the program lock " + file + " no longer says who holds it, and cannot be written: File too large");
     EXPECT_EQ(first.lock.keep(), std::nullopt);
     EXPECT_EQ(ProgramLock::holder(data.path())->socket, socket);
@@ -746,17 +753,14 @@ TEST(ProgramChannel, AStartThatCannotWriteItsLockStartsNoProgram) {
     const RuntimeFolder runtime;
     const LockFolder data;
     fs::create_directories(data.path());
-    // No file may grow: the write fails as on a full disk (with the signal it sends ignored).
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit none = saved;
-    none.rlim_cur = 0;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
-    const auto lock = ProgramLock::tryTake(data.path());
-    const auto start = ProgramChannel::claim({"velorametrics"}, 5s, 5s);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    std::optional<ProgramLock> taken;
+    std::optional<ProgramChannel::Start> claimed;
+    withFullDisk([&] {
+        taken = ProgramLock::tryTake(data.path());
+        claimed = ProgramChannel::claim({"velorametrics"}, 5s, 5s);
+    });
+    const auto& lock = *taken;
+    const auto& start = *claimed;
 
     EXPECT_FALSE(lock.held());
     EXPECT_FALSE(lock.heldElsewhere());
