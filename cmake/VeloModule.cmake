@@ -117,12 +117,15 @@ endfunction()
 # velo_sanitize_registered_tests()
 # Gives every test that add_test registered so far in the calling folder the suppressions of
 # velo_sanitizer_suppressions: such a test starts our programs as processes of their own, directly
-# or through a script, and their reports would fail it as they would fail a module test. Every
-# CMakeLists.txt that calls add_test calls this after its last one.
+# or through a script, and their reports would fail it as they would fail a module test. Their
+# programs have no session bus either (an address where none is): none is launched for them,
+# whatever session the tests run from. Every CMakeLists.txt that calls add_test calls this after
+# its last one.
 function(velo_sanitize_registered_tests)
   velo_sanitizer_suppressions(suppressions)
+  list(APPEND suppressions "DBUS_SESSION_BUS_ADDRESS=set:unix:path=/nonexistent/velorametrics-tests-have-no-session-bus")
   get_property(tests DIRECTORY PROPERTY TESTS)
-  if(suppressions AND tests)
+  if(tests)
     set_property(TEST ${tests} APPEND PROPERTY ENVIRONMENT_MODIFICATION ${suppressions})
   endif()
 endfunction()

@@ -125,6 +125,19 @@ std::filesystem::path makePartialFile(const std::filesystem::path& path) {
     return name;
 }
 
+/// Waits until the file's bytes are on the disk: only a file that is whole goes in the place of
+/// another, and a disk that fails says so here, not after.
+void syncFile(const std::filesystem::path& path) {
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0 || ::fsync(descriptor) != 0) {
+        const int reason = errno;
+        if (descriptor >= 0) ::close(descriptor);
+        throw std::filesystem::filesystem_error("fsync", path, std::error_code(reason, std::generic_category()));
+    }
+    if (::close(descriptor) != 0)
+        throw std::filesystem::filesystem_error("close", path, std::error_code(errno, std::generic_category()));
+}
+
 /// Puts the written file in the place of `path`, which must still be nothing or a regular file:
 /// nothing else is renamed over. `refusal` says why it is not done.
 void putInPlace(const std::filesystem::path& partial, const std::filesystem::path& path) {
@@ -168,6 +181,11 @@ void writeLine(const velorametrics::testing::H5FixtureGroup& lines, double mass,
 } // namespace
 
 int main(int argc, char** argv) {
+    // HDF5 cannot close a file whose last writes failed (a full disk): the file stays half closed,
+    // and the library's own handlers at exit would crash on it. A file that was written is closed
+    // before the tool ends, and one that failed is given up: the handlers have nothing to do.
+    // (This fails only once the library has started, which nothing before it does.)
+    static_cast<void>(H5dont_atexit());
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
         printUsage(stdout, argv[0]);
         return 0;
@@ -200,23 +218,26 @@ int main(int argc, char** argv) {
         // The scatter of areas from impact to impact: ±10 %.
         const auto scatter = [&] { return 0.9 + 0.2 * unit(random); };
         H5FixtureBuilder file(partial);
-        file.minimal("Sample campaign").text("description", "Dust impacts written by make_sample_data_set").integer(
-            "polarity", 1);
-        const auto spectra = file.group("Spectra");
+        auto setup = file.minimal("Sample campaign");
+        setup.text("description", "Dust impacts written by make_sample_data_set").integer("polarity", 1);
+        setup.close();
+        // Every group is closed before the file is: a group left open would keep the file from
+        // closing, and its rest would be written only after it was put in place.
+        auto spectra = file.group("Spectra");
         const int count = *impacts;
         for (int nr = 1; nr <= count; ++nr) {
             // Speeds spread evenly in their logarithm between 2 and 40 km/s.
             const double speed = 2.0 * std::pow(20.0, count == 1 ? 0.5 : double(nr - 1) / (count - 1));
             char title[32];
             std::snprintf(title, sizeof title, "Impact %03d", nr);
-            const auto group = spectra.group(std::to_string(nr) + ":" + platform::UUID::random().uuidString());
+            auto group = spectra.group(std::to_string(nr) + ":" + platform::UUID::random().uuidString());
             group.text("title", title)
                 .real("eventTime", 1.7e9 + 600.0 * nr)
                 .real("stretchParameter", stretch)
                 .real("shiftParameter", 0.0)
                 .integer("polarity", 1)
                 .reals("speed", {speed});
-            const auto lines = group.group("Mass Lines");
+            auto lines = group.group("Mass Lines");
             // Lines far below the others are not found in a real spectrum either.
             constexpr double smallest = 0.02;
             for (const auto& ion : atomicIons) {
@@ -231,15 +252,20 @@ int main(int argc, char** argv) {
                     if (area >= smallest) writeLine(lines, family.ionMass - electron + n * water, area);
                 }
             }
+            lines.close();
+            group.close();
         }
+        spectra.close();
         file.close();
+        syncFile(partial);
         putInPlace(partial, path);
     } catch (const std::exception& error) {
         std::error_code ignored;
         if (!partial.empty()) std::filesystem::remove(partial, ignored);
         const auto* fileError = dynamic_cast<const std::filesystem::filesystem_error*>(&error);
-        std::fprintf(stderr, "Could not write %s: %s\n", path.c_str(),
-                     fileError ? fileError->code().message().c_str() : error.what());
+        std::fprintf(stderr, "Could not write %s: %s%s\n", path.c_str(),
+                     fileError ? fileError->code().message().c_str() : error.what(),
+                     placeAt(path).regularFile ? "; the file there was left as it is" : "");
         return 1;
     }
     std::printf("Wrote %d impacts to %s\n", *impacts, path.c_str());

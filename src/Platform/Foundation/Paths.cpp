@@ -20,7 +20,10 @@ std::optional<std::filesystem::path> cacheOverride;
 std::filesystem::path homeDirectory() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return std::filesystem::temp_directory_path();
+    // No home at all: the temporary folder, the system's when $TMPDIR names none.
+    std::error_code error;
+    auto temporary = std::filesystem::temp_directory_path(error);
+    return error ? std::filesystem::path("/tmp") : temporary;
 }
 
 std::filesystem::path xdgDirectory(const char* variable, const char* fallback) {

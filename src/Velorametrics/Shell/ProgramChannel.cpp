@@ -315,13 +315,17 @@ ProgramLock::~ProgramLock() {
 }
 
 ProgramLock::ProgramLock(ProgramLock&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), heldElsewhere_(other.heldElsewhere_),
+    : descriptor_(std::exchange(other.descriptor_, -1)), file_(std::move(other.file_)),
+      state_(std::move(other.state_)), written_(std::move(other.written_)), heldElsewhere_(other.heldElsewhere_),
       cannotWrite_(other.cannotWrite_), failure_(std::move(other.failure_)) {}
 
 ProgramLock& ProgramLock::operator=(ProgramLock&& other) noexcept {
     if (this != &other) {
         if (descriptor_ >= 0) ::close(descriptor_);
         descriptor_ = std::exchange(other.descriptor_, -1);
+        file_ = std::move(other.file_);
+        state_ = std::move(other.state_);
+        written_ = std::move(other.written_);
         heldElsewhere_ = other.heldElsewhere_;
         cannotWrite_ = other.cannotWrite_;
         failure_ = std::move(other.failure_);
@@ -373,7 +377,7 @@ ProgramLock ProgramLock::tryTake(const fs::path& folder) {
     while (locked != 0 && errno == EINTR);
     const int why = errno;
     if (locked == 0) {
-        ProgramLock lock(file.release());
+        ProgramLock lock(file.release(), path);
         // A program whose lock says nothing of it would keep every later start waiting for it:
         // one that cannot write its lock (the folder is full, say) is no program.
         if (const auto why = lock.write("")) {
@@ -394,8 +398,9 @@ ProgramLock ProgramLock::tryTake(const fs::path& folder) {
     return none;
 }
 
-std::optional<std::string> ProgramLock::write(const std::string& state) {
+std::optional<std::string> ProgramLock::write(const std::string& state, bool log) {
     if (descriptor_ < 0) return std::nullopt;
+    state_ = state;
     auto text = fmt::format("velorametrics program\npid {}\nhost {}\n{}", ::getpid(), oneLine(hostName()), state);
     // The file keeps one size, taken when the lock is: what is written later overwrites it in
     // place and needs no more room, so a full folder cannot leave the lock empty. The text is
@@ -414,7 +419,7 @@ std::optional<std::string> ProgramLock::write(const std::string& state) {
             continue;
         } else {
             const int why = count < 0 ? errno : ENOSPC;
-            logger().error("The program lock file could not be written: {}", std::strerror(why));
+            if (log) logger().error("The program lock file could not be written: {}", std::strerror(why));
             return std::string(std::strerror(why));
         }
     }
@@ -423,10 +428,62 @@ std::optional<std::string> ProgramLock::write(const std::string& state) {
     if (::fstat(descriptor_, &status) == 0 && status.st_size > static_cast<off_t>(lockFileSize)) {
         [[maybe_unused]] const int cut = ::ftruncate(descriptor_, static_cast<off_t>(lockFileSize));
     }
+    written_ = std::move(text);
     return std::nullopt;
 }
 
-void ProgramLock::announceSocket(const fs::path& socket) { write("socket " + socket.string() + "\n"); }
+void ProgramLock::announceSocket(const fs::path& socket) {
+    // The record is one field a line: a path with a line feed would add lines of its own (a
+    // "pid" that is not this program's, say).
+    if (socket.native().find('\n') != std::string::npos)
+        return announceNoChannel("the path of its socket holds a line feed, which its lock cannot tell");
+    write("socket " + socket.string() + "\n");
+}
+
+std::optional<std::string> ProgramLock::keep() {
+    if (descriptor_ < 0) return std::nullopt;
+    struct stat held {}, there {};
+    if (::fstat(descriptor_, &held) != 0) return std::string(std::strerror(errno));
+    if (::lstat(file_.c_str(), &there) != 0 || there.st_dev != held.st_dev || there.st_ino != held.st_ino) {
+        // Removed or replaced: the lock on the old file keeps no later start out, since the
+        // next one takes the file it finds. This program takes that file, or makes one.
+        Descriptor file(::open(file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file.get() < 0) {
+            const int why = errno;
+            return fmt::format("the program lock {} was removed, and it cannot be made again: {}", file_.string(),
+                               std::strerror(why));
+        }
+        int locked;
+        do
+            locked = ::flock(file.get(), LOCK_EX | LOCK_NB);
+        while (locked != 0 && errno == EINTR);
+        if (locked != 0) {
+            const int why = errno;
+            return why == EWOULDBLOCK ? fmt::format("the program lock {} was removed, and another process holds the "
+                                                    "one made in its place",
+                                                    file_.string())
+                                      : fmt::format("the program lock {} was removed, and it cannot be taken again: {}",
+                                                    file_.string(), std::strerror(why));
+        }
+        ::close(std::exchange(descriptor_, file.release()));
+        const auto state = state_;
+        if (auto why = write(state, false))
+            return fmt::format("the program lock {} was taken again, but cannot be written: {}", file_.string(), *why);
+        logger().warning("The program lock {} was removed or replaced: taken again", file_.string());
+        return std::nullopt;
+    }
+    // Emptied or overwritten in place: it holds other bytes than those written.
+    std::string text(written_.size() + 1, '\0');
+    const auto count = ::pread(descriptor_, text.data(), text.size(), 0);
+    if (count >= 0 && static_cast<std::size_t>(count) == written_.size() && text.compare(0, written_.size(), written_) == 0)
+        return std::nullopt;
+    const auto state = state_;
+    if (auto why = write(state, false))
+        return fmt::format("the program lock {} no longer says who holds it, and cannot be written: {}", file_.string(),
+                           *why);
+    logger().warning("The program lock {} no longer said who holds it: written again", file_.string());
+    return std::nullopt;
+}
 
 void ProgramLock::announceNoChannel(const std::string& reason) { write("no channel " + oneLine(reason) + "\n"); }
 
@@ -688,9 +745,25 @@ bool ProgramChannel::listen(Handler handler) {
     return true;
 }
 
-void ProgramChannel::announceIn(ProgramLock& lock) {
+void ProgramChannel::keep(ProgramLock& lock) {
     lock_ = &lock;
+    if (!lockCheck_) {
+        lockCheck_ = new QTimer(this);
+        connect(lockCheck_, &QTimer::timeout, this, &ProgramChannel::checkLock);
+    }
+    lockCheck_->start(socketCheckInterval);
+}
+
+void ProgramChannel::announceIn(ProgramLock& lock) {
+    keep(lock);
     announce();
+}
+
+void ProgramChannel::checkLock() {
+    if (!lock_) return;
+    auto why = lock_->keep();
+    if (why && why != lockFailure_) logger().error("Later starts may not find this program: {}", *why);
+    lockFailure_ = std::move(why);
 }
 
 void ProgramChannel::announce() {

@@ -23,7 +23,8 @@
 // there whatever its environment (with or without a runtime folder, from a desktop, ssh or
 // cron), while the socket's folder may differ from start to start. The program writes into the
 // lock file who it is (process, host) and where it listens, or why it cannot; a later start reads
-// it from there. A start that finds the lock held hands its request over, waiting for a bounded
+// it from there; a lock file emptied, overwritten or removed under the program is written (or made
+// and taken) again within a second or two, as a removed socket is. A start that finds the lock held hands its request over, waiting for a bounded
 // time while that program starts up; it ends at once, saying why, when that program cannot take
 // requests, is stopped, or runs on another host that shares the data folder, when the lock says
 // nothing of its holder a moment after it was taken (or names a process that has ended), and
@@ -85,8 +86,15 @@ public:
     /// Tells later starts where this program listens, or why it takes no requests (held only).
     /// The file keeps the size it was given when the lock was taken, so these writes need no
     /// more room; one that fails nonetheless is logged, and the lock keeps saying who holds it.
+    /// A socket path the record cannot hold (one with a line feed) is announced as no channel.
     void announceSocket(const std::filesystem::path& socket);
     void announceNoChannel(const std::string& reason);
+
+    /// Keeps the lock file saying what this program last wrote (held only): one emptied or
+    /// overwritten is written again, one removed or replaced is made anew and taken again. None
+    /// when the file says it now (or held nothing), else why it cannot (another process took the
+    /// lock meanwhile, say).
+    std::optional<std::string> keep();
 
     /// The holder as it wrote itself into the lock file.
     struct Holder {
@@ -101,10 +109,16 @@ public:
     static std::optional<Holder> holder(const std::filesystem::path& folder);
 
 private:
-    explicit ProgramLock(int descriptor) noexcept : descriptor_(descriptor) {}
-    /// Writes who holds the lock and `state`; the system's reason when that fails.
-    std::optional<std::string> write(const std::string& state);
+    ProgramLock(int descriptor, std::filesystem::path file) noexcept
+        : descriptor_(descriptor), file_(std::move(file)) {}
+    /// Writes who holds the lock and `state`; the system's reason when that fails (logged, unless
+    /// the caller says it once itself).
+    std::optional<std::string> write(const std::string& state, bool log = true);
     int descriptor_ = -1;
+    /// The lock file, and what this program wrote into it last (padded as it was written).
+    std::filesystem::path file_;
+    std::string state_;
+    std::string written_;
     bool heldElsewhere_ = false;
     bool cannotWrite_ = false;
     std::string failure_;
@@ -170,8 +184,11 @@ public:
     /// listens already, or no socket can be made (`failure()` says why). A socket removed while
     /// it listens is made anew (it looks every second), in the first folder where it can be.
     bool listen(Handler handler);
+    /// Keeps `lock` saying who holds it and what was last announced in it, looking every
+    /// second as it does at the socket (see ProgramLock::keep). The lock outlives the channel.
+    void keep(ProgramLock& lock);
     /// Tells later starts through `lock` where it listens, or why it does not, now and whenever
-    /// that changes. The lock outlives the channel.
+    /// that changes; keeps the lock too. The lock outlives the channel.
     void announceIn(ProgramLock& lock);
     /// Where it listens (empty while it does not).
     const std::filesystem::path& path() const noexcept { return path_; }
@@ -187,6 +204,8 @@ private:
     void stopListening();
     /// Listens anew when the socket is no longer the one it bound.
     void checkSocket();
+    /// Writes the lock again when it no longer says what it was told.
+    void checkLock();
     void announce();
     void acceptWaiting();
     void serve(int descriptor);
@@ -208,7 +227,10 @@ private:
     std::chrono::steady_clock::time_point lastRefusalLog_{};
     QTimer* refusalLog_ = nullptr;
     QTimer* socketCheck_ = nullptr;
+    QTimer* lockCheck_ = nullptr;
     ProgramLock* lock_ = nullptr;
+    /// Why the lock could not be kept when it was last looked at, so that it is logged once.
+    std::optional<std::string> lockFailure_;
 };
 
 } // namespace velorametrics

@@ -19,10 +19,14 @@ template <class Entries> void forgetClosed(Entries& entries) {
                   entries.end());
 }
 
+/// The file's path as one window knows it; as given when no whole path can be had (the current
+/// folder gone), so that opening it then says why it cannot.
 std::filesystem::path normalised(const std::filesystem::path& file) {
     std::error_code error;
-    auto canonical = std::filesystem::weakly_canonical(std::filesystem::absolute(file), error);
-    return error ? std::filesystem::absolute(file) : canonical;
+    const auto absolute = std::filesystem::absolute(file, error);
+    if (error) return file;
+    auto canonical = std::filesystem::weakly_canonical(absolute, error);
+    return error ? absolute : canonical;
 }
 
 /// Every window closes with the standard shortcut, also one without the menu bar that has it.

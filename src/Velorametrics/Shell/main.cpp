@@ -1,6 +1,8 @@
 // The velorametrics program: starts the application, opens the project documents named on the
 // command line (or a new one), and carries out an intent given as options.
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <clocale>
@@ -56,6 +58,21 @@ ScenePhase scenePhase(Qt::ApplicationState state) {
     case Qt::ApplicationInactive: return ScenePhase::inactive;
     default: return ScenePhase::background;
     }
+}
+
+/// Keeps the program from launching a session bus of its own when the session has none (no
+/// address given, no bus in the runtime folder), as from ssh, cron or a bare X server: the D-Bus
+/// library would fork the program, threads and all, to run dbus-launch, and the start would wait
+/// for that child, which may never end. What the desktop offers over the bus (portals, the tray,
+/// accessibility) is not there in such a session anyway. Before any thread starts.
+void withoutLaunchedSessionBus() {
+    if (const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS"); address && *address) return;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') {
+        struct stat status {};
+        if (::stat((std::filesystem::path(runtime) / "bus").c_str(), &status) == 0 && S_ISSOCK(status.st_mode)) return;
+    }
+    // An address where no bus is: connecting fails at once, and nothing is launched.
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velorametrics-has-no-session-bus", 1);
 }
 
 /// The text as a sentence: with a full stop unless it ends with one of its own.
@@ -245,6 +262,7 @@ int main(int argc, char** argv) {
         }
         programLock = std::move(start.lock);
     }
+    withoutLaunchedSessionBus();
     platform::returnFreedMemoryPromptly();
     initialization::initialize();
     QApplication application(argc, argv);
@@ -313,6 +331,8 @@ int main(int argc, char** argv) {
     });
 
     ProgramChannel channel;
+    // From now on, while it starts up too: later starts find the program by its lock.
+    if (!commandLine.checkStartup) channel.keep(programLock);
     const auto failedDocuments = std::make_shared<FailedDocuments>();
     // Documents read their catalogs from the reference database: they open once it is ready.
     auto startup = startApplication(appModel, StartupContext::standard());

@@ -421,6 +421,20 @@ private:
     testsupport::TemporaryFolder folder;
 };
 
+/// Runs `work` while no file may grow: a write fails as on a full disk (with the signal it sends
+/// ignored).
+void withFullDisk(const std::function<void()>& work) {
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit none = saved;
+    none.rlim_cur = 0;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+    work();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+}
+
 std::string thisHost() {
     char name[256] = {};
     ::gethostname(name, sizeof name - 1);
@@ -639,6 +653,99 @@ TEST(ProgramChannel, ASocketRemovedUnderTheProgramIsMadeAnewOrTheLockSaysWhyNot)
     platform::setCacheDirectoryOverride(savedCache);
 }
 
+// The running program keeps its lock as it keeps its socket: a lock file emptied, overwritten or
+// removed (or replaced) under it says again who holds it and where it listens, and is held again;
+// one that another process has taken meanwhile is not taken from it, and the program says why.
+TEST(ProgramChannel, ALockFileEmptiedOverwrittenOrRemovedUnderTheProgramIsWrittenAgain) {
+    testsupport::qtApplication();
+    const RuntimeFolder runtime;
+    const LockFolder data;
+    auto first = ProgramChannel::claim({"velorametrics"}, 1s, 5s);
+    ASSERT_TRUE(first.lock.held());
+    ProgramChannel program;
+    ASSERT_TRUE(program.listen([](const Arguments&, const ProgramChannel::Reply& reply) { reply({0, "heard"}); }));
+    program.announceIn(first.lock);
+    const auto socket = runtime.folder.path / "velorametrics.socket";
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool takenAgain;
+    };
+    const std::vector<Case> cases{
+        {"emptied", [&] { fs::resize_file(data.file(), 0); }, false},
+        {"overwritten", [&] { data.pretend(1, "elsewhere.example", ""); }, false},
+        {"overwritten in place", [&] { std::fstream(data.file(), std::ios::in | std::ios::out) << "velorametrics program\npid 1\n"; },
+         false},
+        {"removed", [&] { fs::remove(data.file()); }, true},
+        {"replaced",
+         [&] {
+             const auto other = data.path() / "other";
+             std::ofstream(other) << "something else";
+             fs::rename(other, data.file());
+         },
+         true},
+    };
+    const auto file = data.file().string();
+    for (const auto& change : cases) {
+        SCOPED_TRACE(change.name);
+        auto log = channelLog();
+        change.change();
+        std::optional<ProgramLock::Holder> holder;
+        for (int i = 0; i < 300 && !(holder && holder->process == ::getpid() && holder->socket); ++i) {
+            serveFor(10ms);
+            holder = ProgramLock::holder(data.path());
+        }
+        ASSERT_TRUE(holder);
+        EXPECT_EQ(holder->process, ::getpid());
+        EXPECT_EQ(holder->host, thisHost());
+        EXPECT_EQ(holder->socket, socket);
+        EXPECT_EQ(fs::file_size(data.file()), 4096u);
+        EXPECT_TRUE(ProgramLock::tryTake(data.path()).heldElsewhere()) << "held again";
+        EXPECT_EQ(log.entries(), std::vector<std::string>{change.takenAgain
+                                                               ? "warning|The program lock " + file +
+                                                                     " was removed or replaced: taken again"
+                                                               : "warning|The program lock " + file +
+                                                                     " no longer said who holds it: written again"});
+        EXPECT_EQ(first.lock.keep(), std::nullopt) << "nothing more to mend";
+    }
+
+    // Emptied on a full disk: it says why it cannot be written, once room is there it is written.
+    fs::resize_file(data.file(), 0);
+    std::optional<std::string> full;
+    withFullDisk([&] { full = first.lock.keep(); });
+    EXPECT_EQ(full, "the program lock " + file + " no longer says who holds it, and cannot be written: File too large");
+    EXPECT_EQ(first.lock.keep(), std::nullopt);
+    EXPECT_EQ(ProgramLock::holder(data.path())->socket, socket);
+
+    // Taken meanwhile by another start: that one keeps it, and the program says why it cannot.
+    fs::remove(data.file());
+    auto other = ProgramLock::tryTake(data.path());
+    ASSERT_TRUE(other.held());
+    const auto why = first.lock.keep();
+    ASSERT_TRUE(why);
+    EXPECT_EQ(*why, "the program lock " + data.file().string() + " was removed, and another process holds the one "
+                                                                 "made in its place");
+    EXPECT_EQ(ProgramLock::holder(data.path())->socket, std::nullopt) << "the other's record stays";
+}
+
+// The lock record is one field a line: a socket path with a line feed cannot add a line of its
+// own (a "pid" of another process), and is announced as no channel.
+TEST(ProgramChannel, ASocketPathWithALineFeedCannotRewriteTheLockRecord) {
+    testsupport::qtApplication();
+    const LockFolder data;
+    fs::create_directories(data.path());
+    auto lock = ProgramLock::tryTake(data.path());
+    ASSERT_TRUE(lock.held());
+    lock.announceSocket("/run/user/x\npid 1\nsocket /tmp/elsewhere.socket/velorametrics.socket");
+    const auto holder = ProgramLock::holder(data.path());
+    ASSERT_TRUE(holder);
+    EXPECT_EQ(holder->process, ::getpid());
+    EXPECT_EQ(holder->socket, std::nullopt);
+    EXPECT_EQ(holder->noChannel, "the path of its socket holds a line feed, which its lock cannot tell");
+    lock.announceNoChannel("a reason\npid 1");
+    EXPECT_EQ(ProgramLock::holder(data.path())->process, ::getpid());
+}
+
 // A start that takes the lock but cannot write itself into it (the folder is full) starts no
 // program, says why and lets the lock go: no later start waits behind a lock that says nothing.
 TEST(ProgramChannel, AStartThatCannotWriteItsLockStartsNoProgram) {
@@ -646,17 +753,14 @@ TEST(ProgramChannel, AStartThatCannotWriteItsLockStartsNoProgram) {
     const RuntimeFolder runtime;
     const LockFolder data;
     fs::create_directories(data.path());
-    // No file may grow: the write fails as on a full disk (with the signal it sends ignored).
-    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit none = saved;
-    none.rlim_cur = 0;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
-    const auto lock = ProgramLock::tryTake(data.path());
-    const auto start = ProgramChannel::claim({"velorametrics"}, 5s, 5s);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    std::optional<ProgramLock> taken;
+    std::optional<ProgramChannel::Start> claimed;
+    withFullDisk([&] {
+        taken = ProgramLock::tryTake(data.path());
+        claimed = ProgramChannel::claim({"velorametrics"}, 5s, 5s);
+    });
+    const auto& lock = *taken;
+    const auto& start = *claimed;
 
     EXPECT_FALSE(lock.held());
     EXPECT_FALSE(lock.heldElsewhere());

@@ -8,8 +8,11 @@
 # the user cannot write leaves one program however many starts come; a lock that cannot be made
 # starts none. The doors' table: a lock that cannot be written starts no program, a lock held by
 # something that never says who it is and a socket removed where no other can be made have later
-# starts told so at once, a removed socket is made anew, and a first start whose documents do not
-# open ends with 1 once its alert is read.
+# starts told so at once, a removed socket is made anew, a lock file emptied, overwritten or removed
+# under the program is written again, a first start whose documents do not open ends with 1 once
+# its alert is read, and a command line whose paths cannot be made whole ends with 2 and why.
+# Every program runs in a session of its own, and goes with whatever it started when the test ends
+# with it; none has a session bus (a start must not launch one).
 # Arguments: <velorametrics> <make_sample_data_set> <make_sample_project> <scratch folder>.
 # Run under xvfb-run.
 set -u
@@ -23,14 +26,31 @@ mkdir -p "$scratch"
 base=$(mktemp -d /tmp/velo-doors-XXXXXX)
 pids=()
 userBase=
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; kill -CONT "$pid" 2>/dev/null; done
+# Ends the processes the test started, each with what it started in turn (a start runs in a
+# session, and so a process group, of its own: setsid): asked first, then made to.
+endStarted() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill -- -"$pid" 2>/dev/null || kill "$pid" 2>/dev/null
+        kill -CONT -- -"$pid" 2>/dev/null
+    done
+    for pid in "${pids[@]}"; do
+        for _ in $(seq 1 100); do kill -0 -- -"$pid" 2>/dev/null || kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        kill -KILL -- -"$pid" 2>/dev/null
+        kill -KILL "$pid" 2>/dev/null
+    done
     wait 2>/dev/null
+    pids=()
+}
+cleanup() {
+    endStarted
     rm -rf "$base"
     [ -n "$userBase" ] && [ "$userBase" != "$base" ] && rm -rf "$userBase"
 }
 trap cleanup EXIT
 unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME QT_QPA_PLATFORM
+# No session bus: where one would be, nothing is.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$base/no-session-bus"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 source "$(dirname "$0")/ProgramOnDisplay.sh"
 lockFile() { echo "$HOME/.local/share/group.edu.Marnwick.Vexa.Tolvo.Velorametrics/velorametrics.lock"; }
@@ -48,6 +68,15 @@ waitForSocket() {
         sleep 0.1
     done
     fail "no program listened in $HOME"
+}
+# Waits up to 3 s (the program looks at its lock every second) for the lock file to name the
+# process $1 and the socket it listens at.
+lockSays() {
+    for _ in $(seq 1 30); do
+        grep -qx "pid $1" "$(lockFile)" 2>/dev/null && grep -q "^socket /" "$(lockFile)" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    return 1
 }
 running() { local n=0; for pid in "$@"; do kill -0 "$pid" 2>/dev/null && n=$((n + 1)); done; echo $n; }
 
@@ -68,10 +97,10 @@ for gap in 0 0.02 0; do
     first=$scratch/sample50.vlr
     second=$([ "$gap" = 0 ] && echo "$first" || echo "$scratch/run.vlr")
     [ -e "$scratch/run.vlr" ] || cp "$scratch/sample50.vlr" "$scratch/run.vlr"
-    "$program" "$first" >"$scratch/a$round.out" 2>"$scratch/a$round.err" &
+    setsid "$program" "$first" >"$scratch/a$round.out" 2>"$scratch/a$round.err" &
     a=$!
     sleep "$gap"
-    "$program" "$second" >"$scratch/b$round.out" 2>"$scratch/b$round.err" &
+    setsid "$program" "$second" >"$scratch/b$round.out" 2>"$scratch/b$round.err" &
     b=$!
     pids+=("$a" "$b")
     waitForSocket
@@ -90,7 +119,7 @@ done
 
 # A program with a document open; later starts follow one another.
 freshHome doors
-"$program" "$scratch/sample50.vlr" >"$scratch/program.out" 2>"$scratch/program.err" &
+setsid "$program" "$scratch/sample50.vlr" >"$scratch/program.out" 2>"$scratch/program.err" &
 killed=$!
 pids+=($killed)
 waitForSocket
@@ -99,7 +128,7 @@ kill -KILL "$killed"
 wait "$killed" 2>/dev/null
 [ -S "$XDG_RUNTIME_DIR/velorametrics.socket" ] && [ -e "$(lockFile)" ] ||
     fail "the killed program left no socket and lock file"
-"$program" "$scratch/sample50.vlr" >"$scratch/program.out" 2>"$scratch/program.err" &
+setsid "$program" "$scratch/sample50.vlr" >"$scratch/program.out" 2>"$scratch/program.err" &
 served=$!
 pids+=($served)
 for _ in $(seq 1 300); do flock -n "$(lockFile)" true || break; sleep 0.05; done
@@ -163,7 +192,7 @@ wait "$served" 2>/dev/null
 
 # The other way round: the program has no runtime folder, the later start has one.
 freshHome without
-env -u XDG_RUNTIME_DIR "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+setsid env -u XDG_RUNTIME_DIR "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
 served=$!
 pids+=($served)
 for _ in $(seq 1 600); do [ -S "$HOME/.cache/Velorametrics/runtime/velorametrics.socket" ] && break; sleep 0.1; done
@@ -180,7 +209,7 @@ for folder in "$XDG_RUNTIME_DIR" "$HOME/.cache/Velorametrics/runtime" "$TMPDIR/v
     mkdir -p "$folder/velorametrics.socket/taken"
     chmod 700 "$folder"
 done
-"$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+setsid "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
 served=$!
 pids+=($served)
 for _ in $(seq 1 600); do grep -q "^no channel" "$(lockFile)" 2>/dev/null && break; sleep 0.1; done
@@ -213,7 +242,7 @@ status=$?
 # with, a text it must print there, and the seconds it may take at most.
 # Runs the program as the first start with the arguments, answers its alert, and waits for its end.
 firstStartAnswered() {
-    "$program" "$@" >"$scratch/door.out" 2>"$scratch/door.err" &
+    setsid "$program" "$@" >"$scratch/door.out" 2>"$scratch/door.err" &
     local start=$!
     pids+=($start)
     answerAlert "The project could not be opened" || { kill "$start"; echo "no alert" >>"$scratch/door.err"; }
@@ -233,12 +262,12 @@ door() {
     "silent holder")
         # Held by something that never writes who it is.
         mkdir -p "$(dirname "$(lockFile)")" && : >"$(lockFile)"
-        flock -o "$(lockFile)" sleep 30 &
+        setsid flock -o "$(lockFile)" sleep 30 &
         pids+=($!)
-        sleep 0.5
+        for _ in $(seq 1 100); do flock -n "$(lockFile)" true || break; sleep 0.05; done
         timeout 60 "$program" --open-window about >"$scratch/door.out" 2>"$scratch/door.err" ;;
     "socket removed")
-        "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+        setsid "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
         pids+=($!)
         waitForSocket
         rm "$XDG_RUNTIME_DIR/velorametrics.socket"
@@ -249,7 +278,7 @@ door() {
     "socket removed, none to make")
         export TMPDIR="$HOME/tmp"
         mkdir -p "$TMPDIR"
-        "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+        setsid "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
         pids+=($!)
         waitForSocket
         rm "$XDG_RUNTIME_DIR/velorametrics.socket"
@@ -261,18 +290,76 @@ door() {
         local status=$?
         unset TMPDIR
         return $status ;;
+    "lock emptied" | "lock overwritten" | "lock removed")
+        # The program writes its lock again; a later start from another environment (no runtime
+        # folder: it finds the program by the lock alone) reaches it, and no second program starts.
+        setsid "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+        local served=$!
+        pids+=($served)
+        waitForSocket
+        lockSays "$served" || { echo "the lock never named the program's socket" >>"$scratch/door.err"; return 99; }
+        case $1 in
+        "lock emptied") : >"$(lockFile)" ;;
+        "lock overwritten") printf 'velorametrics program\npid 1\nhost elsewhere\n' >"$(lockFile)" ;;
+        "lock removed") rm "$(lockFile)" ;;
+        esac
+        lockSays "$served" || { echo "the lock was not written again: $(head -c 200 "$(lockFile)" 2>&1)" >>"$scratch/door.err"; return 99; }
+        env -u XDG_RUNTIME_DIR timeout 60 "$program" --open-window about >"$scratch/door.out" 2>"$scratch/door.err"
+        local status=$?
+        [ "$(running "$served")" = 1 ] || echo "the program ended" >>"$scratch/door.err"
+        flock -n "$(lockFile)" true && echo "the lock is not held" >>"$scratch/door.err"
+        grep -q "The program lock .* \(written\|taken\) again" "$scratch/program.err" ||
+            echo "the program did not say it wrote its lock again" >>"$scratch/door.err"
+        return $status ;;
+    "no session bus")
+        # A session without a bus (no address, none in the runtime folder): the start launches
+        # none. A dbus-launch of the test's own says whether it was run (where the system has none
+        # in its own folder, the library looks for it on the path).
+        mkdir -p "$HOME/bin"
+        printf '#!/bin/sh\n: >"%s/dbus-launched"\nexit 1\n' "$HOME" >"$HOME/bin/dbus-launch"
+        chmod +x "$HOME/bin/dbus-launch"
+        env -u DBUS_SESSION_BUS_ADDRESS PATH="$HOME/bin:$PATH" timeout 60 "$program" --check-startup \
+            >"$scratch/door.err" 2>&1
+        local status=$?
+        [ -e "$HOME/dbus-launched" ] && { echo "the start launched a session bus" >>"$scratch/door.err"; return 99; }
+        return $status ;;
+    "empty --file")
+        timeout 30 "$program" --export-data exportReferenceDatabase --file "" >"$scratch/door.out" 2>"$scratch/door.err" ;;
+    "empty --file to a running program")
+        setsid "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+        local served=$!
+        pids+=($served)
+        waitForSocket
+        timeout 30 "$program" --import-data addH5Data --file "" >"$scratch/door.out" 2>"$scratch/door.err"
+        local status=$?
+        [ "$(running "$served")" = 1 ] || echo "the program ended" >>"$scratch/door.err"
+        return $status ;;
+    "relative --file, current folder gone" | "relative file to open, current folder gone")
+        local argument=(--export-data exportReferenceDatabase --file copy.sqlite)
+        [ "$1" = "relative file to open, current folder gone" ] && argument=(project.vlr)
+        mkdir "$HOME/gone"
+        (cd "$HOME/gone" && rmdir "$HOME/gone" && exec timeout 30 "$program" "${argument[@]}") \
+            >"$scratch/door.out" 2>"$scratch/door.err" ;;
     "first start, missing file") firstStartAnswered "$scratch/missing.vlr" ;;
     "first start, damaged project") firstStartAnswered "$scratch/damaged.vlr" ;;
     "first start, damaged and good project")
         # The good project's window stays, and the start did its work with it: its status at
         # the end is 0, the damaged one having been told of.
-        "$program" "$scratch/damaged.vlr" "$scratch/run.vlr" >"$scratch/door.out" 2>"$scratch/door.err" &
+        setsid "$program" "$scratch/damaged.vlr" "$scratch/run.vlr" >"$scratch/door.out" 2>"$scratch/door.err" &
         local start=$!
         pids+=($start)
         answerAlert "The project could not be opened" || echo "no alert" >>"$scratch/door.err"
-        sleep 1
-        local window
-        window=$(xdotool search --onlyvisible --name "^Sample campaign" 2>/dev/null | head -1)
+        # The alert gone (while it shows, the windows take no keys), and with it the damaged
+        # project's window, which bears the same project name: the good project's alone on screen.
+        local window shown
+        for _ in $(seq 1 600); do
+            shown=$(xdotool search --onlyvisible --name "^Sample campaign" 2>/dev/null)
+            window=
+            [ -z "$(xdotool search --onlyvisible --name "^The project could not be opened\$" 2>/dev/null)" ] &&
+                [ "$(grep -c . <<<"$shown")" = 1 ] && window=$shown
+            [ -n "$window" ] || ! kill -0 "$start" 2>/dev/null && break
+            sleep 0.1
+        done
         if ! kill -0 "$start" 2>/dev/null || [ -z "$window" ]; then
             echo "the program ended, or shows no window of the good project" >>"$scratch/door.err"
             kill "$start" 2>/dev/null
@@ -289,6 +376,14 @@ doors=(
     "silent holder|1|is held, but it does not say by which program; nothing was handed over and no program was started.|10"
     "socket removed|0||10"
     "socket removed, none to make|1|was removed, and no other can be made: |10"
+    "lock emptied|0||30"
+    "lock overwritten|0||30"
+    "lock removed|0||30"
+    "no session bus|0|Start-up check: a document window opened.|60"
+    "empty --file|2|velorametrics: --file is given an empty name, which names no file|5"
+    "empty --file to a running program|2|velorametrics: --file is given an empty name, which names no file|30"
+    "relative --file, current folder gone|2|velorametrics: --file \"copy.sqlite\" cannot be found from the current folder (No such file or directory); give its whole path, or start from a folder that exists|5"
+    "relative file to open, current folder gone|2|velorametrics: the file to open \"project.vlr\" cannot be found from the current folder (No such file or directory)|5"
     "first start, missing file|1|velorametrics: $scratch/missing.vlr: The file \"$scratch/missing.vlr\" does not exist.|60"
     "first start, damaged project|1||60"
     "first start, damaged and good project|0||60"
@@ -305,8 +400,7 @@ for entry in "${doors[@]}"; do
     [ "$got" = "$status" ] || fail "$name: ended with $got, not $status: $(cat "$scratch/door.err")"
     [ -z "$said" ] || grep -qF -- "$said" "$scratch/door.err" || fail "$name: did not say \"$said\": $(cat "$scratch/door.err")"
     [ "$took" -le "$seconds" ] || fail "$name: took $took s"
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    wait 2>/dev/null
+    endStarted
     echo "$name: $got in $took s"
 done
 
@@ -325,7 +419,7 @@ mkdir -p "$userHome/run"
 chmod 500 "$userHome/run"
 starts=()
 for i in $(seq 1 10); do
-    "${asUser[@]}" env HOME="$userHome" XDG_RUNTIME_DIR="$userHome/run" QT_QPA_PLATFORM=offscreen \
+    setsid "${asUser[@]}" env HOME="$userHome" XDG_RUNTIME_DIR="$userHome/run" QT_QPA_PLATFORM=offscreen \
         "$program" >"$scratch/ro$i.out" 2>"$scratch/ro$i.err" &
     starts+=($!)
     pids+=($!)

@@ -44,6 +44,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
             commandLine.files.emplace_back(argument);
     }
     if (commandLine.showHelp || commandLine.showVersion) return commandLine;
+    // A file is opened by its whole path, which a later start hands to the running program: one
+    // whose whole path cannot be had is refused now, not when its window would open.
+    for (const auto& file : commandLine.files) absoluteCommandLinePath("the file to open", file.string());
     // The intent options are checked now, before any window opens. A spectrum can be found only
     // once its project is open, so here only its form is checked.
     std::vector<std::string> checked;

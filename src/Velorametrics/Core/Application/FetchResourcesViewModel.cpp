@@ -174,7 +174,13 @@ std::filesystem::path FetchResourcesViewModel::fetchResources(std::stop_token st
         if (!isSafeFileName(name)) throw failedWrite(DomainError("Invalid file name " + name, 0));
     const auto manifest = fetchHashManifest(host, stop);
 
-    const fs::path base = environment_.temporaryDirectory.empty() ? fs::temp_directory_path() : environment_.temporaryDirectory;
+    fs::path base = environment_.temporaryDirectory;
+    if (base.empty()) {
+        // $TMPDIR may name something that is no folder: the download says so, and ends.
+        std::error_code error;
+        base = fs::temp_directory_path(error);
+        if (error) throw failedWrite(platform::Error("No temporary folder to download into: " + error.message()));
+    }
     const fs::path folder = base / ("resources-" + platform::UUID::random().uuidString());
     std::error_code made;
     fs::create_directories(folder, made);

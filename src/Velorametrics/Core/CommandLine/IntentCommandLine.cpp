@@ -146,7 +146,7 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
         }
     }
     std::optional<std::filesystem::path> file;
-    if (const auto text = value(fileOption)) file = std::filesystem::absolute(std::filesystem::path(*text));
+    if (const auto text = value(fileOption)) file = absoluteCommandLinePath(fileOption, *text);
 
     if (intent == openWindow) {
         return std::make_unique<OpenWindowIntent>(enumValue<WindowType>(openWindow, *value(openWindow)));
@@ -188,6 +188,18 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
     return std::make_unique<OpenCatalogIntent>(CatalogEntity{platform::UUID::random(), std::nullopt,
                                                              std::string(catalogButtonTitle(type)), type},
                                                project);
+}
+
+std::filesystem::path absoluteCommandLinePath(std::string_view what, const std::string& text) {
+    if (text.empty()) throw IntentCommandLineError(fmt::format("{} is given an empty name, which names no file", what));
+    std::error_code error;
+    auto path = std::filesystem::absolute(std::filesystem::path(text), error);
+    // A relative name is found from the current folder, which may have been removed meanwhile.
+    if (error)
+        throw IntentCommandLineError(fmt::format("{} \"{}\" cannot be found from the current folder ({}); give its "
+                                                 "whole path, or start from a folder that exists",
+                                                 what, text, error.message()));
+    return path;
 }
 
 std::vector<std::string> withAbsoluteFiles(const std::vector<std::string>& arguments) {

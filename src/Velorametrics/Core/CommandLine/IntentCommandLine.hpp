@@ -18,6 +18,7 @@
 // against the open documents; the intent is built from the project (and spectrum) found, as the
 // program's buttons build it, so it reaches that project's window.
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,9 +56,15 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
 /// others; none for an argument that is no intent option.
 std::optional<int> intentOptionValueCount(std::string_view argument);
 
+/// The path of a file named on the command line (`what` names the option, or "the file" for a
+/// file to open) made absolute against the current folder. Throws IntentCommandLineError, saying
+/// why, when it cannot be: the name is empty, or it is relative and the current folder is gone.
+std::filesystem::path absoluteCommandLinePath(std::string_view what, const std::string& text);
+
 /// The arguments with the files to open and the --file value made absolute against the current
 /// folder, so that a running program finds them from its own (a file whose absolute path cannot
-/// be found, the current folder being gone, stays as given).
+/// be found, the current folder being gone, stays as given: the command line was read first and
+/// refused such a file).
 std::vector<std::string> withAbsoluteFiles(const std::vector<std::string>& arguments);
 
 /// The arguments with "--project <id>" of the frontmost project added to an intent that acts on a

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "LoopbackHTTPServer.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
@@ -217,6 +219,29 @@ TEST_F(FetchResources, FailuresLeaveNothingBehindAndTouchNoDatabase) {
         EXPECT_TRUE(temporaryIsEmpty()) << c.what;
         server.clear();
     }
+}
+
+// A temporary folder ($TMPDIR) that is none: the download says so, and nothing is installed.
+TEST_F(FetchResources, ATemporaryFolderThatIsNoneIsSaid) {
+    serve({{"x.bin", "x"}});
+    const auto notAFolder = folder.path / "file";
+    std::ofstream(notAFolder) << "no folder";
+    const char* saved = std::getenv("TMPDIR");
+    const std::optional<std::string> previous = saved ? std::optional<std::string>(saved) : std::nullopt;
+    ::setenv("TMPDIR", notAFolder.c_str(), 1);
+    temporary.clear();
+    auto m = model({"x.bin"});
+    runToEnd(*m);
+    if (previous)
+        ::setenv("TMPDIR", previous->c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    EXPECT_EQ(m->phase.value(), Phase::failing);
+    EXPECT_TRUE(m->action.value().starts_with("Failed to fetch resources: Failed to write temporary files: "))
+        << m->action.value();
+    EXPECT_NE(m->action.value().find("No temporary folder to download into: Not a directory"), std::string::npos)
+        << m->action.value();
+    EXPECT_TRUE(installed.empty());
 }
 
 TEST_F(FetchResources, CreatingFromAnInvalidDownloadSaysSo) {

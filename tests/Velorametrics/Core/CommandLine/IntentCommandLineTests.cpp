@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "Velorametrics/Core/Application/CommandLine.hpp"
 #include "Velorametrics/Core/Export/ExportDataIntent.hpp"
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
@@ -113,6 +116,7 @@ TEST_F(IntentCommandLine, RefusesMalformedRequestsWithAReason) {
         {{"--open-about", "--file", "a.h5"}, "--file does not go with --open-about"},
         {{"--open-about", "--open-window", "about"}, "Give one of"},
         {{"--open-window", "lineDatabase"}, "--open-window does not know \"lineDatabase\""},
+        {{"--export-data", "exportReferenceDatabase", "--file", ""}, "--file is given an empty name, which names no file"},
     };
     for (const auto& c : cases) {
         try {
@@ -177,6 +181,34 @@ TEST_F(IntentCommandLine, ARequestFromTheCommandLineReachesTheWindowOfItsProject
     EXPECT_FALSE(run({}));
     EXPECT_EQ(csvDialogs, 1);
     EXPECT_EQ(opened, (std::vector<WindowLocator>{LineCatalogWindowLocator{project_->id}}));
+}
+
+// A relative name is found from the current folder: from one that was removed, the request is
+// refused with the reason, the files to open as the --file value, and nothing aborts.
+TEST(IntentCommandLineForwarding, RelativeFilesFromARemovedCurrentFolderAreRefusedWithTheReason) {
+    namespace fs = std::filesystem;
+    const auto here = fs::current_path();
+    const auto gone = fs::temp_directory_path() / ("velo-gone-" + platform::UUID::random().uuidString());
+    fs::create_directory(gone);
+    fs::current_path(gone);
+    fs::remove(gone);
+    const auto refused = [](const std::vector<std::string>& arguments) -> std::string {
+        try {
+            parseCommandLine(arguments);
+        } catch (const IntentCommandLineError& error) {
+            return error.what();
+        }
+        return "accepted";
+    };
+    const auto fileRefusal = refused({"velorametrics", "--import-data", "addH5Data", "--file", "run7.h5"});
+    const auto openRefusal = refused({"velorametrics", "a.vlr"});
+    const auto whole = refused({"velorametrics", "/data/a.vlr", "--import-data", "addH5Data", "--file", "/data/run7.h5"});
+    fs::current_path(here);
+    EXPECT_EQ(fileRefusal, "--file \"run7.h5\" cannot be found from the current folder (No such file or directory); "
+                           "give its whole path, or start from a folder that exists");
+    EXPECT_EQ(openRefusal, "the file to open \"a.vlr\" cannot be found from the current folder (No such file or "
+                           "directory); give its whole path, or start from a folder that exists");
+    EXPECT_EQ(whole, "accepted") << "whole paths need no current folder";
 }
 
 TEST(IntentCommandLineForwarding, FilesBecomeAbsoluteAndAnIntentWithoutProjectActsOnTheFrontmostOne) {

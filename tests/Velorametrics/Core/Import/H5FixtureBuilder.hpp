@@ -2,7 +2,8 @@
 
 // Writes small HDF5 data-set files for the import tests with the HDF5 C API: groups, data sets
 // and attributes of every shape (scalar, one or more dimensions, no element) and string kind
-// (variable length, fixed length null-terminated or space-padded, ASCII or UTF-8).
+// (variable length, fixed length null-terminated or space-padded, ASCII or UTF-8). Every call's
+// result is checked: a write that fails (a full disk) throws, saying what could not be written.
 
 #include <cerrno>
 #include <cstdint>
@@ -25,6 +26,33 @@ using compounddatasets::lockLibrary;
 
 enum class StringKind { variable, fixedNullTerminated, fixedSpacePadded, variableUTF8 };
 
+namespace detail {
+
+/// Why the library call that failed last failed, as the system said (a full disk, say).
+inline std::string systemReason(int reason) {
+    return reason != 0 ? std::string(": ") + std::strerror(reason) : std::string();
+}
+
+/// Throws, saying what was not written, when a library call failed.
+inline void done(herr_t result, const std::string& what) {
+    if (result < 0) throw std::runtime_error("cannot write " + what + systemReason(errno));
+}
+/// The identifier a library call made, closed with `close` when it goes; throws, saying what
+/// was not written, when the call failed.
+inline Handle handle(hid_t id, Handle::Close close, const std::string& what) {
+    if (id < 0) throw std::runtime_error("cannot write " + what + systemReason(errno));
+    return Handle(id, close);
+}
+/// Closes with `close` now, and says so when that fails (what it held may not be written).
+inline void close(Handle& handle, Handle::Close close, const std::string& what) {
+    if (!handle) return;
+    auto lock = lockLibrary();
+    errno = 0;
+    done(close(handle.release()), what);
+}
+
+} // namespace detail
+
 /// One group of a fixture file; writes attributes and members.
 class H5FixtureGroup {
 public:
@@ -33,16 +61,23 @@ public:
 
     H5FixtureGroup group(const std::string& name) const {
         auto lock = lockLibrary();
-        return H5FixtureGroup(
-            Handle(H5Gcreate2(id(), name.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT), H5Gclose));
+        errno = 0;
+        return H5FixtureGroup(detail::handle(H5Gcreate2(id(), name.c_str(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT),
+                                             H5Gclose, "the group \"" + name + "\""));
     }
+    /// Closes the group now; throws when what it holds cannot be written. (A group left open
+    /// keeps its file from closing.)
+    void close() { detail::close(handle_, H5Gclose, "a group"); }
     /// A small integer data set (a member that is no group).
     void dataset(const std::string& name) const {
         auto lock = lockLibrary();
+        errno = 0;
         const hsize_t n = 1;
-        Handle space(H5Screate_simple(1, &n, nullptr), H5Sclose);
-        Handle set(H5Dcreate2(id(), name.c_str(), H5T_STD_I32LE, space.get(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT),
-                   H5Dclose);
+        Handle space = detail::handle(H5Screate_simple(1, &n, nullptr), H5Sclose, "a data space");
+        Handle set = detail::handle(
+            H5Dcreate2(id(), name.c_str(), H5T_STD_I32LE, space.get(), H5P_DEFAULT, H5P_DEFAULT, H5P_DEFAULT),
+            H5Dclose, "the data set \"" + name + "\"");
+        detail::close(set, H5Dclose, "the data set \"" + name + "\"");
     }
 
     /// Integers stored as `fileType`; one value is a scalar, else a data space of `dims` (one
@@ -66,8 +101,12 @@ public:
     /// An attribute whose data space holds no element.
     const H5FixtureGroup& empty(const std::string& name, hid_t fileType = H5T_IEEE_F64LE) const {
         auto lock = lockLibrary();
-        Handle space(H5Screate(H5S_NULL), H5Sclose);
-        Handle attribute(H5Acreate2(id(), name.c_str(), fileType, space.get(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
+        errno = 0;
+        const auto what = "the attribute \"" + name + "\"";
+        Handle space = detail::handle(H5Screate(H5S_NULL), H5Sclose, what);
+        Handle attribute =
+            detail::handle(H5Acreate2(id(), name.c_str(), fileType, space.get(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose, what);
+        detail::close(attribute, H5Aclose, what);
         return *this;
     }
     const H5FixtureGroup& text(const std::string& name, const std::string& value,
@@ -78,26 +117,33 @@ public:
     const H5FixtureGroup& texts(const std::string& name, const std::vector<std::string>& values,
                                 StringKind kind = StringKind::variable) const {
         auto lock = lockLibrary();
-        Handle type(H5Tcopy(H5T_C_S1), H5Tclose);
-        Handle space = values.size() == 1 ? Handle(H5Screate(H5S_SCALAR), H5Sclose) : simple({values.size()});
+        errno = 0;
+        const auto what = "the attribute \"" + name + "\"";
+        Handle type = detail::handle(H5Tcopy(H5T_C_S1), H5Tclose, what);
+        Handle space = values.size() == 1 ? detail::handle(H5Screate(H5S_SCALAR), H5Sclose, what)
+                                          : simple({values.size()}, what);
         if (kind == StringKind::variable || kind == StringKind::variableUTF8) {
-            H5Tset_size(type.get(), H5T_VARIABLE);
-            if (kind == StringKind::variableUTF8) H5Tset_cset(type.get(), H5T_CSET_UTF8);
+            detail::done(H5Tset_size(type.get(), H5T_VARIABLE), what);
+            if (kind == StringKind::variableUTF8) detail::done(H5Tset_cset(type.get(), H5T_CSET_UTF8), what);
             std::vector<const char*> pointers;
             for (const auto& value : values) pointers.push_back(value.c_str());
-            Handle attribute(H5Acreate2(id(), name.c_str(), type.get(), space.get(), H5P_DEFAULT, H5P_DEFAULT),
-                             H5Aclose);
-            H5Awrite(attribute.get(), type.get(), pointers.data());
+            Handle attribute = detail::handle(
+                H5Acreate2(id(), name.c_str(), type.get(), space.get(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose, what);
+            detail::done(H5Awrite(attribute.get(), type.get(), pointers.data()), what);
+            detail::close(attribute, H5Aclose, what);
             return *this;
         }
         std::size_t width = 1;
         for (const auto& value : values) width = std::max(width, value.size() + 1);
-        H5Tset_size(type.get(), width);
-        H5Tset_strpad(type.get(), kind == StringKind::fixedSpacePadded ? H5T_STR_SPACEPAD : H5T_STR_NULLTERM);
+        detail::done(H5Tset_size(type.get(), width), what);
+        detail::done(
+            H5Tset_strpad(type.get(), kind == StringKind::fixedSpacePadded ? H5T_STR_SPACEPAD : H5T_STR_NULLTERM), what);
         std::string bytes(width * values.size(), kind == StringKind::fixedSpacePadded ? ' ' : '\0');
         for (std::size_t i = 0; i < values.size(); ++i) bytes.replace(i * width, values[i].size(), values[i]);
-        Handle attribute(H5Acreate2(id(), name.c_str(), type.get(), space.get(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
-        H5Awrite(attribute.get(), type.get(), bytes.data());
+        Handle attribute = detail::handle(
+            H5Acreate2(id(), name.c_str(), type.get(), space.get(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose, what);
+        detail::done(H5Awrite(attribute.get(), type.get(), bytes.data()), what);
+        detail::close(attribute, H5Aclose, what);
         return *this;
     }
     const H5FixtureGroup& identifier(const std::string& name, const platform::UUID& uuid) const {
@@ -105,17 +151,21 @@ public:
     }
 
 private:
-    static Handle simple(std::vector<hsize_t> dims) {
-        return Handle(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr), H5Sclose);
+    static Handle simple(std::vector<hsize_t> dims, const std::string& what) {
+        return detail::handle(H5Screate_simple(static_cast<int>(dims.size()), dims.data(), nullptr), H5Sclose, what);
     }
     void write(const std::string& name, hid_t fileType, hid_t memoryType, const void* data, std::size_t count,
                std::vector<hsize_t> dims) const {
         auto lock = lockLibrary();
-        Handle space = count == 0                   ? Handle(H5Screate(H5S_NULL), H5Sclose)
-                       : dims.empty() && count == 1 ? Handle(H5Screate(H5S_SCALAR), H5Sclose)
-                                                    : simple(dims.empty() ? std::vector<hsize_t>{count} : dims);
-        Handle attribute(H5Acreate2(id(), name.c_str(), fileType, space.get(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose);
-        if (count > 0) H5Awrite(attribute.get(), memoryType, data);
+        errno = 0;
+        const auto what = "the attribute \"" + name + "\"";
+        Handle space = count == 0                   ? detail::handle(H5Screate(H5S_NULL), H5Sclose, what)
+                       : dims.empty() && count == 1 ? detail::handle(H5Screate(H5S_SCALAR), H5Sclose, what)
+                                                    : simple(dims.empty() ? std::vector<hsize_t>{count} : dims, what);
+        Handle attribute =
+            detail::handle(H5Acreate2(id(), name.c_str(), fileType, space.get(), H5P_DEFAULT, H5P_DEFAULT), H5Aclose, what);
+        if (count > 0) detail::done(H5Awrite(attribute.get(), memoryType, data), what);
+        detail::close(attribute, H5Aclose, what);
     }
 
     Handle handle_;
@@ -134,22 +184,35 @@ public:
             throw std::runtime_error("cannot create the file" +
                                      (reason != 0 ? std::string(": ") + std::strerror(reason) : std::string()));
         file_ = Handle(file, H5Fclose);
-        root_.emplace(Handle(H5Gopen2(file_.get(), "/", H5P_DEFAULT), H5Gclose));
+        root_.emplace(detail::handle(H5Gopen2(file_.get(), "/", H5P_DEFAULT), H5Gclose, "the root group"));
     }
     const H5FixtureGroup& root() const { return *root_; }
     H5FixtureGroup group(const std::string& name) const { return root_->group(name); }
-    /// Completes the file; throws when what is left cannot be written (a full disk).
+    /// Completes the file: everything written to it, and closed. Throws when what is left cannot
+    /// be written (a full disk), and when a group or attribute of it is still open: the library
+    /// would then only mark the file for closing, and write the rest when the last one goes.
     void close() {
+        if (root_) root_->close();
         root_.reset();
         if (!file_) return;
         auto lock = lockLibrary();
+        errno = 0;
+        const auto open = H5Fget_obj_count(file_.get(), H5F_OBJ_DATASET | H5F_OBJ_GROUP | H5F_OBJ_DATATYPE | H5F_OBJ_ATTR);
+        if (open != 0)
+            throw std::runtime_error(open < 0 ? "cannot complete the file"
+                                              : "cannot complete the file: " + std::to_string(open) +
+                                                    " of its groups or attributes are still open");
+        detail::done(H5Fflush(file_.get(), H5F_SCOPE_LOCAL), "the file");
         const hid_t file = file_.release();
-        if (H5Fclose(file) < 0) throw std::runtime_error("cannot complete the file");
+        errno = 0;
+        if (H5Fclose(file) < 0) throw std::runtime_error("cannot complete the file" + detail::systemReason(errno));
     }
 
     /// "Info" (version 1) and "Data Set" named `name`: the least a readable data set has.
     H5FixtureGroup minimal(const std::string& name = "Campaign") const {
-        group("Info").integer("version", 1);
+        auto info = group("Info");
+        info.integer("version", 1);
+        info.close();
         auto setup = group("Data Set");
         setup.text("name", name);
         return setup;
