@@ -81,9 +81,7 @@ std::uint64_t ClusterCatalogViewModel::storeRevision() const {
 
 void ClusterCatalogViewModel::clusterTypesDidChange(const std::set<platform::UUID>& uuids) {
     if (!followsStore() || uuids.empty()) return;
-    auto others = uuids;
-    // This window's own write takes its row back itself, marking the catalog as the row changed.
-    if (writing_) others.erase(*writing_);
+    const auto others = OwnWrite::others(uuids, writing_);
     bool changed = false;
     try {
         changed = rowsFollowStore(
@@ -475,11 +473,7 @@ std::optional<platform::Alert> ClusterCatalogViewModel::writeEditedType(const Cl
 chemistry::StoredClusterType ClusterCatalogViewModel::updateInDatabase(const ClusterType& read, const ClusterType& type,
                                                                        std::uint64_t revision) {
     log().debug("update cluster type: {}", type.name);
-    writing_ = type.uuid;
-    const struct Done {
-        std::optional<platform::UUID>& writing;
-        ~Done() { writing.reset(); }
-    } done{writing_};
+    const OwnWrite own(writing_, type.uuid);
     try {
         // Only what the editor changed: what another window changed meanwhile stays.
         chemistry::writeClusterTypeEdit(*database, read, type, revision);

@@ -66,9 +66,7 @@ void CompositionTypeCatalogViewModel::readFromStore(CompositionTypeCatalogTableR
 
 void CompositionTypeCatalogViewModel::compositionTypesDidChange(const std::set<platform::UUID>& uuids) {
     if (!followsStore() || uuids.empty()) return;
-    auto others = uuids;
-    // This window's own write takes its row back itself, marking the catalog as the row changed.
-    if (writing_) others.erase(*writing_);
+    const auto others = OwnWrite::others(uuids, writing_);
     bool changed = false;
     try {
         changed = rowsFollowStore(
@@ -210,11 +208,7 @@ chemistry::StoredCompositionType CompositionTypeCatalogViewModel::updateInDataba
                                                                                    const CompositionType& type,
                                                                                    std::uint64_t revision) {
     log().debug("update composition type: {}", type.name);
-    writing_ = type.uuid;
-    const struct Done {
-        std::optional<platform::UUID>& writing;
-        ~Done() { writing.reset(); }
-    } done{writing_};
+    const OwnWrite own(writing_, type.uuid);
     try {
         // Only what the editor changed: what another window changed meanwhile stays.
         chemistry::writeCompositionTypeEdit(*database, read, type, revision);

@@ -87,6 +87,27 @@ void takeBackEdit(Model& model, const Item& edited, Write write, Select select, 
     select(target->id());
 }
 
+/// Names the type a window writes while it lives: the write takes its row back itself (marking the
+/// catalog as the row changed), so the store's notice of it is not the window's to follow.
+class OwnWrite {
+public:
+    OwnWrite(std::optional<platform::UUID>& writing, const platform::UUID& uuid) : writing_(writing) {
+        writing_ = uuid;
+    }
+    ~OwnWrite() { writing_.reset(); }
+    OwnWrite(const OwnWrite&) = delete;
+    OwnWrite& operator=(const OwnWrite&) = delete;
+
+    /// The noticed types but the one being written.
+    static std::set<platform::UUID> others(std::set<platform::UUID> uuids, const std::optional<platform::UUID>& writing) {
+        if (writing) uuids.erase(*writing);
+        return uuids;
+    }
+
+private:
+    std::optional<platform::UUID>& writing_;
+};
+
 /// The rows of the named types take what the store holds now: `read(uuid)` gives the stored type
 /// and the revision it was read at. A type no longer stored keeps its row, as "Delete in DB" leaves
 /// the rows. `member` is the row's type. Tells whether a row changed (then the catalog's own list
