@@ -189,8 +189,10 @@ TEST_F(TypeStoreTest, AWriteThatFindsTheDatabaseBusyIsRefusedInWords) {
 // recorded its changes: a write that got its turn meanwhile is checked against them.
 TEST_F(TypeStoreTest, AWriteAfterAnotherConnectionsCommitIsCheckedAgainstWhatItRecorded) {
     const auto read = *readClusterType(database(), water.uuid);
+    // The other connection's write, committed; its writer then holds the gate until it recorded it.
+    auto other = referencedatabase::openConnection(*database().databaseURL(), false, false);
+    referencedatabase::execute(*other, "UPDATE \"ClusterType\" SET \"clusterName\" = 'WxK-2027'");
     auto gate = std::make_optional(storeCommitGate(database()));
-    referencedatabase::execute(db(), "UPDATE \"ClusterType\" SET \"clusterName\" = 'WxK-2027'");
     auto edit = std::async(std::launch::async, [&] {
         auto renamed = read.value;
         renamed.name = "WxK_one";
