@@ -77,6 +77,35 @@ std::string ClusterType::description() const {
            " name: " + name;
 }
 
+const char* clusterTypeFieldName(ClusterTypeField field) {
+#define CHEMISTRY_CLUSTER_TYPE_NAME(member, words) words,
+    static constexpr const char* names[] = {CHEMISTRY_CLUSTER_TYPE_FIELDS(CHEMISTRY_CLUSTER_TYPE_NAME)};
+#undef CHEMISTRY_CLUSTER_TYPE_NAME
+    return names[std::size_t(field)];
+}
+
+ClusterTypeFieldSet clusterTypeFieldSet(std::initializer_list<ClusterTypeField> fields) {
+    ClusterTypeFieldSet set;
+    for (const auto field : fields) set.set(std::size_t(field));
+    return set;
+}
+
+ClusterTypeFieldSet ClusterType::differingFields(const ClusterType& a, const ClusterType& b) {
+    ClusterTypeFieldSet fields;
+#define CHEMISTRY_CLUSTER_TYPE_DIFFERS(member, words)                                                                  \
+    if (!sameStored(a.member, b.member)) fields.set(std::size_t(ClusterTypeField::member));
+    CHEMISTRY_CLUSTER_TYPE_FIELDS(CHEMISTRY_CLUSTER_TYPE_DIFFERS)
+#undef CHEMISTRY_CLUSTER_TYPE_DIFFERS
+    return fields;
+}
+
+void ClusterType::takeFields(const ClusterType& from, const ClusterTypeFieldSet& fields) {
+#define CHEMISTRY_CLUSTER_TYPE_TAKE(member, words)                                                                     \
+    if (fields.test(std::size_t(ClusterTypeField::member))) member = from.member;
+    CHEMISTRY_CLUSTER_TYPE_FIELDS(CHEMISTRY_CLUSTER_TYPE_TAKE)
+#undef CHEMISTRY_CLUSTER_TYPE_TAKE
+}
+
 bool ClusterType::isEqual(const ClusterType& other) const {
     if (uuid == other.uuid) return true;
     return moleculeUUID == other.moleculeUUID && ionUUID == other.ionUUID && clusterUUID == other.clusterUUID &&

@@ -4,7 +4,10 @@
 // optional further molecule, each a line type named by identifier, with name, group, colour and
 // provenance; and the process-wide lookup of cluster types by identifier.
 
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,9 +21,34 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
+// The stored fields of a cluster type, declared once: X(member, name in words). The store's
+// writes name the fields they change by these, and the comparison of stored values (whether a
+// stored type changed) follows from the list.
+#define CHEMISTRY_CLUSTER_TYPE_FIELDS(X)                                                                               \
+    X(clusterId, "type number")                                                                                        \
+    X(createdOn, "origin")                                                                                             \
+    X(ionUUID, "ion")                                                                                                  \
+    X(moleculeUUID, "molecule")                                                                                        \
+    X(clusterUUID, "cluster molecule")                                                                                 \
+    X(group, "group")                                                                                                  \
+    X(name, "name")                                                                                                    \
+    X(color, "colour")                                                                                                 \
+    X(privateAccess, "private access")                                                                                 \
+    X(isDefault, "default flag")
+
 namespace chemistry {
 
 class ClusterType;
+
+#define CHEMISTRY_CLUSTER_TYPE_ENUMERATOR(member, words) member,
+/// A stored field of a cluster type.
+enum class ClusterTypeField : std::size_t { CHEMISTRY_CLUSTER_TYPE_FIELDS(CHEMISTRY_CLUSTER_TYPE_ENUMERATOR) };
+#undef CHEMISTRY_CLUSTER_TYPE_ENUMERATOR
+inline constexpr std::size_t clusterTypeFieldCount = std::size_t(ClusterTypeField::isDefault) + 1;
+using ClusterTypeFieldSet = std::bitset<clusterTypeFieldCount>;
+/// The field's name in words ("name", "cluster molecule", ...).
+const char* clusterTypeFieldName(ClusterTypeField field);
+ClusterTypeFieldSet clusterTypeFieldSet(std::initializer_list<ClusterTypeField> fields);
 
 class ClusterType {
 public:
@@ -68,6 +96,12 @@ public:
 
     /// "molecule: <formula> ion: <formula> name: <name>".
     std::string description() const;
+
+    /// The stored fields in which the two differ: whether a stored type changed (its identity is
+    /// its `uuid`; `isEqual` is the looser match of the catalog panels).
+    static ClusterTypeFieldSet differingFields(const ClusterType& a, const ClusterType& b);
+    /// Takes the named fields from `from`.
+    void takeFields(const ClusterType& from, const ClusterTypeFieldSet& fields);
 
     /// Same identifier, or else same molecule, ion and cluster identifiers and same name. Not
     /// transitive and not what the hash covers: containers key cluster types by `uuid`.

@@ -45,4 +45,11 @@ struct ColorColumn {
     static std::optional<platform::PlatformColor> color(const platform::Data& blob);
 };
 
+/// Equality of a stored field: a colour by its stored form (its components may carry more digits
+/// than the column keeps), any other value by its own equality.
+template <typename T> bool sameStored(const T& a, const T& b) { return a == b; }
+inline bool sameStored(const platform::PlatformColor& a, const platform::PlatformColor& b) {
+    return ColorColumn::value(a) == ColorColumn::value(b);
+}
+
 } // namespace chemistry

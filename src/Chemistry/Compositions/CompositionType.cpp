@@ -67,6 +67,35 @@ platform::PlatformColor CompositionType::textColor() const { return color == bla
 
 std::string CompositionType::description() const { return name + ": " + typeDescription; }
 
+const char* compositionTypeFieldName(CompositionTypeField field) {
+#define CHEMISTRY_COMPOSITION_TYPE_NAME(member, words) words,
+    static constexpr const char* names[] = {CHEMISTRY_COMPOSITION_TYPE_FIELDS(CHEMISTRY_COMPOSITION_TYPE_NAME)};
+#undef CHEMISTRY_COMPOSITION_TYPE_NAME
+    return names[std::size_t(field)];
+}
+
+CompositionTypeFieldSet compositionTypeFieldSet(std::initializer_list<CompositionTypeField> fields) {
+    CompositionTypeFieldSet set;
+    for (const auto field : fields) set.set(std::size_t(field));
+    return set;
+}
+
+CompositionTypeFieldSet CompositionType::differingFields(const CompositionType& a, const CompositionType& b) {
+    CompositionTypeFieldSet fields;
+#define CHEMISTRY_COMPOSITION_TYPE_DIFFERS(member, words)                                                              \
+    if (!sameStored(a.member, b.member)) fields.set(std::size_t(CompositionTypeField::member));
+    CHEMISTRY_COMPOSITION_TYPE_FIELDS(CHEMISTRY_COMPOSITION_TYPE_DIFFERS)
+#undef CHEMISTRY_COMPOSITION_TYPE_DIFFERS
+    return fields;
+}
+
+void CompositionType::takeFields(const CompositionType& from, const CompositionTypeFieldSet& fields) {
+#define CHEMISTRY_COMPOSITION_TYPE_TAKE(member, words)                                                                 \
+    if (fields.test(std::size_t(CompositionTypeField::member))) member = from.member;
+    CHEMISTRY_COMPOSITION_TYPE_FIELDS(CHEMISTRY_COMPOSITION_TYPE_TAKE)
+#undef CHEMISTRY_COMPOSITION_TYPE_TAKE
+}
+
 bool CompositionType::isEqual(const CompositionType& other) const {
     if (uuid == other.uuid) return true;
     return name == other.name && dbID == other.dbID && density == other.density;

@@ -3,7 +3,10 @@
 // A named class of dust-grain composition to which impact events are assigned: type numbers,
 // density and colour, nine built-in types, and the process-wide lookup in the reference database.
 
+#include <bitset>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,9 +20,37 @@
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 #include "ZorvikModels/Catalogs/ZorvikCompositionTypeDTO.hpp"
 
+// The stored fields of a composition type, declared once: X(member, name in words). The store's
+// writes name the fields they change by these, and the comparison of stored values follows.
+#define CHEMISTRY_COMPOSITION_TYPE_FIELDS(X)                                                                           \
+    X(name, "name")                                                                                                    \
+    X(typeId, "type number")                                                                                           \
+    X(dbID, "database number")                                                                                         \
+    X(mainTypeID, "main type")                                                                                         \
+    X(subTypeID, "sub-type")                                                                                           \
+    X(typeDescription, "description")                                                                                  \
+    X(density, "density")                                                                                              \
+    X(idlColorTable, "IDL colour table")                                                                               \
+    X(idlColor, "IDL colour")                                                                                          \
+    X(color, "colour")                                                                                                 \
+    X(privateAccess, "private access")                                                                                 \
+    X(isDefault, "default flag")
+
 namespace chemistry {
 
 class CompositionType;
+
+#define CHEMISTRY_COMPOSITION_TYPE_ENUMERATOR(member, words) member,
+/// A stored field of a composition type.
+enum class CompositionTypeField : std::size_t {
+    CHEMISTRY_COMPOSITION_TYPE_FIELDS(CHEMISTRY_COMPOSITION_TYPE_ENUMERATOR)
+};
+#undef CHEMISTRY_COMPOSITION_TYPE_ENUMERATOR
+inline constexpr std::size_t compositionTypeFieldCount = std::size_t(CompositionTypeField::isDefault) + 1;
+using CompositionTypeFieldSet = std::bitset<compositionTypeFieldCount>;
+/// The field's name in words ("name", "density", ...).
+const char* compositionTypeFieldName(CompositionTypeField field);
+CompositionTypeFieldSet compositionTypeFieldSet(std::initializer_list<CompositionTypeField> fields);
 
 class CompositionType {
 public:
@@ -60,6 +91,12 @@ public:
     platform::PlatformColor textColor() const;
     /// name + ": " + typeDescription.
     std::string description() const;
+
+    /// The stored fields in which the two differ: whether a stored type changed (its identity is
+    /// its `uuid`).
+    static CompositionTypeFieldSet differingFields(const CompositionType& a, const CompositionType& b);
+    /// Takes the named fields from `from`.
+    void takeFields(const CompositionType& from, const CompositionTypeFieldSet& fields);
 
     /// Same identifier, or else same name, `dbID` and density. Not transitive and not what the
     /// hash covers: containers key composition types by `uuid`.

@@ -64,6 +64,39 @@ ClusterCatalogViewModel::ClusterCatalogViewModel(std::optional<platform::UUID> c
         sortRows(sorted, order);
         rows.send(std::move(sorted));
     }));
+    // The rows show the store's values: an edit in another window or an update reaches them. The
+    // notice comes on the main thread; a burst is applied once.
+    subscriptions_.push_back(chemistry::observeClusterTypeChanges([this](const std::set<platform::UUID>& changed) {
+        clusterTypesDidChange(changed);
+    }));
+}
+
+std::uint64_t ClusterCatalogViewModel::storeRevision() const {
+    try {
+        return followsStore() ? chemistry::clusterTypeRevision(*database) : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+void ClusterCatalogViewModel::clusterTypesDidChange(const std::set<platform::UUID>& uuids) {
+    if (!followsStore() || uuids.empty()) return;
+    const auto others = OwnWrite::others(uuids, writing_);
+    bool changed = false;
+    try {
+        changed = rowsFollowStore(
+            rows.value(), clusterCatalog_.get(), others,
+            [this](const platform::UUID& uuid) { return chemistry::readClusterType(*database, uuid); },
+            &ClusterTypeCatalogTableRow::clusterType);
+    } catch (const std::exception& error) {
+        raise(platform::Alert("Failed to load the cluster catalog!", error));
+        return;
+    }
+    if (!changed) return;
+    auto sorted = rows.value();
+    sortRows(sorted, sortOrder.value());
+    rows.send(std::move(sorted));
+    if (const auto r = row(selectedRowID.value())) selectedClusterType.send(r->clusterType);
 }
 
 void ClusterCatalogViewModel::raise(platform::Alert alert) {
@@ -106,6 +139,8 @@ void ClusterCatalogViewModel::selectCatalog(const std::optional<platform::UUID>&
 }
 
 void ClusterCatalogViewModel::loadClusterCatalog() {
+    // The revision before the rows: a write in between makes the rows' read older, never newer.
+    const auto revision = storeRevision();
     auto library = std::make_shared<ClusterTypeLibrary>();
     try {
         library->load(clusterCatalogID.value(), archive);
@@ -114,7 +149,10 @@ void ClusterCatalogViewModel::loadClusterCatalog() {
         return;
     }
     ClusterTypeRows loaded;
-    for (auto& type : library->catalogItems()) loaded.push_back(std::make_shared<ClusterTypeCatalogTableRow>(type));
+    for (auto& type : library->catalogItems()) {
+        loaded.push_back(std::make_shared<ClusterTypeCatalogTableRow>(type));
+        loaded.back()->revision = revision;
+    }
     sortRows(loaded, sortOrder.value());
     rows.send(loaded);
     if (!loaded.empty()) selectRow(loaded.front()->id());
@@ -328,7 +366,21 @@ ClusterTypeSelectionRequest ClusterCatalogViewModel::addClusterTypeSelection() {
 }
 
 void ClusterCatalogViewModel::appendClusterType(const std::optional<ClusterType>& type) {
-    if (type && !isReadOnly()) appendCatalogRow<ClusterTypeCatalogTableRow>(*this, clusterCatalog_.get(), *type);
+    if (!type || isReadOnly()) return;
+    // The panel's copy may be older than the store's: the row shows the stored type as read now.
+    auto shown = *type;
+    std::uint64_t revision = storeRevision();
+    if (followsStore()) try {
+            if (auto stored = chemistry::readClusterType(*database, type->uuid)) {
+                shown = std::move(stored->value);
+                revision = stored->revision;
+            }
+        } catch (const std::exception& error) {
+            raise(platform::Alert("Failed to load database types!", error));
+            return;
+        }
+    appendCatalogRow<ClusterTypeCatalogTableRow>(*this, clusterCatalog_.get(), shown);
+    if (const auto r = row(shown.uuid)) r->revision = revision;
 }
 
 void ClusterCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
@@ -344,13 +396,18 @@ void ClusterCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
 
 ClusterTypeEditorRequest ClusterCatalogViewModel::editDialog(const ClusterType& type) {
     std::weak_ptr<ClusterCatalogViewModel> weak = weak_from_this();
-    return {type,
+    // The editor's changes are what it changed of the row it opened on, read at the row's revision.
+    const auto r = row(type.uuid);
+    const auto read = r ? r->clusterType : type;
+    const auto revision = r ? r->revision : storeRevision();
+    return {read,
             lineCatalogID.value(),
             minimumIsotoplogueAbundance,
             false,
             false,
-            [weak](const ClusterType& edited) {
-                if (const auto self = weak.lock()) self->writeEditedType(edited);
+            [weak, read, revision](const ClusterType& edited) -> std::optional<platform::Alert> {
+                if (const auto self = weak.lock()) return self->writeEditedType(edited, read, revision);
+                return std::nullopt;
             },
             "Edit Cluster Type"};
 }
@@ -386,23 +443,46 @@ ClusterTypeEditorRequest ClusterCatalogViewModel::addDialog() {
 }
 
 void ClusterCatalogViewModel::writeEditedType(const ClusterType& edited) {
-    // The read-only catalog's types are the Default's own: the database keeps them as shipped.
-    if (isReadOnly()) return;
-    takeBackEdit(
-        *this, edited, [this](const ClusterType& type) { return updateInDatabase(type); },
-        [this](const platform::UUID& id) { selectRow(id); },
-        [this](const std::exception& error) { raise(platform::Alert("Failed to write edited type!", error)); });
+    const auto r = row(edited.uuid);
+    if (!r) return;
+    if (auto refused = writeEditedType(edited, r->clusterType, r->revision)) raise(std::move(*refused));
 }
 
-ClusterType ClusterCatalogViewModel::updateInDatabase(const ClusterType& type) {
+std::optional<platform::Alert> ClusterCatalogViewModel::writeEditedType(const ClusterType& edited,
+                                                                        const ClusterType& read,
+                                                                        std::uint64_t revision) {
+    // The read-only catalog's types are the Default's own: the database keeps them as shipped.
+    if (isReadOnly()) return std::nullopt;
+    std::optional<platform::Alert> refused;
+    std::uint64_t storedAt = revision;
+    takeBackEdit(
+        *this, edited,
+        [&](const ClusterType& type) {
+            auto stored = updateInDatabase(read, type, revision);
+            storedAt = stored.revision;
+            return std::move(stored.value);
+        },
+        [this, &storedAt](const platform::UUID& id) {
+            if (const auto r = row(id)) r->revision = storedAt;
+            selectRow(id);
+        },
+        [&refused](const std::exception& error) { refused = platform::Alert("Failed to write edited type!", error); });
+    return refused;
+}
+
+chemistry::StoredClusterType ClusterCatalogViewModel::updateInDatabase(const ClusterType& read, const ClusterType& type,
+                                                                       std::uint64_t revision) {
     log().debug("update cluster type: {}", type.name);
+    const OwnWrite own(writing_, type.uuid);
     try {
-        chemistry::saveClusterType(*database, type);
+        // Only what the editor changed: what another window changed meanwhile stays.
+        chemistry::writeClusterTypeEdit(*database, read, type, revision);
+        if (auto stored = chemistry::readClusterType(*database, type.uuid)) return std::move(*stored);
     } catch (const referencedatabase::ReferenceDatabaseError& error) {
         throw LineTypeMaintenanceError::databaseError("The " + type.name + " in reference database could not be updated.",
                                                       error);
     }
-    return type;
+    return {type, storeRevision()};
 }
 
 void ClusterCatalogViewModel::insertClusterType(const ClusterType& candidate) {

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <variant>
@@ -24,6 +25,7 @@
 
 #include "Chemistry/Catalogs/CatalogLists.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeStore.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterTypeCatalogTableRow.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterTypeEditorRequest.hpp"
@@ -125,16 +127,26 @@ public:
     /// The panel's "Delete in DB". The rows are not touched.
     void deleteTypeInDatabase(const platform::UUID& uuid);
 
-    /// The editor over the type; "Save" writes it (writeEditedType).
+    /// The editor over the type; "Save" writes what it changed of the row it opened on, against
+    /// the revision that row was read at (a refusal keeps the editor open and tells why).
     ClusterTypeEditorRequest editDialog(const chemistry::ClusterType& type);
     /// The editor over a copy (new UUID, " Copy", this machine); "Save" inserts it.
     ClusterTypeEditorRequest editCopyDialog(const chemistry::ClusterType& type);
     /// The editor of a new type; "Save" inserts it.
     ClusterTypeEditorRequest addDialog();
-    /// Writes the edited type into the reference database, then into its row.
+    /// Writes the fields in which the edited type differs from its row into the reference
+    /// database, then the stored type into its row; a failure becomes the alert.
     void writeEditedType(const chemistry::ClusterType& edited);
-    /// Writes the type into the reference database; throws LineTypeMaintenanceError.
-    chemistry::ClusterType updateInDatabase(const chemistry::ClusterType& type);
+    /// The same for an edit of `read`, read at `revision`; a failure is handed back, not shown.
+    std::optional<platform::Alert> writeEditedType(const chemistry::ClusterType& edited,
+                                                   const chemistry::ClusterType& read, std::uint64_t revision);
+    /// Writes the fields in which `edited` differs from `read` (read at `revision`) into the
+    /// reference database and gives the stored type with its revision; throws
+    /// LineTypeMaintenanceError.
+    chemistry::StoredClusterType updateInDatabase(const chemistry::ClusterType& read, const chemistry::ClusterType& edited,
+                                                  std::uint64_t revision);
+    /// The rows of these types take the store's values.
+    void clusterTypesDidChange(const std::set<platform::UUID>& uuids);
     /// A new or copied type: its stored duplicate when there is one; selected when it is a row
     /// already, else inserted after the selected row (at the end without one).
     void insertClusterType(const chemistry::ClusterType& candidate);
@@ -149,10 +161,15 @@ public:
 
 private:
     void raise(platform::Alert alert);
+    /// The rows follow the store (not in archive mode, whose rows are the project's).
+    bool followsStore() const { return !archive && database; }
+    std::uint64_t storeRevision() const;
 
     std::shared_ptr<chemistry::ClusterTypeLibrary> clusterCatalog_;
     chemistry::CatalogList clusterCatalogMapping_;
     chemistry::CatalogList lineCatalogMapping_;
+    /// The type this window is writing now, whose notice its own write answers.
+    std::optional<platform::UUID> writing_;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

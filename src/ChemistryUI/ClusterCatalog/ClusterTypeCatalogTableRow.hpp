@@ -4,6 +4,7 @@
 // its UUID, with the texts of the four columns. The rows are the window's working copy of the
 // catalog. Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,6 +28,8 @@ public:
     explicit ClusterTypeCatalogTableRow(chemistry::ClusterType clusterType) : clusterType(std::move(clusterType)) {}
 
     chemistry::ClusterType clusterType;
+    /// The store's revision at which `clusterType` was read (its edits are written against it).
+    std::uint64_t revision = 0;
     /// Fires after update(from:) changed the row.
     platform::PassthroughSubject<bool> objectWillChange;
 

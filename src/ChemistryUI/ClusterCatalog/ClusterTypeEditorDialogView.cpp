@@ -55,10 +55,17 @@ void ClusterTypeEditorDialogView::refresh() { save_->setEnabled(model_.didChange
 void ClusterTypeEditorDialogView::save() {
     const auto edited = model_.clusterType;
     const auto action = request_.saveAction;
+    // The action may end the window: the sheet is looked at again only while it is there.
+    QPointer<ClusterTypeEditorDialogView> self(this);
+    const auto refused = action ? action(edited) : std::nullopt;
+    if (!self) return;
+    if (refused) {
+        // Nothing was written: the sheet stays with what was typed, and says why.
+        presentAlert(refused->userAlert());
+        return;
+    }
     model_.didChange.send(true);
-    // The action may end the window: the sheet is done before it runs.
     finish<bool>(true);
-    if (action) action(edited);
 }
 
 void ClusterTypeEditorDialogView::cancel() { reject(); }

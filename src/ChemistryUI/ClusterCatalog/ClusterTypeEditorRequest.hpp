@@ -2,13 +2,15 @@
 
 // What the cluster type editor dialog is opened with: the type to edit, where its line type
 // pickers draw from, how it saves, and its title. The opener's save action receives the edited
-// type; "Cancel" calls nothing.
+// type and answers whether it was written: a refusal keeps the editor open with what was typed
+// and shows why; "Cancel" calls nothing.
 
 #include <functional>
 #include <optional>
 #include <string>
 
 #include "Chemistry/Clusters/ClusterType.hpp"
+#include "ChemistryUI/Kit/EditorSaveAction.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
 namespace chemistryui {
@@ -22,7 +24,7 @@ struct ClusterTypeEditorRequest {
     bool hasHeader = false;
     /// "Save" is enabled before anything was changed.
     bool alwaysAllowSave = false;
-    std::function<void(const chemistry::ClusterType&)> saveAction;
+    EditorSaveAction<chemistry::ClusterType> saveAction;
     std::string windowTitle;
 };
 

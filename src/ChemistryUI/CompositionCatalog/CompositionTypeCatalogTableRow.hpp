@@ -2,6 +2,7 @@
 
 // One row of the composition type list: a composition type, known by its UUID. Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -16,6 +17,8 @@ public:
         : compositionType(std::move(compositionType)) {}
 
     chemistry::CompositionType compositionType;
+    /// The store's revision at which `compositionType` was read (its edits are written against it).
+    std::uint64_t revision = 0;
     /// Fires after update(from:) changed the row.
     platform::PassthroughSubject<bool> objectWillChange;
 

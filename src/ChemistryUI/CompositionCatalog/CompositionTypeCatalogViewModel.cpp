@@ -47,6 +47,39 @@ CompositionTypeCatalogViewModel::CompositionTypeCatalogViewModel(
     subscriptions_.push_back(selectedRowID.sink([this](const std::optional<platform::UUID>& id) {
         if (id) scrollToSubject.send(*id);
     }));
+    // The rows show the store's values: an edit in another window reaches them. The notice comes
+    // on the main thread; a burst is applied once.
+    subscriptions_.push_back(chemistry::observeCompositionTypeChanges(
+        [this](const std::set<platform::UUID>& changed) { compositionTypesDidChange(changed); }));
+}
+
+void CompositionTypeCatalogViewModel::readFromStore(CompositionTypeCatalogTableRow& row) const {
+    if (!followsStore()) return;
+    if (auto stored = chemistry::readCompositionType(*database, row.id())) {
+        row.compositionType = std::move(stored->value);
+        row.revision = stored->revision;
+    } else {
+        // Not stored (yet): what it holds was read by nobody, and refuses no write.
+        row.revision = chemistry::compositionTypeRevision(*database);
+    }
+}
+
+void CompositionTypeCatalogViewModel::compositionTypesDidChange(const std::set<platform::UUID>& uuids) {
+    if (!followsStore() || uuids.empty()) return;
+    const auto others = OwnWrite::others(uuids, writing_);
+    bool changed = false;
+    try {
+        changed = rowsFollowStore(
+            rows.value(), catalog_.get(), others,
+            [this](const platform::UUID& uuid) { return chemistry::readCompositionType(*database, uuid); },
+            &CompositionTypeCatalogTableRow::compositionType);
+    } catch (const std::exception& error) {
+        raise(platform::Alert("Failed to load database types", error));
+        return;
+    }
+    if (!changed) return;
+    rows.send(rows.value());
+    if (const auto r = row(selectedRowID.value())) selectedCompositionType.send(r->compositionType);
 }
 
 bool CompositionTypeCatalogViewModel::isReadOnly() const {
@@ -62,7 +95,15 @@ void CompositionTypeCatalogViewModel::raise(platform::Alert alert) {
 void CompositionTypeCatalogViewModel::load(const std::shared_ptr<CompositionTypeLibrary>& catalog) {
     if (!catalog) return;
     CompositionTypeRows loaded;
-    for (auto& type : catalog->catalogItems()) loaded.push_back(std::make_shared<CompositionTypeCatalogTableRow>(type));
+    for (auto& type : catalog->catalogItems()) {
+        loaded.push_back(std::make_shared<CompositionTypeCatalogTableRow>(type));
+        try {
+            readFromStore(*loaded.back());
+        } catch (const std::exception& error) {
+            // The catalog's own copy is shown: its edits are checked against the oldest revision.
+            log().warning("The stored composition type {} cannot be read: {}", type.name, error.what());
+        }
+    }
     rows.send(loaded);
     selectedRowID.send(loaded.empty() ? std::nullopt : std::optional(loaded.front()->id()));
     // Not yet the held catalog: the flag's subscriber must not write it back.
@@ -136,26 +177,47 @@ void CompositionTypeCatalogViewModel::addCompositionType(const CompositionType& 
 }
 
 void CompositionTypeCatalogViewModel::updateCompositionType(const CompositionType& type) {
-    // The read-only catalog's types are the shipped ones: the database keeps them as they are.
-    if (isReadOnly()) return;
-    takeBackEdit(
-        *this, type,
-        [this](const CompositionType& edited) {
-            updateInDatabase(edited);
-            return edited;
-        },
-        [this](const platform::UUID& id) { select(id); },
-        [this](const std::exception& error) { raise(platform::Alert("Failed to write edited type", error)); });
+    const auto r = row(type.uuid);
+    if (!r) return;
+    if (auto refused = updateCompositionType(type, r->compositionType, r->revision)) raise(std::move(*refused));
 }
 
-void CompositionTypeCatalogViewModel::updateInDatabase(const CompositionType& type) {
+std::optional<platform::Alert> CompositionTypeCatalogViewModel::updateCompositionType(const CompositionType& type,
+                                                                                      const CompositionType& read,
+                                                                                      std::uint64_t revision) {
+    // The read-only catalog's types are the shipped ones: the database keeps them as they are.
+    if (isReadOnly()) return std::nullopt;
+    std::optional<platform::Alert> refused;
+    std::uint64_t storedAt = revision;
+    takeBackEdit(
+        *this, type,
+        [&](const CompositionType& edited) {
+            auto stored = updateInDatabase(read, edited, revision);
+            storedAt = stored.revision;
+            return std::move(stored.value);
+        },
+        [this, &storedAt](const platform::UUID& id) {
+            if (const auto r = row(id)) r->revision = storedAt;
+            select(id);
+        },
+        [&refused](const std::exception& error) { refused = platform::Alert("Failed to write edited type", error); });
+    return refused;
+}
+
+chemistry::StoredCompositionType CompositionTypeCatalogViewModel::updateInDatabase(const CompositionType& read,
+                                                                                   const CompositionType& type,
+                                                                                   std::uint64_t revision) {
     log().debug("update composition type: {}", type.name);
+    const OwnWrite own(writing_, type.uuid);
     try {
-        chemistry::saveCompositionType(*database, type);
+        // Only what the editor changed: what another window changed meanwhile stays.
+        chemistry::writeCompositionTypeEdit(*database, read, type, revision);
+        if (auto stored = chemistry::readCompositionType(*database, type.uuid)) return std::move(*stored);
     } catch (const referencedatabase::ReferenceDatabaseError& error) {
         throw LineTypeMaintenanceError::databaseError("Failed to update " + type.name + " in reference database",
                                                       error);
     }
+    return {type, revision};
 }
 
 void CompositionTypeCatalogViewModel::moveRows(const std::vector<std::size_t>& from, std::size_t to) {
@@ -189,9 +251,14 @@ CompositionTypeEditorRequest CompositionTypeCatalogViewModel::addDialog() {
 
 CompositionTypeEditorRequest CompositionTypeCatalogViewModel::editDialog(const CompositionType& type) {
     std::weak_ptr<CompositionTypeCatalogViewModel> weak = weak_from_this();
-    return {type, false,
-            [weak](const CompositionType& edited) {
-                if (const auto self = weak.lock()) self->updateCompositionType(edited);
+    // The editor's changes are what it changed of the row it opened on, read at the row's revision.
+    const auto r = row(type.uuid);
+    const auto read = r ? r->compositionType : type;
+    const auto revision = r ? r->revision : std::uint64_t{0};
+    return {read, false,
+            [weak, read, revision](const CompositionType& edited) -> std::optional<platform::Alert> {
+                if (const auto self = weak.lock()) return self->updateCompositionType(edited, read, revision);
+                return std::nullopt;
             },
             "Edit Composition Type"};
 }
@@ -228,7 +295,17 @@ CompositionTypeSelectionRequest CompositionTypeCatalogViewModel::compositionType
 }
 
 void CompositionTypeCatalogViewModel::addDatabaseType(const std::optional<CompositionType>& type) {
-    if (type && !isReadOnly()) appendCatalogRow<CompositionTypeCatalogTableRow>(*this, catalog_.get(), *type);
+    if (!type || isReadOnly()) return;
+    // The panel's copy may be older than the store's: the row shows the stored type as read now.
+    CompositionTypeCatalogTableRow shown(*type);
+    try {
+        readFromStore(shown);
+    } catch (const std::exception& error) {
+        raise(platform::Alert("Failed to load database types", error));
+        return;
+    }
+    appendCatalogRow<CompositionTypeCatalogTableRow>(*this, catalog_.get(), shown.compositionType);
+    if (const auto r = row(shown.id())) r->revision = shown.revision;
 }
 
 void CompositionTypeCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {

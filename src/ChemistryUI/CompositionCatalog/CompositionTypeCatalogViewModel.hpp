@@ -15,10 +15,12 @@
 
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Chemistry/Compositions/CompositionType.hpp"
+#include "Chemistry/Database/Compositions/CompositionTypeStore.hpp"
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypeCatalogTableRow.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypeEditorRequest.hpp"
@@ -72,7 +74,8 @@ public:
         return catalog_;
     }
 
-    /// Shows the catalog: its rows, the first selected, its private flag (not its default flag).
+    /// Shows the catalog: its rows (each stored type as the store holds it now), the first
+    /// selected, its private flag (not its default flag).
     void load(const std::shared_ptr<chemistry::CompositionTypeLibrary>& catalog);
     /// The catalog's list := the rows' types, in row order.
     void writeRows(chemistry::CompositionTypeLibrary& catalog) const;
@@ -88,10 +91,19 @@ public:
     void removeCompositionType(const std::optional<platform::UUID>& rowID);
     /// Inserts after the selected row, at the end without one; selects it.
     void addCompositionType(const chemistry::CompositionType& type);
-    /// Writes the edited type into the database, then into its row.
+    /// Writes the fields in which the edited type differs from its row into the database, then
+    /// the stored type into its row; a failure becomes the alert.
     void updateCompositionType(const chemistry::CompositionType& type);
-    /// Throws LineTypeMaintenanceError.
-    void updateInDatabase(const chemistry::CompositionType& type);
+    /// The same for an edit of `read`, read at `revision`; a failure is handed back, not shown.
+    std::optional<platform::Alert> updateCompositionType(const chemistry::CompositionType& type,
+                                                         const chemistry::CompositionType& read,
+                                                         std::uint64_t revision);
+    /// Writes the fields in which `type` differs from `read` (read at `revision`) and gives the
+    /// stored type with its revision. Throws LineTypeMaintenanceError.
+    chemistry::StoredCompositionType updateInDatabase(const chemistry::CompositionType& read,
+                                                      const chemistry::CompositionType& type, std::uint64_t revision);
+    /// The rows of these types take the store's values.
+    void compositionTypesDidChange(const std::set<platform::UUID>& uuids);
     /// Moves the rows at `from` (indexes) before the row at `to` (an index, or the row count).
     void moveRows(const std::vector<std::size_t>& from, std::size_t to);
 
@@ -108,8 +120,14 @@ public:
 
 private:
     void raise(platform::Alert alert);
+    /// The rows follow the store (not in archive mode, whose rows are the project's).
+    bool followsStore() const { return !archive && database; }
+    /// The row shows the stored type as read now (when it is stored).
+    void readFromStore(CompositionTypeCatalogTableRow& row) const;
 
     std::shared_ptr<chemistry::CompositionTypeLibrary> catalog_;
+    /// The type this window is writing now, whose notice its own write answers.
+    std::optional<platform::UUID> writing_;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

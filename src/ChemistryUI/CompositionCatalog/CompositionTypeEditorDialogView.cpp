@@ -34,9 +34,16 @@ CompositionTypeEditorDialogView::CompositionTypeEditorDialogView(CompositionType
 void CompositionTypeEditorDialogView::save() {
     const auto edited = model_.compositionType;
     const auto action = request_.saveAction;
-    // The action may end the window: the sheet is done before it runs.
+    // The action may end the window: the sheet is looked at again only while it is there.
+    QPointer<CompositionTypeEditorDialogView> self(this);
+    const auto refused = action ? action(edited) : std::nullopt;
+    if (!self) return;
+    if (refused) {
+        // Nothing was written: the sheet stays with what was typed, and says why.
+        presentAlert(refused->userAlert());
+        return;
+    }
     finish<bool>(true);
-    if (action) action(edited);
 }
 
 } // namespace chemistryui

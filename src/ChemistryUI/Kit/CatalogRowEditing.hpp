@@ -16,8 +16,12 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <set>
 #include <type_traits>
 #include <utility>
+#include <vector>
+
+#include "Platform/Foundation/UUID.hpp"
 
 namespace chemistryui {
 
@@ -81,6 +85,58 @@ void takeBackEdit(Model& model, const Item& edited, Write write, Select select, 
     if (target->update(written)) model.catalogDidChange.send(true);
     model.rows.send(model.rows.value());
     select(target->id());
+}
+
+/// Names the type a window writes while it lives: the write takes its row back itself (marking the
+/// catalog as the row changed), so the store's notice of it is not the window's to follow.
+class OwnWrite {
+public:
+    OwnWrite(std::optional<platform::UUID>& writing, const platform::UUID& uuid) : writing_(writing) {
+        writing_ = uuid;
+    }
+    ~OwnWrite() { writing_.reset(); }
+    OwnWrite(const OwnWrite&) = delete;
+    OwnWrite& operator=(const OwnWrite&) = delete;
+
+    /// The noticed types but the one being written.
+    static std::set<platform::UUID> others(std::set<platform::UUID> uuids, const std::optional<platform::UUID>& writing) {
+        if (writing) uuids.erase(*writing);
+        return uuids;
+    }
+
+private:
+    std::optional<platform::UUID>& writing_;
+};
+
+/// The rows of the named types take what the store holds now: `read(uuid)` gives the stored type
+/// and the revision it was read at. A type no longer stored keeps its row, as "Delete in DB" leaves
+/// the rows. `member` is the row's type. Tells whether a row changed (then the catalog's own list
+/// holds the rows' types too). Throws what `read` throws, changing nothing.
+template <typename Rows, typename Catalog, typename Read, typename Member>
+bool rowsFollowStore(const Rows& rows, Catalog* catalog, const std::set<platform::UUID>& uuids, Read read,
+                     Member member) {
+    using Item = std::decay_t<decltype((*rows.front()).*member)>;
+    std::vector<std::pair<std::size_t, std::decay_t<decltype(*read(platform::UUID()))>>> fresh;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (uuids.contains(rows[i]->id()))
+            if (auto stored = read(rows[i]->id())) fresh.emplace_back(i, std::move(*stored));
+    bool changed = false;
+    for (auto& [i, stored] : fresh) {
+        auto& row = *rows[i];
+        row.revision = stored.revision;
+        if (Item::differingFields(row.*member, stored.value).none()) continue;
+        row.*member = std::move(stored.value);
+        row.objectWillChange.send(true);
+        changed = true;
+    }
+    if (!changed || !catalog) return changed;
+    auto items = catalog->catalogItems();
+    for (auto& item : items)
+        if (const auto r = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r->id() == item.uuid; });
+            r != rows.end())
+            item = (**r).*member;
+    catalog->setCatalogItems(std::move(items));
+    return true;
 }
 
 } // namespace chemistryui

@@ -39,8 +39,8 @@ struct LineTypeEditorRequest {
     std::vector<chemistry::ClusterType> clusterTypes;
     std::vector<chemistry::LineType> mainIsotopologues;
     bool developer = false;
-    /// Receives the line type the user saves.
-    std::function<void(const chemistry::LineType&)> saveAction;
+    /// Receives the line type the user saves; a refusal keeps the editor open.
+    EditorSaveAction<chemistry::LineType> saveAction;
     /// The editor's window title; empty: "Edit " and the line type's formula.
     std::string title;
 };

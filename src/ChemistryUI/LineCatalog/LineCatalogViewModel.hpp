@@ -25,6 +25,8 @@
 #include "Chemistry/Catalogs/CatalogLists.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
+#include "ChemistryUI/Kit/EditorSaveAction.hpp"
 #include "Platform/Foundation/Alert.hpp"
 #include "ChemistryUI/LineCatalog/LineTypeCatalogTableRow.hpp"
 #include "ChemistryUI/LineTypeSelection/LineTypeSelectionViewModel.hpp"
@@ -177,9 +179,13 @@ public:
     void editedLineType(const chemistry::LineType& edited);
     /// The same for an editor opened on `read` at `revision`: only what the editor changed is
     /// written. An edit of a type is no change of the catalog, which lists it as before.
-    void editedLineType(const chemistry::LineType& edited, const chemistry::LineType& read, std::uint64_t revision);
-    /// What the editor opened on the row's type calls with the saved type, while this model lives.
-    std::function<void(const chemistry::LineType&)> editorCompletion(const platform::UUID& uuid);
+    /// A refused write is handed back (why, in words) and changes nothing; the one-argument form
+    /// shows it as the window's alert.
+    std::optional<platform::Alert> editedLineType(const chemistry::LineType& edited, const chemistry::LineType& read,
+                                                  std::uint64_t revision);
+    /// What the editor opened on the row's type calls with the saved type, while this model lives;
+    /// a refusal keeps the editor open.
+    EditorSaveAction<chemistry::LineType> editorCompletion(const platform::UUID& uuid);
     /// Follows the reference database's notice: the rows of the types take the stored values
     /// (a type deleted from the database leaves the rows). Main thread.
     void lineTypesDidChange(const std::set<platform::UUID>& uuids);
@@ -187,8 +193,9 @@ public:
     static chemistry::LineType withRecomputedAbundance(const chemistry::LineType& lineType);
     /// Recomputes the abundance and writes the line type. Throws LineTypeMaintenanceError.
     chemistry::LineType writeEditedType(const chemistry::LineType& edited) const;
-    chemistry::LineType writeEditedType(const chemistry::LineType& edited, const chemistry::LineType& read,
-                                        std::uint64_t revision) const;
+    /// The stored type afterwards with the revision read before it.
+    chemistry::StoredLineType writeEditedType(const chemistry::LineType& edited, const chemistry::LineType& read,
+                                              std::uint64_t revision) const;
     /// Removes the row's line type and selects its neighbour (the next, else the previous row).
     void deleteLineType(const std::optional<platform::UUID>& rowID);
     /// The rows' main isotopologues of the line type's ion type strictly within ±5 u, by mass.

@@ -210,38 +210,40 @@ void LineCatalogViewModel::addIsotopologues() {
 void LineCatalogViewModel::editedLineType(const LineType& edited) {
     const auto* r = row(edited.uuid);
     if (!r) return;
-    editedLineType(edited, r->lineType, r->revision);
+    if (auto refused = editedLineType(edited, r->lineType, r->revision)) showAlert(std::move(*refused));
 }
 
-std::function<void(const LineType&)> LineCatalogViewModel::editorCompletion(const platform::UUID& uuid) {
+EditorSaveAction<LineType> LineCatalogViewModel::editorCompletion(const platform::UUID& uuid) {
     const auto* r = row(uuid);
     if (!r) return [](const LineType&) {};
     std::weak_ptr<LineCatalogViewModel> weak = weak_from_this();
     // The editor's changes are what it changed of the value it opened with.
-    return [weak, read = r->lineType, revision = r->revision](const LineType& saved) {
-        if (const auto model = weak.lock()) model->editedLineType(saved, read, revision);
+    return [weak, read = r->lineType, revision = r->revision](const LineType& saved) -> std::optional<platform::Alert> {
+        if (const auto model = weak.lock()) return model->editedLineType(saved, read, revision);
+        return std::nullopt;
     };
 }
 
-void LineCatalogViewModel::editedLineType(const LineType& edited, const LineType& read, std::uint64_t revision) {
-    if (isReadOnly()) return;
+std::optional<platform::Alert> LineCatalogViewModel::editedLineType(const LineType& edited, const LineType& read,
+                                                                    std::uint64_t revision) {
+    if (isReadOnly()) return std::nullopt;
     const auto position =
         std::find_if(rows_.begin(), rows_.end(), [&edited](const Row& r) { return r.id() == edited.uuid; });
-    if (position == rows_.end()) return;
+    if (position == rows_.end()) return std::nullopt;
     objectWillChange.send({});
     // The type keeps its identity whichever catalogs list it: the lines identified with it, its
     // isotopologues and every catalog see the one edited species.
-    LineType written;
+    chemistry::StoredLineType stored;
     try {
-        written = writeEditedType(edited, read, revision);
+        stored = writeEditedType(edited, read, revision);
     } catch (const std::exception& error) {
-        showAlert(platform::Alert("Failed to write edited type", error));
-        return;
+        return platform::Alert("Failed to write edited type", error);
     }
+    const auto& written = stored.value;
     // The catalog lists the type as before: its edit is the type's, stored already, and holds
-    // no save of the catalog.
+    // no save of the catalog. Its revision is the one read before the row, never after it.
     position->update(written);
-    if (database) position->revision = chemistry::lineTypeRevision(*database);
+    position->revision = stored.revision;
     if (lineCatalog) {
         auto items = lineCatalog->catalogItems();
         for (auto& item : items)
@@ -257,6 +259,7 @@ void LineCatalogViewModel::editedLineType(const LineType& edited, const LineType
     const auto id = position->id();
     sortRows(sortOrder.value());
     selectRow(id);
+    return std::nullopt;
 }
 
 LineType LineCatalogViewModel::withRecomputedAbundance(const LineType& lineType) {
@@ -280,23 +283,23 @@ LineType LineCatalogViewModel::writeEditedType(const LineType& edited) const {
         }
         return written;
     }
-    return writeEditedType(edited, r->lineType, r->revision);
+    return writeEditedType(edited, r->lineType, r->revision).value;
 }
 
-LineType LineCatalogViewModel::writeEditedType(const LineType& edited, const LineType& read,
-                                               std::uint64_t revision) const {
+chemistry::StoredLineType LineCatalogViewModel::writeEditedType(const LineType& edited, const LineType& read,
+                                                                std::uint64_t revision) const {
     const auto written = withRecomputedAbundance(edited);
     lineCatalogLog().debug("{} {:f} -> {:f}", written.formula(), edited.molecule.abundance, written.abundance);
     try {
         if (!database) throw referencedatabase::ReferenceDatabaseError::noDefaultReferenceDatabase();
         // Only what the editor changed: what another window changed meanwhile stays.
         chemistry::writeLineTypeEdit(*database, read, written, revision);
-        if (auto stored = chemistry::readLineType(*database, written.uuid)) return std::move(stored->value);
+        if (auto stored = chemistry::readLineType(*database, written.uuid)) return std::move(*stored);
     } catch (const referencedatabase::ReferenceDatabaseError& error) {
         throw LineTypeMaintenanceError::databaseError(
             "Failed to update " + written.formula() + " in reference database", error);
     }
-    return written;
+    return {written, revision};
 }
 
 void LineCatalogViewModel::deleteLineType(const std::optional<platform::UUID>& rowID) {

@@ -59,13 +59,9 @@ std::string LineTypeEditorDialog::titleFor(const Arguments& arguments) {
 LineTypeEditorDialog::LineTypeEditorDialog(Arguments arguments, QWidget* parent)
     : SheetBase(parent), arguments_(std::move(arguments)),
       model_(std::make_shared<LineTypeEditorViewModel>(arguments_.developer)) {
-    // Every way of closing clears the flag; only Save hands the line type on.
+    // Every way of closing clears the flag; only Save hands the line type on, before closing.
     setResultHandler<chemistry::LineType>(
-        [isPresented = arguments_.isPresented, save = arguments_.saveAction](
-            const std::optional<chemistry::LineType>& result) {
-            isPresented.set(false);
-            if (result && save) save(*result);
-        });
+        [isPresented = arguments_.isPresented](const std::optional<chemistry::LineType>&) { isPresented.set(false); });
 
     setWindowTitle(QString::fromStdString(titleFor(arguments_)));
     undoStack_ = new QUndoStack(this);
@@ -96,7 +92,7 @@ LineTypeEditorDialog::LineTypeEditorDialog(Arguments arguments, QWidget* parent)
     cancel_ = dialogButton("Cancel", this);
     uiextensions::applyButtonTone(save_, uiextensions::ButtonTone::confirm);
     addDividedButtonRow(*stack, save_, cancel_);
-    connect(save_, &QPushButton::clicked, this, [this] { finish<chemistry::LineType>(model_->lineType()); });
+    connect(save_, &QPushButton::clicked, this, [this] { save(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { finish<chemistry::LineType>(std::nullopt); });
 
     lineTypeChanges_ = model_->lineTypeChanges().sink([this](const chemistry::LineType&) { updateSaveButton(); });
@@ -117,6 +113,21 @@ LineTypeEditorDialog::LineTypeEditorDialog(Arguments arguments, QWidget* parent)
     showPage();
     updateSaveButton();
     setMinimumWidth(520);
+}
+
+void LineTypeEditorDialog::save() {
+    const auto edited = model_->lineType();
+    const auto action = arguments_.saveAction;
+    // The action may end the window: the sheet is looked at again only while it is there.
+    QPointer<LineTypeEditorDialog> self(this);
+    const auto refused = action ? action(edited) : std::nullopt;
+    if (!self) return;
+    if (refused) {
+        // Nothing was written: the sheet stays with what was typed, and says why.
+        presentAlert(refused->userAlert());
+        return;
+    }
+    finish<chemistry::LineType>(edited);
 }
 
 LineTypeEditorDialog::~LineTypeEditorDialog() {

@@ -5,7 +5,9 @@
 // when its tab is chosen, and hands the edited line type to its opener only on "Save". Save is
 // available once anything was edited, or at once with `alwaysAllowSave` (a merge result), and only
 // for a type with a formula that weighs something (a SMILES text alone gives none; the button's
-// tool tip says what is missing); it clears the opener's flag and then calls the save action once.
+// tool tip says what is missing); it calls the save action once and, unless the action refuses
+// the type (then the sheet stays open with what was typed and shows why), clears the opener's
+// flag and closes.
 // "Cancel" only closes; Escape and the close button ask first when something was edited (the
 // catalog windows' unsaved-changes question). The model's alerts (the mass alert, a finished SMILES
 // text that does not parse) show over the sheet with one button.
@@ -27,6 +29,7 @@
 
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "ChemistryUI/Kit/EditorSaveAction.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorViewModel.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/Binding.hpp"
@@ -43,7 +46,8 @@ class LineTypeEditorPage;
 
 class LineTypeEditorDialog : public uiextensions::SheetBase {
 public:
-    using SaveAction = std::function<void(const chemistry::LineType&)>;
+    /// A refused save (it answers with why) keeps the sheet open with what was typed.
+    using SaveAction = EditorSaveAction<chemistry::LineType>;
 
     /// What the opener hands in, in the order openers pass it.
     struct Arguments {
@@ -94,6 +98,8 @@ private:
     void appear();
     void showPage();
     void updateSaveButton();
+    /// Save: the action first, then the sheet closes unless the action refused.
+    void save();
 
     Arguments arguments_;
     std::shared_ptr<LineTypeEditorViewModel> model_;

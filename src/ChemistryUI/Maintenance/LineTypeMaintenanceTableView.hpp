@@ -35,8 +35,8 @@ struct MaintenanceEditorRequest {
     std::vector<chemistry::ClusterType> clusterTypes;
     std::vector<chemistry::LineType> mainIsotopologues;
     bool alwaysAllowSave = false;
-    /// Called with the saved type.
-    std::function<void(const chemistry::LineType&)> save;
+    /// Called with the saved type; a refusal keeps the editor open.
+    EditorSaveAction<chemistry::LineType> save;
 };
 using MaintenanceEditorOpener = std::function<void(QWidget& over, MaintenanceEditorRequest request)>;
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "Chemistry/Clusters/ClusterType.hpp"
+#include "ChemistryUI/Kit/EditorSaveAction.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Foundation/Alert.hpp"
@@ -187,9 +188,12 @@ public:
     /// it as their main isotopologue.
     void writeEditedType(const chemistry::LineType& edited);
     /// The same for an editor opened on `read` at `revision`: only what the editor changed.
-    void writeEditedType(const chemistry::LineType& edited, const chemistry::LineType& read, std::uint64_t revision);
+    /// A refused write is handed back (why, in words) and changes nothing; the one-argument form
+    /// shows it as the window's alert.
+    std::optional<platform::Alert> writeEditedType(const chemistry::LineType& edited, const chemistry::LineType& read,
+                                                   std::uint64_t revision);
     /// What the editor opened on the row's type calls with the saved type.
-    std::function<void(const chemistry::LineType&)> editorCompletion(const platform::UUID& uuid);
+    EditorSaveAction<chemistry::LineType> editorCompletion(const platform::UUID& uuid);
     /// The first loading: the cluster types, then loadRows(); it writes nothing.
     void load(Completion completion = {});
 

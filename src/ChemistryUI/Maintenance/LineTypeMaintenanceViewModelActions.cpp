@@ -246,37 +246,44 @@ void LineTypeMaintenanceViewModel::updateSelectedType() {
 void LineTypeMaintenanceViewModel::writeEditedType(const chemistry::LineType& edited) {
     const auto row = findRow(rows.value(), edited.uuid);
     if (!row) return;
-    writeEditedType(edited, row->lineType(), row->revision);
+    if (auto refused = writeEditedType(edited, row->lineType(), row->revision)) {
+        alert.send(std::move(*refused));
+        presentAlert.send(true);
+    }
 }
 
-std::function<void(const chemistry::LineType&)> LineTypeMaintenanceViewModel::editorCompletion(const platform::UUID& uuid) {
+EditorSaveAction<chemistry::LineType> LineTypeMaintenanceViewModel::editorCompletion(const platform::UUID& uuid) {
     const auto row = findRow(rows.value(), uuid);
     if (!row) return [](const chemistry::LineType&) {};
     std::weak_ptr<LineTypeMaintenanceViewModel> weak = weak_from_this();
     // The editor's changes are what it changed of the value it opened with.
-    return [weak, read = row->lineType(), revision = row->revision](const chemistry::LineType& saved) {
-        if (const auto model = weak.lock()) model->writeEditedType(saved, read, revision);
+    return [weak, read = row->lineType(),
+            revision = row->revision](const chemistry::LineType& saved) -> std::optional<platform::Alert> {
+        if (const auto model = weak.lock()) return model->writeEditedType(saved, read, revision);
+        return std::nullopt;
     };
 }
 
-void LineTypeMaintenanceViewModel::writeEditedType(const chemistry::LineType& edited, const chemistry::LineType& read,
-                                                   std::uint64_t revision) {
+std::optional<platform::Alert> LineTypeMaintenanceViewModel::writeEditedType(const chemistry::LineType& edited,
+                                                                             const chemistry::LineType& read,
+                                                                             std::uint64_t revision) {
     const auto current = rows.value();
     const auto row = findRow(current, edited.uuid);
-    if (!row) return;
+    if (!row) return std::nullopt;
     objectWillChange.send({});
     chemistry::LineType written;
     try {
         written = updateInDatabase(edited, chemistry::LineTypeWriter::user, std::pair(read, revision));
     } catch (const std::exception& error) {
-        showAlert("Failed to write edited type", error);
-        return;
+        log().error("Failed to write edited type: {}", error.what());
+        return platform::Alert("Failed to write edited type", error);
     }
     row->update(written);
     for (const auto& other : current)
         if (other->lineType().mainIsotopologue == edited.uuid) other->setMainIsotopologue(edited);
     row->hasConflict = false;
     row->objectWillChange.send({});
+    return std::nullopt;
 }
 
 // ---- The first loading --------------------------------------------------------------------------

@@ -60,9 +60,10 @@ protected:
             .hasTitle = false,
             .developer = false,
             .alwaysAllowSave = alwaysAllowSave,
-            .saveAction = [this](const LineType& saved) {
+            .saveAction = [this](const LineType& saved) -> std::optional<platform::Alert> {
                 saves.push_back(saved);
                 flagAtSave.push_back(presented.get());
+                return refusal;
             },
             .title = {}});
         dialog->show();
@@ -73,6 +74,8 @@ protected:
     uiextensions::Binding<bool> presented = uiextensions::Binding<bool>::stored(true);
     std::vector<LineType> saves;
     std::vector<bool> flagAtSave;
+    /// What the save action answers: none, the type is written.
+    std::optional<platform::Alert> refusal;
 };
 
 TEST_F(LineTypeEditorDialogTest, SaveFollowsTheEditsOrTheMergeFlagAndCallsOnceAfterTheFlag) {
@@ -84,10 +87,25 @@ TEST_F(LineTypeEditorDialogTest, SaveFollowsTheEditsOrTheMergeFlagAndCallsOnceAf
     EXPECT_EQ(dialog->model()->lineType().uuid, water.uuid);
     dialog->model()->setShortName(dialog->model()->shortName());
     EXPECT_TRUE(dialog->saveButton()->isEnabled()) << "any write enables Save, also of the same value";
+    // A refused save keeps the sheet open with what was typed, and shows why over it.
+    refusal = platform::Alert("Failed to write edited type", std::string("The line type was changed since it was read."));
+    dialog->saveButton()->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(presented.get());
+    EXPECT_TRUE(dialog->isVisible());
+    ASSERT_TRUE(dialog->alertBox());
+    EXPECT_EQ(dialog->alertBox()->text().toStdString(), "Failed to write edited type");
+    EXPECT_EQ(dialog->model()->shortName(), water.shortName);
+    dialog->alertBox()->accept();
+    QApplication::processEvents();
+    refusal.reset();
+    saves.clear();
+    flagAtSave.clear();
+    // The action runs while the sheet is up; once it wrote the type the sheet closes.
     dialog->saveButton()->click();
     EXPECT_FALSE(presented.get());
     ASSERT_EQ(saves.size(), 1u);
-    EXPECT_EQ(flagAtSave, std::vector<bool>{false});
+    EXPECT_EQ(flagAtSave, std::vector<bool>{true});
 
     auto merge = open(water, true);
     EXPECT_TRUE(merge->saveButton()->isEnabled());

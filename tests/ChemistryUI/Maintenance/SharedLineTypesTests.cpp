@@ -55,8 +55,8 @@ protected:
         return chemistry::lineTypeLibrary(*database.database, catalog->uuid())->revision;
     }
     /// The editor of the catalog window, opened on the row's type now and saved later.
-    static std::function<void(const LineType&)> openEditor(LineCatalogViewModel& window, const platform::UUID& uuid,
-                                                           LineType& editing) {
+    static EditorSaveAction<LineType> openEditor(LineCatalogViewModel& window, const platform::UUID& uuid,
+                                                 LineType& editing) {
         editing = window.row(uuid)->lineType;
         return window.editorCompletion(uuid);
     }
@@ -142,11 +142,13 @@ TEST_F(SharedLineTypesTest, AnEditOfTheSameFieldFromAnEarlierReadIsRefusedWithTh
     ASSERT_FALSE(lines->presentAlert.value());
 
     editing.shortName = "from the copy";
-    save(editing);
-    ASSERT_TRUE(copy->presentAlert.value());
-    EXPECT_EQ(copy->alert->title, "Failed to write edited type");
-    EXPECT_NE(copy->alert->message.value_or("").find("was changed since it was read (shortName)"), std::string::npos)
-        << copy->alert->message.value_or("");
+    // The editor is told why (and so stays open with what was typed); the window shows nothing.
+    const auto refused = save(editing);
+    ASSERT_TRUE(refused);
+    EXPECT_FALSE(copy->presentAlert.value());
+    EXPECT_EQ(refused->title, "Failed to write edited type");
+    EXPECT_NE(refused->message.value_or("").find("was changed since it was read (shortName)"), std::string::npos)
+        << refused->message.value_or("");
     EXPECT_EQ(committed(sodium.uuid)->shortName, "from Line Database");
 }
 

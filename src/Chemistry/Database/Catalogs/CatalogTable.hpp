@@ -150,12 +150,14 @@ public:
         return schema().storedRevision(uuid, connection);
     }
 
-    /// Saves each item (update when stored, else insert), then the row's item list and build.
+    /// Inserts the items not stored yet, then writes the row's item list and build. A stored item
+    /// keeps the value its row holds: the catalog's copy of it may be older than another window's
+    /// edit, and an edit is written through the store by its own window.
     static void writeItems(const std::vector<typename ItemTable::Item>& items, const platform::UUID& uuid,
                            Connection& connection) {
         run(connection, [&] {
             detail::inSavepoint(connection, [&] {
-                detail::saveEach<ItemTable>(items, connection);
+                insertMissing(items, connection);
                 Statement statement(connection, "UPDATE " + table() + " SET \"build\" = ?, " + itemsColumn() +
                                                     " = ? WHERE \"uuid\" = ?");
                 statement.bindAll(ChemistryInfo::buildNumber(), uuidsOf(items).columnValue(), uuid);
@@ -169,7 +171,7 @@ public:
         return run(connection, [&] {
             return detail::inSavepoint(connection, [&] {
                 if (!revision(uuid, connection)) return false;
-                detail::saveEach<ItemTable>(items, connection);
+                insertMissing(items, connection);
                 return schema().setChildList(Traits::itemsColumn, uuidsOf(items), uuid, connection);
             });
         });
@@ -207,6 +209,17 @@ public:
                 result.insert_or_assign(name, uuid);
         }
         return result;
+    }
+
+    /// The UUIDs of the items that no row holds yet, in list order, each once.
+    static std::vector<platform::UUID> missingItems(const std::vector<typename ItemTable::Item>& items,
+                                                    Connection& connection) {
+        std::vector<platform::UUID> missing;
+        for (const auto& item : items)
+            if (!ItemTable::contains(item.uuid, connection) &&
+                std::find(missing.begin(), missing.end(), item.uuid) == missing.end())
+                missing.push_back(item.uuid);
+        return missing;
     }
 
     /// Schema step of older databases: adds "isDefault" (0 in every row).
@@ -274,6 +287,10 @@ private:
                 row.record.catalogItems = ItemTable::query(list->uuids(), connection);
         return std::move(row.record);
     }
+    static void insertMissing(const std::vector<typename ItemTable::Item>& items, Connection& connection) {
+        for (const auto& item : items)
+            if (!ItemTable::contains(item.uuid, connection)) ItemTable::insert(item, connection);
+    }
     static std::vector<Record> whole(std::vector<Row> rows, Connection& connection) {
         std::vector<Record> result;
         for (auto& row : rows) result.push_back(filled(std::move(row), connection));
@@ -286,14 +303,17 @@ private:
 
 };
 
-/// Updates the stored catalog (its revision raised by one) or inserts a new one, with its items,
-/// in one savepoint; then logs `updated` or `inserted` followed by the catalog's name.
-template <typename Table>
+/// Updates the stored catalog (its revision raised by one) or inserts a new one, with the items it
+/// lists that are not stored yet, in one savepoint; then logs `updated` or `inserted` followed by the catalog's name.
+/// The items the save inserts are handed to `added` once the save is done.
+template <typename Table, typename Added>
 void saveCatalog(const referencedatabase::ReferenceDatabase& database, const typename Table::Record& catalog,
-                 const platform::Logger& logger, std::string_view updated, std::string_view inserted) {
+                 const platform::Logger& logger, std::string_view updated, std::string_view inserted, Added added) {
     bool stored = false;
+    std::vector<platform::UUID> inserts;
     database.perform([&](referencedatabase::Connection& c) {
         inSavepoint(c, [&] {
+            inserts = Table::missingItems(catalog.catalogItems, c);
             stored = Table::contains(catalog.uuid, c);
             if (stored)
                 Table::update(catalog, c);
@@ -302,6 +322,7 @@ void saveCatalog(const referencedatabase::ReferenceDatabase& database, const typ
         });
     });
     logger.info("{}{}", stored ? updated : inserted, catalog.name);
+    added(inserts);
 }
 
 } // namespace chemistry::detail

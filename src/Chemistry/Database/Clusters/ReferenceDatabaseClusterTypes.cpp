@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "Chemistry/Database/TableFunctions.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 #include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeStore.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -13,11 +15,6 @@ namespace chemistry {
 using referencedatabase::Connection;
 
 namespace {
-
-const platform::Logger& typesLogger() {
-    static const platform::Logger logger("Chemistry", "ReferenceDatabase+ClusterTypes");
-    return logger;
-}
 
 const platform::Logger& librariesLogger() {
     static const platform::Logger logger("Chemistry", "ReferenceDatabase+ClusterTypeLibrary");
@@ -43,7 +40,8 @@ std::vector<ClusterType> clusterTypesMatching(const ReferenceDatabase& database,
 }
 
 bool saveClusterType(const ReferenceDatabase& database, const ClusterType& type) {
-    return detail::saveUnlessSuperseded<ClusterTypeTable>(database, type, typesLogger());
+    // Through the store: windows that show the type follow the write.
+    return store::save<store::ClusterTypeKind>(database, type, TypeWriter::user);
 }
 
 std::optional<std::vector<ClusterType>> allClusterTypes(const ReferenceDatabase& database) {
@@ -63,7 +61,8 @@ void deleteClusterTypes(const ReferenceDatabase& database, const std::vector<Clu
 void deleteClusterTypesWith(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids) {
     std::vector<platform::UUID> rewritten;
     database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
+        // One write transaction: it waits its turn while another connection writes.
+        referencedatabase::inWriteTransaction(c, [&] {
             for (const auto& [catalog, list] : ClusterTypeLibraryTable::clusterTypeUUIDs(c)) {
                 std::vector<platform::UUID> remaining;
                 std::copy_if(list.begin(), list.end(), std::back_inserter(remaining), [&](const platform::UUID& u) {
@@ -76,10 +75,12 @@ void deleteClusterTypesWith(const ReferenceDatabase& database, const std::vector
         });
     });
     for (const auto& catalog : rewritten) librariesLogger().info(" update library {}", catalog.uuidString());
+    store::postDeleted<store::ClusterTypeKind>(database, uuids, TypeWriter::user);
 }
 
 void insertClusterType(const ReferenceDatabase& database, const ClusterType& type) {
     database.perform([&](Connection& c) { ClusterTypeTable::insert(type, c); });
+    store::post(clusterTypeDidChangeNotification, {type.uuid}, TypeWriter::user);
 }
 
 std::optional<std::vector<ClusterType>> clusterTypesWith(const ReferenceDatabase& database,
@@ -158,8 +159,17 @@ bool containsClusterTypeLibraryIdentifier(const ReferenceDatabase& database, con
 }
 
 void saveClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog) {
-    detail::saveCatalog<ClusterTypeLibraryTable>(database, catalog, librariesLogger(), " updated cluster type library ",
-                                                 " inserted new cluster type library ");
+    std::vector<platform::UUID> added;
+    // One write transaction: it waits its turn while another connection writes.
+    database.perform([&](Connection& c) {
+        referencedatabase::inWriteTransaction(c, [&] {
+            detail::saveCatalog<ClusterTypeLibraryTable>(
+                database, catalog, librariesLogger(), " updated cluster type library ", " inserted new cluster type library ",
+                [&added](std::vector<platform::UUID> inserted) { added = std::move(inserted); });
+        });
+    });
+    // The catalog's new types are rows that windows listing the database show.
+    store::post(clusterTypeDidChangeNotification, added, TypeWriter::user);
 }
 
 void deleteClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog) {

@@ -1,8 +1,10 @@
 #include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
 
 #include "Chemistry/Database/TableFunctions.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 #include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/Compositions/CompositionTypeStore.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseTable.hpp"
@@ -41,14 +43,17 @@ std::vector<CompositionType> compositionTypesMatching(const ReferenceDatabase& d
 
 void insertCompositionType(const ReferenceDatabase& database, const CompositionType& type) {
     database.perform([&](Connection& c) { CompositionTypeTable::insert(type, c); });
+    store::post(compositionTypeDidChangeNotification, {type.uuid}, TypeWriter::user);
 }
 
 bool saveCompositionType(const ReferenceDatabase& database, const CompositionType& type) {
-    return detail::saveUnlessSuperseded<CompositionTypeTable>(database, type, typesLogger());
+    // Through the store: windows that show the type follow the write.
+    return store::save<store::CompositionTypeKind>(database, type, TypeWriter::user);
 }
 
 void deleteCompositionType(const ReferenceDatabase& database, const CompositionType& type) {
     database.delete_<CompositionTypeTable>(type.uuid);
+    store::postDeleted<store::CompositionTypeKind>(database, {type.uuid}, TypeWriter::user);
 }
 
 std::vector<CompositionType> allCompositionTypes(const ReferenceDatabase& database) {
@@ -132,9 +137,18 @@ std::map<std::string, platform::UUID> compositionTypeLibraryNameDictionary(const
 }
 
 void saveCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeCatalogRecord& catalog) {
-    detail::saveCatalog<CompositionTypeLibraryTable>(database, catalog, librariesLogger(),
-                                                     " updated composition types library ",
-                                                     " inserted new composition types library ");
+    std::vector<platform::UUID> added;
+    // One write transaction: it waits its turn while another connection writes.
+    database.perform([&](Connection& c) {
+        referencedatabase::inWriteTransaction(c, [&] {
+            detail::saveCatalog<CompositionTypeLibraryTable>(
+                database, catalog, librariesLogger(), " updated composition types library ",
+                " inserted new composition types library ",
+                [&added](std::vector<platform::UUID> inserted) { added = std::move(inserted); });
+        });
+    });
+    // The catalog's new types are rows that windows listing the database show.
+    store::post(compositionTypeDidChangeNotification, added, TypeWriter::user);
 }
 
 void deleteCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeCatalogRecord& catalog) {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/Catalogs/TypeStore.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
@@ -25,29 +26,7 @@ namespace {
 
 const platform::Logger& logger() { return lineTypesLogger(); }
 
-/// The revision counts of one connection's line types.
-struct RevisionState {
-    std::uint64_t revision = 0;
-    /// For each type written since the connection opened: the revision at which each field last changed.
-    std::map<platform::UUID, std::array<std::uint64_t, lineTypeFieldCount>> changedAt;
-    /// The types deleted since the connection opened.
-    std::map<platform::UUID, std::uint64_t> deleted;
-};
-using Revisions = primitives::Locked<RevisionState>;
-
-/// The revisions of every open connection; a closed connection's go with it, so a database
-/// opened again (a restart, an update's new file) starts with revisions of its own.
-std::shared_ptr<Revisions> revisionsOf(const ReferenceDatabase& database) {
-    using All = std::map<std::weak_ptr<Connection>, std::shared_ptr<Revisions>, std::owner_less<>>;
-    static primitives::Locked<All> all;
-    const auto connection = database.connection();
-    return all.withLock([&](All& revisionsByConnection) {
-        std::erase_if(revisionsByConnection, [](const auto& entry) { return entry.first.expired(); });
-        auto& revisions = revisionsByConnection[connection];
-        if (!revisions) revisions = std::make_shared<Revisions>();
-        return revisions;
-    });
-}
+store::Revisions& revisionsOf(store::ConnectionStore& state) { return state.of(store::TypeKind::lineType); }
 
 primitives::Locked<ProgramWriteRecording>& recordingHook() {
     static primitives::Locked<ProgramWriteRecording> hook;
@@ -55,17 +34,10 @@ primitives::Locked<ProgramWriteRecording>& recordingHook() {
 }
 
 /// Stamps the changed fields of each type with one new revision, and the deleted types.
-void stamp(Revisions& revisions, const LineTypeChanges& changes) {
-    revisions.withLock([&](RevisionState& state) {
-        const auto revision = ++state.revision;
-        for (const auto& [uuid, fields] : changes.changed) {
-            if (fields.none()) continue;
-            auto& at = state.changedAt[uuid];
-            for (std::size_t i = 0; i < lineTypeFieldCount; ++i)
-                if (fields.test(i)) at[i] = revision;
-        }
-        for (const auto& uuid : changes.deleted) state.deleted[uuid] = revision;
-    });
+void stamp(store::ConnectionStore& state, const LineTypeChanges& changes) {
+    std::map<platform::UUID, std::vector<std::size_t>> changed;
+    for (const auto& [uuid, fields] : changes.changed) changed.emplace(uuid, store::indices(fields));
+    revisionsOf(state).stamp(changed, changes.deleted);
 }
 
 void writeProvenance(const LineType& lineType, Connection& c) {
@@ -81,10 +53,9 @@ bool sameProvenance(const LineTypeInfo& a, const LineTypeInfo& b) {
            a.templateIdentifiers == b.templateIdentifiers;
 }
 
-std::string fieldList(const LineTypeFieldSet& fields) {
+std::string fieldList(const std::vector<std::size_t>& fields) {
     std::string text;
-    for (std::size_t i = 0; i < lineTypeFieldCount; ++i)
-        if (fields.test(i)) text += (text.empty() ? "" : ", ") + std::string(lineTypeFieldName(LineTypeField(i)));
+    for (const auto i : fields) text += (text.empty() ? "" : ", ") + std::string(lineTypeFieldName(LineTypeField(i)));
     return text;
 }
 
@@ -95,7 +66,7 @@ void setProgramWriteRecording(ProgramWriteRecording recording) {
 }
 
 std::uint64_t lineTypeRevision(const ReferenceDatabase& database) {
-    return revisionsOf(database)->member(&RevisionState::revision);
+    return revisionsOf(*store::storeOf(database)).current();
 }
 
 std::optional<StoredLineType> readLineType(const ReferenceDatabase& database, const platform::UUID& uuid) {
@@ -112,70 +83,75 @@ bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& reque
     ProgramWriteRecording recording;
     if (request.writer == LineTypeWriter::program) recording = recordingHook().wrappedValue();
     const auto& uuid = request.value.uuid;
-    const auto revisions = revisionsOf(database);
+    const auto state = store::storeOf(database);
+    auto& revisions = revisionsOf(*state);
     bool superseded = false;
     bool written = false;
-    const bool result = database.check([&](Connection& c) {
-        return detail::inSavepoint(c, [&] {
-            const auto stored = LineTypeTable::item(uuid, c);
-            if (!stored) {
-                const bool gone = revisions->withLock([&](const RevisionState& state) {
-                    const auto found = state.deleted.find(uuid);
-                    return found != state.deleted.end() && found->second > request.readRevision;
-                });
-                if (gone)
-                    throw referencedatabase::ReferenceDatabaseError::notFound(
-                        "The line type " + request.value.formula() +
-                        " was deleted from the reference database since it was read.");
-                superseded = CompatibilityTable::contains(uuid, c);
-                if (superseded) return true;
-            }
-            LineTypeFieldSet changed;
-            std::optional<LineType> next;
-            if (stored) {
-                next = *stored;
-                next->takeFields(request.value, request.fields);
-                changed = LineType::differingFields(*stored, *next);
-                const bool listsDiffer = request.provenance && request.value.info &&
-                                         !sameProvenance(*request.value.info, stored->info.value_or(LineTypeInfo{}));
-                if (changed.none() && !listsDiffer) return true; // the row holds it already, stamps included
-                const auto conflicting = revisions->withLock([&](const RevisionState& state) {
-                    LineTypeFieldSet fields;
-                    if (const auto found = state.changedAt.find(uuid); found != state.changedAt.end())
-                        for (std::size_t i = 0; i < lineTypeFieldCount; ++i)
-                            if (changed.test(i) && found->second[i] > request.readRevision) fields.set(i);
-                    return fields;
-                });
-                if (conflicting.any())
-                    throw referencedatabase::ReferenceDatabaseError::unknown(
-                        "The line type " + stored->formula() + " was changed since it was read (" +
-                        fieldList(conflicting) + "): the change is refused so as not to undo that one.");
-            } else {
-                changed.set();
-            }
-            bool stillThere = true;
-            const auto write = [&] {
-                if (next) {
-                    stillThere = LineTypeTable::update(*next, c);
-                } else {
-                    LineTypeTable::insert(request.value, c);
-                    writeProvenance(request.value, c);
-                }
-            };
-            if (recording)
-                recording(uuid, c, write);
-            else
-                write();
-            if (!stillThere) return false;
-            if (next && request.provenance) writeProvenance(request.value, c);
-            // A new type was read by nobody before: its first value refuses no later write.
+    bool result = true;
+    try {
+        database.perform([&](Connection& c) {
             LineTypeChanges stamped;
-            if (next) stamped.changed.emplace(uuid, changed);
-            stamp(*revisions, stamped);
-            written = true;
-            return true;
+            store::inWriteTransaction(
+                *state, c,
+                [&] {
+                    const auto stored = LineTypeTable::item(uuid, c);
+                    if (!stored) {
+                        if (revisions.deletedSince(uuid, request.readRevision))
+                            throw referencedatabase::ReferenceDatabaseError::notFound(
+                                "The line type " + request.value.formula() +
+                                " was deleted from the reference database since it was read.");
+                        superseded = CompatibilityTable::contains(uuid, c);
+                        if (superseded) return;
+                    }
+                    LineTypeFieldSet changed;
+                    std::optional<LineType> next;
+                    if (stored) {
+                        next = *stored;
+                        next->takeFields(request.value, request.fields);
+                        changed = LineType::differingFields(*stored, *next);
+                        const bool listsDiffer =
+                            request.provenance && request.value.info &&
+                            !sameProvenance(*request.value.info, stored->info.value_or(LineTypeInfo{}));
+                        if (changed.none() && !listsDiffer) return; // the row holds it already, stamps included
+                        const auto conflicting =
+                            revisions.conflicting(uuid, store::indices(changed), request.readRevision);
+                        if (!conflicting.empty())
+                            throw referencedatabase::ReferenceDatabaseError::unknown(
+                                "The line type " + stored->formula() + " was changed since it was read (" +
+                                fieldList(conflicting) + "): the change is refused so as not to undo that one.");
+                    } else {
+                        changed.set();
+                    }
+                    bool stillThere = true;
+                    const auto write = [&] {
+                        if (next) {
+                            stillThere = LineTypeTable::update(*next, c);
+                        } else {
+                            LineTypeTable::insert(request.value, c);
+                            writeProvenance(request.value, c);
+                        }
+                    };
+                    if (recording)
+                        recording(uuid, c, write);
+                    else
+                        write();
+                    if (!stillThere) {
+                        result = false;
+                        return;
+                    }
+                    if (next && request.provenance) writeProvenance(request.value, c);
+                    // A new type was read by nobody before: its first value refuses no later write.
+                    if (next) stamped.changed.emplace(uuid, changed);
+                    written = true;
+                },
+                // Stamped once committed: a write that fails leaves no revision the rows never took.
+                [&] {
+                    if (written) stamp(*state, stamped);
+                });
         });
-    });
+    } catch (const referencedatabase::ReferenceDatabaseError& error) {
+        throw store::wordedWriteError(error, "the line type " + request.value.formula());
+    }
     if (superseded) logger().info("Compatible type exist for {}", request.value.formula());
     if (written) postLineTypeChanges(database, {uuid}, request.writer);
     return result;
@@ -202,16 +178,8 @@ void postLineTypeChanges(const ReferenceDatabase& database, const std::vector<pl
                          LineTypeWriter writer, bool deleted) {
     if (uuids.empty()) return;
     // A window that still shows a deleted type cannot bring it back by a write.
-    if (deleted) stamp(*revisionsOf(database), {{}, uuids});
-    const auto post = [uuids, writer] {
-        for (const auto& uuid : uuids)
-            platform::NotificationCenter::defaultCenter().post(lineTypeDidChangeNotification,
-                                                               {{"uuid", uuid}, {"writer", writer}});
-    };
-    if (const auto queue = platform::installedMainQueue())
-        queue->execute(post);
-    else
-        post();
+    if (deleted) stamp(*store::storeOf(database), {{}, uuids});
+    store::post(lineTypeDidChangeNotification, uuids, writer);
 }
 
 LineTypeChanges LineTypeChanges::between(const std::vector<LineType>& before, const std::vector<LineType>& after) {
@@ -238,11 +206,10 @@ LineTypeChanges LineTypeChanges::between(const std::vector<LineType>& before, co
 
 void recordLineTypeChanges(const ReferenceDatabase& database, const LineTypeChanges& changes) {
     if (changes.empty()) return;
-    stamp(*revisionsOf(database), changes);
+    stamp(*store::storeOf(database), changes);
 }
 
 void postLineTypeChanges(const ReferenceDatabase& database, const LineTypeChanges& changes, LineTypeWriter writer) {
-    recordLineTypeChanges(database, changes);
     std::vector<platform::UUID> changed;
     for (const auto& [uuid, fields] : changes.changed) changed.push_back(uuid);
     postLineTypeChanges(database, changed, writer);
@@ -254,43 +221,7 @@ void postLineTypeChanges(const ReferenceDatabase& database, const LineTypeChange
 namespace chemistry {
 
 platform::Cancellable observeLineTypeChanges(std::function<void(const std::set<platform::UUID>&)> apply) {
-    struct Burst {
-        primitives::Locked<std::set<platform::UUID>> pending;
-        std::function<void(const std::set<platform::UUID>&)> apply;
-    };
-    auto burst = std::make_shared<Burst>();
-    burst->apply = std::move(apply);
-    std::weak_ptr<Burst> weak = burst;
-    auto token = platform::NotificationCenter::defaultCenter().addObserver(
-        lineTypeDidChangeNotification, [weak](const platform::Notification& notification) {
-            const auto found = notification.userInfo.find("uuid");
-            const auto held = weak.lock();
-            if (!held || found == notification.userInfo.end()) return;
-            const auto* uuid = std::any_cast<platform::UUID>(&found->second);
-            if (!uuid) return;
-            const bool first = held->pending.modify([&](std::set<platform::UUID>& pending) {
-                const bool wasEmpty = pending.empty();
-                pending.insert(*uuid);
-                return wasEmpty;
-            });
-            if (!first) return;
-            const auto deliver = [weak] {
-                const auto burst = weak.lock();
-                if (!burst) return;
-                std::set<platform::UUID> changed;
-                burst->pending.withLock([&](std::set<platform::UUID>& pending) { changed.swap(pending); });
-                burst->apply(changed);
-            };
-            if (const auto queue = platform::installedMainQueue())
-                queue->execute(deliver);
-            else
-                deliver();
-        });
-    // The token and the burst end together.
-    return platform::Cancellable([burst, token = std::make_shared<platform::Cancellable>(std::move(token))]() mutable {
-        token->cancel();
-        burst.reset();
-    });
+    return store::observe(lineTypeDidChangeNotification, std::move(apply));
 }
 
 } // namespace chemistry

@@ -16,6 +16,10 @@
 // another write changed after the revision read, to another value than this write brings, is
 // refused with the reason (ReferenceDatabaseError), and nothing is written.
 //
+// A write is one immediate transaction that waits its turn while another connection (an update)
+// writes; its fields are stamped only once it has committed (Catalogs/TypeStore.hpp, the
+// machinery the cluster and composition type stores share).
+//
 // The notice `lineTypeDidChangeNotification` is delivered on the main thread (through the
 // installed main queue; at once on the writer's thread when no main queue is installed, as in
 // a tool), after the write is committed or its batch released, whichever thread wrote.
@@ -28,6 +32,7 @@
 #include <optional>
 #include <vector>
 
+#include "Chemistry/Database/Catalogs/TypeStore.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
@@ -42,7 +47,7 @@ using referencedatabase::ReferenceDatabase;
 
 /// Who writes a line type row: the user (an edit, a flag set in maintenance, a merge) or the
 /// program itself (its decisions, repairs and the cluster ions it assigns).
-enum class LineTypeWriter { user, program };
+using LineTypeWriter = TypeWriter;
 
 /// The notice posted on the default notification centre after a line type row was written or
 /// deleted: user info "uuid" (platform::UUID) and "writer" (LineTypeWriter). Observers hear it
@@ -108,11 +113,11 @@ struct LineTypeChanges {
 
 /// Tells the store of such writes: their fields count as changed at a new revision, so that a
 /// window's write from a read before them is refused where it would undo one of them, and a
-/// deleted type cannot come back. The writer calls it before its transaction commits (a write
-/// arriving meanwhile is refused) and `postLineTypeChanges` after it.
+/// deleted type cannot come back. The writer calls it once its transaction has committed, with
+/// the store's commit gate (storeCommitGate) held from before its COMMIT, so that no write checks
+/// its revision in between; then `postLineTypeChanges`.
 void recordLineTypeChanges(const ReferenceDatabase& database, const LineTypeChanges& changes);
-/// Records them once more (a read made while the transaction committed is older than they are)
-/// and sends the notice of every changed and deleted type, on the main thread.
+/// Sends the notice of every changed and deleted type, on the main thread.
 void postLineTypeChanges(const ReferenceDatabase& database, const LineTypeChanges& changes, LineTypeWriter writer);
 
 /// Hands the UUIDs of the types a burst of writes changed to `apply` once, on the main thread

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "Chemistry/Database/TableFunctions.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 #include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
@@ -113,7 +114,8 @@ void redirect(const ReferenceDatabase& database, const std::vector<LineType>& re
               bool deleteReplaced) {
     const auto uuids = uuidsBesides(replaced, replacing);
     database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
+        // One write transaction: it waits its turn while another connection writes.
+        referencedatabase::inWriteTransaction(c, [&] {
             if (deleteReplaced)
                 replaceLineTypesInLibraries(uuids, replacing, c);
             else
@@ -157,7 +159,8 @@ void saveLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibrar
     bool stored = false;
     std::vector<platform::UUID> added;
     database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
+        // One write transaction: it waits its turn while another connection writes.
+        referencedatabase::inWriteTransaction(c, [&] {
             for (const auto& lineType : library.catalogItems)
                 if (!LineTypeTable::contains(lineType.uuid, c)) added.push_back(lineType.uuid);
             stored = LineTypeLibraryTable::contains(library.uuid, c);

@@ -4,7 +4,9 @@
 #include <set>
 
 #include "Chemistry/Database/TableFunctions.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeStore.hpp"
 #include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
@@ -114,7 +116,8 @@ bool containsLineType(const ReferenceDatabase& database, const platform::UUID& u
 
 void insertLineType(const ReferenceDatabase& database, const LineType& lineType) {
     database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
+        // One write transaction: it waits its turn while another connection writes.
+        referencedatabase::inWriteTransaction(c, [&] {
             LineTypeTable::insert(lineType, c);
             writeProvenance(lineType, c);
         });
@@ -124,7 +127,8 @@ void insertLineType(const ReferenceDatabase& database, const LineType& lineType)
 
 void saveAllLineTypes(const ReferenceDatabase& database) {
     database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
+        // One write transaction: it waits its turn while another connection writes.
+        referencedatabase::inWriteTransaction(c, [&] {
             for (const auto& lineType : LineTypeTable::allItems(c)) saveLineType(database, lineType);
         });
     });
@@ -153,8 +157,9 @@ bool equalContent(const LineType& a, const LineType& b) {
 /// The cluster types built on a deleted line type are re-pointed to a stored type equal to it;
 /// without one the deletion is refused, naming them, since the cluster type would weigh
 /// something else.
-void repointClusterTypes(const std::vector<platform::UUID>& deleted, Connection& c) {
-    if (!ClusterTypeTable::tableExists(c)) return;
+ClusterTypeChanges repointClusterTypes(const std::vector<platform::UUID>& deleted, Connection& c) {
+    ClusterTypeChanges changes;
+    if (!ClusterTypeTable::tableExists(c)) return changes;
     const std::set<platform::UUID> gone(deleted.begin(), deleted.end());
     std::map<platform::UUID, std::optional<platform::UUID>> replacements;
     const auto replacement = [&](const platform::UUID& uuid) -> std::optional<platform::UUID> {
@@ -174,7 +179,9 @@ void repointClusterTypes(const std::vector<platform::UUID>& deleted, Connection&
     };
     std::vector<std::string> blocked;
     std::vector<ClusterType> repointed;
+    std::vector<ClusterType> before;
     for (auto clusterType : ClusterTypeTable::allItems(c)) {
+        before.push_back(clusterType);
         bool changed = false, stuck = false;
         const auto repoint = [&](platform::UUID& uuid) {
             if (!gone.contains(uuid)) return;
@@ -206,15 +213,19 @@ void repointClusterTypes(const std::vector<platform::UUID>& deleted, Connection&
         logger().info(" cluster type {} re-pointed from a deleted line type", clusterType.name);
         ClusterTypeTable::update(clusterType, c);
     }
+    // The cluster type store learns of the links it changed, once the deletion is committed.
+    return clusterTypeChangesBetween(before, repointed.empty() ? before : ClusterTypeTable::allItems(c));
 }
 
 } // namespace
 
 void deleteLineTypesWith(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids) {
     // Every pass in one savepoint: a failing later pass also undoes the earlier ones.
+    ClusterTypeChanges repointed;
     database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            repointClusterTypes(uuids, c);
+        // One write transaction: it waits its turn while another connection writes.
+        referencedatabase::inWriteTransaction(c, [&] {
+            repointed = repointClusterTypes(uuids, c);
             performOnLineTypes(database, uuids,
                                [](Connection& c, const auto& deleted) { removeTemplateTypes(deleted, c); });
             performOnLineTypes(database, uuids,
@@ -222,6 +233,8 @@ void deleteLineTypesWith(const ReferenceDatabase& database, const std::vector<pl
         });
     });
     postLineTypeChanges(database, uuids, LineTypeWriter::user, true);
+    recordClusterTypeChanges(database, repointed);
+    postClusterTypeChanges(database, repointed, TypeWriter::user);
 }
 
 void removeTemplateTypes(const std::vector<platform::UUID>& lineTypes, Connection& c) {

@@ -12,6 +12,7 @@
 
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeStore.hpp"
 #include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
 #include "Chemistry/Database/Compositions/CompositionTypeLibraryTable.hpp"
 #include "Chemistry/Database/Compositions/CompositionTypeTable.hpp"
@@ -278,15 +279,12 @@ struct DownloadedDefaults {
     }
 };
 
-/// Whether the user's row already holds the source's item. A line type is compared by its stored
-/// fields: line type equality is chemical identity, under which a shipped fix of a name, a note
-/// or a cluster type would count as up to date and never arrive.
+/// Whether the user's row already holds the source's item: the row of its UUID, compared by its
+/// stored fields. The types' own equality is a looser match (chemical identity for a line type, the
+/// same UUID for a cluster type), under which a shipped fix of a name, a note or a molecule would
+/// count as up to date and never arrive.
 template <typename Item> bool holds(const std::optional<Item>& stored, const Item& item) {
-    if (!stored) return false;
-    if constexpr (std::is_same_v<Item, chemistry::LineType>)
-        return chemistry::LineType::differingFields(*stored, item).none();
-    else
-        return *stored == item;
+    return stored && Item::differingFields(*stored, item).none();
 }
 
 const std::map<platform::UUID, std::string>& builtInDigests();
@@ -912,6 +910,7 @@ AppDatabase::UpdateReport AppDatabase::update(const fs::path& sourcePath, const 
     // learns of every row the update changed, whichever of its steps changed it.
     const bool windowsRead = database() != nullptr;
     chemistry::LineTypeChanges changes;
+    chemistry::ClusterTypeChanges clusterChanges;
     referencedatabase::convertingErrors([&] {
         auto& c = *target;
         sqlite3_busy_timeout(c.getHandle(), 30'000);
@@ -921,19 +920,29 @@ AppDatabase::UpdateReport AppDatabase::update(const fs::path& sourcePath, const 
         try {
             const auto before =
                 windowsRead ? chemistry::LineTypeTable::allItems(c) : std::vector<chemistry::LineType>{};
+            const auto clustersBefore =
+                windowsRead ? chemistry::ClusterTypeTable::allItems(c) : std::vector<chemistry::ClusterType>{};
             mergeCompatibilities(defaults, c);
             InstalledContent::createTable(c);
             const auto installedByEarlier = listedByDefaultCatalogs(c);
             verifyDefaultCatalogs<LineCatalogKind>(defaults, c, report);
             mergeEarlierDefaults(defaults, installedByEarlier, c, report);
             verifyDefaultCatalogs<ClusterCatalogKind>(defaults, c, report);
+            std::optional<chemistry::HeldCommitGate> gate;
             if (windowsRead) {
                 changes = chemistry::LineTypeChanges::between(before, chemistry::LineTypeTable::allItems(c));
-                // Before the commit: a window's write from its earlier read, arriving while the
-                // update commits, cannot undo what the update wrote.
-                chemistry::recordLineTypeChanges(*this, changes);
+                clusterChanges =
+                    chemistry::clusterTypeChangesBetween(clustersBefore, chemistry::ClusterTypeTable::allItems(c));
+                // Held from before the commit until the store has recorded what the update wrote: a
+                // window's write from its earlier read, which waited for the commit, is checked
+                // against the update's changes, and a failed commit leaves no stamp behind.
+                gate = chemistry::storeCommitGate(*this);
             }
             referencedatabase::execute(c, "COMMIT");
+            if (windowsRead) {
+                chemistry::recordLineTypeChanges(*this, changes);
+                chemistry::recordClusterTypeChanges(*this, clusterChanges);
+            }
         } catch (...) {
             try {
                 referencedatabase::execute(c, "ROLLBACK");
@@ -944,7 +953,10 @@ AppDatabase::UpdateReport AppDatabase::update(const fs::path& sourcePath, const 
         }
     });
     // The update's rows are the program's; the windows show them without being asked.
-    if (windowsRead) chemistry::postLineTypeChanges(*this, changes, chemistry::LineTypeWriter::program);
+    if (windowsRead) {
+        chemistry::postLineTypeChanges(*this, changes, chemistry::LineTypeWriter::program);
+        chemistry::postClusterTypeChanges(*this, clusterChanges, chemistry::TypeWriter::program);
+    }
     return report;
 }
 

@@ -151,7 +151,8 @@ TYPED_TEST(CatalogLibraryTest, SavedCatalogLoadsBackByUUIDNameAndIdentifier) {
         EXPECT_TRUE(byName->catalogItems().empty());
     }
 
-    // A second save rewrites the row and its items; the stored revision follows the catalog's.
+    // A second save rewrites the row and its list; the stored revision follows the catalog's. A
+    // stored item keeps its row: the catalog's copy of it may be older than another window's edit.
     auto items = saved->catalogItems();
     std::reverse(items.begin(), items.end());
     items.front().name = "renamed";
@@ -159,6 +160,8 @@ TYPED_TEST(CatalogLibraryTest, SavedCatalogLoadsBackByUUIDNameAndIdentifier) {
     saved->save(std::string("editor"), inArchive);
     EXPECT_EQ(this->count(TypeParam::table), 1);
     EXPECT_EQ(this->storedRevision(TypeParam::table, saved->uuid()), saved->revision());
+    items.front().name = "a";
+    saved->setCatalogItems(items);
     this->expectSameCatalog(*TypeParam::withUUID(saved->uuid()), *saved, true);
 
     EXPECT_TRUE(TypeParam::Library::databaseContains(saved->uuid()));

@@ -4,16 +4,22 @@
 #include "../../../Chemistry/LineTypes/LineTypeFixtures.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeStore.hpp"
 #include "Chemistry/Database/Clusters/ClusterTypeTable.hpp"
+#include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "Velorametrics/Core/Application/InstalledContent.hpp"
+#include "Primitives/Locking/Locked.hpp"
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <set>
+#include <thread>
 
 #include "Velorametrics/Core/Model/ProjectError.hpp"
 
@@ -625,6 +631,136 @@ TEST_F(ReferenceUpdate, EveryStoredFieldTakesTheDigestsRoadAndTheUpdatesRoad) {
     EXPECT_EQ(std::count(report.keptUserRows.begin(), report.keptUserRows.end(), "line type CO of Fields"),
               std::ptrdiff_t(roads.size() - flags.size()))
         << "the window names each row kept as the user changed it";
+}
+
+
+/// Three cluster types the program installed in the user's database from a default cluster catalog
+/// (recorded as the program's), and a newer set that renames one of them.
+class ClusterTypeUpdate : public ReferenceUpdate {
+protected:
+    ClusterTypeUpdate() {
+        // The user's database holds water, CO (as its anion) and NO already.
+        auto& u = *user()->database();
+        for (auto* type : {&wxNa, &wxK, &wxH}) {
+            type->uuid = platform::UUID::random();
+            type->ionUUID = source.water.uuid;
+            type->clusterUUID = co.uuid;
+        }
+        wxNa.name = "WxNa";
+        wxK.name = "WxK";
+        wxH.name = "WxH";
+        waterClusters.catalogItems = {wxNa, wxK, wxH};
+        waterClusters.uuid = platform::UUID::random();
+        waterClusters.createdOn = "test";
+        waterClusters.name = "Water";
+        waterClusters.version = 3.0f;
+        waterClusters.revision = 2;
+        waterClusters.isDefault = true;
+        ClusterTypeLibraryTable::insert(waterClusters, u);
+        InstalledContent::recordAll(u);
+
+        auto newer = waterClusters;
+        newer.revision = 3;
+        newer.catalogItems[0].name = "WxNa-2027";
+        ClusterTypeLibraryTable::insert(newer, *sourceDatabase->database());
+        sourceDatabase.reset();
+    }
+    std::optional<ClusterType> userClusterType(const ClusterType& type) {
+        return ClusterTypeTable::item(type.uuid, *user()->database());
+    }
+
+    ClusterType wxNa, wxK, wxH;
+    ClusterTypeCatalogRecord waterClusters;
+};
+
+// The update brings a changed cluster type, keeps and names the user's (renamed, or with another
+// molecule), records only what it installed, and keeps them so at the next update.
+TEST_F(ClusterTypeUpdate, BringsAChangedClusterTypeAndKeepsAndNamesTheUsers) {
+    auto renamed = *userClusterType(wxK);
+    renamed.name = "WxK_mine";
+    ASSERT_TRUE(saveClusterType(*user(), renamed));
+    auto withMolecule = *userClusterType(wxH);
+    withMolecule.moleculeUUID = n2.uuid;
+    ASSERT_TRUE(saveClusterType(*user(), withMolecule));
+    auto& u = *user()->database();
+    const auto usersRecord = InstalledContent::recorded(InstalledContent::clusterTypes, wxK.uuid, u);
+
+    const auto report = database->update(source.path);
+    EXPECT_EQ(userClusterType(wxNa)->name, "WxNa-2027") << "the changed cluster type arrives";
+    EXPECT_EQ(userClusterType(wxK)->name, "WxK_mine");
+    EXPECT_EQ(userClusterType(wxH)->moleculeUUID, n2.uuid);
+    EXPECT_EQ(report.keptUserRows,
+              (std::vector<std::string>{"cluster type WxK of Water", "cluster type WxH of Water"}));
+    EXPECT_EQ(InstalledContent::recorded(InstalledContent::clusterTypes, wxK.uuid, u), usersRecord)
+        << "the user's content is not recorded as the program's";
+    EXPECT_FALSE(InstalledContent::holdsRecorded(InstalledContent::clusterTypes, wxH.uuid, u));
+    EXPECT_TRUE(InstalledContent::holdsRecorded(InstalledContent::clusterTypes, wxNa.uuid, u));
+
+    database->disconnect();
+    const auto again = database->update(source.path);
+    EXPECT_EQ(again.keptUserRows, report.keptUserRows) << "still the user's after a restart";
+    EXPECT_EQ(userClusterType(wxK)->name, "WxK_mine");
+}
+
+// A window's write arriving while the update holds its transaction waits for it and lands after
+// it, checked against what the update wrote: the store's revisions are stamped only once the
+// update has committed. A reader on a third connection holds the update at its COMMIT.
+TEST_F(ClusterTypeUpdate, AStoreWriteDuringTheUpdatesTransactionWaitsThenLands) {
+    const auto shared = user();
+    const auto beforeNa = *readClusterType(*shared, wxNa.uuid);
+    const auto beforeK = *readClusterType(*shared, wxK.uuid);
+    const auto beforeN2 = *readLineType(*shared, n2.uuid);
+    const auto revisionBefore = clusterTypeRevision(*shared);
+    // Without a main queue the notice comes on the writer's thread.
+    primitives::Locked<std::set<platform::UUID>> heard;
+    const auto following = observeClusterTypeChanges([&](const std::set<platform::UUID>& changed) {
+        heard.modify([&](std::set<platform::UUID>& all) { all.insert(changed.begin(), changed.end()); });
+    });
+
+    auto reader = referencedatabase::openConnection(app.userDatabase(), true, false);
+    referencedatabase::execute(*reader, "BEGIN");
+    referencedatabase::Statement(*reader, "SELECT count(*) FROM \"ClusterType\"").step();
+    auto update = std::async(std::launch::async, [this] { return database->update(source.path); });
+    // The update waits at its COMMIT once new readers are shut out (SQLite's pending lock).
+    auto probe = referencedatabase::openConnection(app.userDatabase(), true, false);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        try {
+            referencedatabase::Statement(*probe, "SELECT count(*) FROM sqlite_master").step();
+        } catch (const std::exception&) {
+            break;
+        }
+        ASSERT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << "the update reached no commit";
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(clusterTypeRevision(*shared), revisionBefore) << "nothing stamped before the commit";
+
+    auto edits = std::async(std::launch::async, [&] {
+        auto renamed = beforeK.value;
+        renamed.name = "WxK_mine";
+        writeClusterTypeEdit(*shared, beforeK.value, renamed, beforeK.revision);
+        auto noted = beforeN2.value;
+        noted.note = "mine";
+        writeLineTypeEdit(*shared, beforeN2.value, noted, beforeN2.revision);
+        auto stale = beforeNa.value;
+        stale.name = "WxNa_mine";
+        try {
+            writeClusterTypeEdit(*shared, beforeNa.value, stale, beforeNa.revision);
+            return std::string("not refused");
+        } catch (const referencedatabase::ReferenceDatabaseError& error) {
+            return std::string(error.what());
+        }
+    });
+    EXPECT_EQ(edits.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "the edits wait their turn";
+    referencedatabase::execute(*reader, "COMMIT");
+    const auto report = update.get();
+    EXPECT_NE(edits.get().find("(name)"), std::string::npos) << "the update's rename is not undone";
+
+    EXPECT_EQ(userClusterType(wxNa)->name, "WxNa-2027");
+    EXPECT_EQ(userClusterType(wxK)->name, "WxK_mine");
+    EXPECT_EQ(userLineType(n2)->note, "mine");
+    EXPECT_TRUE(report.keptUserRows.empty());
+    EXPECT_TRUE(heard.wrappedValue().contains(wxNa.uuid)) << "the windows hear of the update's change";
 }
 
 } // namespace

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include <sqlite3.h>
+
+#include "Chemistry/Database/Clusters/ClusterTypeStore.hpp"
+#include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
+#include "Chemistry/Database/Compositions/CompositionTypeStore.hpp"
+#include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
+#include "ReferenceDatabase/Statement.hpp"
+#include "../DatabaseFixture.hpp"
+
+namespace chemistry::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using referencedatabase::ReferenceDatabaseError;
+
+class TypeStoreTest : public DatabaseTest {
+protected:
+    void SetUp() override {
+        DatabaseTest::SetUp();
+        prepareReferenceDatabase(database());
+        water = clusterType("WxK");
+        saveClusterType(database(), water);
+        ice = compositionType("Ice Type 1");
+        saveCompositionType(database(), ice);
+    }
+    std::string refusal(const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const ReferenceDatabaseError& error) {
+            return error.what();
+        }
+        return "not refused";
+    }
+
+    ClusterType water;
+    CompositionType ice;
+};
+
+// Two windows read one type; each writes the field it changed. The second window's stale copy
+// never writes back the first one's field, and the same field edited in both is refused by name.
+TEST_F(TypeStoreTest, AClusterTypeWriteFromAnEarlierReadChangesOnlyItsFieldsOrIsRefused) {
+    const auto first = *readClusterType(database(), water.uuid);
+    const auto second = *readClusterType(database(), water.uuid);
+
+    auto renamed = first.value;
+    renamed.name = "WxK_one";
+    ASSERT_TRUE(writeClusterTypeEdit(database(), first.value, renamed, first.revision));
+
+    auto regrouped = second.value;
+    regrouped.group = "K";
+    ASSERT_TRUE(writeClusterTypeEdit(database(), second.value, regrouped, second.revision));
+    auto stored = *chemistry::clusterType(database(), water.uuid);
+    EXPECT_EQ(stored.name, "WxK_one");
+    EXPECT_EQ(stored.group, "K");
+
+    auto otherName = second.value;
+    otherName.name = "WxK_two";
+    const auto reason =
+        refusal([&] { writeClusterTypeEdit(database(), second.value, otherName, second.revision); });
+    EXPECT_NE(reason.find("cluster type WxK_one was changed since it was read (name)"), std::string::npos) << reason;
+    EXPECT_EQ(chemistry::clusterType(database(), water.uuid)->name, "WxK_one");
+
+    // A read after the change may change it; the same value again refuses nothing.
+    EXPECT_TRUE(writeClusterTypeEdit(database(), second.value, renamed, second.revision));
+    const auto fresh = *readClusterType(database(), water.uuid);
+    EXPECT_TRUE(writeClusterTypeEdit(database(), fresh.value, otherName, fresh.revision));
+    EXPECT_EQ(chemistry::clusterType(database(), water.uuid)->name, "WxK_two");
+}
+
+TEST_F(TypeStoreTest, ACompositionTypeWriteFromAnEarlierReadChangesOnlyItsFieldsOrIsRefused) {
+    const auto first = *readCompositionType(database(), ice.uuid);
+    const auto second = *readCompositionType(database(), ice.uuid);
+    auto denser = first.value;
+    denser.density = 0.9f;
+    ASSERT_TRUE(writeCompositionTypeEdit(database(), first.value, denser, first.revision));
+    auto renamed = second.value;
+    renamed.name = "Ice Type 1a";
+    ASSERT_TRUE(writeCompositionTypeEdit(database(), second.value, renamed, second.revision));
+    const auto stored = *chemistry::compositionType(database(), ice.uuid);
+    EXPECT_EQ(stored.density, 0.9f);
+    EXPECT_EQ(stored.name, "Ice Type 1a");
+
+    auto lighter = second.value;
+    lighter.density = 0.2f;
+    const auto reason = refusal([&] { writeCompositionTypeEdit(database(), second.value, lighter, second.revision); });
+    EXPECT_NE(reason.find("(density)"), std::string::npos) << reason;
+    EXPECT_EQ(chemistry::compositionType(database(), ice.uuid)->density, 0.9f);
+}
+
+TEST_F(TypeStoreTest, ADeletedTypeStaysGoneAndANewOneIsInsertedWhole) {
+    const auto read = *readClusterType(database(), water.uuid);
+    deleteClusterType(database(), water);
+    auto back = read.value;
+    back.name = "from a window that still showed it";
+    EXPECT_THROW(writeClusterTypeEdit(database(), read.value, back, read.revision), ReferenceDatabaseError);
+    EXPECT_FALSE(containsClusterType(database(), water.uuid));
+
+    auto made = clusterType("WxNa");
+    EXPECT_TRUE(writeClusterTypeEdit(database(), made, made, clusterTypeRevision(database())));
+    expectSame(*chemistry::clusterType(database(), made.uuid), made);
+}
+
+// A catalog saved from a window's copy lists its types; it never rewrites a stored type's row
+// with that copy, so an edit another window made meanwhile stays. A type not stored yet is added.
+TEST_F(TypeStoreTest, SavingACatalogWritesItsListAndNewTypesButNoStoredTypeRow) {
+    const auto stale = water;
+    auto renamed = water;
+    renamed.name = "WxK_one";
+    saveClusterType(database(), renamed);
+    auto added = clusterType("WxH");
+    ClusterTypeCatalogRecord catalog;
+    catalog.uuid = platform::UUID();
+    catalog.name = "Default Copy";
+    catalog.identifier = "copy";
+    catalog.catalogItems = {stale, added};
+    saveClusterTypeLibrary(database(), catalog);
+    saveClusterTypeLibrary(database(), catalog); // saved again, as Copy and Save do
+    EXPECT_EQ(chemistry::clusterType(database(), water.uuid)->name, "WxK_one");
+    expectSame(*chemistry::clusterType(database(), added.uuid), added);
+    EXPECT_EQ(clusterTypeLibrary(database(), catalog.uuid)->catalogItems.size(), 2u);
+
+    const auto staleIce = ice;
+    auto denser = ice;
+    denser.density = 0.9f;
+    saveCompositionType(database(), denser);
+    CompositionTypeCatalogRecord compositions;
+    compositions.uuid = platform::UUID();
+    compositions.name = "Compositions";
+    compositions.identifier = "compositions";
+    compositions.catalogItems = {staleIce};
+    saveCompositionTypeLibrary(database(), compositions);
+    EXPECT_EQ(chemistry::compositionType(database(), ice.uuid)->density, 0.9f);
+}
+
+// Another connection holds a write transaction, as an update does: a store write waits for it
+// (the connection's busy wait applies, since the write takes its lock before it reads), lands
+// once the other commits, and its revision is taken only then.
+TEST_F(TypeStoreTest, AStoreWriteWaitsForAnotherConnectionsTransactionAndLandsAfterIt) {
+    sqlite3_busy_timeout(db().getHandle(), 10'000);
+    auto other = referencedatabase::openConnection(*database().databaseURL(), false, false);
+    referencedatabase::execute(*other, "BEGIN IMMEDIATE");
+    referencedatabase::execute(*other, "UPDATE \"ClusterType\" SET \"group\" = 'U'");
+
+    const auto sodium = LineType::fromDescriptiveString("Na", std::nullopt, customunits::IonType::cation);
+    const auto read = *readClusterType(database(), water.uuid);
+    auto write = std::async(std::launch::async, [&] {
+        saveLineType(database(), sodium);
+        auto renamed = read.value;
+        renamed.name = "WxK_one";
+        return writeClusterTypeEdit(database(), read.value, renamed, read.revision);
+    });
+    EXPECT_EQ(write.wait_for(300ms), std::future_status::timeout) << "the write waits its turn";
+    EXPECT_EQ(clusterTypeRevision(database()), read.revision) << "nothing stamped before it is written";
+    referencedatabase::execute(*other, "COMMIT");
+    EXPECT_TRUE(write.get());
+    EXPECT_TRUE(containsLineType(database(), sodium.uuid));
+    const auto stored = *chemistry::clusterType(database(), water.uuid);
+    EXPECT_EQ(stored.name, "WxK_one");
+    EXPECT_EQ(stored.group, "U") << "the other connection's change stays";
+    EXPECT_GT(clusterTypeRevision(database()), read.revision);
+}
+
+// A write that cannot have its turn says so in words and writes nothing.
+TEST_F(TypeStoreTest, AWriteThatFindsTheDatabaseBusyIsRefusedInWords) {
+    sqlite3_busy_timeout(db().getHandle(), 50);
+    auto other = referencedatabase::openConnection(*database().databaseURL(), false, false);
+    referencedatabase::execute(*other, "BEGIN IMMEDIATE");
+    const auto read = *readCompositionType(database(), ice.uuid);
+    auto renamed = read.value;
+    renamed.name = "Ice Type 1a";
+    const auto reason = refusal([&] { writeCompositionTypeEdit(database(), read.value, renamed, read.revision); });
+    EXPECT_NE(reason.find("busy with another write"), std::string::npos) << reason;
+    EXPECT_EQ(reason.find("UPDATE"), std::string::npos) << "no SQL: " << reason;
+    EXPECT_EQ(compositionTypeRevision(database()), read.revision);
+    referencedatabase::execute(*other, "ROLLBACK");
+    EXPECT_EQ(chemistry::compositionType(database(), ice.uuid)->name, "Ice Type 1");
+}
+
+// The writer on another connection holds the store's commit gate from before its COMMIT until it
+// recorded its changes: a write that got its turn meanwhile is checked against them.
+TEST_F(TypeStoreTest, AWriteAfterAnotherConnectionsCommitIsCheckedAgainstWhatItRecorded) {
+    const auto read = *readClusterType(database(), water.uuid);
+    // The other connection's write, committed; its writer then holds the gate until it recorded it.
+    auto other = referencedatabase::openConnection(*database().databaseURL(), false, false);
+    referencedatabase::execute(*other, "UPDATE \"ClusterType\" SET \"clusterName\" = 'WxK-2027'");
+    auto gate = std::make_optional(storeCommitGate(database()));
+    auto edit = std::async(std::launch::async, [&] {
+        auto renamed = read.value;
+        renamed.name = "WxK_one";
+        return refusal([&] { writeClusterTypeEdit(database(), read.value, renamed, read.revision); });
+    });
+    EXPECT_EQ(edit.wait_for(200ms), std::future_status::timeout) << "the write waits for the gate";
+    ClusterTypeChanges changes;
+    changes.changed.emplace(water.uuid, clusterTypeFieldSet({ClusterTypeField::name}));
+    recordClusterTypeChanges(database(), changes);
+    gate.reset();
+    EXPECT_NE(edit.get().find("(name)"), std::string::npos);
+    EXPECT_EQ(chemistry::clusterType(database(), water.uuid)->name, "WxK-2027");
+}
+
+} // namespace
+} // namespace chemistry::testing
