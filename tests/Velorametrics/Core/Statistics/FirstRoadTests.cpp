@@ -124,6 +124,23 @@ protected:
         }
     }
 
+    /// The imported project in a document window, every line identified.
+    struct Identified {
+        std::shared_ptr<Project> project;
+        std::shared_ptr<ProjectEditHistory> history;
+        std::shared_ptr<VelorametricsViewModel> window;
+    };
+    Identified identifiedDocument() {
+        Identified made;
+        made.project = importedProject();
+        if (!made.project) return made;
+        made.history = std::make_shared<ProjectEditHistory>(made.project);
+        made.window = VelorametricsViewModel::make(made.project, preferences,
+                                                   std::make_shared<testing::FakePlotBuilder>(), made.history);
+        identifyEveryLine(*made.project, *made.window);
+        return made;
+    }
+
     platform::TestExecutor::Installation executor = platform::TestExecutor::install();
     testsupport::TemporaryFolder folder;
     std::shared_ptr<testsupport::FileReferenceDatabase> database;
@@ -253,13 +270,11 @@ template <class Model> std::vector<double> plotted(const Model& model) {
 }
 
 TEST_F(FirstRoad, EveryStatisticsWindowFollowsAnEditOfALineItsUndoAndItsRedo) {
-    const auto project = importedProject();
-    ASSERT_TRUE(project);
-    const auto history = std::make_shared<ProjectEditHistory>(project);
-    const auto window = VelorametricsViewModel::make(project, preferences, std::make_shared<testing::FakePlotBuilder>(),
-                                                     history);
-    identifyEveryLine(*project, *window);
-    if (HasFatalFailure()) return;
+    const auto identified = identifiedDocument();
+    if (!identified.project || HasFatalFailure()) return;
+    const auto& project = identified.project;
+    const auto& history = identified.history;
+    const auto& window = identified.window;
     const auto middle = project->spectra()[impacts / 2];
 
     // The five windows open, on (H₂O)ₙNa⁺ where a window shows one family.
@@ -370,13 +385,11 @@ TEST_F(FirstRoad, EveryStatisticsWindowFollowsAnEditOfALineItsUndoAndItsRedo) {
 // freshly opened window shows it: for a type of the document's catalog, and for one no catalog
 // of it lists that a line carries all the same.
 TEST_F(FirstRoad, AnEditOfALineTypeShowsInTheOpenDocumentAndItsClusterSequence) {
-    const auto project = importedProject();
-    ASSERT_TRUE(project);
-    const auto history = std::make_shared<ProjectEditHistory>(project);
-    const auto window = VelorametricsViewModel::make(project, preferences, std::make_shared<testing::FakePlotBuilder>(),
-                                                     history);
-    identifyEveryLine(*project, *window);
-    if (HasFatalFailure()) return;
+    const auto identified = identifiedDocument();
+    if (!identified.project || HasFatalFailure()) return;
+    const auto& project = identified.project;
+    const auto& history = identified.history;
+    const auto& window = identified.window;
     // The program's own model: it hands the store's notices to the open documents.
     testsupport::TemporaryFolder settingsFolder;
     platform::UserDefaults defaults{settingsFolder.path / "settings.plist"};
