@@ -148,7 +148,14 @@ public:
     void copyCatalog(const SaveAction& saveAction = {}) {
         addCatalog(saveAction, [this](const K& source) {
             std::shared_ptr<K> made = K::copying(source, true);
-            made->setName(made->name() + texts_.copySuffix);
+            // Named apart from every listed catalog: a second copy is not a second "… Copy".
+            chemistry::CatalogList listed = catalogMapping_;
+            try {
+                listed = sortedList();
+            } catch (const std::exception& error) {
+                log().warning("Failed to read the catalog list: {}", error.what());
+            }
+            made->setName(copyName(listed, source.name(), texts_.copySuffix));
             made->renewUUID();
             // Catalogs are also found by their identifier, and archived under it: a copy that
             // kept it would answer for its source and overwrite the source's archive file.

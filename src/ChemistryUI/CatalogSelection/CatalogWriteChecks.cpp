@@ -41,4 +41,14 @@ bool nameTakenByAnother(const chemistry::CatalogList& list, const std::string& n
                        [&](const auto& entry) { return trimmed(entry.first) == wanted && entry.second != self; });
 }
 
+std::string copyName(const chemistry::CatalogList& list, const std::string& source, std::string_view suffix) {
+    const auto base = source + std::string(suffix);
+    const auto taken = [&](const std::string& name) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& entry) { return trimmed(entry.first) == trimmed(name); });
+    };
+    if (!taken(base)) return base;
+    for (std::size_t number = 2;; ++number)
+        if (auto numbered = base + " " + std::to_string(number); !taken(numbered)) return numbered;
+}
+
 } // namespace chemistryui

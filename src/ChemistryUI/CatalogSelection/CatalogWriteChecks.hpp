@@ -37,4 +37,9 @@ std::optional<std::string> trimmedCatalogName(const std::optional<std::string>& 
 /// (letter case counts).
 bool nameTakenByAnother(const chemistry::CatalogList& list, const std::string& name, const platform::UUID& self);
 
+/// The name of a copy of the catalog named `source`: `source` + `suffix` ("Default Copy"), or,
+/// when a listed catalog has that name already, the first of "Default Copy 2", "Default Copy 3",
+/// … that none has, so that every copy is told apart from the others in the catalog lists.
+std::string copyName(const chemistry::CatalogList& list, const std::string& source, std::string_view suffix = " Copy");
+
 } // namespace chemistryui

@@ -231,7 +231,14 @@ void ClusterCatalogViewModel::copyCatalog() {
     if (catalogDidChange.value() && !saveCatalogOrAlert()) return;
     auto made = std::make_shared<ClusterTypeLibrary>();
     made->copy(*clusterCatalog_);
-    made->setName(clusterCatalog_->name() + " Copy");
+    // Named apart from every listed catalog: a second copy of Default is not a second "Default Copy".
+    chemistry::CatalogList listed = clusterCatalogMapping_;
+    try {
+        listed = clusterCatalogList();
+    } catch (const std::exception& error) {
+        log().warning("Failed to read the catalog list: {}", error.what());
+    }
+    made->setName(copyName(listed, clusterCatalog_->name()));
     made->setUUID(platform::UUID::random());
     // The copy is found and archived by an identifier of its own, not by its source's.
     made->setIdentifier(chemistry::newCatalogIdentifier());

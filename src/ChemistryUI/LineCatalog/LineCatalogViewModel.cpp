@@ -346,7 +346,8 @@ void LineCatalogViewModel::copyCatalog() {
     if (!savePendingChanges()) return;
     auto copied = std::make_shared<LineTypeLibrary>();
     copied->copy(*lineCatalog);
-    copied->setName(copied->name() + " Copy");
+    // Named apart from every listed catalog: a second copy of Default is not a second "Default Copy".
+    copied->setName(copyName(listOrEmpty([this] { return LineTypeLibrary::catalogList(archive, database); }), lineCatalog->name()));
     copied->setUUID(platform::UUID::random());
     // A catalog is also found by its identifier (a project without the catalog's UUID, its
     // archive file): the copy must not answer for the original.

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -177,7 +178,8 @@ public:
     /// by ascending mass.
     std::vector<chemistry::LineType> mainIsotopologueCandidates(const chemistry::LineType& lineType) const;
     /// The menu's delete entry: asks first (`deleteQuestion`), naming the selected types and how
-    /// many line catalogs of the database hold them, since deleting removes them from every one.
+    /// many line catalogs of the database hold them, since deleting removes them from every one,
+    /// and how many lines of open documents name them.
     /// Nothing is asked with nothing selected; a failed count shows the alert instead.
     void askToDeleteTypes();
     /// Deletes the selected shown types in one call and drops their rows; the selection stays.
@@ -200,11 +202,13 @@ public:
     // ---- Merging ------------------------------------------------------------------------------
 
     /// The target read afresh with the other selected shown types folded in by the merge rules;
-    /// writes nothing. None (after an alert where the database or a rule failed) otherwise.
+    /// writes nothing, but keeps that read for the commit. None (after an alert where the
+    /// database or a rule failed) otherwise.
     std::optional<chemistry::LineType> mergeTypes(const std::optional<chemistry::LineType>& target);
     /// Commits the merge of the selected types into the saved type; a failure ends in the alert.
     void mergeSelectedTypes(const chemistry::LineType& merged);
-    /// Records every other selected shown type as merged into the target, writes the target and
+    /// Records every other selected shown type as merged into the target, writes the target (the
+    /// fields in which it differs from the merge's read, at that read's revision) and
     /// re-points catalogs and template types to it, all in one savepoint (nothing stays of a
     /// failed commit); then drops the merged rows, refreshes the target's row and marks the rest
     /// again. Throws LineTypeMaintenanceError (databaseError).
@@ -235,6 +239,8 @@ private:
     LineTypeRowPointer makeRow(chemistry::LineType lineType, std::uint64_t revision);
 
     std::vector<platform::Cancellable> subscriptions_;
+    /// The target of each merge built and not yet committed, as read then (value and revision).
+    std::map<platform::UUID, chemistry::StoredLineType> mergeReads_;
 };
 
 } // namespace chemistryui

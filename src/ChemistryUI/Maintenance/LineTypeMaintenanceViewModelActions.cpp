@@ -11,6 +11,7 @@
 #include <fmt/ranges.h>
 
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeHolders.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "ChemistryUI/Maintenance/WriteBatch.hpp"
@@ -209,6 +210,10 @@ void LineTypeMaintenanceViewModel::askToDeleteTypes() {
                               one ? "It is" : "They are", holders.size(), holders.size() == 1 ? "" : "s",
                               fmt::join(holders, ", "), one ? "it" : "them");
     }
+    // Open documents name types by identifier: their lines would show "???" without a word.
+    if (const auto documents = chemistry::lineTypeHolders(uuids); !documents.empty())
+        message += fmt::format(" Open documents name {}: {}. Those lines then show \"???\".", one ? "it" : "them",
+                               fmt::join(documents, ", "));
     message += " This cannot be undone.";
     deleteQuestion.send(DeleteQuestion{"Delete " + what + " from the reference database?", std::move(message)});
 }

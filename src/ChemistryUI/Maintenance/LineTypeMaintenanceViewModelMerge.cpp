@@ -8,6 +8,7 @@
 #include <set>
 
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
@@ -33,6 +34,11 @@ bool inBulkGroup(MoleculeCategory c) {
     static const std::set<MoleculeCategory> group{undefined, carboxylicAcid, aminoAcid, fattyAcid, metal,
                                                   metalOxide, alkaliMetal, hydrocarbon, pah, peptide};
     return group.count(c) != 0;
+}
+
+bool sameProvenance(const chemistry::LineTypeInfo& a, const chemistry::LineTypeInfo& b) {
+    return a.libraries == b.libraries && a.libraryIdentifiers == b.libraryIdentifiers && a.templates == b.templates &&
+           a.templateIdentifiers == b.templateIdentifiers;
 }
 
 std::string differing(const std::string& target, const std::string& type) { return target + " != " + type; }
@@ -108,9 +114,15 @@ void LineTypeMaintenanceViewModel::checkAndMerge(const LineType& type, LineType&
         throw LineTypeMaintenanceError::massesTooDifferent(
             differing(platform::numberText(target.mass()), platform::numberText(type.mass())), type);
     }
-    // Isotope notation: an isotope entry and no entry above the multiplicity limit.
-    if (!target.molecule.hasValidMultiplicities() && type.molecule.hasValidMultiplicities())
+    // Isotope notation: an isotope entry and no entry above the multiplicity limit. The mass and
+    // abundance are the molecule's own: an average mass kept beside an isotope molecule would be
+    // a wrong number, and the catalogs would list the type where the isotope's own belongs.
+    if (!target.molecule.hasValidMultiplicities() && type.molecule.hasValidMultiplicities()) {
         target.molecule = type.molecule;
+        target.molecule.abundance = target.molecule.computeAbundance(false, 1e-6);
+        target.abundance = target.molecule.abundance;
+        target.setMass(target.computedMass());
+    }
 
     mergeText(target.descriptiveName, type.descriptiveName, "different descriptiveName", Kind::differentDescriptiveNames, type);
     mergeText(target.shortName, type.shortName, "different short names", Kind::differentShortNames, type);
@@ -205,14 +217,15 @@ void LineTypeMaintenanceViewModel::mergeAlternatives(const LineType& type, LineT
 
 std::optional<LineType> LineTypeMaintenanceViewModel::mergeTypes(const std::optional<LineType>& target) {
     if (selectedRowIDs.value().size() < 2 || !target) return std::nullopt;
-    std::optional<LineType> fresh;
+    std::optional<chemistry::StoredLineType> read;
     try {
-        fresh = chemistry::lineType(*appDatabase, target->uuid);
+        read = chemistry::readLineType(*appDatabase, target->uuid);
     } catch (const std::exception& error) {
         showAlert("Failed to merge types!", error);
         return std::nullopt;
     }
-    if (!fresh) return std::nullopt;
+    if (!read) return std::nullopt;
+    std::optional<LineType> fresh = read->value;
     log().debug("merge into type {} ({:f}u):", fresh->formula(), fresh->mass());
 
     std::vector<platform::UUID> uuids;
@@ -233,6 +246,8 @@ std::optional<LineType> LineTypeMaintenanceViewModel::mergeTypes(const std::opti
         showAlert("Failed to merge types!", error);
         return std::nullopt;
     }
+    // The commit writes what the merge and its editor changed of this read, and no more.
+    mergeReads_.insert_or_assign(fresh->uuid, std::move(*read));
     return fresh;
 }
 
@@ -268,6 +283,21 @@ void LineTypeMaintenanceViewModel::commitMerge(const LineType& target) {
         }
     };
     const auto& database = *appDatabase;
+    // The target as the merge read it; a merge not built here is taken against the stored value.
+    chemistry::StoredLineType base;
+    if (const auto found = mergeReads_.find(target.uuid); found != mergeReads_.end()) {
+        base = found->second;
+    } else {
+        std::optional<chemistry::StoredLineType> now;
+        try {
+            now = chemistry::readLineType(database, target.uuid);
+        } catch (const referencedatabase::ReferenceDatabaseError& error) {
+            isProcessing.send(false);
+            throw LineTypeMaintenanceError::databaseError(
+                "Failed to update " + target.formula() + " in reference database", error);
+        }
+        base = now ? std::move(*now) : chemistry::StoredLineType{target, chemistry::lineTypeRevision(database)};
+    }
     const auto updateMessage = "Failed to update " + target.formula() + " in reference database";
     try {
         database.perform([&](referencedatabase::Connection& connection) {
@@ -284,7 +314,13 @@ void LineTypeMaintenanceViewModel::commitMerge(const LineType& target) {
                          [&] { chemistry::setCompatible(database, type.uuid, target.uuid); });
                 }
                 step("Failed to update {} in reference database: {}", target.formula(), updateMessage, [&] {
-                    chemistry::saveLineType(database, target);
+                    // Only the fields the merge and its editor changed, from the revision the
+                    // merge read: an edit made meanwhile in another window of another field
+                    // stays, one of the same field refuses the merge with the reason.
+                    chemistry::LineTypeWrite write{target, LineType::differingFields(base.value, target),
+                                                   base.revision, chemistry::LineTypeWriter::user};
+                    write.provenance = target.info && !(base.value.info && sameProvenance(*base.value.info, *target.info));
+                    chemistry::writeLineType(database, write);
                     chemistry::redirectLineTypes(database, merged, target.uuid);
                 });
             });
@@ -298,15 +334,25 @@ void LineTypeMaintenanceViewModel::commitMerge(const LineType& target) {
         throw;
     }
 
+    mergeReads_.erase(target.uuid);
     auto remaining = rows.value();
     std::erase_if(remaining, [&merged](const LineTypeRowPointer& row) {
         return std::any_of(merged.begin(), merged.end(), [&row](const LineType& t) { return t.uuid == row->id(); });
     });
     rows.send(remaining);
     objectWillChange.send({});
-    // The target's row shows the target as it is stored now, so the next write of that row keeps
-    // the merge.
-    if (const auto row = findRow(remaining, target.uuid)) row->update(target);
+    // The target's row shows the target as it is stored now (the merge and whatever another
+    // window wrote of its other fields), so the next write of that row keeps both.
+    if (const auto row = findRow(remaining, target.uuid)) {
+        try {
+            if (auto stored = chemistry::readLineType(database, target.uuid)) {
+                row->update(stored->value);
+                row->revision = stored->revision;
+            }
+        } catch (const std::exception& error) {
+            log().error("Failed to read {} back: {}", target.formula(), error.what());
+        }
+    }
     markUniqueness(remaining);
     isProcessing.send(false);
 }

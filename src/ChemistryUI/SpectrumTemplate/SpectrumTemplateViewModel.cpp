@@ -379,7 +379,14 @@ void SpectrumTemplateViewModel::copyTemplate() {
     if (!spectrumTemplate || !storePendingChanges()) return;
     auto copy = std::make_shared<SpectrumTemplate>();
     copy->copy(*spectrumTemplate);
-    copy->setName(copy->name() + " Copy");
+    // Named apart from every listed template, so that a second copy is told from the first.
+    chemistry::CatalogList listed = templateMapping;
+    try {
+        listed = SpectrumTemplate::catalogList(false);
+    } catch (const std::exception& error) {
+        logger().warning("Failed to read the template list: {}", error.what());
+    }
+    copy->setName(copyName(listed, spectrumTemplate->name()));
     copy->renewUUID();
     // The copy is found and archived by an identifier of its own, not by its source's.
     copy->setIdentifier(chemistry::newCatalogIdentifier());

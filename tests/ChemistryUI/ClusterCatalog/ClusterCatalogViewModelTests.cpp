@@ -123,6 +123,13 @@ TEST_F(ClusterCatalogViewModelTest, NewAndCopySaveChangesFirstAndPickTheMadeCata
     m->copyCatalog();
     EXPECT_EQ(m->clusterCatalog()->name(), "Ions Copy");
     EXPECT_NE(m->clusterCatalog()->uuid(), ions->uuid());
+    {
+        const auto firstCopy = m->clusterCatalog()->uuid();
+        m->selectCatalog(ions->uuid());
+        m->copyCatalog();
+        EXPECT_EQ(m->clusterCatalog()->name(), "Ions Copy 2") << "a second copy is named apart from the first";
+        m->selectCatalog(firstCopy);
+    }
     EXPECT_NE(m->clusterCatalog()->identifier(), ions->identifier()) << "an identifier of its own";
     EXPECT_FALSE(m->clusterCatalog()->isDefault());
     EXPECT_EQ(m->rows.value().size(), 2u);

@@ -257,6 +257,13 @@ TEST_F(LineCatalogViewModelTest, NewCopyRenameAndDelete) {
     model->copyCatalog();
     EXPECT_EQ(model->windowTitle.value(), "Dust Copy");
     EXPECT_NE(model->lineCatalogID.value(), catalog->uuid());
+    const auto firstCopy = model->lineCatalogID.value();
+    for (const auto* name : {"Dust Copy 2", "Dust Copy 3"}) {
+        model->selectLineCatalog(catalog->uuid());
+        model->copyCatalog();
+        EXPECT_EQ(model->windowTitle.value(), name) << "each copy is named apart from the others";
+    }
+    model->selectLineCatalog(firstCopy);
     EXPECT_EQ(model->rows().size(), 4u);
     EXPECT_FALSE(model->isDefault()) << "a copy is never the default catalog";
     EXPECT_NE(LineTypeLibrary::withUUID(model->lineCatalogID.value(), false, chemistry::CatalogSource::dataBase)->identifier(),

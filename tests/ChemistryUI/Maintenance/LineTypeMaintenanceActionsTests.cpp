@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Chemistry/Database/LineTypes/LineTypeHolders.hpp"
+
 #include <functional>
 
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
@@ -320,6 +322,15 @@ TEST_F(LineTypeMaintenanceActionsTest, DeleteAsksFirstNamingTheCatalogsThatHoldT
     select(model->rows.value());
     model->askToDeleteTypes();
     EXPECT_EQ(model->deleteQuestion.value()->message, "No line catalog holds it. This cannot be undone.");
+
+    // Open documents whose lines name the type are named too: their lines lose their type.
+    const auto documents = chemistry::registerLineTypeHolders([&](const std::set<platform::UUID>& types) {
+        return types.contains(unheld.uuid) ? std::vector<std::string>{"19 lines of Dust Run 7"} : std::vector<std::string>{};
+    });
+    model->askToDeleteTypes();
+    EXPECT_EQ(model->deleteQuestion.value()->message,
+              "No line catalog holds it. Open documents name it: 19 lines of Dust Run 7. Those lines then show \"???\". "
+              "This cannot be undone.");
 }
 
 TEST_F(LineTypeMaintenanceActionsTest, LoadingWritesNoDefaultFlagAndLoadsDespiteAClusterTypeFailure) {

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <any>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "../../Chemistry/LineTypes/LineTypeFixtures.hpp"
+#include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "ChemistryUI/LineCatalog/LineCatalogViewModel.hpp"
@@ -245,6 +247,85 @@ TEST_F(SharedLineTypesTest, EveryStoredFieldSurvivesEveryRoad) {
     }
     CHEMISTRY_LINE_TYPE_FIELDS(CHEMISTRY_ROAD_FIELD)
 #undef CHEMISTRY_ROAD_FIELD
+}
+
+// The merge editor reads its target when it opens and writes, on Save, only what the merge and
+// the editor changed of that read: the catalog copy's edit of the target's names stays, made
+// before or after the merge editor opened; an edit of a field the merge also fills refuses the
+// merge with the reason and writes nothing. The merged type weighs what its isotope molecule does.
+TEST_F(SharedLineTypesTest, AMergeWritesOnlyWhatItChangedOfTheTargetItRead) {
+    struct Case {
+        const char* what;
+        bool editBeforeOpening;
+        std::string isotopeShortName; // the merge fills the target's empty short name with it
+        bool refused;
+    };
+    for (const auto& c : {Case{"copy edited, then the merge editor opened", true, "", false},
+                          Case{"merge editor opened, then the copy edited", false, "", false},
+                          Case{"the copy edits the short name the merge fills", false, "water-16", true}}) {
+        SCOPED_TRACE(c.what);
+        auto water = type("H!L2!NO");
+        auto isotope = type("!U1!NH!L2!N!U16!NO");
+        isotope.shortName = c.isotopeShortName;
+        store(water);
+        store(isotope);
+        catalog->setCatalogItems({sodium, carbon, water});
+        catalog->save(std::nullopt, false);
+        executor->runUntilIdle();
+        ASSERT_NEAR(isotope.mass(), 18.0106, 1e-4);
+        ASSERT_GT(std::abs(water.mass() - isotope.mass()), 1e-3) << "H₂O weighs its average mass";
+
+        const auto copy = catalogWindow();
+        const auto lines = lineDatabase();
+        LineTypeMaintenanceViewModel::Selection selection;
+        selection.append(water.uuid);
+        selection.append(isotope.uuid);
+        lines->selectedRowIDs.send(selection);
+        const auto editNames = [&] {
+            auto edited = copy->row(water.uuid)->lineType;
+            edited.shortName = "water";
+            edited.descriptiveName = "Water";
+            copy->editedLineType(edited);
+            executor->runUntilIdle();
+            ASSERT_FALSE(copy->presentAlert.value());
+        };
+        if (c.editBeforeOpening) editNames();
+        const auto merged = lines->mergeTypes(rowOf(*lines, water.uuid)->lineType());
+        ASSERT_TRUE(merged);
+        if (!c.editBeforeOpening) editNames();
+        lines->mergeSelectedTypes(*merged);
+        executor->runUntilIdle();
+
+        for (const auto& read : {stored(water.uuid), committed(water.uuid)}) {
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->shortName, "water") << "the copy's edit stays";
+            EXPECT_EQ(read->descriptiveName, "Water");
+        }
+        const auto target = stored(water.uuid);
+        if (c.refused) {
+            ASSERT_TRUE(lines->presentAlert.value());
+            EXPECT_EQ(lines->alert.value()->title, "Failed to merge types");
+            EXPECT_NE(lines->alert.value()->message->find("shortName"), std::string::npos)
+                << *lines->alert.value()->message;
+            EXPECT_FALSE(chemistry::compatibleType(*database.database, isotope.uuid)) << "nothing of it written";
+            EXPECT_EQ(target->molecule, water.molecule);
+            EXPECT_EQ(target->mass(), water.mass());
+        } else {
+            EXPECT_FALSE(lines->presentAlert.value());
+            EXPECT_EQ(chemistry::compatibleType(*database.database, isotope.uuid), water.uuid);
+            EXPECT_EQ(target->molecule, isotope.molecule);
+            EXPECT_NEAR(target->mass(), isotope.mass(), 1e-9) << "the mass follows the isotope molecule";
+            EXPECT_NEAR(target->abundance, isotope.abundance, 1e-9);
+            EXPECT_NEAR(target->abundance, 0.9973, 1e-3);
+            // Both windows show the stored value.
+            EXPECT_EQ(rowOf(*lines, water.uuid)->lineType().shortName, "water");
+            EXPECT_NEAR(rowOf(*lines, water.uuid)->mass(), isotope.mass(), 1e-9);
+            EXPECT_EQ(copy->row(water.uuid)->lineType.molecule, isotope.molecule);
+        }
+        // Undo the case's types for the next one.
+        chemistry::deleteLineTypes(*database.database, {water, isotope});
+        executor->runUntilIdle();
+    }
 }
 
 } // namespace

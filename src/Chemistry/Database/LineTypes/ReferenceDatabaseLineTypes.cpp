@@ -247,7 +247,8 @@ void removeTemplateTypes(const std::vector<platform::UUID>& lineTypes, Connectio
     const std::set<platform::UUID> removed(affected.begin(), affected.end());
     for (const auto& [spectrumTemplate, templateTypes] : templates) {
         auto kept = templateTypes;
-        std::erase_if(kept, [&](const platform::UUID& uuid) { return removed.contains(uuid); });
+        // A template that held none of them keeps its list and its revision.
+        if (std::erase_if(kept, [&](const platform::UUID& uuid) { return removed.contains(uuid); }) == 0) continue;
         logger().info(" update template {}", spectrumTemplate.uuidString());
         Links::updateTemplateTypeUUIDs(kept, spectrumTemplate, c);
     }
@@ -258,7 +259,8 @@ void removeLineTypesFromLibraries(const std::vector<platform::UUID>& lineTypes, 
     const std::set<platform::UUID> removed(lineTypes.begin(), lineTypes.end());
     for (const auto& [library, list] : LineTypeLibraryTable::lineTypeUUIDsByLibrary(c)) {
         auto kept = list;
-        std::erase_if(kept, [&](const platform::UUID& uuid) { return removed.contains(uuid); });
+        // A catalog that listed none of them keeps its list and its revision.
+        if (std::erase_if(kept, [&](const platform::UUID& uuid) { return removed.contains(uuid); }) == 0) continue;
         logger().info(" update library {}", library.uuidString());
         LineTypeLibraryTable::updateLineTypeUUIDs(kept, library, c);
     }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <any>
 
+#include <fmt/format.h>
+
+#include "Chemistry/Database/LineTypes/LineTypeHolders.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
@@ -13,6 +16,7 @@
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
 
@@ -27,12 +31,40 @@ std::string projectName(const VelorametricsAppModel::DocumentPointer& document) 
     return document && document->project ? document->project->projectName : std::string();
 }
 
+/// The project's lines may name line types its catalog does not list: the notices of a catalog
+/// change, without a reload of the catalog, so that every view of the lines shows the stored
+/// types afresh.
+void lineTypesDidChange(const Project& project) {
+    project.send(ProjectStatus::Kind::lineCatalogWillChange);
+    chemistry::LineType::clearReferenceTypes();
+    project.send(ProjectStatus::Kind::lineCatalogDidChange);
+}
+
 std::optional<platform::UUID> notifiedUUID(const platform::Notification& notification) {
     const auto found = notification.userInfo.find("UUID");
     if (found == notification.userInfo.end()) return std::nullopt;
     if (const auto* uuid = std::any_cast<platform::UUID>(&found->second)) return *uuid;
     if (const auto* text = std::any_cast<std::string>(&found->second)) return platform::UUID::fromString(*text);
     return std::nullopt;
+}
+
+/// "19 lines of Dust Run 7" for each open document whose lines name one of the line types.
+std::vector<std::string> linesNaming(const std::map<platform::UUID, VelorametricsAppModel::DocumentPointer>& documents,
+                                     const std::set<platform::UUID>& lineTypes) {
+    std::vector<std::string> texts;
+    for (const auto& [id, document] : documents) {
+        if (!document || !document->project) continue;
+        std::size_t count = 0;
+        for (const auto& spectrum : document->project->spectra())
+            count += spectrum->readLines([&](const std::vector<Line>& lines) {
+                return std::size_t(std::count_if(lines.begin(), lines.end(), [&](const Line& line) {
+                    return line.lineTypeUUID && lineTypes.contains(*line.lineTypeUUID);
+                }));
+            });
+        if (count > 0)
+            texts.push_back(fmt::format("{} line{} of {}", count, count == 1 ? "" : "s", document->project->projectName));
+    }
+    return texts;
 }
 
 } // namespace
@@ -99,18 +131,30 @@ VelorametricsAppModel::VelorametricsAppModel(PreferenceManager& preferences, pla
                          });
                      })
         .store(subscriptions_);
+    // A deletion of line types names the open documents whose lines would lose their type.
+    chemistry::registerLineTypeHolders(
+        [this](const std::set<platform::UUID>& types) { return linesNaming(documents_, types); })
+        .store(subscriptions_);
 }
+
 
 void VelorametricsAppModel::applyLineTypeChange(const std::set<platform::UUID>& lineTypes) {
     for (const auto& [id, document] : documents_) {
         if (!document || !document->project) continue;
         const auto catalog = document->project->lineTypeLibrary();
-        if (!catalog) continue;
-        const auto items = catalog->catalogItems();
-        if (std::none_of(items.begin(), items.end(), [&](const chemistry::LineType& t) { return lineTypes.contains(t.uuid); }))
-            continue;
+        const auto listed = [&] {
+            if (!catalog) return false;
+            const auto items = catalog->catalogItems();
+            return std::any_of(items.begin(), items.end(),
+                               [&](const chemistry::LineType& t) { return lineTypes.contains(t.uuid); });
+        };
         try {
-            document->project->handle(ReferenceStatus{ReferenceStatus::Kind::lineCatalogDidChange, catalog->uuid()});
+            // The catalog is read again where it lists an edited type; the document's lines may
+            // name types no catalog of it lists, and their views follow the store all the same.
+            if (listed())
+                document->project->handle(ReferenceStatus{ReferenceStatus::Kind::lineCatalogDidChange, catalog->uuid()});
+            else
+                lineTypesDidChange(*document->project);
         } catch (const std::exception& error) {
             alert.send(platform::Alert("Failed to upate project " + document->project->projectName + "!", error));
             presentAlert.send(true);

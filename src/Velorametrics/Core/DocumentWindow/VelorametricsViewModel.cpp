@@ -353,8 +353,16 @@ void VelorametricsViewModel::handleStatus(const ProjectStatus& status) {
         if (status.instrument() == instrument.value()) presentDialog.send(Dialogs::presentUpdateLinesDialog);
         break;
     case Kind::projectDidChange: present(); break;
-    // An edit of a line type of the catalog, in any window, shows in the line table at once.
-    case Kind::lineCatalogDidChange: present(); break;
+    // An edit of a line type, in any window, shows in the line table at once: the rows take the
+    // stored types' names and cluster ions afresh, as a freshly loaded spectrum's rows would.
+    case Kind::lineCatalogDidChange:
+        if (spectrum_ && rowsOf_ == spectrum_->id()) {
+            updateRows(table_->rows_, std::nullopt, std::nullopt);
+            table_->sortRowsInPlace();
+            if (const auto* selected = table_->currentSelection()) table_->selectedRow_ = *selected;
+        }
+        present();
+        break;
     case Kind::stretchDidChange:
         // The spectrum's new stretch and times join the step that moved the project's stretch
         // parameter, so that undoing that edit brings back the spectrum's own.

@@ -308,7 +308,7 @@ protected:
     std::map<UUID, TemplateType> templateTypes_;
 };
 
-TEST_F(LineTypeSynchronisationTest, DeletingFiltersEveryListInOrderAndRewritesEveryLibraryAndTemplate) {
+TEST_F(LineTypeSynchronisationTest, DeletingFiltersEveryListInOrderAndRewritesOnlyTheListsThatHeldIt) {
     auto listing = library("Listing", {a, b, a, c});
     auto other = library("Other", {c});
     saveLineTypeLibrary(database(), listing);
@@ -324,18 +324,18 @@ TEST_F(LineTypeSynchronisationTest, DeletingFiltersEveryListInOrderAndRewritesEv
     EXPECT_EQ(storedList(listing.uuid), (std::vector<UUID>{a.uuid, a.uuid, c.uuid}));
     EXPECT_EQ(storedList(other.uuid), std::vector<UUID>{c.uuid});
     EXPECT_EQ(revision(listing.uuid), 1);
-    EXPECT_EQ(revision(other.uuid), 1); // rewritten though it never listed B
+    EXPECT_EQ(revision(other.uuid), 0) << "a catalog that never listed B keeps its revision";
     EXPECT_EQ(revision(withoutList.uuid), 0);
     EXPECT_EQ(templateList(spectrum), (std::vector<UUID>{t3, t1, t3}));
     EXPECT_EQ(templateList(untouched), std::vector<UUID>{t1});
-    EXPECT_EQ(integer("SELECT sum(revision) FROM SpectrumTemplateTable"), 2);
+    EXPECT_EQ(integer("SELECT sum(revision) FROM SpectrumTemplateTable"), 1) << "only the template that held B";
     EXPECT_FALSE(referredLineType(t2));
     EXPECT_FALSE(containsLineType(database(), b.uuid));
     EXPECT_EQ(lineTypeRows(), 2);
 
-    deleteLineTypesWith(database(), {}); // still rewrites every list once
-    EXPECT_EQ(revision(listing.uuid), 2);
-    EXPECT_EQ(integer("SELECT sum(revision) FROM SpectrumTemplateTable"), 4);
+    deleteLineTypesWith(database(), {}); // changes no list, so no revision
+    EXPECT_EQ(revision(listing.uuid), 1);
+    EXPECT_EQ(integer("SELECT sum(revision) FROM SpectrumTemplateTable"), 1);
 
     // A database without the template tables: only the catalogs follow.
     exec("DROP TABLE SpectrumTemplateTable");

@@ -15,7 +15,13 @@
 #include "../ViewModelFixtures.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
+#include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "SequenceFakes.hpp"
 #include "Velorametrics/Core/DocumentWindow/LineOperations.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
@@ -116,6 +122,23 @@ protected:
             for (const auto& line : spectrum->lines())
                 EXPECT_TRUE(storedLineType(line.lineTypeUUID)) << "the line at " << line.mass() << " u is identified";
         }
+    }
+
+    /// The imported project in a document window, every line identified.
+    struct Identified {
+        std::shared_ptr<Project> project;
+        std::shared_ptr<ProjectEditHistory> history;
+        std::shared_ptr<VelorametricsViewModel> window;
+    };
+    Identified identifiedDocument() {
+        Identified made;
+        made.project = importedProject();
+        if (!made.project) return made;
+        made.history = std::make_shared<ProjectEditHistory>(made.project);
+        made.window = VelorametricsViewModel::make(made.project, preferences,
+                                                   std::make_shared<testing::FakePlotBuilder>(), made.history);
+        identifyEveryLine(*made.project, *made.window);
+        return made;
     }
 
     platform::TestExecutor::Installation executor = platform::TestExecutor::install();
@@ -247,13 +270,11 @@ template <class Model> std::vector<double> plotted(const Model& model) {
 }
 
 TEST_F(FirstRoad, EveryStatisticsWindowFollowsAnEditOfALineItsUndoAndItsRedo) {
-    const auto project = importedProject();
-    ASSERT_TRUE(project);
-    const auto history = std::make_shared<ProjectEditHistory>(project);
-    const auto window = VelorametricsViewModel::make(project, preferences, std::make_shared<testing::FakePlotBuilder>(),
-                                                     history);
-    identifyEveryLine(*project, *window);
-    if (HasFatalFailure()) return;
+    const auto identified = identifiedDocument();
+    if (!identified.project || HasFatalFailure()) return;
+    const auto& project = identified.project;
+    const auto& history = identified.history;
+    const auto& window = identified.window;
     const auto middle = project->spectra()[impacts / 2];
 
     // The five windows open, on (H₂O)ₙNa⁺ where a window shows one family.
@@ -357,6 +378,86 @@ TEST_F(FirstRoad, EveryStatisticsWindowFollowsAnEditOfALineItsUndoAndItsRedo) {
     settle();
     EXPECT_FALSE(composition->missingData());
     EXPECT_EQ(open(), before);
+}
+
+// An edit of a line type in the reference database (another window's, through the store) shows
+// at once in the open document's line table and in an open Ion Cluster Sequence window, as a
+// freshly opened window shows it: for a type of the document's catalog, and for one no catalog
+// of it lists that a line carries all the same.
+TEST_F(FirstRoad, AnEditOfALineTypeShowsInTheOpenDocumentAndItsClusterSequence) {
+    const auto identified = identifiedDocument();
+    if (!identified.project || HasFatalFailure()) return;
+    const auto& project = identified.project;
+    const auto& history = identified.history;
+    const auto& window = identified.window;
+    // The program's own model: it hands the store's notices to the open documents.
+    testsupport::TemporaryFolder settingsFolder;
+    platform::UserDefaults defaults{settingsFolder.path / "settings.plist"};
+    PreferenceManager preferenceStore{defaults};
+    VelorametricsAppModel application{preferenceStore};
+    application.add(std::make_shared<VelorametricsDocument>(project));
+
+    const auto middle = project->spectra()[impacts / 2];
+    window->loadSpectrum(middle->id());
+    settle();
+    const auto clusters = ClusterSequenceViewModel::make(middle, project, history, settings);
+    clusters->clusterSequence.send(ClusterType::wxH());
+    settle();
+    const auto clusterOf = [](const VelorametricsViewModel& shown, const platform::UUID& line) {
+        const auto rows = shown.table().rows();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const LineTableRow& r) { return r.id() == line; });
+        return row == rows.end() ? std::string("(no row)") : row->cluster;
+    };
+    const auto freshly = [&](const platform::UUID& line) {
+        const auto fresh = VelorametricsViewModel::make(project, preferences, std::make_shared<testing::FakePlotBuilder>(),
+                                                        history);
+        fresh->loadSpectrum(middle->id());
+        settle();
+        const auto c = ClusterSequenceViewModel::make(middle, project, history, settings);
+        settle();
+        return std::pair(clusterOf(*fresh, line), plotted(*c));
+    };
+    const auto wxHRows = [&] {
+        std::vector<LineTableRow> found;
+        for (const auto& row : window->table().rows())
+            if (row.cluster == "WxH") found.push_back(row);
+        return found;
+    };
+    ASSERT_GE(wxHRows().size(), 2u);
+
+    // A line of the middle spectrum carries a copy of its type that no catalog lists.
+    {
+        const auto row = wxHRows().back();
+        auto unlisted = *storedLineType(row.line.lineTypeUUID);
+        unlisted.uuid = platform::UUID::random();
+        chemistry::saveLineType(*database, unlisted);
+        Line identified = row.line;
+        identified.lineTypeUUID = unlisted.uuid;
+        window->lineOperations().edit(row, identified);
+        settle();
+        ASSERT_FALSE(window->alert());
+        ASSERT_EQ(clusterOf(*window, row.id()), "WxH");
+    }
+    struct Case {
+        const char* what;
+        LineTableRow row;
+    };
+    for (const auto& c : {Case{"a type the catalog lists", wxHRows().front()}, Case{"a type no catalog lists", wxHRows().back()}}) {
+        SCOPED_TRACE(c.what);
+        const auto before = plotted(*clusters);
+        const auto read = chemistry::readLineType(*database, *c.row.line.lineTypeUUID);
+        ASSERT_TRUE(read);
+        auto edited = read->value;
+        edited.setIsClusterIon(false);
+        chemistry::writeLineTypeEdit(*database, read->value, edited, read->revision);
+        settle();
+        settle();
+        EXPECT_EQ(clusterOf(*window, c.row.id()), "") << "the line table shows the stored type";
+        const auto [freshCluster, freshPlot] = freshly(c.row.id());
+        EXPECT_EQ(clusterOf(*window, c.row.id()), freshCluster);
+        EXPECT_EQ(plotted(*clusters), freshPlot) << "the open Ion Cluster Sequence shows what a fresh one shows";
+        EXPECT_NE(plotted(*clusters), before);
+    }
 }
 
 } // namespace
