@@ -23,8 +23,10 @@ const platform::Logger& loadingLogger() {
 
 /// Spectra in the run after the first `refreshed`: the first spectra show soon, and each run is
 /// as long as all before it, so that a large project joins in few runs (every join has the main
-/// thread list the project's spectra again).
-std::size_t runLength(std::size_t refreshed) { return std::max<std::size_t>(16, refreshed); }
+/// thread list the project's spectra again), but no longer than the main thread files and shows
+/// in a few milliseconds: a campaign's last run would otherwise hold half its spectra.
+constexpr std::size_t longestRun = 8192;
+std::size_t runLength(std::size_t refreshed) { return std::clamp<std::size_t>(refreshed, 16, longestRun); }
 
 /// The loadings of the process and their work handed to the workers. Never destroyed: the end of
 /// the program waits on it.
