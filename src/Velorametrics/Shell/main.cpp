@@ -347,21 +347,22 @@ int main(int argc, char** argv) {
             programLock.announceNoChannel("its start-up failed");
             return;
         }
-        // The intent acts on the project of the files it names: it runs once their windows show.
-        openDocuments(commandLine.files, windows, failedDocuments, [&appModel, &windows, arguments] {
+        // The intent acts on the project of the files it names: it runs once their windows show,
+        // and later starts are heard only then, so that one acting on the frontmost project
+        // finds this start's.
+        openDocuments(commandLine.files, windows, failedDocuments, [&, arguments, commandLine] {
             if (const auto error = performIntent(arguments, appModel, windows); !error.empty())
                 std::cerr << "velorametrics: " << platform::escapeInvalidUTF8(error) << "\n";
-        });
-        // Later starts hand their files and intents over from now on; they find where in the
-        // lock file, or why they cannot: a program that does not listen keeps none waiting.
-        if (!commandLine.checkStartup) {
+            // Later starts hand their files and intents over from now on; they find where in the
+            // lock file, or why they cannot: a program that does not listen keeps none waiting.
+            if (commandLine.checkStartup) return;
             if (!channel.listen([&appModel, &windows](const std::vector<std::string>& later, ProgramChannel::Reply reply) {
                     handleLaterStart(later, appModel, windows, reply);
                 }))
                 std::cerr << "velorametrics: later starts cannot reach this program: "
                           << platform::escapeInvalidUTF8(channel.failure()) << "\n";
             channel.announceIn(programLock);
-        }
+        });
         if (commandLine.checkStartup) {
             // The check passes once a document window is on screen; the program then quits.
             QTimer::singleShot(500, [&windows] {
