@@ -9,7 +9,9 @@ waiting for events. <sched> is `perf script -F time,trace,ip,sym` of the main th
 sched:sched_switch events with kernel call chains (clock CLOCK_MONOTONIC). The main thread's part
 of a delay is the delay less the time the main thread slept in poll() waiting for events during
 it: what is left is its own work, its waits on locks and its time preempted. Prints, per window
-and step, the longest part in ms (same table as the probe's)."""
+and step, the longest part in ms (same table as the probe's), and then the longest time the main
+thread ran on a processor during a delay: its own work alone, without the time it waited for a
+processor or a lock (on a machine loaded by others, the two parts can differ many times)."""
 
 import re
 import sys
@@ -40,23 +42,53 @@ def poll_sleeps(path, tid, offset):
         elif current is not None and ("do_sys_poll" in line or "do_poll" in line):
             current[4] = True
     sleeps = []
+    running = []
     start = None
+    began = None
     for at, prev, state, nxt, in_poll in switches:
         if prev == tid:
             start = at if state.startswith(("S", "D")) and in_poll else None
-        elif nxt == tid and start is not None:
-            sleeps.append((start, at))
+            if began is not None:
+                running.append((began, at))
+            began = None
+        elif nxt == tid:
+            if start is not None:
+                sleeps.append((start, at))
             start = None
-    return sleeps
+            began = at
+    return sleeps, running
+
+
+def overlap(intervals, first, begin, end):
+    """The time of the sorted `intervals`, from index `first` on, inside [begin, end]."""
+    total = 0.0
+    k = first
+    while k < len(intervals) and intervals[k][0] < end:
+        total += max(0.0, min(intervals[k][1], end) - max(intervals[k][0], begin))
+        k += 1
+    return total
+
+
+def print_table(title, longest):
+    print(title)
+    print("While the project loads: %.1f" % longest.get(("program", "load"), 0.0))
+    print("While a second project opens beside it: %.1f, loads: %.1f, closes: %.1f" % tuple(
+        longest.get(("beside", what), 0.0) for what in ("open", "load", "close")))
+    print("| window | " + " | ".join(order) + " |")
+    print("|---" * (len(order) + 1) + "|")
+    for w in windows:
+        print("| %s | " % w + " | ".join("%.1f" % longest.get((w, o), 0.0) for o in order) + " |")
 
 
 def main():
     if len(sys.argv) != 6:
         sys.exit(__doc__.split("\n\n")[1])
     steps = read_steps(sys.argv[1])
-    sleeps = poll_sleeps(sys.argv[3], int(sys.argv[4]), float(sys.argv[5]))
+    sleeps, running = poll_sleeps(sys.argv[3], int(sys.argv[4]), float(sys.argv[5]))
     longest = {}
+    onProcessor = {}
     j = 0
+    r = 0
     for line in open(sys.argv[2]):
         f = line.split()
         if len(f) < 3 or f[0] != "ping":
@@ -70,19 +102,14 @@ def main():
             continue
         while j < len(sleeps) and sleeps[j][1] < sent:
             j += 1
-        asleep = 0.0
-        k = j
-        while k < len(sleeps) and sleeps[k][0] < sent + delay:
-            asleep += max(0.0, min(sleeps[k][1], sent + delay) - max(sleeps[k][0], sent))
-            k += 1
-        own = max(0.0, delay - asleep) * 1000
+        while r < len(running) and running[r][1] < sent:
+            r += 1
+        own = max(0.0, delay - overlap(sleeps, j, sent, sent + delay)) * 1000
         longest[step] = max(longest.get(step, 0.0), own)
-    print("The main thread's part of the longest delay (ms), its sleeps waiting for events taken out:")
-    print("While the project loads: %.1f" % longest.get(("program", "load"), 0.0))
-    print("| window | " + " | ".join(order) + " |")
-    print("|---" * (len(order) + 1) + "|")
-    for w in windows:
-        print("| %s | " % w + " | ".join("%.1f" % longest.get((w, o), 0.0) for o in order) + " |")
+        ran = overlap(running, r, sent, sent + delay) * 1000
+        onProcessor[step] = max(onProcessor.get(step, 0.0), ran)
+    print_table("The main thread's part of the longest delay (ms), its sleeps waiting for events taken out:", longest)
+    print_table("The main thread's longest time on a processor during a delay (ms):", onProcessor)
 
 
 if __name__ == "__main__":

@@ -10,7 +10,12 @@
 # redone, the window resized, and closed (the deletion is undone again outside the measuring).
 # main_thread_probe pings the document window every 10 ms throughout; the table gives the
 # longest answer delay in ms per window and step, and the lines after it each stall above 50 ms
-# with its step. Without a display number it runs under xvfb-run -a. With PROBE_SHOTS set to a
+# with its step. Before the statistics windows, a second project of the same spectra (a copy of
+# the file, kept in the scratch folder) is opened beside the document window by a later start, as
+# from a terminal, and closed once loaded: the rows "beside open" (from the start until its window
+# shows) and "beside load" (until its spectra are in) give how long the window already open did
+# not answer meanwhile. With PROBE_OPENING_ONLY set, the statistics windows are left out.
+# Without a display number it runs under xvfb-run -a. With PROBE_SHOTS set to a
 # folder, the windows are captured there (xwd) after each step, to see that the steps did what
 # they should. With PROBE_SCHED set (and perf installed, as root), the main thread's scheduling is
 # recorded as well, and a second table gives the main thread's own part of those delays
@@ -46,6 +51,11 @@ if [ ! -f "$project" ]; then
     "$build/make_sample_project" "$scratch/spectra.h5" "$project.part" --identify "$build/resources/reference.sqlite" \
         >/dev/null 2>"$scratch/project.err" || fail "no sample project: $(tail -3 "$scratch/project.err")"
     mv "$project.part" "$project" && rm -f "$scratch/spectra.h5" "$scratch/project.err"
+fi
+# Another file of the same content: the same file (or a link to it) would only raise its window.
+beside=$scratch/beside-$spectra.vlr
+if [ ! -f "$beside" ]; then
+    cp "$project" "$beside.part" && mv "$beside.part" "$beside" || fail "no copy of the project"
 fi
 
 base=$(mktemp -d /tmp/velo-probe-XXXXXX)
@@ -131,11 +141,25 @@ width=${geometry%x*}
 # The line table's delete button and the Product menu, where a fresh home's 1500x750 window has them.
 [ "$geometry" = 1500x750 ] || echo "The document window is $geometry, not 1500x750: the clicks may miss." >&2
 
+before=$(windowsOf)
+step beside open
+"$program" "$beside" >"$base/beside.out" 2>&1 &
+later=$!
+pids+=($later)
+besideWindow=$(newWindow "$before") || fail "the second project's window did not show: $(tail -3 "$base/beside.out")"
+step beside load
+endOf "$later" 600 || fail "the later start ended with status $?: $(tail -3 "$base/beside.out")"
+waitIdle 600 || fail "the second loading did not end"
+step beside close
+pressIn "$besideWindow" ctrl+w
+sleep 0.3; waitIdle 60
+
 # Product menu items, top to bottom: Ion Cluster Sequence, Molecule Sequence, Composition Speed
 # Dependence, Line Area Speed Dependence, Sequence Speed Dependence (y in the menu's popup).
 names=(ion-cluster-sequence molecule-sequence composition line-area sequence-speed)
 items=(127 148 172 194 216)
 load=$(cut -d' ' -f1-3 /proc/loadavg)
+[ -n "${PROBE_OPENING_ONLY:-}" ] && names=()
 for i in "${!names[@]}"; do
     name=${names[$i]}
     before=$(windowsOf)
@@ -191,6 +215,8 @@ awk -v steps="$steps" '
     }
     END {
         printf "While the project loads: %.1f\n", longest["program" SUBSEP "load"]
+        printf "While a second project opens beside it: %.1f, loads: %.1f, closes: %.1f\n",
+            longest["beside" SUBSEP "open"], longest["beside" SUBSEP "load"], longest["beside" SUBSEP "close"]
         printf "| window"; for (o = 1; o <= 8; o++) printf " | %s", order[o]; print " |"
         printf "|---"; for (o = 1; o <= 8; o++) printf "|---"; print "|"
         split("ion-cluster-sequence molecule-sequence composition line-area sequence-speed", windows, " ")

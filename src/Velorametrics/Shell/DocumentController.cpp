@@ -12,6 +12,7 @@
 #include <QPointer>
 
 #include "Platform/Concurrency/Task.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "UIExtensions/Presenter.hpp"
@@ -278,23 +279,42 @@ bool DocumentController::revertToSaved() {
 }
 
 bool DocumentController::revert() {
-    if (!file_ || saving_) return false;
-    std::shared_ptr<VelorametricsDocument> saved;
-    try {
-        // As when a file is opened: the window shows the project at once, its spectra fill in.
-        saved = VelorametricsDocument::open(*file_);
-    } catch (const std::exception& error) {
-        logger().error("Failed to revert to {}: {}", file_->string(), error.what());
-        showAlert(tr("The project could not be reverted"),
-                  tr("\u201c%1\u201d could not be read: %2\n\nThe window keeps your changes.")
-                      .arg(qtPath(*file_), QString::fromStdString(error.what())));
-        return false;
-    }
-    stamp_ = stampOf(*file_);
-    window_.replaceDocument(std::move(saved));
-    observeDocument();
-    markClean();
-    logger().info("Reverted document to {}", file_->string());
+    if (!file_ || saving_ || reverting_) return false;
+    reverting_ = true;
+    const auto file = *file_;
+    // Taken before the reading: a change of the file meanwhile is seen by the next save.
+    const auto stamp = stampOf(file);
+    // As when a file is opened: a worker reads it, the window shows the project once its own
+    // settings are read, and its spectra fill in.
+    auto reading = platform::startTask(platform::workerExecutor(), [file](std::stop_token stop) {
+        platform::checkCancellation(stop);
+        auto document = VelorametricsDocument::open(file);
+        platform::checkCancellation(stop);
+        return document;
+    });
+    reading.onCompletion([controller = QPointer<DocumentController>(this), file, stamp](
+                             const platform::TaskResult<std::shared_ptr<VelorametricsDocument>>& result) {
+        if (!controller || result.wasCancelled()) return;
+        controller->reverting_ = false;
+        if (!result.succeeded()) {
+            const auto why = platform::errorDescription(result.error(), "Unknown error");
+            logger().error("Failed to revert to {}: {}", file.string(), why);
+            controller->showAlert(tr("The project could not be reverted"),
+                                  tr("\u201c%1\u201d could not be read: %2\n\nThe window keeps your changes.")
+                                      .arg(qtPath(file), QString::fromStdString(why)));
+            return;
+        }
+        // Saved elsewhere, or saving, meanwhile: what was read is no longer the window's file.
+        if (controller->file_ != file || controller->saving_) {
+            logger().info("Dropped the reverted document of {}: the window saved meanwhile", file.string());
+            return;
+        }
+        controller->stamp_ = stamp;
+        controller->window_.replaceDocument(result.value());
+        controller->observeDocument();
+        controller->markClean();
+        logger().info("Reverted document to {}", file.string());
+    });
     return true;
 }
 

@@ -90,13 +90,18 @@ public:
     /// The window stays when the running save ends: whoever asked it to close closes it then.
     void keepOpenWhenSaved() noexcept { closeWhenSaved_ = false; }
     /// True when there is a saved file to go back to and the document has changed since.
-    bool canRevert() const noexcept { return file_ && edited_ && !saving_; }
+    bool canRevert() const noexcept { return file_ && edited_ && !saving_ && !reverting_; }
     /// After the user confirms, reads the saved file again and shows it in the window in place of
-    /// the edited document. False when not confirmed or the file cannot be read (the alert says
-    /// why; the window keeps its document).
+    /// the edited document. False when not confirmed.
     bool revertToSaved();
-    /// Reads the saved file again into the window, without asking.
+    /// Reads the saved file again into the window, without asking: on a worker, as a file is
+    /// opened, so that every window goes on answering while a large file is read; the window
+    /// shows the saved project once its own settings are read (its spectra fill in). True when
+    /// the reading started; a file that cannot be read keeps the window's document, and the
+    /// alert says why.
     bool revert();
+    /// True while the saved file is being read for a revert.
+    bool isReverting() const noexcept { return reverting_; }
 
     /// Called with the document's new file after it was saved under a new name.
     std::function<void(const std::filesystem::path&)> fileDidChange;
@@ -142,6 +147,7 @@ private:
     std::optional<FileStamp> stamp_;
     bool edited_ = false;
     bool saving_ = false;
+    bool reverting_ = false;
     bool closeWhenSaved_ = false;
     bool lastWritten_ = false;
     /// The running save: where it writes, the document and the history's step it saves.

@@ -17,6 +17,8 @@
 #include <optional>
 #include <utility>
 
+#include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/UserAlert.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/Presenter.hpp"
@@ -339,13 +341,19 @@ void MainMenu::fillFileMenu() {
 void MainMenu::openDocumentFile() {
     const QString file = QFileDialog::getOpenFileName(window_, "Open", QString(), DocumentController::projectFileFilter());
     if (file.isEmpty()) return;
-    try {
-        windows_.openDocument(file.toStdString());
-    } catch (const std::exception& error) {
-        uiextensions::presenterFor(window_).queue().alert(
-            {"The project could not be opened", std::string(error.what()) + "\n\nThe file was left as it is."}, {},
-            "openFailedAlert");
-    }
+    // Told in the window it was asked from, or as the program's alert when that has closed
+    // while the file was read.
+    const QPointer<QWidget> asking(window_);
+    windows_.openDocument(file.toStdString(), [asking](QWidget*, std::exception_ptr error) {
+        if (!error) return;
+        const platform::UserAlert alert{"The project could not be opened",
+                                        platform::errorDescription(error, "Unknown error") +
+                                            "\n\nThe file was left as it is."};
+        if (asking)
+            uiextensions::presenterFor(asking).queue().alert(alert, {}, "openFailedAlert");
+        else
+            platform::presentAlert(alert);
+    });
 }
 
 void MainMenu::fillProductMenu() {

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QScreen>
 
+#include "Platform/Concurrency/Task.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
 namespace velorametrics {
@@ -249,18 +250,66 @@ QWidget* WindowManager::newDocument() {
     return openDocumentWindow(std::make_shared<VelorametricsDocument>(), std::nullopt);
 }
 
-QWidget* WindowManager::openDocument(const std::filesystem::path& file) {
+void WindowManager::openDocument(const std::filesystem::path& file, DocumentOpened opened) {
     forgetClosed(documentWindows_);
     // A file has one window under all its names: its path, a symbolic link to it, a hard link.
     if (QWidget* open = documentWindow(file)) {
         open->show();
         open->raise();
         open->activateWindow();
-        return open;
+        if (opened) opened(open, nullptr);
+        return;
     }
-    // The window shows at once; the file's spectra fill in as they are refreshed.
     const auto path = normalised(file);
-    return openDocumentWindow(VelorametricsDocument::open(path), path);
+    for (auto& opening : openings_) {
+        std::error_code error;
+        if (opening.file == path || std::filesystem::equivalent(opening.file, path, error)) {
+            opening.waiting.push_back(std::move(opened));
+            return;
+        }
+    }
+    openings_.push_back({path, {std::move(opened)}});
+    // Reading a campaign's file takes some hundred milliseconds: a worker reads it, and the
+    // window shows once the project's own settings are read; its spectra fill in afterwards.
+    auto reading = platform::startTask(platform::workerExecutor(), [path](std::stop_token stop) {
+        platform::checkCancellation(stop);
+        auto document = VelorametricsDocument::open(path);
+        platform::checkCancellation(stop);
+        return document;
+    });
+    std::weak_ptr<int> life = life_;
+    reading.onCompletion([this, life, path](const platform::TaskResult<std::shared_ptr<VelorametricsDocument>>& result) {
+        if (life.expired() || result.wasCancelled()) return;
+        documentRead(path, result.succeeded() ? result.value() : nullptr, result.error());
+    });
+}
+
+void WindowManager::documentRead(const std::filesystem::path& file, std::shared_ptr<VelorametricsDocument> document,
+                                 std::exception_ptr error) {
+    const auto opening = std::find_if(openings_.begin(), openings_.end(), [&](const Opening& o) { return o.file == file; });
+    if (opening == openings_.end()) return;
+    const auto waiting = std::move(opening->waiting);
+    openings_.erase(opening);
+    QWidget* window = nullptr;
+    if (!error) {
+        forgetClosed(documentWindows_);
+        // Saved as this file meanwhile: that window is the file's.
+        window = documentWindow(file);
+        try {
+            if (window) {
+                window->show();
+                window->raise();
+                window->activateWindow();
+            } else {
+                window = openDocumentWindow(std::move(document), file);
+            }
+        } catch (...) {
+            error = std::current_exception();
+            window = nullptr;
+        }
+    }
+    for (const auto& opened : waiting)
+        if (opened) opened(window, error);
 }
 
 std::vector<QWidget*> WindowManager::documentWindows() const {

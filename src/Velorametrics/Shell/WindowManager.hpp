@@ -19,6 +19,7 @@
 // The manager does not own the windows it made: they delete themselves when closed (the
 // factories set Qt::WA_DeleteOnClose), and the manager forgets them then. Main thread only.
 
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -101,10 +102,16 @@ public:
     bool documentWindowsHandleExportRequests() const noexcept { return documentWindowsHandleExports_; }
     /// A new empty document in a new window.
     QWidget* newDocument();
-    /// The window of the file: an open one brought forward (the window of the same file under
-    /// another name, a symbolic or a hard link, too), else the file read into a new one. Throws
-    /// what reading the document throws; nothing opens then.
-    QWidget* openDocument(const std::filesystem::path& file);
+    /// Called on the main thread once an opening has its outcome: the file's window (shown), or
+    /// the error reading the document threw (nothing opened then).
+    using DocumentOpened = std::function<void(QWidget* window, std::exception_ptr error)>;
+    /// The window of the file: an open one brought forward and given at once (the window of the
+    /// same file under another name, a symbolic or a hard link, too), else the file read into a
+    /// new one. The file is read on a worker, so that the windows already open go on answering
+    /// while a large project is read; its window shows once the project's own settings are read,
+    /// and `opened` then hears of it. Openings of a file while it is being read wait for that
+    /// reading and get the same window. An opening stopped by quitting calls nothing.
+    void openDocument(const std::filesystem::path& file, DocumentOpened opened = nullptr);
     std::vector<QWidget*> documentWindows() const;
     /// The open document window whose file is `file` (the same path, or another name of the same
     /// file); none.
@@ -147,6 +154,16 @@ private:
     DocumentWindowFactory documentWindowFactory_;
     bool documentWindowsHandleExports_ = false;
     std::vector<std::pair<std::optional<std::filesystem::path>, QPointer<QWidget>>> documentWindows_;
+    /// The files being read for a window, with whoever waits for it.
+    struct Opening {
+        std::filesystem::path file;
+        std::vector<DocumentOpened> waiting;
+    };
+    std::vector<Opening> openings_;
+    /// Ends with the manager: a reading that ends later opens nothing.
+    std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    void documentRead(const std::filesystem::path& file, std::shared_ptr<VelorametricsDocument> document,
+                      std::exception_ptr error);
     std::map<std::string, ProjectCommand> projectCommands_;
     std::function<void(QWidget*)> decorator_;
 };

@@ -115,41 +115,63 @@ struct FailedDocuments {
     int status() const noexcept { return requested != 0 && count == requested ? 1 : 0; }
 };
 
+/// Opens the files side by side, each read on a worker: `each` hears of every file as its window
+/// shows or its reading fails, `all` once every file has been heard of.
+void openFiles(const std::vector<std::filesystem::path>& files, WindowManager& windows,
+               std::function<void(const std::filesystem::path& file, QWidget* window, std::exception_ptr error)> each,
+               std::function<void()> all) {
+    if (files.empty()) {
+        if (all) all();
+        return;
+    }
+    const auto left = std::make_shared<std::size_t>(files.size());
+    for (const auto& file : files)
+        windows.openDocument(file, [file, left, each, all](QWidget* window, std::exception_ptr error) {
+            if (each) each(file, window, error);
+            if (--*left == 0 && all) all();
+        });
+}
+
 /// Opens the files, or a new document when none are named; a file that cannot be read is
 /// reported, left as it is and counted in `failed`. When none opens, the program ends once the
-/// alerts are read, unless a window shows meanwhile.
+/// alerts are read, unless a window shows meanwhile. `opened` follows once every file has
+/// opened or failed.
 void openDocuments(const std::vector<std::filesystem::path>& files, WindowManager& windows,
-                   const std::shared_ptr<FailedDocuments>& failed) {
+                   const std::shared_ptr<FailedDocuments>& failed, std::function<void()> opened) {
     if (files.empty()) {
         windows.newDocument();
+        opened();
         return;
     }
     failed->requested = files.size();
-    for (const auto& file : files) {
-        try {
+    const auto each = [failed](const std::filesystem::path& file, QWidget* window, std::exception_ptr error) {
+        if (!error) {
             // The window shows before the spectra are read; one that cannot be read fails the
             // opening then (the window tells why and goes).
-            if (const auto loading = loadingOf(windows.openDocument(file)))
+            if (const auto loading = loadingOf(window))
                 loading->whenEnded([failed](std::exception_ptr error) {
                     if (error) ++failed->count;
                 });
-        } catch (const std::exception& error) {
-            ++failed->count;
-            // File names are bytes: shown escaped where they are not UTF-8.
-            const auto name = platform::escapeInvalidUTF8(file.native());
-            const auto why = platform::escapeInvalidUTF8(error.what());
-            std::cerr << "velorametrics: " << name << ": " << why << "\n";
-            const auto left = leftAsItIs(file);
-            platform::presentAlert({"The project could not be opened",
-                                    name + "\n\n" + why + (left.empty() ? "" : "\n\n" + left.substr(1))});
+            return;
         }
-    }
-    if (failed->count == files.size())
-        QTimer::singleShot(0, [] {
-            const auto shown = QApplication::topLevelWidgets();
-            if (std::none_of(shown.begin(), shown.end(), [](const QWidget* w) { return w->isVisible(); }))
-                QCoreApplication::exit(1);
-        });
+        ++failed->count;
+        // File names are bytes: shown escaped where they are not UTF-8.
+        const auto name = platform::escapeInvalidUTF8(file.native());
+        const auto why = platform::escapeInvalidUTF8(platform::errorDescription(error, "Unknown error"));
+        std::cerr << "velorametrics: " << name << ": " << why << "\n";
+        const auto left = leftAsItIs(file);
+        platform::presentAlert({"The project could not be opened",
+                                name + "\n\n" + why + (left.empty() ? "" : "\n\n" + left.substr(1))});
+    };
+    openFiles(files, windows, each, [failed, opened = std::move(opened)] {
+        if (failed->count == failed->requested)
+            QTimer::singleShot(0, [] {
+                const auto shown = QApplication::topLevelWidgets();
+                if (std::none_of(shown.begin(), shown.end(), [](const QWidget* w) { return w->isVisible(); }))
+                    QCoreApplication::exit(1);
+            });
+        opened();
+    });
 }
 
 /// The project of the document the user works in: the current document, else the window
@@ -203,29 +225,33 @@ void handleLaterStart(const std::vector<std::string>& arguments, VelorametricsAp
         for (const auto& failure : failures) message += (message.empty() ? "" : "\n") + failure;
         reply({failures.empty() ? 0 : 1, message});
     });
-    for (const auto& file : commandLine.files) {
-        try {
-            // The window shows before the spectra are read; the opening has its outcome when
-            // they are.
-            if (const auto loading = loadingOf(windows.openDocument(file)))
-                loading->whenEnded([outcome, file](std::exception_ptr error) {
-                    if (error) outcome->fail(openingFailure(file, platform::errorDescription(error, "Unknown error")));
-                });
-        } catch (const std::exception& error) {
-            outcome->fail(openingFailure(file, error.what()));
+    // The intent acts on the project of the files it names: it runs once their windows show.
+    const auto each = [outcome](const std::filesystem::path& file, QWidget* window, std::exception_ptr error) {
+        if (error) {
+            outcome->fail(openingFailure(file, platform::errorDescription(error, "Unknown error")));
+            return;
         }
-    }
-    const bool namesIntent = std::any_of(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(),
-                                         [](const std::string& a) { return intentOptionValueCount(a).has_value(); });
-    if (commandLine.files.empty() && !namesIntent) {
-        if (const auto open = windows.documentWindows(); open.empty()) {
-            windows.newDocument();
-        } else {
-            open.back()->raise();
-            open.back()->activateWindow();
+        // The window shows before the spectra are read; the opening has its outcome when they are.
+        if (const auto loading = loadingOf(window))
+            loading->whenEnded([outcome, file](std::exception_ptr error) {
+                if (error) outcome->fail(openingFailure(file, platform::errorDescription(error, "Unknown error")));
+            });
+    };
+    openFiles(commandLine.files, windows, each, [arguments, commandLine, outcome, &appModel, &windows] {
+        const bool namesIntent =
+            std::any_of(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(),
+                        [](const std::string& a) { return intentOptionValueCount(a).has_value(); });
+        if (commandLine.files.empty() && !namesIntent) {
+            if (const auto open = windows.documentWindows(); open.empty()) {
+                windows.newDocument();
+            } else {
+                open.back()->raise();
+                open.back()->activateWindow();
+            }
         }
-    }
-    if (const auto error = performIntent(arguments, appModel, windows, outcome); !error.empty()) outcome->fail(error);
+        if (const auto error = performIntent(arguments, appModel, windows, outcome); !error.empty())
+            outcome->fail(error);
+    });
 }
 
 } // namespace
@@ -342,19 +368,22 @@ int main(int argc, char** argv) {
             programLock.announceNoChannel("its start-up failed");
             return;
         }
-        openDocuments(commandLine.files, windows, failedDocuments);
-        if (const auto error = performIntent(arguments, appModel, windows); !error.empty())
-            std::cerr << "velorametrics: " << platform::escapeInvalidUTF8(error) << "\n";
-        // Later starts hand their files and intents over from now on; they find where in the
-        // lock file, or why they cannot: a program that does not listen keeps none waiting.
-        if (!commandLine.checkStartup) {
+        // The intent acts on the project of the files it names: it runs once their windows show,
+        // and later starts are heard only then, so that one acting on the frontmost project
+        // finds this start's.
+        openDocuments(commandLine.files, windows, failedDocuments, [&, arguments, commandLine] {
+            if (const auto error = performIntent(arguments, appModel, windows); !error.empty())
+                std::cerr << "velorametrics: " << platform::escapeInvalidUTF8(error) << "\n";
+            // Later starts hand their files and intents over from now on; they find where in the
+            // lock file, or why they cannot: a program that does not listen keeps none waiting.
+            if (commandLine.checkStartup) return;
             if (!channel.listen([&appModel, &windows](const std::vector<std::string>& later, ProgramChannel::Reply reply) {
                     handleLaterStart(later, appModel, windows, reply);
                 }))
                 std::cerr << "velorametrics: later starts cannot reach this program: "
                           << platform::escapeInvalidUTF8(channel.failure()) << "\n";
             channel.announceIn(programLock);
-        }
+        });
         if (commandLine.checkStartup) {
             // The check passes once a document window is on screen; the program then quits.
             QTimer::singleShot(500, [&windows] {

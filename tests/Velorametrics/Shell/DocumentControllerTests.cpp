@@ -35,6 +35,7 @@
 #include "../Views/QtTestApplication.hpp"
 #include "ProgramWindowsFixture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "Velorametrics/Shell/OpenDocumentNow.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "TemporaryFolder.hpp"
@@ -196,10 +197,14 @@ protected:
 
     /// Opens the file's window and lets its spectra load.
     VelorametricsDocumentView* open(const fs::path& file) {
-        auto* window = dynamic_cast<VelorametricsDocumentView*>(windows.openDocument(file));
+        auto* window = dynamic_cast<VelorametricsDocumentView*>(opened(file));
         QCoreApplication::processEvents();
         executor->runUntilIdle();
         return window;
+    }
+    /// The file's window once its reading has run; its spectra still to load when it is new.
+    QWidget* opened(const fs::path& file) {
+        return testing::openDocumentNow(windows, file, [this] { executor->runPendingBlock(); });
     }
     VelorametricsDocumentView* newWindow() {
         auto* window = dynamic_cast<VelorametricsDocumentView*>(windows.newDocument());
@@ -218,11 +223,11 @@ protected:
     }
     bool anySaving() {
         for (QWidget* window : windows.documentWindows())
-            if (auto* c = DocumentController::of(window); c && c->isSaving()) return true;
+            if (auto* c = DocumentController::of(window); c && (c->isSaving() || c->isReverting())) return true;
         return false;
     }
     /// Waits, handling events and running the saves' tasks, until the responder has answered
-    /// every expected dialog and no window is being saved.
+    /// every expected dialog and no window is being saved or reverted.
     void settle() {
         for (int i = 0; i < 2000 && (!responder->done() || anySaving()); ++i) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -297,7 +302,7 @@ TEST_F(DocumentControllerTest, NewDocumentAsksForAFileOnFirstSaveThenSavesInPlac
     const auto saved = VelorametricsDocument::read(file);
     EXPECT_EQ(saved->project->id, project(window)->id);
     EXPECT_EQ(saved->project->projectName, "Rings");
-    EXPECT_EQ(windows.openDocument(file), window) << "the saved file is this window's";
+    EXPECT_EQ(opened(file), window) << "the saved file is this window's";
 
     // Save writes to the file again, without a dialog.
     rename(window, "Rings of Saturn");
@@ -315,7 +320,7 @@ TEST_F(DocumentControllerTest, NewDocumentAsksForAFileOnFirstSaveThenSavesInPlac
     EXPECT_EQ(saving.file(), folder.path / "Second look.vlr");
     EXPECT_EQ(projectNameIn(folder.path / "Second look.vlr"), "Rings, second look");
     EXPECT_EQ(projectNameIn(file), "Rings of Saturn");
-    EXPECT_EQ(windows.openDocument(folder.path / "Second look.vlr"), window);
+    EXPECT_EQ(opened(folder.path / "Second look.vlr"), window);
 }
 
 TEST_F(DocumentControllerTest, RevertShowsTheSavedFileAgainAfterConfirmation) {
@@ -363,7 +368,16 @@ TEST_F(DocumentControllerTest, RevertShowsTheSavedFileAgainAfterConfirmation) {
 
     // A saved file that has become unreadable keeps the window's document and says why.
     std::ofstream(file, std::ios::trunc) << "not a project";
+    // The file is read on a worker: until then the window shows what it showed, and no second
+    // revert starts meanwhile.
+    EXPECT_TRUE(saving.revert());
+    EXPECT_TRUE(saving.isReverting());
+    EXPECT_FALSE(saving.canRevert());
     EXPECT_FALSE(saving.revert());
+    EXPECT_FALSE(saving.alertBox());
+    executor->runUntilIdle();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(saving.isReverting());
     ASSERT_TRUE(saving.alertBox());
     EXPECT_EQ(saving.alertBox()->text(), "The project could not be reverted");
     EXPECT_EQ(window->content()->documentModel()->document, after);
@@ -845,7 +859,7 @@ TEST_F(DocumentControllerTest, FileMenuSavesTheDocumentOfItsWindow) {
 
 TEST_F(DocumentControllerTest, AWindowOfManySpectraShowsAtOnceAndItsSpectraFillIn) {
     const auto file = projectFile("impacts.vlr", 120);
-    auto* window = dynamic_cast<VelorametricsDocumentView*>(windows.openDocument(file));
+    auto* window = dynamic_cast<VelorametricsDocumentView*>(opened(file));
     ASSERT_TRUE(window);
     QCoreApplication::processEvents();
     EXPECT_TRUE(window->isVisible());
@@ -872,7 +886,7 @@ TEST_F(DocumentControllerTest, AWindowOfManySpectraShowsAtOnceAndItsSpectraFillI
     // A window closed while its spectra load leaves the file as it was.
     const auto other = projectFile("other impacts.vlr", 120);
     const auto before = platform::readWholeFile(other);
-    auto* closing = windows.openDocument(other);
+    auto* closing = opened(other);
     ASSERT_TRUE(closing);
     QCoreApplication::processEvents();
     EXPECT_TRUE(closing->close());

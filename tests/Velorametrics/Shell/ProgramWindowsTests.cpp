@@ -14,6 +14,7 @@
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceView.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "Velorametrics/Shell/OpenDocumentNow.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "ProgramWindowsFixture.hpp"
 #include "../Core/ModelFixtures.hpp"
@@ -64,6 +65,7 @@ const QAction* action(const QMenu* menu, const QString& text) {
 }
 
 using testing::documentWithSpectra;
+using testing::openDocumentNow;
 
 class ProgramWindowsTest : public testing::ProgramWindowsFixture {
 protected:
@@ -254,10 +256,25 @@ TEST_F(ProgramWindowsTest, EveryWindowKindGetsItsFactoryFromTheProgram) {
 
 TEST_F(ProgramWindowsTest, DocumentsOpenOncePerFileAndBadFilesOpenNothing) {
     installDocumentWindowFactory(windows, appModel, preferences, service);
+    const auto step = [this] { executor->runPendingBlock(); };
     const auto file = folder.path / "rings.vlr";
     documentWithSpectra(2)->save(file);
-    QWidget* window = windows.openDocument(file);
+    // The file is read on a worker: nothing shows before that reading has run, and a second
+    // opening meanwhile, by another name of the file, waits for the same reading.
+    std::vector<QWidget*> opened;
+    windows.openDocument(file, [&](QWidget* window, std::exception_ptr error) {
+        EXPECT_FALSE(error);
+        opened.push_back(window);
+    });
+    windows.openDocument(folder.path / "." / "rings.vlr", [&](QWidget* window, std::exception_ptr) { opened.push_back(window); });
+    EXPECT_TRUE(windows.documentWindows().empty()) << "the window waits for the reading";
+    EXPECT_TRUE(opened.empty());
+    for (int i = 0; i < 1000 && opened.size() < 2; ++i) step();
+    ASSERT_EQ(opened.size(), 2u);
+    QWidget* window = opened.front();
     ASSERT_TRUE(window);
+    EXPECT_EQ(opened.back(), window);
+    EXPECT_EQ(windows.documentWindows().size(), 1u);
     // One file, one window, by whatever name it is opened.
     std::filesystem::create_symlink(file, folder.path / "link.vlr");
     std::filesystem::create_hard_link(file, folder.path / "hard.vlr");
@@ -265,18 +282,34 @@ TEST_F(ProgramWindowsTest, DocumentsOpenOncePerFileAndBadFilesOpenNothing) {
     std::filesystem::create_hard_link(file, folder.path / "sub" / "rings.vlr");
     for (const auto& name : {folder.path / "." / "rings.vlr", folder.path / "link.vlr", folder.path / "hard.vlr",
                              folder.path / "sub" / ".." / "hard.vlr", folder.path / "sub" / "rings.vlr"})
-        EXPECT_EQ(windows.openDocument(name), window) << name;
+        EXPECT_EQ(openDocumentNow(windows, name, step), window) << name;
     EXPECT_EQ(appModel.documents().size(), 1u);
 
     const auto broken = folder.path / "broken.vlr";
     std::ofstream(broken) << "not a project";
-    EXPECT_THROW(windows.openDocument(broken), std::exception);
-    EXPECT_THROW(windows.openDocument(folder.path / "missing.vlr"), std::exception);
+    EXPECT_THROW(openDocumentNow(windows, broken, step), std::exception);
+    try {
+        openDocumentNow(windows, folder.path / "missing.vlr", step);
+        ADD_FAILURE() << "a missing file opened";
+    } catch (const std::exception& error) {
+        EXPECT_NE(std::string(error.what()).find("missing.vlr"), std::string::npos) << "the error names the file";
+    }
     EXPECT_EQ(windows.documentWindows().size(), 1u);
 
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(appModel.documents().empty()) << "a closed window unregisters its document";
+
+    // A reading that ends after its manager has gone opens nothing.
+    bool heard = false;
+    {
+        WindowManager leaving;
+        installDocumentWindowFactory(leaving, appModel, preferences, service);
+        leaving.openDocument(file, [&heard](QWidget*, std::exception_ptr) { heard = true; });
+    }
+    executor->runUntilIdle();
+    EXPECT_FALSE(heard);
+    EXPECT_TRUE(appModel.documents().empty());
 }
 
 TEST_F(ProgramWindowsTest, DocumentWindowsShowTheProjectWhateverTheResourceDownloadDoes) {

@@ -117,8 +117,10 @@ std::shared_ptr<Project> Project::makeNew() {
 }
 
 std::vector<std::shared_ptr<const Spectrum>> Project::spectra() const {
-    const auto spectra = writableSpectra();
-    return {spectra.begin(), spectra.end()};
+    // Copied once, under the list's lock: a window lists a campaign's spectra at every change.
+    return spectra_.withLock([](const std::vector<std::shared_ptr<Spectrum>>& list) {
+        return std::vector<std::shared_ptr<const Spectrum>>(list.begin(), list.end());
+    });
 }
 void Project::setSpectra(std::vector<std::shared_ptr<Spectrum>> spectra) { spectra_.setWrappedValue(std::move(spectra)); }
 
@@ -140,7 +142,16 @@ bool Project::anySpectrum(const std::function<bool(const Spectrum&)>& test) cons
         return std::any_of(list.begin(), list.end(), [&](const auto& spectrum) { return spectrum && test(*spectrum); });
     });
 }
-void Project::appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra) {
+Project::JoiningSnapshot Project::joiningSnapshot(const Spectrum& spectrum) {
+    JoiningSnapshot taken;
+    // Read before the copy: a write meanwhile leaves the snapshot older, never newer.
+    taken.valueWrites = spectrum.valueWrites();
+    taken.snapshot = spectrum.snapshot(&taken.revision);
+    return taken;
+}
+
+void Project::appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra,
+                            std::span<const JoiningSnapshot> snapshots) {
     const auto before = spectra_.withLock([&](std::vector<std::shared_ptr<Spectrum>>& list) {
         const auto size = list.size();
         list.insert(list.end(), spectra.begin(), spectra.end());
@@ -156,11 +167,14 @@ void Project::appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra) 
     }
     if (!snapshots_ || snapshots_.use_count() != 1 || snapshotSources_.size() != before) return;
     auto& list = *snapshots_;
-    for (const auto& spectrum : spectra) {
+    for (std::size_t i = 0; i < spectra.size(); ++i) {
+        const auto& spectrum = spectra[i];
         if (spectrum && !snapshotPlaces_.empty()) snapshotPlaces_.emplace(spectrum.get(), list.size());
-        list.push_back(spectrum ? spectrum->snapshot() : nullptr);
-        snapshotSources_.push_back({spectrum, spectrum ? spectrum->revision() : 0,
-                                    spectrum ? spectrum->valueWrites() : 0, spectrum.get()});
+        const auto taken = !spectrum ? JoiningSnapshot{}
+                           : i < snapshots.size() && snapshots[i].snapshot ? snapshots[i]
+                                                                           : joiningSnapshot(*spectrum);
+        list.push_back(taken.snapshot);
+        snapshotSources_.push_back({spectrum, taken.revision, taken.valueWrites, spectrum.get()});
     }
 }
 

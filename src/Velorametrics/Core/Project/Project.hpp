@@ -128,8 +128,20 @@ public:
     /// Whether a spectrum satisfies `test`, asked in list order without a copy of the list; `test`
     /// must not reach the list. Main thread.
     bool anySpectrum(const std::function<bool(const Spectrum&)>& test) const;
-    /// Adds `spectra` at the end of the list (without copying the list).
-    void appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra);
+    /// A spectrum's snapshot with what it was taken of, for `appendSpectra`.
+    struct JoiningSnapshot {
+        std::shared_ptr<const Spectrum> snapshot;
+        std::uint64_t revision = 0;
+        std::uint64_t valueWrites = 0;
+    };
+    /// The snapshot of a spectrum that is in no list yet and that nobody writes meanwhile: taken
+    /// where it was made, on any thread, so that its joining copies nothing on the main thread.
+    static JoiningSnapshot joiningSnapshot(const Spectrum& spectrum);
+    /// Adds `spectra` at the end of the list (without copying the list). `snapshots`, when given,
+    /// holds their `joiningSnapshot`s in the same order (none for none), taken since their last
+    /// write; else they are taken here.
+    void appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra,
+                       std::span<const JoiningSnapshot> snapshots = {});
     using SpectrumSnapshots = std::shared_ptr<const std::vector<std::shared_ptr<const Spectrum>>>;
     /// A `snapshot()` of each spectrum of the list, in its order (none stays none), for
     /// background work: one list shared by every reader, taken again only for the spectra written

@@ -23,8 +23,10 @@ const platform::Logger& loadingLogger() {
 
 /// Spectra in the run after the first `refreshed`: the first spectra show soon, and each run is
 /// as long as all before it, so that a large project joins in few runs (every join has the main
-/// thread list the project's spectra again).
-std::size_t runLength(std::size_t refreshed) { return std::max<std::size_t>(16, refreshed); }
+/// thread list the project's spectra again), but no longer than the main thread files and shows
+/// in a few milliseconds: a campaign's last run would otherwise hold half its spectra.
+constexpr std::size_t longestRun = 8192;
+std::size_t runLength(std::size_t refreshed) { return std::clamp<std::size_t>(refreshed, 16, longestRun); }
 
 /// The loadings of the process and their work handed to the workers. Never destroyed: the end of
 /// the program waits on it.
@@ -72,7 +74,7 @@ std::shared_ptr<SpectraLoading> SpectraLoading::make(std::shared_ptr<Project> pr
 
 SpectraLoading::SpectraLoading(std::shared_ptr<Project> project, std::vector<std::shared_ptr<Spectrum>> spectra,
                                Stored stored)
-    : project_(std::move(project)), spectra_(std::move(spectra)),
+    : project_(std::move(project)), spectra_(std::move(spectra)), snapshots_(spectra_.size()),
       resolution_(std::make_shared<LineTypeResolution>()), clusterIons_(std::make_shared<ClusterIonLookups>()),
       total_(spectra_.size()), stored_(std::move(stored)) {}
 
@@ -120,10 +122,16 @@ void SpectraLoading::refresh(std::size_t begin, std::size_t end) {
             loadingLogger().error("The cluster ions of {} were not assigned: {}", spectrum->name, error.what());
         }
     }
+    // Taken here, side by side, once the spectra are as they join: at the joining the main
+    // thread only files them.
+    platform::concurrentPerform(count, [&](std::size_t i) {
+        if (cancelling()) return;
+        if (const auto& spectrum = spectra_[begin + i]) snapshots_[begin + i] = Project::joiningSnapshot(*spectrum);
+    });
 }
 
 void SpectraLoading::releaseStored() {
-    if (!stored_.read && !stored_.migrate) return;
+    if (!stored_.read && !stored_.migrate && snapshots_.empty()) return;
     // The last reference to the file's bytes may go with them: freeing some hundred megabytes
     // is no work for the main thread (without workers, as when a file is read at once, it is
     // freed here).
@@ -131,8 +139,11 @@ void SpectraLoading::releaseStored() {
         Pending pending;
         Stored stored;
         std::shared_ptr<LineTypeResolution> resolution;
+        /// The last share of a snapshot whose list the project did not take over.
+        std::vector<Project::JoiningSnapshot> snapshots;
     };
     auto release = std::make_shared<Release>();
+    release->snapshots = std::exchange(snapshots_, {});
     release->stored = std::exchange(stored_, Stored{});
     release->resolution = std::exchange(resolution_, nullptr);
     if (const auto worker = platform::installedWorkerExecutor())
@@ -241,7 +252,8 @@ void SpectraLoading::add(std::size_t end) {
     if (end > added_) {
         project_->send(ProjectStatus::Kind::spectraWillChange);
         // Only the run joins: the main thread's share does not grow with the project.
-        project_->appendSpectra(std::span(spectra_).subspan(added_, end - added_));
+        project_->appendSpectra(std::span(spectra_).subspan(added_, end - added_),
+                                std::span(snapshots_).subspan(added_, end - added_));
         added_ = end;
         project_->send(ProjectStatus::Kind::spectraDidChange);
     }

@@ -34,12 +34,12 @@
 #include <mutex>
 #include <vector>
 
+#include "Velorametrics/Core/Project/Project.hpp"
+
 namespace velorametrics {
 
 class ClusterIonLookups;
 class LineTypeResolution;
-class Project;
-class Spectrum;
 
 class SpectraLoading : public std::enable_shared_from_this<SpectraLoading> {
 public:
@@ -113,6 +113,9 @@ private:
 
     std::shared_ptr<Project> project_;
     std::vector<std::shared_ptr<Spectrum>> spectra_;
+    /// The snapshots of the refreshed spectra, taken where they were refreshed, which the
+    /// project's shared snapshots take over as they join.
+    std::vector<Project::JoiningSnapshot> snapshots_;
     /// The line types of every spectrum, each looked up once for the whole loading.
     std::shared_ptr<LineTypeResolution> resolution_;
     /// The line types the cluster-ion assignments read, for the whole loading (one run at a time).

@@ -225,6 +225,28 @@ TEST_F(DocumentOpening, ClosingDuringALargeLoadStopsItsWorkersAndTheEndWaitsForT
     platform::installExecutors(previous);
 }
 
+// The first spectra show at once, and the runs grow so that a campaign joins in few of them, but
+// none files more than a bounded share on the main thread: not half of the campaign at its end.
+TEST_F(DocumentOpening, ALargeLoadJoinsInRunsOfBoundedLength) {
+    const auto large = projectFile(40000);
+    const auto document = VelorametricsDocument::open(large.bytes);
+    const auto model = openWindow(document);
+    std::vector<std::size_t> listed;
+    auto following = model->navigator()->spectra.sink(
+        [&](const std::vector<std::shared_ptr<const Spectrum>>& spectra) { listed.push_back(spectra.size()); });
+    settle();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed.back(), 40000u);
+    std::vector<std::size_t> joined;
+    for (std::size_t i = 1; i < listed.size(); ++i)
+        if (listed[i] != listed[i - 1]) joined.push_back(listed[i] - listed[i - 1]);
+    ASSERT_FALSE(joined.empty());
+    EXPECT_LE(joined.front(), 16u) << "the first spectra show soon";
+    EXPECT_LE(*std::max_element(joined.begin(), joined.end()), 8192u);
+    EXPECT_LE(joined.size(), 16u) << "few runs";
+    EXPECT_EQ(idsOf(document->project->spectra()), large.ids);
+}
+
 TEST_F(DocumentOpening, ASpectrumThatCannotBeReadStopsTheLoadAndIsNamed) {
     // The file of the fixture with spectrum 250 broken: its lines of the wrong kind, or its
     // bytes no property list (the marker of its name's string made one that does not exist).

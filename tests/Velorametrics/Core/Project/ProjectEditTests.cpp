@@ -401,7 +401,7 @@ TEST_F(EditHistory, TheSharedSnapshotsAreTakenAgainOnlyForWhatChanged) {
     const auto third = thirdSpectrum.front();
     appended.reset();
     project_->appendSpectra(thirdSpectrum);
-    const auto grown = project_->spectrumSnapshots();
+    auto grown = project_->spectrumSnapshots();
     EXPECT_EQ(grown.get(), list) << "grown in place";
     ASSERT_EQ(grown->size(), 3u);
     EXPECT_EQ((*grown)[2]->name, "V");
@@ -410,6 +410,21 @@ TEST_F(EditHistory, TheSharedSnapshotsAreTakenAgainOnlyForWhatChanged) {
     EXPECT_FALSE(project_->spectrum(platform::UUID::random()));
     EXPECT_TRUE(project_->anySpectrum([](const Spectrum& s) { return s.name == "V"; }));
     EXPECT_FALSE(project_->anySpectrum([](const Spectrum& s) { return s.name == "S"; }));
+    // A run whose snapshots were taken where it was made (a loading's worker) joins with those
+    // very snapshots, and they count as current: no later reading takes them again.
+    grown.reset();
+    const auto fourth = newSpectrum("W");
+    const std::vector taken{Project::joiningSnapshot(*fourth.front())};
+    project_->appendSpectra(fourth, taken);
+    grown = project_->spectrumSnapshots();
+    ASSERT_EQ(grown->size(), 4u);
+    EXPECT_EQ((*grown)[3], taken.front().snapshot);
+    EXPECT_EQ(project_->spectrumSnapshots(), grown);
+    grown.reset();
+    fourth.front()->setLines({testing::gaussianLine(12, 1, 2)});
+    grown = project_->spectrumSnapshots();
+    EXPECT_NE((*grown)[3], taken.front().snapshot) << "written since it joined: taken again";
+    EXPECT_EQ((*grown)[3]->lines().size(), 1u);
 }
 
 TEST(ProjectEditNotices, EveryDidChangeNoticePairsWithItsWillChangeNotice) {

@@ -51,6 +51,7 @@
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Concurrency/Executor.hpp"
+#include "Velorametrics/Shell/OpenDocumentNow.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "Platform/Observation/Subjects.hpp"
@@ -498,7 +499,10 @@ TEST_F(DocumentRoad, ImportIdentifyExportSaveCloseReopenAndCompare) {
     EXPECT_EQ(dismissed, std::vector<platform::UUID>{projectID});
 
     step("open the saved file in a new window, as the program opens a file it is given");
-    windows.openDocument(saved);
+    testing::openDocumentNow(windows, saved, [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(1ms);
+    });
     ASSERT_EQ(windows.documentWindows().size(), 1u) << "the saved file opens no window";
     auto* reopened = documentWindow(windows.documentWindows().front());
     ASSERT_TRUE(reopened);
@@ -624,7 +628,10 @@ TEST_F(DocumentRoad, TheWindowsOfAFiftySpectrumProjectAsTheyFirstOpen) {
     const VelorametricsAppScene scene(program_->appModel, program_->preferences, AppIntentService::shared(),
                                       {[&windows](std::string_view key) { windows.openWindow(key); },
                                        [&windows](const WindowLocator& locator) { windows.openWindow(locator); }});
-    auto* window = documentWindow(windows.openDocument(file));
+    auto* window = documentWindow(testing::openDocumentNow(windows, file, [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::this_thread::sleep_for(1ms);
+    }));
     ASSERT_TRUE(window);
     window->resize(1400, 900);
     auto& model = mainModel(*window);
