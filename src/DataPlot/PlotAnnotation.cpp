@@ -78,6 +78,7 @@ void PlotAnnotation::place(const std::shared_ptr<XYGraph>& graph, const PlotPoin
                                                         std::vector<double>{anchorPoint.x, anchorPoint.y});
     placed->displacement = displacement(alignment, layer->frameSize());
     placed->contentLayer = std::move(layer);
+    placed->placement = placement_;
     if (graph->plotAreaFrame && graph->plotAreaFrame->plotArea) graph->plotAreaFrame->plotArea->addAnnotation(placed);
     lockQueue().sync([&] {
         annotation_ = placed;

@@ -3,6 +3,7 @@
 // Texts placed over a graph, at a point given in data units or as fractions of the visible
 // plot area.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,11 @@ public:
     const std::optional<platform::RichText>& attributedLabel() const noexcept { return attributedLabel_; }
     Alignment alignment() const noexcept { return alignment_; }
     Coordinates coordinates() const noexcept { return coordinates_; }
+    /// Where the text stands on the plot area as drawn (see `PlotSpaceAnnotation::placement`);
+    /// none keeps it at `location`. Set before `annotate`; called on the main thread only.
+    using Placement = std::function<std::optional<PlotPoint>(const PlotSpaceAnnotation::Room&)>;
+    const Placement& placement() const noexcept { return placement_; }
+    void setPlacement(Placement placement) { placement_ = std::move(placement); }
     /// The plot-space annotation of the last placement, or none.
     std::shared_ptr<PlotSpaceAnnotation> annotation() const;
     /// The graph of the last placement while it exists.
@@ -81,6 +87,7 @@ private:
     std::optional<platform::RichText> attributedLabel_;
     Alignment alignment_;
     Coordinates coordinates_;
+    Placement placement_;
     std::shared_ptr<PlotSpaceAnnotation> annotation_;
     std::weak_ptr<XYGraph> graph_;
 };

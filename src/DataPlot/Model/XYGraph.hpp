@@ -5,6 +5,7 @@
 // Render/GraphRenderer draws it. Main thread only, like the framework it stands for.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <memory_resource>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "DataPlot/Model/Plots.hpp"
 #include "DataPlot/Model/TextLayer.hpp"
 #include "DataPlot/Model/View.hpp"
+#include "DataPlot/PlotRange.hpp"
 
 namespace dataplot {
 
@@ -31,6 +33,20 @@ public:
     std::vector<double> anchorPlotPoint;
     std::shared_ptr<TextLayer> contentLayer;
     GraphPoint displacement;
+
+    /// The plot area as it is drawn: the data values at the edges of the room labels may take
+    /// (inside the frame and clear of its ticks; x0 left, y0 bottom), that room's size and the
+    /// size of the annotation's text, in pixels.
+    struct Room {
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        double width = 0, height = 0;
+        double textWidth = 0, textHeight = 0;
+        friend bool operator==(const Room&, const Room&) = default;
+    };
+    /// When set, the text is centred where this answers for the plot area as it is drawn (asked
+    /// again whenever it is drawn, on the main thread), and left out where it answers none;
+    /// the anchor and the displacement are then not used.
+    std::function<std::optional<PlotPoint>(const Room&)> placement;
 };
 
 /// What fills a plot area: a colour or an image stretched over it.

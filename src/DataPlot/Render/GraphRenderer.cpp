@@ -1,6 +1,7 @@
 #include "DataPlot/Render/GraphRenderer.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -233,6 +234,70 @@ protected:
     void draw(QCPPainter* painter) override { drawAligned(painter, text, position->pixelPosition() + offset, alignment, rotation); }
 };
 
+/// Inside the frame, clear of its line and of the ticks that point into it: where labels may stand.
+QRectF labelRoom(const QCPAxisRect& rect) {
+    double inset[4] = {2, 2, 2, 2};
+    for (const QCPAxis* axis : rect.axes()) {
+        if (!axis->visible() || !axis->ticks()) continue;
+        double inward = axis->tickPen().style() == Qt::NoPen ? 0 : axis->tickLengthIn();
+        if (axis->subTicks() && axis->subTickPen().style() != Qt::NoPen)
+            inward = std::max<double>(inward, axis->subTickLengthIn());
+        const int side = axis->axisType() == QCPAxis::atLeft ? 0 : axis->axisType() == QCPAxis::atTop ? 1
+                       : axis->axisType() == QCPAxis::atRight ? 2 : 3;
+        inset[side] = std::max(inset[side], inward + 2);
+    }
+    return QRectF(rect.rect()).adjusted(inset[0], inset[1], -inset[2], -inset[3]);
+}
+
+/// An annotation that places itself on the plot area as it is drawn, its text measured in the
+/// font it is painted in: a resize or a zoom places it anew.
+class PlacedTextItem : public QCPAbstractItem {
+public:
+    using Placement = std::function<std::optional<PlotPoint>(const PlotSpaceAnnotation::Room&)>;
+    PlacedTextItem(QCustomPlot* plot, QCPAxis* x, QCPAxis* y, Placement placement)
+        : QCPAbstractItem(plot), x_(x), y_(y), placement_(std::move(placement)) {
+        setClipToAxisRect(true);
+        setClipAxisRect(x->axisRect());
+    }
+
+    PreparedText text;
+
+    double selectTest(const QPointF&, bool, QVariant*) const override { return -1; }
+
+    /// Where the text's centre is drawn, in pixels; none when it is left out.
+    std::optional<QPointF> centre() const {
+        const QRectF area = labelRoom(*x_->axisRect());
+        PlotSpaceAnnotation::Room room;
+        room.x0 = x_->pixelToCoord(area.left());
+        room.x1 = x_->pixelToCoord(area.right());
+        room.y0 = y_->pixelToCoord(area.bottom());
+        room.y1 = y_->pixelToCoord(area.top());
+        room.width = area.width();
+        room.height = area.height();
+        room.textWidth = text.size().width();
+        room.textHeight = text.size().height();
+        // Drawn again on every repaint: the same room gives the same place.
+        if (!cachedRoom_ || !(*cachedRoom_ == room)) {
+            cachedRoom_ = room;
+            cached_ = placement_ ? placement_(room) : std::nullopt;
+        }
+        if (!cached_) return std::nullopt;
+        return QPointF(x_->coordToPixel(cached_->x), y_->coordToPixel(cached_->y));
+    }
+
+protected:
+    void draw(QCPPainter* painter) override {
+        if (const auto at = centre()) drawAligned(painter, text, *at, Qt::AlignCenter, 0);
+    }
+
+private:
+    QCPAxis* x_;
+    QCPAxis* y_;
+    Placement placement_;
+    mutable std::optional<PlotSpaceAnnotation::Room> cachedRoom_;
+    mutable std::optional<PlotPoint> cached_;
+};
+
 /// The labels of one axis at their tick locations, in one item. A label that would overlap the
 /// one drawn before it along the axis is left out, so that a dense scale (a mass scale whose
 /// ticks close up towards high masses) stays readable at any size of the view.
@@ -361,20 +426,7 @@ private:
         return std::hypot(dx, dy);
     }
 
-    /// Inside the frame, clear of its line and of the ticks that point into it.
-    QRectF labelArea() const {
-        double inset[4] = {2, 2, 2, 2};
-        for (const QCPAxis* axis : x_->axisRect()->axes()) {
-            if (!axis->visible() || !axis->ticks()) continue;
-            double inward = axis->tickPen().style() == Qt::NoPen ? 0 : axis->tickLengthIn();
-            if (axis->subTicks() && axis->subTickPen().style() != Qt::NoPen)
-                inward = std::max<double>(inward, axis->subTickLengthIn());
-            const int side = axis->axisType() == QCPAxis::atLeft ? 0 : axis->axisType() == QCPAxis::atTop ? 1
-                           : axis->axisType() == QCPAxis::atRight ? 2 : 3;
-            inset[side] = std::max(inset[side], inward + 2);
-        }
-        return QRectF(x_->axisRect()->rect()).adjusted(inset[0], inset[1], -inset[2], -inset[3]);
-    }
+    QRectF labelArea() const { return labelRoom(*x_->axisRect()); }
 
     /// The graph's lines as pixel segments.
     std::vector<QLineF> segments() const {
@@ -1080,6 +1132,15 @@ std::vector<QRectF> drawnDataLabels(QCustomPlot& plot) {
     return drawn;
 }
 
+std::vector<QRectF> drawnPlacedAnnotations(QCustomPlot& plot) {
+    plot.replot(QCustomPlot::rpImmediateRefresh);
+    std::vector<QRectF> drawn;
+    for (int i = 0; i < plot.itemCount(); ++i)
+        if (const auto* item = dynamic_cast<const PlacedTextItem*>(plot.item(i)))
+            if (const auto at = item->centre()) drawn.push_back(alignedRect(item->text.size(), *at, Qt::AlignCenter, 0));
+    return drawn;
+}
+
 bool clearPlot(QCustomPlot& plot, std::size_t most) {
     // Hidden legend entries would be taken out one by one with a new layout of the legend each.
     plot.setAutoAddPlottableToLegend(false);
@@ -1472,6 +1533,11 @@ void GraphRenderer::end(Building& b) {
         for (const auto& annotation : frame.plotArea->annotations()) {
             if (!annotation || !annotation->contentLayer || annotation->anchorPlotPoint.size() < 2) continue;
             auto [x, y] = b.axesOf(annotation->plotSpace ? annotation->plotSpace.get() : graph.defaultPlotSpace.get());
+            if (annotation->placement && x && y) {
+                auto* placed = new PlacedTextItem(&plot, x, y, annotation->placement);
+                placed->text.set(*annotation->contentLayer, GraphColor{0, 0, 0, 1});
+                continue;
+            }
             auto* item = new TextItem(&plot);
             item->setLayer(*annotation->contentLayer, GraphColor{0, 0, 0, 1});
             plotCoords(*item->position, x, y, annotation->anchorPlotPoint[0], annotation->anchorPlotPoint[1]);

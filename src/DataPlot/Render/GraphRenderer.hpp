@@ -95,6 +95,9 @@ bool moreRecordsThan(const XYGraph& graph, std::uint64_t most);
 /// The rectangles (pixels) of the data labels a plot built by `GraphRenderer::build` draws at its
 /// size, of every plot in order; labels left out have none.
 std::vector<QRectF> drawnDataLabels(QCustomPlot& plot);
+/// The rectangles (pixels) of the annotations that place themselves on the plot area as drawn,
+/// at the plot's size; those left out have none.
+std::vector<QRectF> drawnPlacedAnnotations(QCustomPlot& plot);
 
 /// Removes every item and plottable `GraphRenderer::build` put into the plot, in the time it took
 /// to make them (QCustomPlot's own clearing takes time growing with the square of their number).

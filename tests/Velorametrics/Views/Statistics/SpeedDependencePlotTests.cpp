@@ -16,6 +16,7 @@
 #include "DataPlot/ColorConversions.hpp"
 #include "DataPlot/Render/PlotHostWidget.hpp"
 #include "DataPlot/Render/GraphRenderer.hpp"
+#include <qcustomplot.h>
 #include "Platform/Foundation/StringFormat.hpp"
 #include "Velorametrics/Core/Statistics/SpeedDependence/MoleculeSpeedDependenceGraphView.hpp"
 #include "Velorametrics/Core/Statistics/SpeedDependence/CompositionSpeedDependencePlotModel.hpp"
@@ -340,11 +341,13 @@ TEST(CompositionSpeedDependencePlot, AreasFromTheLastSpeciesUp) {
 }
 
 /// The plot drawn in a 700 × 450 widget, written to the screenshot folder.
-template <class Plot> void screenshot(std::shared_ptr<const HostedPlotData> data, PlotTheme theme, const std::string& name) {
+template <class Plot>
+void screenshot(std::shared_ptr<const HostedPlotData> data, PlotTheme theme, const std::string& name,
+                QSize size = QSize(700, 450)) {
     auto plot = std::make_shared<Plot>();
     plot->theme = theme;
     dataplot::render::PlotHostWidget widget(dataplot::ChartView<dataplot::DataPlot>::model(plot));
-    widget.resize(700, 450);
+    widget.resize(size);
     plot->plotData = std::move(data);
     plot->setupGraph();
     widget.refresh();
@@ -432,15 +435,25 @@ TEST(MoleculeSpeedDependencePlot, AGraphBuiltWithItsRecordOnAnotherThreadDrawsAs
         }
 }
 
-/// A composition whose water-cluster band climbs from 10–22 % at 2 km/s to 44–54 % from 7.7 km/s
-/// on, under a sodium band, with hydrogen on top up to the last speed, labelled where the bands
-/// hold their labels.
-std::shared_ptr<CompositionSpeedDependencePlotData> climbingBands(PlotTheme theme) {
+/// A species label placed on the plot as it is drawn, as the plot model places it.
+std::shared_ptr<dataplot::PlotAnnotation> placedLabel(const std::string& name, PlotTheme theme,
+                                                      const std::vector<CompositionSpeedDependencePlotModel::Row>& rows,
+                                                      std::size_t species, bool fromTheRight) {
     using Model = CompositionSpeedDependencePlotModel;
-    auto data = compositionData(theme);
-    const std::vector<Model::Row> rows{{2, {10, 22, 80, 100}}, {4, {25, 36, 85, 100}}, {7.7, {44, 54, 88, 100}},
-                                       {10, {44, 54, 90, 100}}, {15, {44, 54, 90, 100}}, {20, {44, 54, 90, 100}}};
-    data->species = {"\u00B2\u00B3Na", "(\u00B9H\u2082\u00B9\u2076O)\u2082\u00B9H", "\u00B3\u2079K", "\u00B9H"};
+    const auto grey = theme == PlotTheme::black ? support::Color::macOsLightGray(1.0) : support::Color::macOsDarkGray(1.0);
+    auto label = std::make_shared<dataplot::PlotAnnotation>(std::vector<double>{2.0, 50.0},
+                                                            dataplot::PlotAnnotation::Coordinates::data, grey, 12.0f,
+                                                            name, std::nullopt, dataplot::PlotAnnotation::Alignment::center);
+    auto band = std::make_shared<const Model::Band>(Model::band(rows, species));
+    label->setPlacement([band, fromTheRight](const Model::Room& room) { return Model::labelPlace(*band, room, fromTheRight); });
+    return label;
+}
+
+/// `data` over `rows` from `lowest` to `highest` km/s, with the left label of species `left` and
+/// the right label of `right`.
+std::shared_ptr<CompositionSpeedDependencePlotData> withRows(std::shared_ptr<CompositionSpeedDependencePlotData> data,
+                                                             const std::vector<CompositionSpeedDependencePlotModel::Row>& rows,
+                                                             dataplot::PlotRange speeds, std::size_t left, std::size_t right) {
     data->x.clear();
     std::vector<std::vector<double>> fractions;
     for (const auto& row : rows) {
@@ -448,19 +461,38 @@ std::shared_ptr<CompositionSpeedDependencePlotData> climbingBands(PlotTheme them
         fractions.push_back(row.fractions);
     }
     data->ySpecie = std::move(fractions);
-    data->xRange = {2.0, 20.0};
-    data->annotations.clear();
-    const auto grey = theme == PlotTheme::black ? support::Color::macOsLightGray(1.0) : support::Color::macOsDarkGray(1.0);
-    for (const auto& [species, fromTheRight] : {std::pair{std::size_t{1}, false}, std::pair{std::size_t{3}, true}}) {
-        const auto& name = data->species[species];
-        const auto place = Model::labelPlace(rows, species, Model::labelWidth(name, data->xRange), data->xRange, fromTheRight);
-        EXPECT_TRUE(place) << name;
-        if (!place) continue;
-        data->annotations.push_back(std::make_shared<dataplot::PlotAnnotation>(
-            std::vector<double>{place->x, place->y}, dataplot::PlotAnnotation::Coordinates::data, grey, 12.0f, name,
-            std::nullopt, dataplot::PlotAnnotation::Alignment::center));
-    }
+    data->xRange = speeds;
+    data->annotations = {placedLabel(data->species[left], data->theme, rows, left, false),
+                         placedLabel(data->species[right], data->theme, rows, right, true)};
     return data;
+}
+
+/// A composition whose water-cluster band climbs from 10–22 % at 2 km/s to 44–54 % from 7.7 km/s
+/// on, under a sodium band, with hydrogen on top up to the last speed, labelled where the bands
+/// hold their labels.
+std::shared_ptr<CompositionSpeedDependencePlotData> climbingBands(PlotTheme theme) {
+    auto data = compositionData(theme);
+    data->species = {"\u00B2\u00B3Na", "(\u00B9H\u2082\u00B9\u2076O)\u2082\u00B9H", "\u00B3\u2079K", "\u00B9H"};
+    return withRows(data,
+                    {{2, {10, 22, 80, 100}}, {4, {25, 36, 85, 100}}, {7.7, {44, 54, 88, 100}}, {10, {44, 54, 90, 100}},
+                     {15, {44, 54, 90, 100}}, {20, {44, 54, 90, 100}}},
+                    {2.0, 20.0}, 1, 3);
+}
+
+/// Composition of `count` spectra from 2 to 40 km/s as water-rich impacts give it: ¹H on top,
+/// shrinking with speed, over a water cluster, ¹⁶O growing with speed and sodium at the bottom,
+/// labelled as the plot model labels them.
+std::shared_ptr<CompositionSpeedDependencePlotData> impactComposition(PlotTheme theme, std::size_t count) {
+    auto data = compositionData(theme);
+    data->species = {"\u00B2\u00B3Na", "\u00B9\u2076O", "(\u00B9H\u2082\u00B9\u2076O)\u00B9H", "\u00B9H"};
+    std::vector<CompositionSpeedDependencePlotModel::Row> rows;
+    for (std::size_t k = 0; k < count; ++k) {
+        const double t = count > 1 ? double(k) / double(count - 1) : 0.0;
+        const double wobble = 3.0 * std::sin(double(k) * 1.7);
+        const double sodium = 8 + 4 * t, oxygen = sodium + 10 + 30 * t + wobble, water = oxygen + 45 - 35 * t;
+        rows.push_back({2 + 38 * t, {sodium, oxygen, std::min(water, 97.0), 100}});
+    }
+    return withRows(data, rows, {2.0, 40.0}, 2, 3);
 }
 
 // The y-axis title, beside the tick labels "100", stands wholly inside the plot's widget: nothing
@@ -491,12 +523,70 @@ TEST(CompositionSpeedDependencePlot, TheYAxisTitleFitsInsideTheWidget) {
         }
 }
 
+// At the window's default size the labels, measured as painted, stand wholly inside the frame
+// and inside their own bands, in both themes and at few and many spectra; a wider plot places
+// them anew.
+TEST(CompositionSpeedDependencePlot, LabelsStandInsideTheFrameAndTheirBandsAtThePlotsSize) {
+    testsupport::qtApplication();
+    for (const auto theme : {PlotTheme::black, PlotTheme::white})
+        for (const std::size_t count : {5u, 50u, 200u})
+            for (const QSize size : {QSize(420, 400), QSize(1200, 700)}) {
+                SCOPED_TRACE(testing::Message() << count << " spectra at " << size.width());
+                const auto data = impactComposition(theme, count);
+                auto plot = std::make_shared<Composition>();
+                plot->theme = theme;
+                dataplot::render::PlotHostWidget widget(dataplot::ChartView<dataplot::DataPlot>::model(plot));
+                widget.resize(size);
+                plot->plotData = data;
+                plot->setupGraph();
+                widget.refresh();
+                auto* custom = widget.findChild<QCustomPlot*>();
+                ASSERT_TRUE(custom);
+                // A widget never shown gets its resize event only when shown: the plot takes its size now.
+                custom->setViewport(custom->rect());
+                const auto drawn = dataplot::render::drawnPlacedAnnotations(*custom);
+                ASSERT_EQ(drawn.size(), 2u) << "both labels have room";
+                auto* rect = custom->axisRect(0);
+                const auto* xAxis = rect->axis(QCPAxis::atBottom);
+                const auto* yAxis = rect->axis(QCPAxis::atLeft);
+                if (size.width() == 420) {
+                    EXPECT_NEAR(rect->width(), 335, 15) << "the plot area of the default window";
+                }
+                for (std::size_t k = 0; k < drawn.size(); ++k) {
+                    const QRectF box = drawn[k];
+                    EXPECT_TRUE(QRectF(rect->rect()).contains(box)) << "label " << k << " crosses the frame";
+                    const std::size_t species = k == 0 ? 2 : 3;
+                    const double left = xAxis->pixelToCoord(box.left()), right = xAxis->pixelToCoord(box.right());
+                    const double bottom = yAxis->pixelToCoord(box.bottom()), top = yAxis->pixelToCoord(box.top());
+                    // The band's bounds where the fill draws them: at the box's ends and every row between.
+                    std::vector<double> under{left, right};
+                    for (const double x : data->x)
+                        if (x > left && x < right) under.push_back(x);
+                    for (const double x : under) {
+                        const auto next = std::min<std::size_t>(
+                            std::max<std::size_t>(1, std::lower_bound(data->x.begin(), data->x.end(), x) - data->x.begin()),
+                            data->x.size() - 1);
+                        const double t = std::clamp((x - data->x[next - 1]) / (data->x[next] - data->x[next - 1]), 0.0, 1.0);
+                        const auto at = [&](std::size_t j) {
+                            return data->ySpecie[next - 1][j] + t * (data->ySpecie[next][j] - data->ySpecie[next - 1][j]);
+                        };
+                        EXPECT_GE(bottom, at(species - 1)) << "label " << k << " over the band below at " << x;
+                        EXPECT_LE(top, at(species)) << "label " << k << " over the band above at " << x;
+                    }
+                }
+            }
+}
+
 TEST(SpeedDependencePlots, Screenshots) {
     testsupport::qtApplication();
     for (const auto theme : {PlotTheme::black, PlotTheme::white}) {
         screenshot<LineArea>(lineAreaData(theme), theme, "line-area-speed-dependence");
         screenshot<Composition>(compositionData(theme), theme, "composition-speed-dependence");
         screenshot<Composition>(climbingBands(theme), theme, "composition-speed-dependence-labels");
+        // A plot area of the window's at its default size of 640 × 480, about 335 px wide.
+        for (const std::size_t count : {5u, 50u, 200u})
+            screenshot<Composition>(impactComposition(theme, count), theme,
+                                    "composition-speed-dependence-default-" + std::to_string(count), QSize(420, 400));
     }
 }
 

@@ -433,55 +433,78 @@ support::Color Model::boundColor(const LineType& lineType) {
     return support::Color::antiFlashWhite(1.0);
 }
 
-double Model::labelWidth(const std::string& label, const dataplot::PlotRange& speedRange) {
-    // About 7 px a character of 12 pt text on a plot area of about 500 px.
-    std::size_t characters = 0;
-    for (const unsigned char c : label) characters += (c & 0xC0) != 0x80;
-    return double(characters) * 0.014 * (speedRange.x1 - speedRange.x0);
+Model::Band Model::band(const std::vector<Row>& rows, std::size_t species) {
+    Band band;
+    band.speeds.reserve(rows.size());
+    band.lower.reserve(rows.size());
+    band.upper.reserve(rows.size());
+    for (const auto& row : rows) {
+        if (species >= row.fractions.size()) return {};
+        band.speeds.push_back(row.speed);
+        band.lower.push_back(species > 0 ? row.fractions[species - 1] : 0.0);
+        band.upper.push_back(row.fractions[species]);
+    }
+    return band;
 }
 
-std::optional<Model::LabelPlace> Model::labelPlace(const std::vector<Row>& rows, std::size_t species, double width,
-                                                   const dataplot::PlotRange& speedRange, bool fromTheRight) {
-    const double lo = speedRange.x0, hi = speedRange.x1, margin = 0.01 * (hi - lo);
-    const double first = lo + margin, last = hi - margin - width;
-    if (rows.empty() || !(last >= first)) return std::nullopt;
-    const auto lower = [&](const Row& row) { return species > 0 ? row.fractions[species - 1] : 0.0; };
-    const auto upper = [&](const Row& row) { return row.fractions[species]; };
-    // The band's bounds at a speed, as the fill draws them between the rows.
-    const auto at = [&](double speed, const auto& bound) {
-        const auto next = std::lower_bound(rows.begin(), rows.end(), speed,
-                                           [](const Row& row, double s) { return row.speed < s; });
-        if (next == rows.begin()) return bound(rows.front());
-        if (next == rows.end()) return bound(rows.back());
-        const auto& a = *(next - 1);
-        const auto& b = *next;
-        const double t = b.speed > a.speed ? (speed - a.speed) / (b.speed - a.speed) : 1.0;
-        return bound(a) + t * (bound(b) - bound(a));
-    };
-    // Left edges tried across the room there is, from the side the label belongs to: the first
-    // where the band leaves the label's height of room (about 6 points), else the one with the
-    // most room.
-    constexpr int tries = 200;
-    constexpr double enough = 6.0;
-    std::optional<LabelPlace> best;
-    double bestRoom = 0;
-    for (int k = 0; k <= tries; ++k) {
-        const double x = fromTheRight ? last - (last - first) * k / tries : first + (last - first) * k / tries;
-        double floor = std::max(at(x, lower), at(x + width, lower));
-        double ceiling = std::min(at(x, upper), at(x + width, upper));
-        const auto begin = std::upper_bound(rows.begin(), rows.end(), x,
-                                            [](double s, const Row& row) { return s < row.speed; });
-        for (auto row = begin; row != rows.end() && row->speed < x + width; ++row) {
-            floor = std::max(floor, lower(*row));
-            ceiling = std::min(ceiling, upper(*row));
-        }
-        if (ceiling - floor > bestRoom) {
-            bestRoom = ceiling - floor;
-            best = LabelPlace{x, (floor + ceiling) * 0.5, bestRoom};
-            if (bestRoom >= enough) break;
+std::optional<dataplot::PlotPoint> Model::labelPlace(const Band& band, const Room& room, bool fromTheRight) {
+    const std::size_t n = band.speeds.size();
+    if (n == 0 || !(room.width > 0) || !(room.height > 0) || !(room.x1 > room.x0) || !(room.y1 > room.y0))
+        return std::nullopt;
+    // A pixel of clearance above and below, from the band's bounding lines.
+    constexpr double clearance = 1.0;
+    const double textHeight = room.textHeight + 2 * clearance;
+    if (room.textWidth > room.width || textHeight > room.height) return std::nullopt;
+
+    // The room in columns of about a pixel; the band's floor and ceiling over each column, as the
+    // fill draws them between the rows: at the column's edges and at every row inside it.
+    const auto columns = static_cast<std::size_t>(std::max(1.0, std::floor(room.width)));
+    const double step = (room.x1 - room.x0) / double(columns);
+    std::vector<double> edgeLow(columns + 1), edgeHigh(columns + 1);
+    std::size_t next = 0;
+    for (std::size_t k = 0; k <= columns; ++k) {
+        const double x = room.x0 + step * double(k);
+        while (next < n && band.speeds[next] < x) ++next;
+        if (next == 0 || next == n) {
+            const std::size_t at = next == 0 ? 0 : n - 1;
+            edgeLow[k] = band.lower[at];
+            edgeHigh[k] = band.upper[at];
+        } else {
+            const std::size_t a = next - 1, b = next;
+            const double span = band.speeds[b] - band.speeds[a];
+            const double t = span > 0 ? (x - band.speeds[a]) / span : 1.0;
+            edgeLow[k] = band.lower[a] + t * (band.lower[b] - band.lower[a]);
+            edgeHigh[k] = band.upper[a] + t * (band.upper[b] - band.upper[a]);
         }
     }
-    return best;
+    std::vector<double> floors(columns), ceilings(columns);
+    for (std::size_t k = 0; k < columns; ++k) {
+        floors[k] = std::max({edgeLow[k], edgeLow[k + 1], room.y0});
+        ceilings[k] = std::min({edgeHigh[k], edgeHigh[k + 1], room.y1});
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const double column = std::floor((band.speeds[i] - room.x0) / step);
+        if (!(column >= 0) || column >= double(columns)) continue;
+        const auto k = static_cast<std::size_t>(column);
+        floors[k] = std::max(floors[k], band.lower[i]);
+        ceilings[k] = std::min(ceilings[k], band.upper[i]);
+    }
+
+    // The first place from the side the label belongs to where the band holds the whole text.
+    const double pixel = room.width / double(columns);
+    const auto wide = std::min(columns, static_cast<std::size_t>(std::ceil(room.textWidth / pixel - 1e-9)));
+    const double high = textHeight * (room.y1 - room.y0) / room.height;
+    for (std::size_t tried = 0; tried + wide <= columns; ++tried) {
+        const std::size_t left = fromTheRight ? columns - wide - tried : tried;
+        double floor = room.y0, ceiling = room.y1;
+        for (std::size_t k = left; k < left + wide; ++k) {
+            floor = std::max(floor, floors[k]);
+            ceiling = std::min(ceiling, ceilings[k]);
+        }
+        if (ceiling - floor >= high)
+            return dataplot::PlotPoint{room.x0 + step * (double(left) + double(wide) * 0.5), (floor + ceiling) * 0.5};
+    }
+    return std::nullopt;
 }
 
 std::vector<std::shared_ptr<dataplot::PlotAnnotation>> Model::speciesAnnotations(const std::vector<Row>& rows,
@@ -492,25 +515,30 @@ std::vector<std::shared_ptr<dataplot::PlotAnnotation>> Model::speciesAnnotations
     if (rows.empty()) return annotations;
     const auto& first = rows.front().fractions;
     const auto& last = rows.back().fractions;
+    const double lo = speedRange.x0, hi = speedRange.x1;
     const auto color = sequenceLabelColor(theme);
-    // Each label stands inside its own band over its whole width, and inside the frame: placed
-    // at the band's edge speed alone, it ran over other species' bands where its own moves.
-    const auto add = [&](const LineType& type, std::size_t i, bool fromTheRight, double room) {
-        const auto name = type.name();
-        const auto place = labelPlace(rows, i, labelWidth(name, speedRange), speedRange, fromTheRight);
-        if (!place || place->room <= room) return;
-        annotations.push_back(std::make_shared<dataplot::PlotAnnotation>(
-            std::vector<double>{place->x, place->y}, dataplot::PlotAnnotation::Coordinates::data, color, 12.0f, name,
-            std::nullopt, dataplot::PlotAnnotation::Alignment::center));
+    // Where a label stands is settled when it is drawn, from its text measured in the font it is
+    // painted in and the plot area as it is: one placed for another size crossed the frame or
+    // ran over other species' bands. Each keeps its band's bounds of its own for that.
+    const auto add = [&](const LineType& type, std::size_t i, double x, double y,
+                         dataplot::PlotAnnotation::Alignment alignment, bool fromTheRight) {
+        auto label = std::make_shared<dataplot::PlotAnnotation>(std::vector<double>{x, y},
+                                                                dataplot::PlotAnnotation::Coordinates::data, color,
+                                                                12.0f, type.name(), std::nullopt, alignment);
+        auto own = std::make_shared<const Band>(band(rows, i));
+        label->setPlacement([own, fromTheRight](const Room& room) { return labelPlace(*own, room, fromTheRight); });
+        annotations.push_back(std::move(label));
     };
     const std::size_t count = std::min({lineTypes.size(), first.size(), last.size()});
     for (std::size_t i = 1; i < count; ++i)
-        if (hasDefaultClusterType(lineTypes[i]) && first[i] - first[i - 1] > 3.0) add(lineTypes[i], i, false, 3.0);
+        if (hasDefaultClusterType(lineTypes[i]) && first[i] - first[i - 1] > 3.0)
+            add(lineTypes[i], i, lo + 0.01 * (hi - lo), (first[i - 1] + first[i]) * 0.5,
+                dataplot::PlotAnnotation::Alignment::top, false);
     for (const auto* uuid : {&composition::hydrogenLineType(), &composition::celestialLineType()}) {
         for (std::size_t i = 0; i < count; ++i) {
             if (lineTypes[i].uuid != *uuid) continue;
             const double y = i > 0 ? (last[i - 1] + last[i]) * 0.5 : last[0] * 0.5;
-            if (y > 0) add(lineTypes[i], i, true, 0.0);
+            if (y > 0) add(lineTypes[i], i, hi - 0.03 * (hi - lo), y, dataplot::PlotAnnotation::Alignment::center, true);
             break;
         }
     }

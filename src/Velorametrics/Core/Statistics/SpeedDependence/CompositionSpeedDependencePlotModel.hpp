@@ -102,27 +102,25 @@ struct CompositionSpeedDependencePlotModel {
     /// Grey for a species of another cluster type, near-white otherwise.
     static support::Color boundColor(const chemistry::LineType& lineType);
     static bool hasDefaultClusterType(const chemistry::LineType& lineType);
-    /// The species labels: for the bands of default-cluster species thicker than 3 points at the
-    /// lowest speed (never the first species), and for hydrogen and the second fixed line type
-    /// when their band is not empty at the highest speed. Each stands where its band holds it
-    /// over its whole width (`labelPlace`), nearest the low-speed edge for the first kind, the
-    /// high-speed edge for the second; a label of the first kind whose band has no room of more
-    /// than 3 points anywhere, or of the second kind none at all, is left out. Left-aligned at their place and centred on it in height.
+    /// The species labels, at the band's middle at the lowest speed for the bands of
+    /// default-cluster species thicker than 3 points there (never the first species), and at the
+    /// band's middle at the highest speed for hydrogen and the second fixed line type when that
+    /// middle is above 0. Each is drawn where `labelPlace` puts it on the plot area as it is.
     static std::vector<std::shared_ptr<dataplot::PlotAnnotation>> speciesAnnotations(
         const std::vector<Row>& rows, const std::vector<chemistry::LineType>& lineTypes, dataplot::PlotTheme theme,
         const dataplot::PlotRange& speedRange);
-    /// The width a species label takes on the speed axis, estimated from its characters.
-    static double labelWidth(const std::string& label, const dataplot::PlotRange& speedRange);
-    /// Where a label of `width` stands in the band of species `species`: its left edge `x`, the
-    /// middle `y` of the room the band leaves over the whole width, and that room (in points):
-    /// inside the frame, the place nearest the side asked with room for the text's height (6
-    /// points), else the one with the most room; none when the width does not fit in the frame
-    /// or the band leaves no room.
-    struct LabelPlace {
-        double x = 0, y = 0, room = 0;
+    /// One species' band: its floor and ceiling at each row's speed.
+    struct Band {
+        std::vector<double> speeds, lower, upper;
     };
-    static std::optional<LabelPlace> labelPlace(const std::vector<Row>& rows, std::size_t species, double width,
-                                                const dataplot::PlotRange& speedRange, bool fromTheRight);
+    /// Species `species`'s band over `rows`; empty when a row lacks it.
+    static Band band(const std::vector<Row>& rows, std::size_t species);
+    using Room = dataplot::PlotSpaceAnnotation::Room;
+    /// Where a label of the room's text size is centred in `band` (data units): the place nearest
+    /// the side asked (the high-speed one `fromTheRight`) where the band, as the fill draws it
+    /// between the rows, holds the whole text with a pixel to spare above and below, inside the
+    /// room; none where it holds it nowhere.
+    static std::optional<dataplot::PlotPoint> labelPlace(const Band& band, const Room& room, bool fromTheRight);
     /// The legend: each species' name after a square of its fill colour, the lowest band first.
     static std::vector<dataplot::TextLayer> legendEntries(const std::vector<chemistry::LineType>& lineTypes,
                                                           const std::vector<dataplot::GraphColor>& fillColors,

@@ -223,6 +223,14 @@ TEST_F(CompositionSpeedDependence, EachSpeciesLabelStandsInsideItsOwnBandAndTheF
          {2.0, 20.0},
          {1, 3}},
     };
+    // Plot areas of the window's default size and of a larger one, the texts about as wide as
+    // 12-point glyphs with the label's padding; y from 1 to 99 inside the frame's ticks.
+    const auto room = [](const dataplot::PlotRange& speeds, double width, double height, const std::string& text) {
+        std::size_t characters = 0;
+        for (const unsigned char c : text) characters += (c & 0xC0) != 0x80;
+        Model::Room r{speeds.x0, speeds.x1, 1.0, 99.0, width, height, 4.0 + 7.0 * double(characters), 19.0};
+        return r;
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto theme : {PlotTheme::white, PlotTheme::black}) {
@@ -233,31 +241,41 @@ TEST_F(CompositionSpeedDependence, EachSpeciesLabelStandsInsideItsOwnBandAndTheF
                 const auto& label = *labels[k];
                 ASSERT_TRUE(label.label());
                 EXPECT_EQ(*label.label(), c.species[i].name());
-                const double x = label.location().x, y = label.location().y;
-                const double width = Model::labelWidth(*label.label(), c.speeds);
-                EXPECT_GE(x, c.speeds.x0) << "inside the left frame";
-                EXPECT_LE(x + width, c.speeds.x1) << "inside the right frame";
-                // Inside its band at every row under it and at both of its ends.
-                const auto band = [&](double speed) {
-                    auto next = std::find_if(c.rows.begin(), c.rows.end(), [&](const auto& r) { return r.speed >= speed; });
-                    if (next == c.rows.begin()) next = next + 1;
-                    if (next == c.rows.end()) next = next - 1;
-                    const auto& a = *(next - 1);
-                    const auto& b = *next;
-                    const double t = std::clamp((speed - a.speed) / (b.speed - a.speed), 0.0, 1.0);
-                    const auto edge = [&](const Model::Row& r, std::size_t j) { return j == 0 ? 0.0 : r.fractions[j - 1]; };
-                    return std::pair(edge(a, i) + t * (edge(b, i) - edge(a, i)),
-                                     a.fractions[i] + t * (b.fractions[i] - a.fractions[i]));
-                };
-                std::vector<double> under{x, x + width};
-                for (const auto& row : c.rows)
-                    if (row.speed > x && row.speed < x + width) under.push_back(row.speed);
-                for (const double speed : under) {
-                    const auto [low, high] = band(speed);
-                    EXPECT_GT(y, low) << "above its band's floor at " << speed;
-                    EXPECT_LT(y, high) << "below its band's ceiling at " << speed;
+                ASSERT_TRUE(label.placement());
+                for (const auto& [width, height] : {std::pair{335.0, 290.0}, std::pair{500.0, 400.0}}) {
+                    SCOPED_TRACE(width);
+                    const auto r = room(c.speeds, width, height, *label.label());
+                    const auto at = label.placement()(r);
+                    ASSERT_TRUE(at) << *label.label();
+                    // The text's box in data units.
+                    const double halfWidth = r.textWidth / 2 * (r.x1 - r.x0) / r.width;
+                    const double halfHeight = r.textHeight / 2 * (r.y1 - r.y0) / r.height;
+                    const double left = at->x - halfWidth, right = at->x + halfWidth;
+                    EXPECT_GE(left, r.x0 - 1e-9) << "inside the left frame";
+                    EXPECT_LE(right, r.x1 + 1e-9) << "inside the right frame";
+                    EXPECT_GE(at->y - halfHeight, r.y0) << "inside the bottom frame";
+                    EXPECT_LE(at->y + halfHeight, r.y1) << "inside the top frame";
+                    // The whole box inside its band at every row under it and at both of its ends.
+                    const auto band = [&](double speed) {
+                        auto next = std::find_if(c.rows.begin(), c.rows.end(), [&](const auto& row) { return row.speed >= speed; });
+                        if (next == c.rows.begin()) next = next + 1;
+                        if (next == c.rows.end()) next = next - 1;
+                        const auto& a = *(next - 1);
+                        const auto& b = *next;
+                        const double t = std::clamp((speed - a.speed) / (b.speed - a.speed), 0.0, 1.0);
+                        const auto edge = [&](const Model::Row& row, std::size_t j) { return j == 0 ? 0.0 : row.fractions[j - 1]; };
+                        return std::pair(edge(a, i) + t * (edge(b, i) - edge(a, i)),
+                                         a.fractions[i] + t * (b.fractions[i] - a.fractions[i]));
+                    };
+                    std::vector<double> under{left, right};
+                    for (const auto& row : c.rows)
+                        if (row.speed > left && row.speed < right) under.push_back(row.speed);
+                    for (const double speed : under) {
+                        const auto [low, high] = band(speed);
+                        EXPECT_GE(at->y - halfHeight, low) << "above its band's floor at " << speed;
+                        EXPECT_LE(at->y + halfHeight, high) << "below its band's ceiling at " << speed;
+                    }
                 }
-                EXPECT_EQ(label.alignment(), dataplot::PlotAnnotation::Alignment::center);
                 EXPECT_EQ(label.coordinates(), dataplot::PlotAnnotation::Coordinates::data);
                 EXPECT_EQ(label.fontSize(), 12.0f);
                 const auto grey =
@@ -266,6 +284,31 @@ TEST_F(CompositionSpeedDependence, EachSpeciesLabelStandsInsideItsOwnBandAndTheF
             }
         }
     }
+}
+
+// A band thinner than its label's text, or a text wider than the plot area, leaves the label out
+// rather than letting it run over the neighbouring bands or the frame.
+TEST_F(CompositionSpeedDependence, ALabelWithoutRoomForItsTextIsLeftOut) {
+    const std::vector<Model::Row> rows{{2, {10, 14, 100}}, {6, {10, 14, 100}}, {10, {10, 14, 100}}};
+    const auto band = Model::band(rows, 1);
+    ASSERT_EQ(band.speeds.size(), 3u);
+    struct Case {
+        const char* name;
+        double height, textWidth;
+        bool placed;
+    };
+    // 4 points of 98 on 290 px are about 12 px: a 19 px text has no room; on 980 px, 40 px.
+    for (const auto& c : {Case{"a thin band", 290, 20, false}, Case{"a tall plot", 980, 20, true},
+                          Case{"a text wider than the plot", 980, 400, false}}) {
+        SCOPED_TRACE(c.name);
+        const Model::Room room{2.0, 10.0, 1.0, 99.0, 335.0, c.height, c.textWidth, 19.0};
+        const auto at = Model::labelPlace(band, room, false);
+        EXPECT_EQ(at.has_value(), c.placed);
+        if (at) {
+            EXPECT_NEAR(at->y, 12.0, 1e-9) << "centred in its band";
+        }
+    }
+    EXPECT_TRUE(Model::band(rows, 3).speeds.empty()) << "a species the rows lack";
 }
 
 // Members of the clusters of one molecule may share its name: the legend names each by its
