@@ -205,6 +205,9 @@ void ClusterType::addToPreloaded(const std::optional<ClusterType>& clusterType) 
 }
 
 void ClusterType::reset() { programItemStore<ClusterType>().items->clearCache(); }
+void ClusterType::forgetCached(const std::vector<platform::UUID>& uuids) {
+    programItemStore<ClusterType>().items->forget(uuids);
+}
 
 std::map<platform::UUID, ClusterType> ClusterType::referenceCache() {
     return programItemStore<ClusterType>().items->cache();

@@ -146,6 +146,8 @@ public:
     static void addToPreloaded(const std::optional<ClusterType>& clusterType);
     /// Empties the cache.
     static void reset();
+    /// Drops these types from the cache: their rows were written or deleted.
+    static void forgetCached(const std::vector<platform::UUID>& uuids);
 
     static std::map<platform::UUID, ClusterType> referenceCache();
     static std::map<platform::UUID, ClusterType> unidentifiedClusterTypes();

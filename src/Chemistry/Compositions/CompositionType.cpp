@@ -205,6 +205,9 @@ void CompositionType::add(const CompositionType& compositionType) {
 }
 
 void CompositionType::reset() { programItemStore<CompositionType>().items->clearCache(); }
+void CompositionType::forgetCached(const std::vector<platform::UUID>& uuids) {
+    programItemStore<CompositionType>().items->forget(uuids);
+}
 
 std::map<platform::UUID, CompositionType> CompositionType::referenceCache() {
     return programItemStore<CompositionType>().items->cache();

@@ -145,6 +145,8 @@ public:
     /// Writes the type to the database, then caches it; nothing without a database.
     static void add(const CompositionType& compositionType);
     static void reset();
+    /// Drops these types from the cache: their rows were written or deleted.
+    static void forgetCached(const std::vector<platform::UUID>& uuids);
 
     static std::map<platform::UUID, CompositionType> referenceCache();
     static std::map<platform::UUID, CompositionType> unidentifiedCompositionTypes();

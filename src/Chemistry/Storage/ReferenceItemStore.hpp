@@ -36,6 +36,16 @@ public:
         const std::lock_guard guard(lock_);
         return items_;
     }
+    /// Drops these entries, so that the next lookup reads them anew.
+    void forget(const std::vector<platform::UUID>& uuids) {
+        std::vector<Item> released; // destroyed outside the lock
+        const std::lock_guard guard(lock_);
+        for (const auto& uuid : uuids)
+            if (auto found = items_.find(uuid); found != items_.end()) {
+                released.push_back(std::move(found->second));
+                items_.erase(found);
+            }
+    }
     void clearCache() {
         std::map<platform::UUID, Item> released; // destroyed outside the lock
         const std::lock_guard guard(lock_);

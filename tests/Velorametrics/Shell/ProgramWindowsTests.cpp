@@ -228,7 +228,7 @@ TEST_F(ProgramWindowsTest, EveryWindowOfReferenceDataEditsTheDatabaseItIsGiven) 
               chemistry::CompositionTypeLibrary::defaultLibraryUUID());
     chemistry::CompositionType type;
     type.name = "Olivine";
-    compositionWindow->model()->updateInDatabase(type);
+    compositionWindow->model()->updateInDatabase(type, type, 0); // a type not stored yet is inserted whole
     EXPECT_EQ(rowsWithUUID(*database, "CompositionType", type.uuid), 1);
 
     windows.closeAll();

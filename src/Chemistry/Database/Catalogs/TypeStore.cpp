@@ -2,6 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <string_view>
+
+#include "Chemistry/Clusters/ClusterType.hpp"
+#include "Chemistry/Compositions/CompositionType.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeStore.hpp"
+#include "Chemistry/Database/Compositions/CompositionTypeStore.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "Primitives/Locking/Locked.hpp"
@@ -104,6 +110,12 @@ void inWriteTransaction(ConnectionStore& store, Connection& connection, const st
 
 void post(const char* notification, const std::vector<platform::UUID>& uuids, TypeWriter writer) {
     if (uuids.empty()) return;
+    // The program's lookup caches (which the document's lines and the statistics windows read
+    // their cluster and composition types through) keep no value this write replaced.
+    if (std::string_view(notification) == clusterTypeDidChangeNotification)
+        ClusterType::forgetCached(uuids);
+    else if (std::string_view(notification) == compositionTypeDidChangeNotification)
+        CompositionType::forgetCached(uuids);
     const auto send = [notification, uuids, writer] {
         for (const auto& uuid : uuids)
             platform::NotificationCenter::defaultCenter().post(notification, {{"uuid", uuid}, {"writer", writer}});

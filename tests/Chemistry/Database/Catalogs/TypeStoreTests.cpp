@@ -15,6 +15,7 @@
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 #include "../DatabaseFixture.hpp"
+#include "../../ProgramDatabaseFixture.hpp"
 
 namespace chemistry::testing {
 namespace {
@@ -205,6 +206,38 @@ TEST_F(TypeStoreTest, AWriteAfterAnotherConnectionsCommitIsCheckedAgainstWhatItR
     gate.reset();
     EXPECT_NE(edit.get().find("(name)"), std::string::npos);
     EXPECT_EQ(chemistry::clusterType(database(), water.uuid)->name, "WxK-2027");
+}
+
+// The document's lines and the statistics windows find their cluster and composition types
+// through the program's lookup cache: a write or a deletion through the store leaves none of
+// those lookups with the value it replaced.
+TEST(TypeStoreLookups, AWrittenOrDeletedTypeIsLookedUpAnew) {
+    ProgramDatabase program;
+    program.connect();
+    const auto& database = *program.database();
+    auto cluster = DatabaseTest::clusterType("WxK");
+    saveClusterType(database, cluster);
+    auto composition = DatabaseTest::compositionType("Ice Type 1");
+    saveCompositionType(database, composition);
+    ASSERT_EQ(ClusterType::withUUID(cluster.uuid)->name, "WxK");
+    ASSERT_EQ(CompositionType::getType(composition.uuid)->name, "Ice Type 1");
+
+    const auto readCluster = *readClusterType(database, cluster.uuid);
+    auto renamed = readCluster.value;
+    renamed.name = "WxK_one";
+    ASSERT_TRUE(writeClusterTypeEdit(database, readCluster.value, renamed, readCluster.revision));
+    const auto readComposition = *readCompositionType(database, composition.uuid);
+    auto renamedComposition = readComposition.value;
+    renamedComposition.name = "Ice Type 2";
+    ASSERT_TRUE(writeCompositionTypeEdit(database, readComposition.value, renamedComposition, readComposition.revision));
+
+    EXPECT_EQ(ClusterType::withUUID(cluster.uuid)->name, "WxK_one");
+    EXPECT_EQ(CompositionType::getType(composition.uuid)->name, "Ice Type 2");
+
+    deleteClusterTypesWith(database, {cluster.uuid});
+    EXPECT_FALSE(ClusterType::withUUID(cluster.uuid));
+    ClusterType::reset();
+    CompositionType::reset();
 }
 
 } // namespace
