@@ -216,13 +216,17 @@ TEST_F(ClusterTypes, LookupCachesFoundTypesOnly) {
     ClusterTypeRows::save(*program.database(), stored);
 
     ASSERT_TRUE(ClusterType::getClusterType(stored.uuid));
-    // The row renamed behind the cache: the cached type answers until the cache is reset.
+    // A save through the store is looked up anew.
     auto renamed = stored;
     renamed.name = "renamed";
     ClusterTypeRows::save(*program.database(), renamed);
-    EXPECT_EQ(ClusterType::getClusterType(stored.uuid)->name, "stored");
-    ClusterType::reset();
     EXPECT_EQ(ClusterType::getClusterType(stored.uuid)->name, "renamed");
+    // The row renamed behind the store's back: the cached type answers until the cache is reset.
+    program.exec("UPDATE \"ClusterType\" SET \"clusterName\" = 'behind' WHERE \"uuid\" = '" +
+                 stored.uuid.uuidString() + "'");
+    EXPECT_EQ(ClusterType::getClusterType(stored.uuid)->name, "renamed");
+    ClusterType::reset();
+    EXPECT_EQ(ClusterType::getClusterType(stored.uuid)->name, "behind");
 
     // A miss is not cached: the row stored afterwards is found.
     ClusterType later;

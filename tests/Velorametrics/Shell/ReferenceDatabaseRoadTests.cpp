@@ -345,12 +345,14 @@ TEST_F(ReferenceDatabaseRoad, AnUpdateReachesTheOpenWindowsAndNoEarlierReadWrite
     EXPECT_EQ(row(*lines, "Zr")->lineType().note, "");
 
     inCopy.note = "my note from before the update";
-    saveInCopy(inCopy);
-    ASSERT_TRUE(copy->presentAlert.value()) << "the older value of a field the update changed";
-    EXPECT_NE(copy->alert->message.value_or("").find("was changed since it was read (note)"), std::string::npos)
-        << copy->alert->message.value_or("");
+    // The refusal goes to the editor, which stays open with what was typed.
+    const auto refused = saveInCopy(inCopy);
+    ASSERT_TRUE(refused) << "the older value of a field the update changed";
+    EXPECT_NE(refused->message.value_or("").find("was changed since it was read (note)"), std::string::npos)
+        << refused->message.value_or("");
     inLines.shortName = "lime";
-    saveInLines(inLines);
+    const auto written = saveInLines(inLines);
+    EXPECT_FALSE(written) << (written ? written->title : "");
     EXPECT_FALSE(lines->presentAlert.value()) << (lines->alert.value() ? lines->alert.value()->title : "");
     executor->runUntilIdle();
 
@@ -402,11 +404,11 @@ TEST_F(ReferenceDatabaseRoad, AProgramWriteAndAWindowsEditOfOneTypeKeepBoth) {
         edited.shortName = "semiheavy water";
         if (programReadsFirst) {
             ASSERT_TRUE(lookups.find(minor.uuid) && lookups.find(main.uuid));
-            save(edited);
+            EXPECT_FALSE(save(edited));
             spectrum->assignClusterIons(lookups);
         } else {
             spectrum->assignClusterIons(lookups);
-            save(edited);
+            EXPECT_FALSE(save(edited));
         }
         executor->runUntilIdle();
         EXPECT_FALSE(lines->presentAlert.value()) << (lines->alert.value() ? lines->alert.value()->title : "");
