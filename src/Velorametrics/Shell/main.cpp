@@ -374,9 +374,22 @@ int main(int argc, char** argv) {
         openDocuments(commandLine.files, windows, failedDocuments, [&, arguments, commandLine] {
             if (const auto error = performIntent(arguments, appModel, windows); !error.empty())
                 std::cerr << "velorametrics: " << platform::escapeInvalidUTF8(error) << "\n";
+            if (commandLine.checkStartup) {
+                // The check passes once a document window is on screen, half a second after its
+                // file was read (on a worker, so not at a fixed time after the start); the
+                // program then quits.
+                QTimer::singleShot(500, [&windows] {
+                    const auto open = windows.documentWindows();
+                    const bool shown = !open.empty() && open.front()->isVisible();
+                    std::cout << (shown ? "Start-up check: a document window opened.\n"
+                                        : "Start-up check: no document window opened.\n");
+                    windows.closeAll();
+                    QCoreApplication::exit(shown ? 0 : 1);
+                });
+                return;
+            }
             // Later starts hand their files and intents over from now on; they find where in the
             // lock file, or why they cannot: a program that does not listen keeps none waiting.
-            if (commandLine.checkStartup) return;
             if (!channel.listen([&appModel, &windows](const std::vector<std::string>& later, ProgramChannel::Reply reply) {
                     handleLaterStart(later, appModel, windows, reply);
                 }))
@@ -384,17 +397,6 @@ int main(int argc, char** argv) {
                           << platform::escapeInvalidUTF8(channel.failure()) << "\n";
             channel.announceIn(programLock);
         });
-        if (commandLine.checkStartup) {
-            // The check passes once a document window is on screen; the program then quits.
-            QTimer::singleShot(500, [&windows] {
-                const auto open = windows.documentWindows();
-                const bool shown = !open.empty() && open.front()->isVisible();
-                std::cout << (shown ? "Start-up check: a document window opened.\n"
-                                    : "Start-up check: no document window opened.\n");
-                windows.closeAll();
-                QCoreApplication::exit(shown ? 0 : 1);
-            });
-        }
     });
     if (commandLine.checkStartup)
         QTimer::singleShot(120000, [] {
