@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <regex>
 #include <set>
 
@@ -25,6 +27,7 @@
 #include "Platform/Foundation/StringFormat.hpp"
 #include "Support/PowerFormatter.hpp"
 #include "PdfSummary.hpp"
+#include "EventLoopWaits.hpp"
 #include "TemporaryFolder.hpp"
 #include "TestPlots.hpp"
 
@@ -608,7 +611,7 @@ TEST_F(Rendering, AClosedPlotOfThousandsOfGraphsGoesAShareAtATimeBetweenEvents) 
     widget->updateChart();
     // A graph this large is built between events.
     EXPECT_TRUE(widget->isBuilding());
-    for (int turn = 0; turn < 3000 && widget->isBuilding(); ++turn) QCoreApplication::processEvents();
+    testsupport::turnEventLoopUntil([&] { return !widget->isBuilding(); });
     ASSERT_FALSE(widget->isBuilding());
     QPointer<QCustomPlot> plot;
     for (auto* shown : widget->findChildren<QCustomPlot*>(Qt::FindDirectChildrenOnly))
@@ -622,7 +625,8 @@ TEST_F(Rendering, AClosedPlotOfThousandsOfGraphsGoesAShareAtATimeBetweenEvents) 
     EXPECT_EQ(plot->parent(), nullptr);
     int turns = 0;
     int last = plot->plottableCount() + plot->itemCount();
-    while (plot && turns < 100) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (plot && std::chrono::steady_clock::now() < end) {
         QCoreApplication::processEvents();
         ++turns;
         if (plot) {
@@ -767,6 +771,34 @@ TEST_F(Rendering, ManySmallSeriesShareAPlottableAndDrawWhatAPlottableEachWouldDr
     EXPECT_EQ(legend.texts, (std::vector<std::string>{"2.0 km/s", "\u22EE 298 more spectra", "9.9 km/s"}));
 }
 
+/// Whether a series of the plot waits for a picture drawn off the main thread.
+bool anySeriesWaiting(QCustomPlot& plot) {
+    for (int i = 0; i < plot.plottableCount(); ++i)
+        if (auto* b = dynamic_cast<const render::SeriesPlottable*>(plot.plottable(i)); b && b->drawingInBackground())
+            return true;
+    return false;
+}
+
+/// Whether the plot the host is building now waits, as it is shown, for its picture drawn off the
+/// main thread: read at the replot that shows it, before any event could bring the picture.
+std::shared_ptr<std::optional<bool>> waitingAtShow(QWidget& host) {
+    auto seen = std::make_shared<std::optional<bool>>();
+    for (auto* plot : host.findChildren<QCustomPlot*>(Qt::FindDirectChildrenOnly)) {
+        if (plot->isVisible()) continue;
+        QObject::connect(plot, &QCustomPlot::afterReplot, plot, [plot, seen] {
+            if (!*seen && plot->isVisible()) *seen = anySeriesWaiting(*plot);
+        });
+    }
+    return seen;
+}
+
+/// Asks the plot at once for a picture of another look than the one it shows, so that a worker
+/// draws it now, whenever the last one came.
+void askForAnotherPicture(QCustomPlot& plot) {
+    plot.setNotAntialiasedElements(plot.notAntialiasedElements() ^ QCP::aePlottables);
+    plot.replot();
+}
+
 TEST_F(Rendering, AWindowOfThousandsOfSeriesDrawsThemOffTheMainThreadAndThenShowsThem) {
     auto source = std::make_shared<StudySeries>();
     source->count = 5000;
@@ -776,24 +808,15 @@ TEST_F(Rendering, AWindowOfThousandsOfSeriesDrawsThemOffTheMainThreadAndThenShow
     widget->resize(900, 600);
     widget->show();
     widget->updateChart();
-    for (int turn = 0; turn < 3000 && widget->isBuilding(); ++turn) QCoreApplication::processEvents();
-    ASSERT_FALSE(widget->isBuilding());
+    const auto waitedAtShow = waitingAtShow(*widget);
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !widget->isBuilding(); }));
     QCustomPlot* plot = nullptr;
     for (auto* shown : widget->findChildren<QCustomPlot*>(Qt::FindDirectChildrenOnly))
         if (shown->isVisible()) plot = shown;
     ASSERT_TRUE(plot);
-    auto waiting = [&] {
-        for (int i = 0; i < plot->plottableCount(); ++i)
-            if (auto* b = dynamic_cast<const render::SeriesPlottable*>(plot->plottable(i)); b && b->drawingInBackground())
-                return true;
-        return false;
-    };
-    EXPECT_TRUE(waiting()) << "the window does not wait for the drawing";
-    for (int turn = 0; turn < 3000 && waiting(); ++turn) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-    ASSERT_FALSE(waiting());
+    auto waiting = [&] { return anySeriesWaiting(*plot); };
+    EXPECT_EQ(*waitedAtShow, std::optional<bool>(true)) << "the window does not wait for the drawing";
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !waiting(); }));
     QCoreApplication::processEvents(); // the replot that shows the picture
     render::GraphRenderer renderer;
     const QImage atOnce = renderer.image(*source->graph, plot->size());
@@ -803,12 +826,13 @@ TEST_F(Rendering, AWindowOfThousandsOfSeriesDrawsThemOffTheMainThreadAndThenShow
     EXPECT_LE(differingPixels(atOnce, shown), plot->width() * plot->height() / 1000);
     // A window closed while its picture is drawn leaves nothing behind.
     widget->updateChart();
-    for (int turn = 0; turn < 3000 && widget->isBuilding(); ++turn) QCoreApplication::processEvents();
+    testsupport::turnEventLoopUntil([&] { return !widget->isBuilding(); });
     for (auto* shown : widget->findChildren<QCustomPlot*>(Qt::FindDirectChildrenOnly))
         if (shown->isVisible()) plot = shown;
+    askForAnotherPicture(*plot);
     EXPECT_TRUE(waiting());
     widget.reset();
-    for (int turn = 0; turn < 200; ++turn) QCoreApplication::processEvents();
+    testsupport::turnEventLoopFor(std::chrono::milliseconds(200));
 }
 
 /// The study's series, their values raised by `shift`.
@@ -830,7 +854,7 @@ public:
 /// Turns the event loop until the widget has built its graph and its plot shows the pictures
 /// drawn off the main thread; the plot it shows.
 QCustomPlot* builtPlot(render::PlotHostWidget& widget) {
-    for (int turn = 0; turn < 3000 && widget.isBuilding(); ++turn) QCoreApplication::processEvents();
+    testsupport::turnEventLoopUntil([&] { return !widget.isBuilding(); });
     EXPECT_FALSE(widget.isBuilding());
     QCustomPlot* shown = nullptr;
     for (auto* plot : widget.findChildren<QCustomPlot*>(Qt::FindDirectChildrenOnly))
@@ -839,17 +863,7 @@ QCustomPlot* builtPlot(render::PlotHostWidget& widget) {
             shown = plot;
         }
     if (!shown) return nullptr;
-    auto waiting = [&] {
-        for (int i = 0; i < shown->plottableCount(); ++i)
-            if (auto* b = dynamic_cast<const render::SeriesPlottable*>(shown->plottable(i)); b && b->drawingInBackground())
-                return true;
-        return false;
-    };
-    for (int turn = 0; turn < 3000 && waiting(); ++turn) {
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    EXPECT_FALSE(waiting());
+    EXPECT_TRUE(testsupport::turnEventLoopUntil([&] { return !anySeriesWaiting(*shown); }));
     QCoreApplication::processEvents(); // the replot that shows the picture
     return shown;
 }
@@ -1025,7 +1039,7 @@ TEST_F(Rendering, AStackedAreaPlotOfManyRecordsIsBuiltBetweenEventsDrawnOffTheMa
     auto widget = hostOf(source, 100000, {640, 400});
     // The shown plot once built, and its bands.
     auto shown = [&]() -> const render::SeriesPlottable* {
-        for (int turn = 0; turn < 3000 && widget->isBuilding(); ++turn) QCoreApplication::processEvents();
+        testsupport::turnEventLoopUntil([&] { return !widget->isBuilding(); });
         EXPECT_FALSE(widget->isBuilding());
         for (auto* plot : widget->findChildren<QCustomPlot*>(Qt::FindDirectChildrenOnly))
             if (plot->isVisible() && plot->plottableCount() == 1)
@@ -1034,14 +1048,11 @@ TEST_F(Rendering, AStackedAreaPlotOfManyRecordsIsBuiltBetweenEventsDrawnOffTheMa
     };
     widget->updateChart();
     EXPECT_TRUE(widget->isBuilding()) << "six plots of 20,000 records are built between events";
+    const auto waitedAtShow = waitingAtShow(*widget);
     const auto* bands = shown();
     ASSERT_TRUE(bands);
-    EXPECT_TRUE(bands->drawingInBackground()) << "the window does not wait for the drawing";
-    for (int turn = 0; turn < 3000 && bands->drawingInBackground(); ++turn) {
-        QCoreApplication::processEvents();
-        QThread::msleep(2);
-    }
-    ASSERT_FALSE(bands->drawingInBackground());
+    EXPECT_EQ(*waitedAtShow, std::optional<bool>(true)) << "the window does not wait for the drawing";
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !bands->drawingInBackground(); }));
     QCoreApplication::processEvents(); // the replot that shows the picture
     auto* plot = bands->parentPlot();
     render::GraphRenderer renderer;
@@ -1054,12 +1065,10 @@ TEST_F(Rendering, AStackedAreaPlotOfManyRecordsIsBuiltBetweenEventsDrawnOffTheMa
     bands = shown();
     ASSERT_TRUE(bands);
     const auto drawn = bands->heldSeries();
+    askForAnotherPicture(*bands->parentPlot());
     EXPECT_TRUE(bands->drawingInBackground());
     widget.reset();
-    for (int turn = 0; turn < 3000 && (!before.expired() || !drawn.expired()); ++turn) {
-        QCoreApplication::processEvents();
-        QThread::msleep(1);
-    }
+    testsupport::turnEventLoopUntil([&] { return before.expired() && drawn.expired(); });
     EXPECT_TRUE(before.expired());
     EXPECT_TRUE(drawn.expired()) << "the records stay held after the window closed";
 }
@@ -1124,7 +1133,7 @@ TEST_F(Rendering, AGraphOfManySeriesBuiltBetweenEventsShowsWhenCompleteWhatABuil
     between.updateChart();
     ASSERT_TRUE(between.isBuilding());
     widgets[1].reset();
-    for (int turn = 0; turn < 200; ++turn) QCoreApplication::processEvents();
+    testsupport::turnEventLoopFor(std::chrono::milliseconds(200));
 }
 
 /// Labels of the points of a sequence: upright, above their points, kept apart.

@@ -33,6 +33,7 @@
 #include <QUndoStack>
 
 #include "../Views/QtTestApplication.hpp"
+#include "EventLoopWaits.hpp"
 #include "ProgramWindowsFixture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Shell/OpenDocumentNow.hpp"
@@ -229,7 +230,8 @@ protected:
     /// Waits, handling events and running the saves' tasks, until the responder has answered
     /// every expected dialog and no window is being saved or reverted.
     void settle() {
-        for (int i = 0; i < 2000 && (!responder->done() || anySaving()); ++i) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while ((!responder->done() || anySaving()) && std::chrono::steady_clock::now() < end) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             executor->runUntilIdle();
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -244,7 +246,8 @@ protected:
         if (!started) return false;
         std::optional<bool> result;
         saving.afterSave([&](bool written) { result = written; });
-        for (int i = 0; i < 5000 && !result; ++i) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!result && std::chrono::steady_clock::now() < end) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             executor->runUntilIdle();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -717,7 +720,9 @@ TEST_F(DocumentControllerTest, QuittingDuringASaveAsksAboutTheEditMadeMeanwhile)
         closeAllWindowsThen(windows, [&] { wentOn = true; });
         EXPECT_FALSE(wentOn) << "the file is still being written";
         settle();
-        for (int i = 0; i < 50; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        // Don't Save lets the quit go on; Cancel holds it, which a short while shows.
+        testsupport::turnEventLoopUntil([&] { return wentOn; },
+                                        dontSave ? std::chrono::milliseconds(30000) : std::chrono::milliseconds(250));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(projectNameIn(file), "Saved");
         EXPECT_EQ(wentOn, dontSave);
@@ -761,10 +766,10 @@ TEST_F(DocumentControllerTest, ClosingWhileAnEditIsUnderWayAsksAboutIt) {
         EXPECT_TRUE(window->isVisible());
         responder->click("saveChangesQuestion", quitting ? "Don't Save" : "Cancel");
         settle();
-        for (int i = 0; i < 50 && !responder->done(); ++i) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        testsupport::turnEventLoopUntil([&] {
             executor->runUntilIdle();
-        }
+            return responder->done();
+        }, std::chrono::seconds(30));
         EXPECT_TRUE(responder->done()) << "the window asked about the edit";
         EXPECT_EQ(wentOn, quitting);
         if (!quitting) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <map>
 #include <set>
 #include <thread>
 
@@ -435,14 +436,16 @@ TEST(MoleculeSpeedDependencePlot, AGraphBuiltWithItsRecordOnAnotherThreadDrawsAs
         }
 }
 
-/// A species label placed on the plot as it is drawn, as the plot model places it.
-std::shared_ptr<dataplot::PlotAnnotation> placedLabel(const std::string& name, PlotTheme theme,
+/// A species label placed on the plot as it is drawn, and in the colour of its band, as the plot
+/// model places and colours it.
+std::shared_ptr<dataplot::PlotAnnotation> placedLabel(const CompositionSpeedDependencePlotData& data,
                                                       const std::vector<CompositionSpeedDependencePlotModel::Row>& rows,
                                                       std::size_t species, bool fromTheRight) {
     using Model = CompositionSpeedDependencePlotModel;
-    const auto grey = theme == PlotTheme::black ? support::Color::macOsLightGray(1.0) : support::Color::macOsDarkGray(1.0);
+    const auto& name = data.species[species];
     auto label = std::make_shared<dataplot::PlotAnnotation>(std::vector<double>{2.0, 50.0},
-                                                            dataplot::PlotAnnotation::Coordinates::data, grey, 12.0f,
+                                                            dataplot::PlotAnnotation::Coordinates::data,
+                                                            Model::labelColor(data.fillColors[species], data.theme), 12.0f,
                                                             name, std::nullopt, dataplot::PlotAnnotation::Alignment::center);
     auto band = std::make_shared<const Model::Band>(Model::band(rows, species));
     label->setPlacement([band, fromTheRight](const Model::Room& room) { return Model::labelPlace(*band, room, fromTheRight); });
@@ -462,8 +465,7 @@ std::shared_ptr<CompositionSpeedDependencePlotData> withRows(std::shared_ptr<Com
     }
     data->ySpecie = std::move(fractions);
     data->xRange = speeds;
-    data->annotations = {placedLabel(data->species[left], data->theme, rows, left, false),
-                         placedLabel(data->species[right], data->theme, rows, right, true)};
+    data->annotations = {placedLabel(*data, rows, left, false), placedLabel(*data, rows, right, true)};
     return data;
 }
 
@@ -480,11 +482,13 @@ std::shared_ptr<CompositionSpeedDependencePlotData> climbingBands(PlotTheme them
 }
 
 /// Composition of `count` spectra from 2 to 40 km/s as water-rich impacts give it: ¹H on top,
-/// shrinking with speed, over a water cluster, ¹⁶O growing with speed and sodium at the bottom,
-/// labelled as the plot model labels them.
+/// shrinking with speed, in its violet, over a water cluster in a dark blue, ¹⁶O growing with
+/// speed and sodium at the bottom, labelled as the plot model labels them.
 std::shared_ptr<CompositionSpeedDependencePlotData> impactComposition(PlotTheme theme, std::size_t count) {
     auto data = compositionData(theme);
     data->species = {"\u00B2\u00B3Na", "\u00B9\u2076O", "(\u00B9H\u2082\u00B9\u2076O)\u00B9H", "\u00B9H"};
+    data->fillColors = {dataplot::fillGraphColor(theme), {0.3, 0.7, 0.4, 1.0}, {0.11, 0.18, 0.5, 1.0},
+                        *dataplot::graphColor(support::Color::blueVioletCrayola(1.0))};
     std::vector<CompositionSpeedDependencePlotModel::Row> rows;
     for (std::size_t k = 0; k < count; ++k) {
         const double t = count > 1 ? double(k) / double(count - 1) : 0.0;
@@ -523,6 +527,22 @@ TEST(CompositionSpeedDependencePlot, TheYAxisTitleFitsInsideTheWidget) {
         }
 }
 
+/// The contrast of a label's text with its band as painted in `box`: of the colour most of the box
+/// has (the band) and the pixel that differs from it most (the text's ink).
+double inkContrast(const QImage& picture, const QRect& box) {
+    std::map<QRgb, int> counts;
+    const QRect inside = box.intersected(picture.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) ++counts[picture.pixel(x, y) | 0xFF000000u];
+    if (counts.empty()) return 0;
+    const auto colour = [](QRgb c) { return dataplot::GraphColor{qRed(c) / 255.0, qGreen(c) / 255.0, qBlue(c) / 255.0, 1.0}; };
+    const auto band = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    double most = 1;
+    for (const auto& [c, n] : counts)
+        most = std::max(most, CompositionSpeedDependencePlotModel::contrast(colour(c), colour(band)));
+    return most;
+}
+
 // At the window's default size the labels, measured as painted, stand wholly inside the frame
 // and inside their own bands, in both themes and at few and many spectra; a wider plot places
 // them anew.
@@ -552,9 +572,11 @@ TEST(CompositionSpeedDependencePlot, LabelsStandInsideTheFrameAndTheirBandsAtThe
                 if (size.width() == 420) {
                     EXPECT_NEAR(rect->width(), 335, 15) << "the plot area of the default window";
                 }
+                const QImage picture = custom->toPixmap(custom->width(), custom->height()).toImage();
                 for (std::size_t k = 0; k < drawn.size(); ++k) {
                     const QRectF box = drawn[k];
                     EXPECT_TRUE(QRectF(rect->rect()).contains(box)) << "label " << k << " crosses the frame";
+                    EXPECT_GE(inkContrast(picture, box.toAlignedRect()), 4.5) << "label " << k << " is hard to read on its band";
                     const std::size_t species = k == 0 ? 2 : 3;
                     const double left = xAxis->pixelToCoord(box.left()), right = xAxis->pixelToCoord(box.right());
                     const double bottom = yAxis->pixelToCoord(box.bottom()), top = yAxis->pixelToCoord(box.top());

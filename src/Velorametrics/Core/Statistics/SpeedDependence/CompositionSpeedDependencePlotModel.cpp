@@ -507,23 +507,50 @@ std::optional<dataplot::PlotPoint> Model::labelPlace(const Band& band, const Roo
     return std::nullopt;
 }
 
-std::vector<std::shared_ptr<dataplot::PlotAnnotation>> Model::speciesAnnotations(const std::vector<Row>& rows,
-                                                                                 const std::vector<LineType>& lineTypes,
-                                                                                 dataplot::PlotTheme theme,
-                                                                                 const dataplot::PlotRange& speedRange) {
+double Model::contrast(const dataplot::GraphColor& a, const dataplot::GraphColor& b) {
+    // Relative luminance of sRGB components, as the accessibility guidelines reckon it.
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    const auto luminance = [&](const dataplot::GraphColor& c) {
+        return 0.2126 * linear(c.red) + 0.7152 * linear(c.green) + 0.0722 * linear(c.blue);
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+support::Color Model::labelColor(const dataplot::GraphColor& fill, dataplot::PlotTheme theme) {
+    const bool light = theme == dataplot::PlotTheme::white || theme == dataplot::PlotTheme::print;
+    const double background = light ? 1.0 : 0.0;
+    const double a = std::clamp(fill.alpha, 0.0, 1.0);
+    const auto over = [&](double c) { return a * c + (1 - a) * background; };
+    const dataplot::GraphColor band{over(fill.red), over(fill.green), over(fill.blue), 1.0};
+    const auto grey = sequenceLabelColor(theme);
+    const auto greyValue = dataplot::getGraphColor(grey.nsColor());
+    if (contrast(greyValue, band) >= 4.5) return grey;
+    const dataplot::GraphColor black{0, 0, 0, 1}, white{1, 1, 1, 1};
+    return contrast(black, band) >= contrast(white, band) ? support::Color::macOsBlack(1.0)
+                                                          : support::Color::macOsWhite(1.0);
+}
+
+std::vector<std::shared_ptr<dataplot::PlotAnnotation>> Model::speciesAnnotations(
+    const std::vector<Row>& rows, const std::vector<LineType>& lineTypes, dataplot::PlotTheme theme,
+    const dataplot::PlotRange& speedRange, const std::vector<dataplot::GraphColor>& fillColors) {
     std::vector<std::shared_ptr<dataplot::PlotAnnotation>> annotations;
     if (rows.empty()) return annotations;
     const auto& first = rows.front().fractions;
     const auto& last = rows.back().fractions;
     const double lo = speedRange.x0, hi = speedRange.x1;
-    const auto color = sequenceLabelColor(theme);
+    // A label lies on its own band: the grey of the white theme all but vanished on the dark blue
+    // and violet bands, that of the black theme on the light ones.
+    const auto colorOn = [&](std::size_t i) {
+        return i < fillColors.size() ? labelColor(fillColors[i], theme) : sequenceLabelColor(theme);
+    };
     // Where a label stands is settled when it is drawn, from its text measured in the font it is
     // painted in and the plot area as it is: one placed for another size crossed the frame or
     // ran over other species' bands. Each keeps its band's bounds of its own for that.
     const auto add = [&](const LineType& type, std::size_t i, double x, double y,
                          dataplot::PlotAnnotation::Alignment alignment, bool fromTheRight) {
         auto label = std::make_shared<dataplot::PlotAnnotation>(std::vector<double>{x, y},
-                                                                dataplot::PlotAnnotation::Coordinates::data, color,
+                                                                dataplot::PlotAnnotation::Coordinates::data, colorOn(i),
                                                                 12.0f, type.name(), std::nullopt, alignment);
         auto own = std::make_shared<const Band>(band(rows, i));
         label->setPlacement([own, fromTheRight](const Room& room) { return labelPlace(*own, room, fromTheRight); });
@@ -593,7 +620,7 @@ std::optional<CompositionSpeedDependencePlotData> Model::plotData(std::stop_toke
     data.x.reserve(result->rows.size());
     for (const auto& row : result->rows) data.x.push_back(row.speed);
     // The annotations read the first and the last row, which keep their fractions till then.
-    data.annotations = speciesAnnotations(result->rows, result->species, theme, speedRange);
+    data.annotations = speciesAnnotations(result->rows, result->species, theme, speedRange, result->fillColors);
     std::vector<std::vector<double>> fractions;
     fractions.reserve(result->rows.size());
     for (auto& row : result->rows) fractions.push_back(std::move(row.fractions));

@@ -105,10 +105,17 @@ struct CompositionSpeedDependencePlotModel {
     /// The species labels, at the band's middle at the lowest speed for the bands of
     /// default-cluster species thicker than 3 points there (never the first species), and at the
     /// band's middle at the highest speed for hydrogen and the second fixed line type when that
-    /// middle is above 0. Each is drawn where `labelPlace` puts it on the plot area as it is.
+    /// middle is above 0. Each is drawn where `labelPlace` puts it on the plot area as it is, in
+    /// `labelColor` of its band's fill (`fillColors`, by species; none: the theme's label grey).
     static std::vector<std::shared_ptr<dataplot::PlotAnnotation>> speciesAnnotations(
         const std::vector<Row>& rows, const std::vector<chemistry::LineType>& lineTypes, dataplot::PlotTheme theme,
-        const dataplot::PlotRange& speedRange);
+        const dataplot::PlotRange& speedRange, const std::vector<dataplot::GraphColor>& fillColors = {});
+    /// The colour of a label on a band of `fill`: the theme's label grey where it stands out from
+    /// the band as drawn over the plot's background (a contrast of 4.5 or more), else black or
+    /// white, whichever stands out more.
+    static support::Color labelColor(const dataplot::GraphColor& fill, dataplot::PlotTheme theme);
+    /// The contrast of two opaque colours, from 1 (the same lightness) to 21 (black on white).
+    static double contrast(const dataplot::GraphColor& a, const dataplot::GraphColor& b);
     /// One species' band: its floor and ceiling at each row's speed.
     struct Band {
         std::vector<double> speeds, lower, upper;

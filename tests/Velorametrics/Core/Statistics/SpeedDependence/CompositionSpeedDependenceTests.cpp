@@ -288,6 +288,34 @@ TEST_F(CompositionSpeedDependence, EachSpeciesLabelStandsInsideItsOwnBandAndTheF
 
 // A band thinner than its label's text, or a text wider than the plot area, leaves the label out
 // rather than letting it run over the neighbouring bands or the frame.
+// A label keeps the theme's grey where it stands out from its band and takes black or white where
+// the grey would all but vanish (dark blue and violet in the white theme, light bands in the black).
+TEST_F(CompositionSpeedDependence, ALabelStandsOutFromItsBandInBothThemes) {
+    const auto violet = *dataplot::graphColor(support::Color::blueVioletCrayola(1.0));
+    const auto celestial = *dataplot::graphColor(support::Color::celestialBlue(1.0));
+    const struct {
+        const char* name;
+        dataplot::GraphColor fill;
+        PlotTheme theme;
+        support::Color expected;
+    } cases[] = {
+        {"violet, white", violet, PlotTheme::white, support::Color::macOsWhite(1.0)},
+        {"dark blue, white", {0.11, 0.18, 0.5, 1.0}, PlotTheme::white, support::Color::macOsWhite(1.0)},
+        {"pale, white", {0.9, 0.92, 0.8, 1.0}, PlotTheme::white, support::Color::macOsDarkGray(1.0)},
+        {"half-transparent violet, white", {violet.red, violet.green, violet.blue, 0.3}, PlotTheme::white,
+         support::Color::macOsDarkGray(1.0)},
+        {"dark blue, black", {0.11, 0.18, 0.5, 1.0}, PlotTheme::black, support::Color::macOsLightGray(1.0)},
+        {"pale, black", {0.9, 0.92, 0.8, 1.0}, PlotTheme::black, support::Color::macOsBlack(1.0)},
+        {"celestial blue, black", celestial, PlotTheme::black, support::Color::macOsBlack(1.0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(support::Color::caseName(Model::labelColor(c.fill, c.theme).kind()), support::Color::caseName(c.expected.kind()));
+    }
+    EXPECT_NEAR(Model::contrast({0, 0, 0, 1}, {1, 1, 1, 1}), 21.0, 1e-9);
+    EXPECT_NEAR(Model::contrast({0.5, 0.5, 0.5, 1}, {0.5, 0.5, 0.5, 1}), 1.0, 1e-9);
+}
+
 TEST_F(CompositionSpeedDependence, ALabelWithoutRoomForItsTextIsLeftOut) {
     const std::vector<Model::Row> rows{{2, {10, 14, 100}}, {6, {10, 14, 100}}, {10, {10, 14, 100}}};
     const auto band = Model::band(rows, 1);
