@@ -267,7 +267,7 @@ void performIntentWhenItCan(const std::vector<std::string>& arguments, Veloramet
         // Dropped unrun (the loading was cancelled: its window closed), the request is carried
         // out all the same, and says that its project is no longer open.
         ~Waiting() {
-            if (run) QTimer::singleShot(0, std::move(run));
+            if (run && QCoreApplication::instance()) QTimer::singleShot(0, std::move(run));
         }
     };
     auto waiting = std::make_shared<Waiting>();
@@ -436,14 +436,17 @@ int main(int argc, char** argv) {
         appModel.scenePhaseDidChange(scenePhase(state));
         scene.openFetchResourcesIfNeeded(scenePhase(state));
     });
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&windows] {
-        windows.closeAll();
-        platform::NotificationCenter::defaultCenter().post(std::string(applicationWillTerminateNotification));
-    });
-
     ProgramChannel channel;
     // From now on, while it starts up too: later starts find the program by its lock.
     if (!commandLine.checkStartup) channel.keep(programLock);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&windows, &channel, &programLock] {
+        // However the program ends (the last window closed, a quit), a request that reached it
+        // and was not carried out is told so at once, before the windows go and the work is
+        // waited for: its start carries it out itself, once this program has let its lock go.
+        channel.end(programLock.held() ? &programLock : nullptr);
+        windows.closeAll();
+        platform::NotificationCenter::defaultCenter().post(std::string(applicationWillTerminateNotification));
+    });
     const auto failedDocuments = std::make_shared<FailedDocuments>();
     // Documents read their catalogs from the reference database: they open once it is ready.
     auto startup = startApplication(appModel, StartupContext::standard());
