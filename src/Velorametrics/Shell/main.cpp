@@ -377,6 +377,7 @@ int main(int argc, char** argv) {
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgv.size()) - 1;
     QApplication application(qtArgc, qtArgv.data());
+    setRestartArguments(arguments);
     // Qt hands the user's locale to the C library. Files, kernels, logs and the libraries below
     // write and read numbers with a point, so the C library's numeric conventions stay those of
     // "C"; the windows format numbers for the user through QLocale, which this leaves alone.
