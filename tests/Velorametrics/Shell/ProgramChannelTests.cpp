@@ -445,6 +445,24 @@ std::string thisHost() {
 // held waits until that program listens and hands its request over, or says so when it never
 // does, or becomes the program when the holder ends first (the lock of a program that ended is
 // no longer held, whatever file it left).
+/// A program of the test's own: it holds the user's lock, listens, says so in its lock and
+/// answers every request "heard <its last argument>".
+class HearingProgram {
+public:
+    HearingProgram() : start(ProgramChannel::claim({"velorametrics"}, 1s, 5s)) {
+        listening_ = start.lock.held() && channel.listen([](const Arguments& arguments, const ProgramChannel::Reply& reply) {
+            reply({0, "heard " + arguments.back()});
+        });
+        if (listening_) channel.announceIn(start.lock);
+    }
+    bool listens() const { return listening_; }
+    ProgramChannel::Start start;
+    ProgramChannel channel;
+
+private:
+    bool listening_ = false;
+};
+
 TEST(ProgramChannel, TheProgramLockDecidesWhichStartIsTheProgram) {
     testsupport::qtApplication();
     RuntimeFolder runtime;
@@ -613,13 +631,9 @@ TEST(ProgramChannel, ASocketRemovedUnderTheProgramIsMadeAnewOrTheLockSaysWhyNot)
     fs::create_directory(home.path / "tmp");
     const RuntimeFolder runtime;
     const LockFolder data;
-    auto first = ProgramChannel::claim({"velorametrics"}, 1s, 5s);
-    ASSERT_TRUE(first.lock.held());
-    ProgramChannel program;
-    ASSERT_TRUE(program.listen([](const Arguments& arguments, const ProgramChannel::Reply& reply) {
-        reply({0, "heard " + arguments.back()});
-    }));
-    program.announceIn(first.lock);
+    HearingProgram serving;
+    ASSERT_TRUE(serving.listens());
+    auto& program = serving.channel;
     const auto socket = runtime.folder.path / "velorametrics.socket";
     ASSERT_EQ(ProgramLock::holder(data.path())->socket, socket);
     EXPECT_EQ(fs::file_size(data.file()), 4096u) << "the size it keeps, so that a later write needs no room";
@@ -735,13 +749,10 @@ TEST(ProgramChannel, ALockReplacedByAFolderOrASymbolicLinkIsPutRightAndALaterSta
     testsupport::qtApplication();
     const RuntimeFolder runtime;
     const LockFolder data;
-    auto first = ProgramChannel::claim({"velorametrics"}, 1s, 5s);
-    ASSERT_TRUE(first.lock.held());
-    ProgramChannel program;
-    ASSERT_TRUE(program.listen([](const Arguments& arguments, const ProgramChannel::Reply& reply) {
-        reply({0, "heard " + arguments.back()});
-    }));
-    program.announceIn(first.lock);
+    HearingProgram serving;
+    ASSERT_TRUE(serving.listens());
+    auto& first = serving.start;
+    auto& program = serving.channel;
     const auto file = data.file();
     const auto target = data.path() / "target";
     std::ofstream(target) << "kept";
