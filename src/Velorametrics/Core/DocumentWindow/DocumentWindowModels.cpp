@@ -16,7 +16,7 @@ DocumentWindowModels::DocumentWindowModels(AppIntentService& intents) : intents_
         else if (const auto outcome = handled->outcome.lock())
             // Its window closed meanwhile: whoever waits hears that nothing was done.
             outcome->fail(std::string(handled->intent->title()) + ": no window shows the project " +
-                          project->uuidString() + " any longer; nothing was done.");
+                          project->uuidString() + "; nothing was done.");
     });
 }
 
