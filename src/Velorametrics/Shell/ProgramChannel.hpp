@@ -24,7 +24,11 @@
 // cron), while the socket's folder may differ from start to start. The program writes into the
 // lock file who it is (process, host) and where it listens, or why it cannot; a later start reads
 // it from there; a lock file emptied, overwritten or removed under the program is written (or made
-// and taken) again within a second or two, as a removed socket is. A start that finds the lock held hands its request over, waiting for a bounded
+// and taken) again within a second or two, as a removed socket is; a folder or a symbolic link in
+// its place is put aside first, and a later start that finds such a lock meanwhile tries the
+// socket before it gives up. A program that ends says so in its lock and answers the requests it
+// has not carried out that it did not: their starts wait for its lock and carry them out. A start
+// that finds the lock held hands its request over, waiting for a bounded
 // time while that program starts up; it ends at once, saying why, when that program cannot take
 // requests, is stopped, or runs on another host that shares the data folder, when the lock says
 // nothing of its holder a moment after it was taken (or names a process that has ended), and
