@@ -294,6 +294,23 @@ public:
     Connection(std::shared_ptr<Answering> answering, QObject* parent)
         : QLocalSocket(parent), answering_(std::move(answering)) {}
 
+    /// The program ends, its event loop done: a request not answered yet is answered `line`, and
+    /// what was answered before goes out now, since no loop writes it any longer.
+    void answerAtEnd(const std::string& line) {
+        {
+            std::lock_guard lock(answering_->mutex);
+            if (!std::exchange(answering_->replied, true)) {
+                answering_->pending.clear();
+                write(line.data(), static_cast<qint64>(line.size()));
+            } else if (!answering_->pending.empty()) {
+                const auto pending = std::exchange(answering_->pending, {});
+                write(pending.data(), static_cast<qint64>(pending.size()));
+            }
+        }
+        flush();
+        if (bytesToWrite() > 0) waitForBytesWritten(500);
+    }
+
 protected:
     void customEvent(QEvent*) override {
         std::string line;
@@ -358,6 +375,42 @@ bool isStopped(pid_t process) {
 }
 
 bool isAlive(pid_t process) { return process > 0 && (::kill(process, 0) == 0 || errno == EPERM); }
+
+/// Frees the lock file's place when something that is no file took it: a symbolic link goes
+/// (what it names stays), an empty folder goes, a folder with contents is moved aside beside it,
+/// where nothing of it is lost. None once the place is free, else what is there and why it
+/// stays.
+std::optional<std::string> clearLockPlace(const fs::path& file) {
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0) return std::nullopt; // gone meanwhile
+    if (S_ISREG(status.st_mode)) return std::nullopt;
+    if (!S_ISDIR(status.st_mode)) {
+        const bool link = S_ISLNK(status.st_mode);
+        if (::unlink(file.c_str()) != 0) {
+            const int why = errno;
+            return fmt::format("{}, which cannot be removed: {}", link ? "a symbolic link" : "something that is no file",
+                               std::strerror(why));
+        }
+        logger().warning("The program lock {} was {}: removed{}", file.string(),
+                         link ? "a symbolic link" : "something that is no file",
+                         link ? " (what it named was left as it is)" : "");
+        return std::nullopt;
+    }
+    if (::rmdir(file.c_str()) == 0) {
+        logger().warning("The program lock {} was an empty folder: removed", file.string());
+        return std::nullopt;
+    }
+    const auto aside = fs::path(file.string() + fmt::format(".folder-{}-{}", ::getpid(),
+                                                            std::chrono::duration_cast<std::chrono::seconds>(
+                                                                std::chrono::system_clock::now().time_since_epoch())
+                                                                .count()));
+    if (::rename(file.c_str(), aside.c_str()) != 0) {
+        const int why = errno;
+        return fmt::format("a folder, which cannot be moved aside: {}", std::strerror(why));
+    }
+    logger().warning("The program lock {} was a folder with contents: moved to {}", file.string(), aside.string());
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -448,6 +501,12 @@ std::optional<std::string> ProgramLock::keep() {
         // Removed or replaced: the lock on the old file keeps no later start out, since the
         // next one takes the file it finds. This program takes that file, or makes one.
         Descriptor file(::open(file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (file.get() < 0 && (errno == EISDIR || errno == ELOOP)) {
+            // A folder or a symbolic link in its place: put aside, and the lock made again.
+            if (auto why = clearLockPlace(file_))
+                return fmt::format("the program lock {} was replaced by {}", file_.string(), *why);
+            file = Descriptor(::open(file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+        }
         if (file.get() < 0) {
             const int why = errno;
             return fmt::format("the program lock {} was removed, and it cannot be made again: {}", file_.string(),
@@ -487,6 +546,8 @@ std::optional<std::string> ProgramLock::keep() {
 
 void ProgramLock::announceNoChannel(const std::string& reason) { write("no channel " + oneLine(reason) + "\n"); }
 
+void ProgramLock::announceEnding() { write("ending\n"); }
+
 std::optional<ProgramLock::Holder> ProgramLock::holder(const fs::path& folder) {
     const Descriptor file(::open((folder / lockFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     struct stat status {};
@@ -519,6 +580,8 @@ std::optional<ProgramLock::Holder> ProgramLock::holder(const fs::path& folder) {
             holder.socket = fs::path(std::string(line.substr(7)));
         } else if (line.starts_with("no channel ")) {
             holder.noChannel = std::string(line.substr(11));
+        } else if (line == "ending") {
+            holder.ending = true;
         }
     }
     if (holder.process <= 0) return std::nullopt;
@@ -650,15 +713,27 @@ ProgramChannel::Start ProgramChannel::claim(const std::vector<std::string>& argu
     // Since when the holder has been unknown, and nothing has listened at the socket it names.
     constexpr auto never = Clock::time_point::max();
     Clock::time_point unknownHolderSince = never;
+    Clock::time_point unusableSince = never;
     std::optional<fs::path> unreachable;
     Clock::time_point unreachableSince;
+    bool toldOfEnding = false;
+    // A program that ends answers a request it did not carry out so: this start waits for its
+    // lock and carries the request out itself.
+    const auto carriedOut = [&](std::optional<ProgramAnswer> answer) {
+        if (answer && answer->ending) {
+            if (!std::exchange(toldOfEnding, true))
+                logger().info("The running program ends: this start carries the request out itself");
+            return std::optional<ProgramAnswer>();
+        }
+        return answer;
+    };
     for (bool first = true;; first = false) {
         auto lock = ProgramLock::tryTake(folder);
         if (lock.held()) {
             // A program that listens without holding the lock (one of an earlier build, whose lock
             // lay elsewhere) still gets the request.
             if (const auto path = socketPath())
-                if (auto answer = handOverAt(*path, arguments, timeout, user)) return {std::move(answer), {}};
+                if (auto answer = carriedOut(handOverAt(*path, arguments, timeout, user))) return {std::move(answer), {}};
             return {std::nullopt, std::move(lock)};
         }
         // Without the lock a second program would share the user's data with the first.
@@ -666,10 +741,23 @@ ProgramChannel::Start ProgramChannel::claim(const std::vector<std::string>& argu
             return {ProgramAnswer{1, "Velorametrics cannot start: " + lock.failure() +
                                          ". Later starts could not find the program; no program was started."},
                     {}};
-        if (!lock.heldElsewhere())
+        if (!lock.heldElsewhere()) {
+            // Something else in the lock's place (a folder, a symbolic link): a running program
+            // puts its lock right within a second or two, and meanwhile answers at its socket.
+            const auto now = Clock::now();
+            if (unusableSince == never) unusableSince = now;
+            if (now - unusableSince < lockWriteWindow) {
+                for (const auto& path : socketPaths())
+                    if (auto answer = carriedOut(handOverAt(path, arguments, timeout, user, false)))
+                        return {std::move(answer), {}};
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
             return {ProgramAnswer{1, "Velorametrics cannot tell whether it runs already for this user: " +
                                          lock.failure() + ". No program was started."},
                     {}};
+        }
+        unusableSince = never;
         // The holder says where it listens once it does; what it wrote before (or what a program
         // that ended left) is read again until then.
         const auto holder = ProgramLock::holder(folder);
@@ -694,7 +782,9 @@ ProgramChannel::Start ProgramChannel::claim(const std::vector<std::string>& argu
                                                  file)},
                     {}};
         }
-        if (known) {
+        if (known && holder->ending) {
+            // It ends: its lock is let go soon, and then taken here.
+        } else if (known) {
             if (auto why = whyNotToHolder(*holder)) return {ProgramAnswer{1, std::move(*why)}, {}};
             if (holder->socket) {
                 const pid_t process = holder->process;
@@ -704,11 +794,13 @@ ProgramChannel::Start ProgramChannel::claim(const std::vector<std::string>& argu
                                        "is carried out there once it continues (kill -CONT {}).",
                                        process, process);
                 };
-                if (auto answer = handOverAt(*holder->socket, arguments, timeout, user, first, watch))
-                    return {std::move(answer), {}};
+                const auto handed = handOverAt(*holder->socket, arguments, timeout, user, first, watch);
+                if (auto answer = carriedOut(handed)) return {std::move(answer), {}};
                 // Nothing listens where the program said it does: its socket was removed. The
                 // program makes another and says where, soon; until then the wait is short.
-                if (holder->socket != unreachable) {
+                if (handed) {
+                    // Told that it ends: waiting for its lock.
+                } else if (holder->socket != unreachable) {
                     unreachable = holder->socket;
                     unreachableSince = now;
                 } else if (now - unreachableSince >= socketRemakeWindow) {
@@ -772,6 +864,38 @@ void ProgramChannel::announce() {
         lock_->announceSocket(path_);
     else
         lock_->announceNoChannel(failure_);
+}
+
+void ProgramChannel::end(ProgramLock* lock) {
+    if (socketCheck_) socketCheck_->stop();
+    if (lockCheck_) lockCheck_->stop();
+    // From now on later starts wait for the lock to be let go, and take it.
+    if (lock) lock->announceEnding();
+    lock_ = nullptr;
+    const auto line = encodeProgramAnswer(
+        {1, "The running program ended before it carried the request out; this start carries it out itself.", true});
+    // Those that connected and were not taken yet hear it without being read.
+    if (listener_ >= 0) {
+        for (;;) {
+            const int descriptor = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (descriptor < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) continue;
+                break;
+            }
+            if (const auto peer = peerUser(descriptor); peer && *peer == limits_.user) {
+                [[maybe_unused]] const auto sent = ::send(descriptor, line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            }
+            ::close(descriptor);
+        }
+    }
+    handler_ = nullptr;
+    for (auto* connection : findChildren<Connection*>(Qt::FindDirectChildrenOnly)) connection->answerAtEnd(line);
+    if (listener_ < 0) return;
+    stopListening();
+    struct stat status {};
+    if (::lstat(path_.c_str(), &status) == 0 && status.st_dev == device_ && status.st_ino == inode_)
+        ::unlink(path_.c_str());
+    path_.clear();
 }
 
 void ProgramChannel::stopListening() {

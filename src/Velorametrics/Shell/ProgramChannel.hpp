@@ -24,7 +24,11 @@
 // cron), while the socket's folder may differ from start to start. The program writes into the
 // lock file who it is (process, host) and where it listens, or why it cannot; a later start reads
 // it from there; a lock file emptied, overwritten or removed under the program is written (or made
-// and taken) again within a second or two, as a removed socket is. A start that finds the lock held hands its request over, waiting for a bounded
+// and taken) again within a second or two, as a removed socket is; a folder or a symbolic link in
+// its place is put aside first, and a later start that finds such a lock meanwhile tries the
+// socket before it gives up. A program that ends says so in its lock and answers the requests it
+// has not carried out that it did not: their starts wait for its lock and carry them out. A start
+// that finds the lock held hands its request over, waiting for a bounded
 // time while that program starts up; it ends at once, saying why, when that program cannot take
 // requests, is stopped, or runs on another host that shares the data folder, when the lock says
 // nothing of its holder a moment after it was taken (or names a process that has ended), and
@@ -89,9 +93,14 @@ public:
     /// A socket path the record cannot hold (one with a line feed) is announced as no channel.
     void announceSocket(const std::filesystem::path& socket);
     void announceNoChannel(const std::string& reason);
+    /// Tells later starts that this program ends: they wait until it lets the lock go, and take
+    /// it (held only).
+    void announceEnding();
 
     /// Keeps the lock file saying what this program last wrote (held only): one emptied or
-    /// overwritten is written again, one removed or replaced is made anew and taken again. None
+    /// overwritten is written again, one removed or replaced is made anew and taken again (a
+    /// symbolic link or an empty folder in its place is removed, a folder with contents moved
+    /// aside to "velorametrics.lock.folder-<pid>-<time>"). None
     /// when the file says it now (or held nothing), else why it cannot (another process took the
     /// lock meanwhile, say).
     std::optional<std::string> keep();
@@ -104,6 +113,8 @@ public:
         std::optional<std::filesystem::path> socket;
         /// Why it takes no requests, when it cannot.
         std::optional<std::string> noChannel;
+        /// It ends, and takes no more requests.
+        bool ending = false;
     };
     /// What the lock file in `folder` says; none when it says nothing readable (yet).
     static std::optional<Holder> holder(const std::filesystem::path& folder);
@@ -190,6 +201,12 @@ public:
     /// Tells later starts through `lock` where it listens, or why it does not, now and whenever
     /// that changes; keeps the lock too. The lock outlives the channel.
     void announceIn(ProgramLock& lock);
+    /// The program ends (its event loop has ended, or is about to): it takes no more requests,
+    /// `lock` (when given) says so to later starts, and every request not answered yet, those
+    /// still waiting to be taken too, is answered at once that it was not carried out, so that
+    /// its start carries it out itself (see ProgramAnswer::ending). An answer given before and
+    /// not yet written goes out now.
+    void end(ProgramLock* lock);
     /// Where it listens (empty while it does not).
     const std::filesystem::path& path() const noexcept { return path_; }
     /// Why the last `listen` failed.

@@ -1,5 +1,7 @@
 #include "Velorametrics/Shell/ProgramWindows.hpp"
 
+#include <optional>
+
 #include <QApplication>
 #include <QProcess>
 
@@ -35,14 +37,27 @@ namespace {
 /// Quits the way the Quit command does (documents with unsaved changes ask first, a save that
 /// runs is waited for) and, when nothing kept the program running, starts it again with its
 /// arguments.
+std::optional<std::vector<std::string>>& restartArguments() {
+    static std::optional<std::vector<std::string>> arguments;
+    return arguments;
+}
+
 void restartProgram(WindowManager& windows) {
     closeAllWindowsThen(windows, [] {
-        QProcess::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1));
+        // Qt sees only its own options: the program's whole command line is kept for this.
+        QStringList arguments = QCoreApplication::arguments().mid(1);
+        if (const auto& own = restartArguments()) {
+            arguments.clear();
+            for (std::size_t i = 1; i < own->size(); ++i) arguments << QString::fromLocal8Bit((*own)[i].c_str());
+        }
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
         QCoreApplication::quit();
     });
 }
 
 } // namespace
+
+void setRestartArguments(std::vector<std::string> arguments) { restartArguments() = std::move(arguments); }
 
 void installFetchResourcesWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel,
                                         PreferenceManager& preferences) {

@@ -5,6 +5,8 @@
 // their factories to the same window manager.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "Velorametrics/Core/Intents/AppIntentService.hpp"
@@ -28,6 +30,10 @@ class WindowManager;
 /// (its documents are closed the way Quit closes them first).
 void installFetchResourcesWindowFactory(WindowManager& windows, VelorametricsAppModel& appModel,
                                         PreferenceManager& preferences);
+
+/// The command line a restart after a resource download starts the program with (the program's
+/// name first); without one, what Qt left of the program's own.
+void setRestartArguments(std::vector<std::string> arguments);
 
 /// The "Line Types Database" window over the reference database; its table's column layout is
 /// kept in `defaults` (which must outlive the window manager's windows).

@@ -45,6 +45,7 @@
 #include "Velorametrics/Shell/WindowManager.hpp"
 #include "Velorametrics/Core/Import/H5Import.hpp"
 #include "Velorametrics/Core/CommandLine/IntentCommandLine.hpp"
+#include "Velorametrics/Core/Intents/WindowIntents.hpp"
 #include "Velorametrics/Core/Project/SpectraLoading.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
@@ -205,6 +206,86 @@ std::string performIntent(const std::vector<std::string>& arguments, Velorametri
     return {};
 }
 
+/// The loading a request waits for before it can do what it asks: a sequence window asked for
+/// without a spectrum shows the project's selected one, which a project whose spectra are still
+/// being read has only once the first of them has joined. None when the request need not wait.
+std::shared_ptr<SpectraLoading> spectrumAwaitedBy(const std::vector<std::string>& arguments,
+                                                  VelorametricsAppModel& appModel) {
+    std::vector<ArgumentRole> roles;
+    try {
+        roles = readCommandLine(arguments);
+    } catch (const IntentCommandLineError&) {
+        return nullptr; // said when it is carried out
+    }
+    std::optional<StatisticsViewer> statistics;
+    std::optional<platform::UUID> projectID;
+    for (std::size_t i = 1; i + 1 < arguments.size(); ++i) {
+        if (roles[i] != ArgumentRole::intentOption || roles[i + 1] != ArgumentRole::intentValue) continue;
+        if (arguments[i] == "--spectrum") return nullptr;
+        if (arguments[i] == "--open-statistics") statistics = platform::enumFromText<StatisticsViewer>(arguments[i + 1]);
+        if (arguments[i] == "--project") projectID = platform::UUID::fromString(arguments[i + 1]);
+    }
+    // Only the windows that show a spectrum need one.
+    if (!statistics || !projectID || OpenStatisticsViewerIntent::windowLocator(*statistics, projectID, std::nullopt))
+        return nullptr;
+    for (const auto& [documentID, document] : appModel.documents()) {
+        if (!document->project || document->project->id != *projectID) continue;
+        if (document->project->windowState().selectedSpectrumIDSubject.value()) return nullptr;
+        const auto& loading = document->loading();
+        if (loading && !loading->isDone() && loading->project() == document->project) return loading;
+    }
+    return nullptr;
+}
+
+/// Carries out the intent the arguments name (as performIntent), once it can: at once, or once
+/// the spectrum it waits for is selected or the project's spectra have been read (see
+/// spectrumAwaitedBy). A failure goes to the outcome, when given, else to the log; a window
+/// that closes meanwhile takes the request's project with it, which is then said.
+void performIntentWhenItCan(const std::vector<std::string>& arguments, VelorametricsAppModel& appModel,
+                            WindowManager& windows, std::shared_ptr<IntentOutcome> outcome) {
+    auto perform = [outcome, &appModel, &windows](const std::vector<std::string>& resolved) {
+        if (const auto error = performIntent(resolved, appModel, windows, outcome); !error.empty()) {
+            if (outcome)
+                outcome->fail(error);
+            else
+                std::cerr << "velorametrics: " << platform::escapeInvalidUTF8(error) << "\n";
+        }
+    };
+    // The project is fixed now, as the user sees it: a window brought forward meanwhile does not
+    // take the request.
+    std::vector<std::string> resolved;
+    try {
+        resolved = withFrontmostProject(arguments, frontmostProject(appModel, windows));
+    } catch (const IntentCommandLineError&) {
+        return perform(arguments);
+    }
+    const auto loading = spectrumAwaitedBy(resolved, appModel);
+    if (!loading) return perform(resolved);
+    struct Waiting {
+        std::function<void()> run;
+        platform::Cancellable selection;
+        // Dropped unrun (the loading was cancelled: its window closed), the request is carried
+        // out all the same, and says that its project is no longer open.
+        ~Waiting() {
+            if (run && QCoreApplication::instance()) QTimer::singleShot(0, std::move(run));
+        }
+    };
+    auto waiting = std::make_shared<Waiting>();
+    waiting->run = [perform, resolved] { perform(resolved); };
+    const auto run = [weak = std::weak_ptr<Waiting>(waiting)] {
+        const auto waiting = weak.lock();
+        if (!waiting) return;
+        waiting->selection.cancel();
+        if (auto run = std::exchange(waiting->run, nullptr)) run();
+    };
+    waiting->selection = loading->project()->windowState().selectedSpectrumIDSubject.sink(
+        [run](const std::optional<platform::UUID>& id) {
+            // Run once the selection has reached every window, not in the middle of its delivery.
+            if (id) QTimer::singleShot(0, run);
+        });
+    loading->whenEnded([waiting, run](std::exception_ptr) { run(); });
+}
+
 /// A later start's arguments, in the running program: its files open (a new document when it
 /// names neither files nor an intent and no document is open), then its intent runs. The reply
 /// goes once the files' spectra are read and the intent's work has ended: status 0 when all went
@@ -238,9 +319,8 @@ void handleLaterStart(const std::vector<std::string>& arguments, VelorametricsAp
             });
     };
     openFiles(commandLine.files, windows, each, [arguments, commandLine, outcome, &appModel, &windows] {
-        const bool namesIntent =
-            std::any_of(arguments.begin() + (arguments.empty() ? 0 : 1), arguments.end(),
-                        [](const std::string& a) { return intentOptionValueCount(a).has_value(); });
+        const auto roles = readCommandLine(arguments);
+        const bool namesIntent = std::find(roles.begin(), roles.end(), ArgumentRole::intentOption) != roles.end();
         if (commandLine.files.empty() && !namesIntent) {
             if (const auto open = windows.documentWindows(); open.empty()) {
                 windows.newDocument();
@@ -249,8 +329,7 @@ void handleLaterStart(const std::vector<std::string>& arguments, VelorametricsAp
                 open.back()->activateWindow();
             }
         }
-        if (const auto error = performIntent(arguments, appModel, windows, outcome); !error.empty())
-            outcome->fail(error);
+        performIntentWhenItCan(arguments, appModel, windows, outcome);
     });
 }
 
@@ -291,7 +370,14 @@ int main(int argc, char** argv) {
     withoutLaunchedSessionBus();
     platform::returnFreedMemoryPromptly();
     initialization::initialize();
-    QApplication application(argc, argv);
+    // Qt reads its own options alone: what follows "--" and the program's options are not Qt's,
+    // however they look.
+    std::vector<char*> qtArgv;
+    for (auto& argument : commandLine.qtArguments) qtArgv.push_back(argument.data());
+    qtArgv.push_back(nullptr);
+    int qtArgc = static_cast<int>(qtArgv.size()) - 1;
+    QApplication application(qtArgc, qtArgv.data());
+    setRestartArguments(arguments);
     // Qt hands the user's locale to the C library. Files, kernels, logs and the libraries below
     // write and read numbers with a point, so the C library's numeric conventions stay those of
     // "C"; the windows format numbers for the user through QLocale, which this leaves alone.
@@ -351,14 +437,17 @@ int main(int argc, char** argv) {
         appModel.scenePhaseDidChange(scenePhase(state));
         scene.openFetchResourcesIfNeeded(scenePhase(state));
     });
-    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&windows] {
-        windows.closeAll();
-        platform::NotificationCenter::defaultCenter().post(std::string(applicationWillTerminateNotification));
-    });
-
     ProgramChannel channel;
     // From now on, while it starts up too: later starts find the program by its lock.
     if (!commandLine.checkStartup) channel.keep(programLock);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, [&windows, &channel, &programLock] {
+        // However the program ends (the last window closed, a quit), a request that reached it
+        // and was not carried out is told so at once, before the windows go and the work is
+        // waited for: its start carries it out itself, once this program has let its lock go.
+        channel.end(programLock.held() ? &programLock : nullptr);
+        windows.closeAll();
+        platform::NotificationCenter::defaultCenter().post(std::string(applicationWillTerminateNotification));
+    });
     const auto failedDocuments = std::make_shared<FailedDocuments>();
     // Documents read their catalogs from the reference database: they open once it is ready.
     auto startup = startApplication(appModel, StartupContext::standard());
@@ -372,8 +461,13 @@ int main(int argc, char** argv) {
         // and later starts are heard only then, so that one acting on the frontmost project
         // finds this start's.
         openDocuments(commandLine.files, windows, failedDocuments, [&, arguments, commandLine] {
-            if (const auto error = performIntent(arguments, appModel, windows); !error.empty())
-                std::cerr << "velorametrics: " << platform::escapeInvalidUTF8(error) << "\n";
+            // What the request could not do is said, as a later start is told.
+            performIntentWhenItCan(arguments, appModel, windows,
+                                   IntentOutcome::make([](const std::vector<std::string>& failures) {
+                                       for (const auto& failure : failures)
+                                           std::cerr << "velorametrics: " << platform::escapeInvalidUTF8(failure)
+                                                     << "\n";
+                                   }));
             if (commandLine.checkStartup) {
                 // The check passes once a document window is on screen, half a second after its
                 // file was read (on a worker, so not at a fixed time after the start); the

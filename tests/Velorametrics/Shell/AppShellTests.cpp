@@ -137,6 +137,44 @@ TEST_F(AppSceneTest, TheDispatcherOpensWhatEachIntentAsksForAndClearsThePosting)
     }
 }
 
+// Whoever waits for a posting hears why its window did not open; one that opened its window, or
+// that a document window carries out, is no failure of the scene's.
+TEST_F(AppSceneTest, AnIntentThatOpensNoWindowTellsWhoeverWaitsWhy) {
+    auto scene = makeScene();
+    const auto project = Project::makeNew();
+    project->projectName = "Run 7";
+    const auto withOutcome = [&](const AppIntent& intent) {
+        std::optional<std::vector<std::string>> heard;
+        service.post(intent, IntentOutcome::make([&](std::vector<std::string> failures) { heard = std::move(failures); }));
+        EXPECT_TRUE(heard) << "reported once the posting was delivered";
+        return heard.value_or(std::vector<std::string>{"never reported"});
+    };
+    using Failures = std::vector<std::string>;
+    const struct {
+        std::function<Failures()> post;
+        Failures failures;
+    } cases[]{
+        {[&] { return withOutcome(OpenStatisticsViewerIntent(StatisticsViewer::clusterSequence, project, nullptr)); },
+         {"The Ion Cluster Sequence window did not open: it shows one spectrum, and none is named or selected in the "
+          "project \"Run 7\"."}},
+        {[&] { return withOutcome(OpenStatisticsViewerIntent(StatisticsViewer::moleculeSequence, nullptr, nullptr)); },
+         {"The Molecule Cluster Sequence window did not open: it needs a project."}},
+        {[&] { return withOutcome(OpenStatisticsViewerIntent(StatisticsViewer::lineAreaSpeedDependence, project, nullptr)); },
+         {}},
+        {[&] {
+             return withOutcome(OpenCatalogIntent(
+                 CatalogEntity{platform::UUID::random(), std::nullopt, "Targets", CatalogType::targetsCatalog}, project));
+         },
+         {"No catalog window opened: \"Targets\" has no window."}},
+        {[&] { return withOutcome(OpenWindowIntent()); }, {"No window opened: none was named."}},
+        {[&] { return withOutcome(OpenWindowIntent(WindowType::about)); }, {}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cases[i].post(), cases[i].failures);
+    }
+}
+
 TEST_F(AppSceneTest, ReferenceDatabaseImportAsksForTheResourceDownload) {
     auto scene = makeScene();
     ImportDataIntent h5;

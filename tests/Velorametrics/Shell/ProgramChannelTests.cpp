@@ -445,6 +445,24 @@ std::string thisHost() {
 // held waits until that program listens and hands its request over, or says so when it never
 // does, or becomes the program when the holder ends first (the lock of a program that ended is
 // no longer held, whatever file it left).
+/// A program of the test's own: it holds the user's lock, listens, says so in its lock and
+/// answers every request "heard <its last argument>".
+class HearingProgram {
+public:
+    HearingProgram() : start(ProgramChannel::claim({"velorametrics"}, 1s, 5s)) {
+        listening_ = start.lock.held() && channel.listen([](const Arguments& arguments, const ProgramChannel::Reply& reply) {
+            reply({0, "heard " + arguments.back()});
+        });
+        if (listening_) channel.announceIn(start.lock);
+    }
+    bool listens() const { return listening_; }
+    ProgramChannel::Start start;
+    ProgramChannel channel;
+
+private:
+    bool listening_ = false;
+};
+
 TEST(ProgramChannel, TheProgramLockDecidesWhichStartIsTheProgram) {
     testsupport::qtApplication();
     RuntimeFolder runtime;
@@ -613,13 +631,9 @@ TEST(ProgramChannel, ASocketRemovedUnderTheProgramIsMadeAnewOrTheLockSaysWhyNot)
     fs::create_directory(home.path / "tmp");
     const RuntimeFolder runtime;
     const LockFolder data;
-    auto first = ProgramChannel::claim({"velorametrics"}, 1s, 5s);
-    ASSERT_TRUE(first.lock.held());
-    ProgramChannel program;
-    ASSERT_TRUE(program.listen([](const Arguments& arguments, const ProgramChannel::Reply& reply) {
-        reply({0, "heard " + arguments.back()});
-    }));
-    program.announceIn(first.lock);
+    HearingProgram serving;
+    ASSERT_TRUE(serving.listens());
+    auto& program = serving.channel;
     const auto socket = runtime.folder.path / "velorametrics.socket";
     ASSERT_EQ(ProgramLock::holder(data.path())->socket, socket);
     EXPECT_EQ(fs::file_size(data.file()), 4096u) << "the size it keeps, so that a later write needs no room";
@@ -726,6 +740,137 @@ TEST(ProgramChannel, ALockFileEmptiedOverwrittenOrRemovedUnderTheProgramIsWritte
     EXPECT_EQ(*why, "the program lock " + data.file().string() + " was removed, and another process holds the one "
                                                                  "made in its place");
     EXPECT_EQ(ProgramLock::holder(data.path())->socket, std::nullopt) << "the other's record stays";
+}
+
+// A folder or a symbolic link put in the lock's place under the program: the program puts its
+// lock right (nothing of the folder's contents or of the link's target is lost), and a later
+// start that comes meanwhile reaches it at its socket and ends with its answer.
+TEST(ProgramChannel, ALockReplacedByAFolderOrASymbolicLinkIsPutRightAndALaterStartReachesTheProgram) {
+    testsupport::qtApplication();
+    const RuntimeFolder runtime;
+    const LockFolder data;
+    HearingProgram serving;
+    ASSERT_TRUE(serving.listens());
+    auto& first = serving.start;
+    auto& program = serving.channel;
+    const auto file = data.file();
+    const auto target = data.path() / "target";
+    std::ofstream(target) << "kept";
+    const struct {
+        const char* name;
+        std::function<void()> replace;
+        std::string logged;
+    } cases[]{
+        {"an empty folder", [&] { fs::remove(file); fs::create_directory(file); },
+         "warning|The program lock " + file.string() + " was an empty folder: removed"},
+        {"a folder with contents",
+         [&] {
+             fs::remove(file);
+             fs::create_directory(file);
+             std::ofstream(file / "note") << "mine";
+         },
+         "warning|The program lock " + file.string() + " was a folder with contents: moved to "},
+        {"a symbolic link", [&] { fs::remove(file); fs::create_symlink(target, file); },
+         "warning|The program lock " + file.string() + " was a symbolic link: removed (what it named was left as it is)"},
+        {"a dangling symbolic link", [&] { fs::remove(file); fs::create_symlink(data.path() / "nowhere", file); },
+         "warning|The program lock " + file.string() + " was a symbolic link: removed (what it named was left as it is)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto log = channelLog();
+        c.replace();
+        // A later start at once, before the program has looked at its lock.
+        const auto later = whileServing([] { return ProgramChannel::claim({"velorametrics", "a.vlr"}, 5s, 5s); });
+        EXPECT_EQ(later.answer, (ProgramAnswer{0, "heard a.vlr"}));
+        EXPECT_FALSE(later.lock.held());
+        std::optional<ProgramLock::Holder> holder;
+        for (int i = 0; i < 300 && !(holder && holder->socket); ++i) {
+            serveFor(10ms);
+            holder = ProgramLock::holder(data.path());
+        }
+        ASSERT_TRUE(holder);
+        EXPECT_EQ(holder->process, ::getpid());
+        EXPECT_EQ(holder->socket, program.path());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_TRUE(ProgramLock::tryTake(data.path()).heldElsewhere()) << "held again";
+        EXPECT_EQ(first.lock.keep(), std::nullopt);
+        const auto entries = log.entries();
+        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
+                                [&](const std::string& entry) { return entry.starts_with(c.logged); }))
+            << testing::PrintToString(entries);
+    }
+    // Nothing of what stood in the lock's place is lost.
+    std::string kept;
+    std::ifstream(target) >> kept;
+    EXPECT_EQ(kept, "kept");
+    std::size_t movedAside = 0;
+    for (const auto& entry : fs::directory_iterator(data.path()))
+        if (entry.path().filename().string().starts_with("velorametrics.lock.folder-")) {
+            ++movedAside;
+            EXPECT_TRUE(fs::exists(entry.path() / "note"));
+        }
+    EXPECT_EQ(movedAside, 1u);
+
+    // With no program that puts it right (none listens), a later start gives up after a moment,
+    // saying why, and starts no program.
+    first.lock = {};
+    program.end(nullptr);
+    fs::remove(file);
+    fs::create_directory(file);
+    const auto started = std::chrono::steady_clock::now();
+    const auto alone = ProgramChannel::claim({"velorametrics"}, 5s, 5s);
+    ASSERT_TRUE(alone.answer);
+    EXPECT_EQ(alone.answer->status, 1);
+    EXPECT_EQ(alone.answer->message, "Velorametrics cannot tell whether it runs already for this user: the program "
+                                     "lock " + file.string() + " cannot be made: Is a directory. No program was started.");
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+// A request that reached the program as it ends, not yet carried out, is answered at once that
+// it was not: its start waits until the program lets its lock go, and is the program itself,
+// with the request to carry out. Those still waiting to be taken hear it too.
+TEST(ProgramChannel, ARequestThatReachesAnEndingProgramIsCarriedOutByItsStart) {
+    testsupport::qtApplication();
+    const RuntimeFolder runtime;
+    const LockFolder data;
+    auto first = ProgramChannel::claim({"velorametrics"}, 1s, 5s);
+    ASSERT_TRUE(first.lock.held());
+    auto program = std::make_unique<ProgramChannel>();
+    // The request's work never ends before the program does (a file still being read).
+    std::vector<ProgramChannel::Reply> held;
+    ASSERT_TRUE(program->listen([&](const Arguments&, ProgramChannel::Reply reply) { held.push_back(std::move(reply)); }));
+    program->announceIn(first.lock);
+
+    std::optional<ProgramChannel::Start> later;
+    std::atomic<bool> claimed = false;
+    std::thread start([&] {
+        later = ProgramChannel::claim({"velorametrics", "a.vlr"}, 20s, 20s);
+        claimed = true;
+    });
+    for (int i = 0; i < 500 && held.empty(); ++i) serveFor(10ms);
+    ASSERT_EQ(held.size(), 1u);
+    // One more connects but is not taken before the end.
+    RawPeer waiting;
+    ASSERT_TRUE(waiting.connected());
+    program->end(&first.lock);
+    EXPECT_TRUE(ProgramLock::holder(data.path())->ending);
+    EXPECT_FALSE(fs::exists(runtime.folder.path / "velorametrics.socket")) << "it takes no more requests";
+    held.front()({0, "too late"}); // the work's end, after the program's: not told
+    const auto toWaiting = waiting.receiveAll(2s);
+    ASSERT_TRUE(toWaiting);
+    EXPECT_EQ(decodeProgramAnswer(toWaiting->substr(0, toWaiting->find('\n'))),
+              (ProgramAnswer{1, "The running program ended before it carried the request out; this start carries it "
+                                "out itself.",
+                             true}));
+    // The program lets its lock go as it ends: the start is the program then.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(claimed) << "it waits for the lock";
+    program.reset();
+    first.lock = {};
+    start.join();
+    ASSERT_TRUE(later);
+    EXPECT_FALSE(later->answer);
+    EXPECT_TRUE(later->lock.held());
 }
 
 // The lock record is one field a line: a socket path with a line feed cannot add a line of its

@@ -9,7 +9,10 @@
 # starts none. The doors' table: a lock that cannot be written starts no program, a lock held by
 # something that never says who it is and a socket removed where no other can be made have later
 # starts told so at once, a removed socket is made anew, a lock file emptied, overwritten or removed
-# under the program is written again, a first start whose documents do not open ends with 1 once
+# under the program is written again, one replaced by a folder or a symbolic link is put right and
+# later starts reach the program meanwhile, --open-statistics of a sequence window sent before a
+# spectrum is selected opens it once there is one (or ends with 1 and why, when the project has
+# none), a first start whose documents do not open ends with 1 once
 # its alert is read, and a command line whose paths cannot be made whole ends with 2 and why.
 # Every program runs in a session of its own, and goes with whatever it started when the test ends
 # with it; none has a session bus (a start must not launch one).
@@ -311,6 +314,45 @@ door() {
         grep -q "The program lock .* \(written\|taken\) again" "$scratch/program.err" ||
             echo "the program did not say it wrote its lock again" >>"$scratch/door.err"
         return $status ;;
+    "lock replaced by a folder" | "lock replaced by a symlink")
+        # A later start at once, before the program has put its lock right, reaches it at its
+        # socket; the program puts the lock right, and one that finds it by the lock alone (no
+        # runtime folder) reaches it too. No second program starts.
+        setsid "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+        local served=$!
+        pids+=($served)
+        waitForSocket
+        lockSays "$served" || { echo "the lock never named the program's socket" >>"$scratch/door.err"; return 99; }
+        rm "$(lockFile)"
+        case $1 in
+        "lock replaced by a folder") mkdir "$(lockFile)" && : >"$(lockFile)/kept" ;;
+        "lock replaced by a symlink") : >"$HOME/target" && ln -s "$HOME/target" "$(lockFile)" ;;
+        esac
+        timeout 60 "$program" --open-window about >"$scratch/door.out" 2>"$scratch/door.err"
+        local status=$?
+        lockSays "$served" || { echo "the lock was not put right: $(ls -la "$(lockFile)" 2>&1)" >>"$scratch/door.err"; return 99; }
+        env -u XDG_RUNTIME_DIR timeout 60 "$program" --open-window about >>"$scratch/door.out" 2>>"$scratch/door.err" ||
+            status=$?
+        [ "$(running "$served")" = 1 ] || echo "the program ended" >>"$scratch/door.err"
+        flock -n "$(lockFile)" true && echo "the lock is not held" >>"$scratch/door.err"
+        [ -e "$HOME/target" ] || ls "$(dirname "$(lockFile)")"/velorametrics.lock.folder-*/kept >/dev/null 2>&1 ||
+            echo "what stood in the lock's place was lost" >>"$scratch/door.err"
+        return $status ;;
+    "--open-statistics before a spectrum is selected" | "--open-statistics of a project without spectra")
+        # A project being read: the request waits for its first spectrum and opens the window. A
+        # new project has none: the request ends with 1 and says why.
+        local project=("$scratch/sample50.vlr")
+        [ "$1" = "--open-statistics of a project without spectra" ] && project=()
+        setsid "$program" "${project[@]}" >"$scratch/program.out" 2>"$scratch/program.err" &
+        local served=$!
+        pids+=($served)
+        programWindows "$served" 1 >/dev/null || { echo "no document window showed" >>"$scratch/door.err"; return 99; }
+        timeout 60 "$program" --open-statistics clusterSequence >"$scratch/door.out" 2>"$scratch/door.err"
+        local status=$?
+        if [ ${#project[@]} = 1 ]; then
+            programWindows "$served" 2 >/dev/null || echo "the statistics window did not show" >>"$scratch/door.err"
+        fi
+        return $status ;;
     "no session bus")
         # A session without a bus (no address, none in the runtime folder): the start launches
         # none. A dbus-launch of the test's own says whether it was run (where the system has none
@@ -379,6 +421,10 @@ doors=(
     "lock emptied|0||30"
     "lock overwritten|0||30"
     "lock removed|0||30"
+    "lock replaced by a folder|0||30"
+    "lock replaced by a symlink|0||30"
+    "--open-statistics before a spectrum is selected|0||60"
+    "--open-statistics of a project without spectra|1|velorametrics: The Ion Cluster Sequence window did not open: it shows one spectrum, and none is named or selected in the project|60"
     "no session bus|0|Start-up check: a document window opened.|60"
     "empty --file|2|velorametrics: --file is given an empty name, which names no file|5"
     "empty --file to a running program|2|velorametrics: --file is given an empty name, which names no file|30"

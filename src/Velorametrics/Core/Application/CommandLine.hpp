@@ -3,7 +3,7 @@
 // The program's command line: project files to open, the intents as options (the same requests
 // the buttons and menus make), --help, --version and the start-up check.
 //
-//   velorametrics [FILE.vlr ...] [INTENT OPTIONS]
+//   velorametrics [FILE.vlr ...] [INTENT OPTIONS] [QT OPTIONS] [-- FILE ...]
 
 #include <filesystem>
 #include <string>
@@ -17,11 +17,14 @@ struct CommandLine {
     /// Open a new document window, then quit: 0 when it was shown.
     bool checkStartup = false;
     std::vector<std::filesystem::path> files;
+    /// What goes to Qt: the program's name and Qt's own options, with their values.
+    std::vector<std::string> qtArguments;
 };
 
-/// Reads the arguments (the program's name first). Throws IntentCommandLineError for an unknown
-/// option and for intent options that name no intent correctly; Qt's own options
-/// ("-platform NAME", …) are left to Qt.
+/// Reads the arguments (the program's name first) as readCommandLine does. Throws
+/// IntentCommandLineError for an unknown option, a lone "-" and for intent options that name no
+/// intent correctly; Qt's own options ("-platform NAME", …) are left to Qt, and what follows
+/// "--" is a file.
 CommandLine parseCommandLine(const std::vector<std::string>& arguments);
 
 /// What --help prints.

@@ -1,8 +1,11 @@
 #include "Velorametrics/Core/Application/VelorametricsAppScene.hpp"
 
+#include <fmt/format.h>
+
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
+#include "Velorametrics/Core/Intents/WindowKindRegistry.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 
 namespace velorametrics {
@@ -26,16 +29,49 @@ void VelorametricsAppScene::handledIntentDidChange() {
     service_.handledIntent.send(std::nullopt);
 }
 
+namespace {
+
+/// Tells whoever waits for the posting that its window did not open, and why.
+void openedNothing(const AppIntentService::HandledIntent& handled, std::string why) {
+    if (const auto outcome = handled.outcome.lock()) outcome->fail(std::move(why));
+}
+
+std::string projectName(const std::optional<ProjectEntity>& project) {
+    return project ? "the project \"" + project->project + "\"" : std::string("no project");
+}
+
+} // namespace
+
 void VelorametricsAppScene::openWindowForIntent(const AppIntentService::HandledIntent& handled) {
+    // An intent that cannot open its window says so to whoever waits for it: a request is never
+    // told success for a window that did not open.
     if (const auto* intent = AppIntentService::intentAs<OpenCatalogIntent>(handled)) {
-        if (intent->locator) opener_.openLocator(*intent->locator);
+        if (intent->locator)
+            opener_.openLocator(*intent->locator);
+        else
+            openedNothing(handled, fmt::format("No catalog window opened: {} has no window{}.",
+                                               intent->catalog ? "\"" + intent->catalog->catalog + "\"" : std::string("the catalog"),
+                                               intent->project ? "" : " without a project"));
     } else if (const auto* intent = AppIntentService::intentAs<OpenLineTypesDatabaseIntent>(handled)) {
         opener_.openWindow(rawValue(intent->window));
     } else if (const auto* intent = AppIntentService::intentAs<OpenStatisticsViewerIntent>(handled)) {
-        if (intent->locator) opener_.openLocator(*intent->locator);
+        if (intent->locator) {
+            opener_.openLocator(*intent->locator);
+        } else {
+            const WindowKind* kind = intent->statistics ? WindowKindRegistry::shared().kind(*intent->statistics) : nullptr;
+            const std::string window = kind ? "The " + kind->title + " window" : std::string("No statistics window");
+            openedNothing(handled, !intent->project
+                                       ? window + " did not open: it needs a project."
+                                       : window + " did not open: it shows one spectrum, and none is named or "
+                                                  "selected in " + projectName(intent->project) + ".");
+        }
     } else if (const auto* intent = AppIntentService::intentAs<OpenWindowIntent>(handled)) {
         if (const auto window = intent->type ? appWindow(*intent->type) : std::nullopt)
             opener_.openWindow(rawValue(*window));
+        else
+            openedNothing(handled, "No window opened: " +
+                                       (intent->type ? "\"" + std::string(platform::description(*intent->type)) + "\" has none."
+                                                     : std::string("none was named.")));
     } else if (AppIntentService::intentAs<OpenAboutIntent>(handled)) {
         opener_.openWindow(rawValue(AppWindows::aboutView));
     } else if (const auto* intent = AppIntentService::intentAs<ImportDataIntent>(handled)) {

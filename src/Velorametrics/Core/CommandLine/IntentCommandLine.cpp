@@ -80,27 +80,90 @@ std::string intentList() {
 
 } // namespace
 
+namespace {
+
+/// How many values follow an intent option: 0 for the options that stand alone, 1 for the
+/// others; none for an argument that is no intent option.
 std::optional<int> intentOptionValueCount(std::string_view argument) {
     if (contains(flags, argument)) return 0;
     if (contains(intentNames, argument) || contains(parameters, argument)) return 1;
     return std::nullopt;
 }
 
+/// The program's own options, which stand alone.
+constexpr std::string_view programOptions[]{"--help", "-h", "--version", "--check-startup"};
+/// QGuiApplication's and QApplication's documented options: those that take the next argument
+/// as their value, those that stand alone, and those written with their value after "=".
+constexpr std::string_view qtOptionsWithValue[]{"-platform",    "-platformpluginpath", "-platformtheme",
+                                                "-plugin",      "-qmljsdebugger",      "-qwindowgeometry",
+                                                "-qwindowicon", "-qwindowtitle",       "-session",
+                                                "-display",     "-geometry",           "-style",
+                                                "-stylesheet"};
+constexpr std::string_view qtFlags[]{"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+constexpr std::string_view qtOptionsWithJoinedValue[]{"-qmljsdebugger=", "-session=", "-style=", "-stylesheet="};
+
+bool isQtOptionWithJoinedValue(std::string_view argument) {
+    return std::any_of(std::begin(qtOptionsWithJoinedValue), std::end(qtOptionsWithJoinedValue),
+                       [argument](std::string_view prefix) { return argument.starts_with(prefix); });
+}
+
+} // namespace
+
+std::vector<ArgumentRole> readCommandLine(const std::vector<std::string>& arguments) {
+    std::vector<ArgumentRole> roles;
+    roles.reserve(arguments.size());
+    bool filesOnly = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (i == 0) {
+            roles.push_back(ArgumentRole::program);
+        } else if (filesOnly) {
+            roles.push_back(ArgumentRole::file);
+        } else if (argument == "--") {
+            filesOnly = true;
+            roles.push_back(ArgumentRole::separator);
+        } else if (contains(programOptions, argument)) {
+            roles.push_back(ArgumentRole::programOption);
+        } else if (const auto values = intentOptionValueCount(argument)) {
+            roles.push_back(ArgumentRole::intentOption);
+            // A missing value is the intent's to report.
+            for (int v = 0; v < *values && i + 1 < arguments.size(); ++v, ++i) roles.push_back(ArgumentRole::intentValue);
+        } else if (contains(qtOptionsWithValue, argument)) {
+            if (i + 1 >= arguments.size()) throw IntentCommandLineError(fmt::format("{} needs a value", argument));
+            roles.push_back(ArgumentRole::qtOption);
+            roles.push_back(ArgumentRole::qtValue);
+            ++i;
+        } else if (contains(qtFlags, argument) || isQtOptionWithJoinedValue(argument)) {
+            roles.push_back(ArgumentRole::qtOption);
+        } else if (argument == "-") {
+            throw IntentCommandLineError("\"-\" names no file here (a project is not read from standard input); name "
+                                         "a file called \"-\" as ./-");
+        } else if (argument.starts_with("-")) {
+            throw IntentCommandLineError("unknown option " + argument);
+        } else {
+            roles.push_back(ArgumentRole::file);
+        }
+    }
+    return roles;
+}
+
 std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>& arguments,
                                                  const OpenProjectLookup& openProject) {
-    // Only the intent options and their parameters are read here; other options (files to
-    // open, --help, --version) belong to the program's own parser.
+    // Only the intent options and their parameters are read here; the files to open (those
+    // after "--" too), Qt's options and the program's own belong to the program's parser.
+    const auto roles = readCommandLine(arguments);
     std::map<std::string_view, std::string, std::less<>> values;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (roles[i] != ArgumentRole::intentOption) continue;
         const auto count = intentOptionValueCount(arguments[i]);
-        if (!count) continue;
         const std::string_view name = arguments[i];
         if (values.contains(name)) throw IntentCommandLineError(fmt::format("{} is given twice", name));
         if (*count == 0) {
             values[name];
             continue;
         }
-        if (i + 1 >= arguments.size()) throw IntentCommandLineError(fmt::format("{} needs a value", name));
+        if (i + 1 >= arguments.size() || roles[i + 1] != ArgumentRole::intentValue)
+            throw IntentCommandLineError(fmt::format("{} needs a value", name));
         values[name] = arguments[++i];
     }
     const auto value = [&](std::string_view option) -> std::optional<std::string> {
@@ -158,8 +221,12 @@ std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>&
         return std::make_unique<OpenLineTypesDatabaseIntent>();
     }
     if (intent == exportData) {
-        return std::make_unique<ExportDataIntent>(enumValue<ExportDataType>(exportData, *value(exportData)), file,
-                                                  project);
+        const auto type = enumValue<ExportDataType>(exportData, *value(exportData));
+        // Without a file the CSV export asks for its columns in the window; a copy of the
+        // reference database has nothing to ask, and would write nothing.
+        if (type == ExportDataType::exportReferenceDatabase && !file)
+            throw IntentCommandLineError(fmt::format("{} exportReferenceDatabase needs {}", exportData, fileOption));
+        return std::make_unique<ExportDataIntent>(type, file, project);
     }
     if (intent == importData) {
         return std::make_unique<ImportDataIntent>(enumValue<ImportDataSource>(importData, *value(importData)), file,
@@ -203,30 +270,17 @@ std::filesystem::path absoluteCommandLinePath(std::string_view what, const std::
 }
 
 std::vector<std::string> withAbsoluteFiles(const std::vector<std::string>& arguments) {
-    std::vector<std::string> result;
+    const auto roles = readCommandLine(arguments);
     const auto absolute = [](const std::string& file) {
         std::error_code error;
         auto path = std::filesystem::absolute(file, error);
         return error ? file : path.string();
     };
-    bool filesOnly = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        result.push_back(argument);
-        if (i == 0) continue;
-        if (filesOnly) {
-            result.back() = absolute(argument);
-        } else if (argument == "--") {
-            filesOnly = true;
-        } else if (const auto values = intentOptionValueCount(argument)) {
-            for (int v = 0; v < *values && i + 1 < arguments.size(); ++v) {
-                ++i;
-                result.push_back(argument == fileOption ? absolute(arguments[i]) : arguments[i]);
-            }
-        } else if (!argument.starts_with("-")) {
-            result.back() = absolute(argument);
-        }
-    }
+    std::vector<std::string> result = arguments;
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+        if (roles[i] == ArgumentRole::file ||
+            (roles[i] == ArgumentRole::intentValue && arguments[i - 1] == fileOption))
+            result[i] = absolute(arguments[i]);
     return result;
 }
 
@@ -239,9 +293,14 @@ std::vector<std::string> withFrontmostProject(std::vector<std::string> arguments
         const auto source = platform::enumFromText<ImportDataSource>(arguments[i + 1]);
         return !source || ImportDataIntent::actsOnProject(*source);
     };
+    const auto roles = readCommandLine(arguments);
     std::optional<std::string> intent;
     bool named = false;
+    // The project goes before the files that follow "--", where it would be a file.
+    std::size_t end = arguments.size();
     for (std::size_t i = 1; i < arguments.size(); ++i) {
+        if (roles[i] == ArgumentRole::separator) end = i;
+        if (roles[i] != ArgumentRole::intentOption) continue;
         if (arguments[i] == projectOption) named = true;
         if (actsOnProject(i)) intent = arguments[i];
     }
@@ -249,15 +308,15 @@ std::vector<std::string> withFrontmostProject(std::vector<std::string> arguments
     if (!frontmost)
         throw IntentCommandLineError(*intent + " acts on a project, and no project window is open: open one first, "
                                                "or name it with --project UUID (its project settings show the UUID)");
-    arguments.push_back(std::string(projectOption));
-    arguments.push_back(frontmost->uuidString());
+    const std::string added[]{std::string(projectOption), frontmost->uuidString()};
+    arguments.insert(arguments.begin() + static_cast<std::ptrdiff_t>(end), std::begin(added), std::end(added));
     return arguments;
 }
 
 std::string intentCommandLineHelp() {
     return fmt::format("Requests to the program and its open project windows (projects and spectra by UUID):\n"
                        "  --export-data TYPE [--file PATH] --project UUID\n"
-                       "        Export Data; TYPE is one of: {}\n"
+                       "        Export Data; TYPE is one of: {} (exportReferenceDatabase needs --file)\n"
                        "  --import-data SOURCE [--file PATH] [--project UUID]\n"
                        "        Import Data; SOURCE is one of: {}\n"
                        "  --create-project SOURCE --file PATH --project UUID\n"

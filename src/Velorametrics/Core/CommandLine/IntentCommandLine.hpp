@@ -44,6 +44,26 @@ public:
 /// Finds an open project by its id; none when no window shows it.
 using OpenProjectLookup = std::function<std::shared_ptr<const Project>(const platform::UUID&)>;
 
+/// What an argument of the program's command line is. What follows "--" is a file, whatever it
+/// looks like; Qt's own options (with the value of those that take one) are Qt's.
+enum class ArgumentRole {
+    program,       ///< the program's name, first
+    programOption, ///< --help, -h, --version, --check-startup
+    intentOption,  ///< an intent option or one of its parameters (--open-statistics, --project, …)
+    intentValue,   ///< the value that follows one
+    qtOption,      ///< one of QGuiApplication's and QApplication's options (-platform, -reverse, -style=…)
+    qtValue,       ///< the value that follows one that takes it
+    separator,     ///< the first "--"
+    file,          ///< a file to open
+};
+
+/// The role of each argument (the program's name first): the one reading of a command line, for
+/// a first start and for what a later start hands to the running program. Throws
+/// IntentCommandLineError for an unknown option, a lone "-" before "--" (it names no file here:
+/// standard input is no project) and a Qt option without the value it takes. An intent option
+/// without its value is left to the intent's reading, which says so.
+std::vector<ArgumentRole> readCommandLine(const std::vector<std::string>& arguments);
+
 /// The intent the arguments ask for (the program's name first), or none when they name no
 /// intent option. Throws IntentCommandLineError for an unknown value, a missing value or
 /// option, a malformed UUID, a repeated or unrelated option, a catalog kind without a window, or
@@ -51,10 +71,6 @@ using OpenProjectLookup = std::function<std::shared_ptr<const Project>(const pla
 /// checked and no project is resolved.
 std::unique_ptr<AppIntent> intentFromCommandLine(const std::vector<std::string>& arguments,
                                                  const OpenProjectLookup& openProject);
-
-/// How many values follow an intent option: 0 for the options that stand alone, 1 for the
-/// others; none for an argument that is no intent option.
-std::optional<int> intentOptionValueCount(std::string_view argument);
 
 /// The path of a file named on the command line (`what` names the option, or "the file" for a
 /// file to open) made absolute against the current folder. Throws IntentCommandLineError, saying

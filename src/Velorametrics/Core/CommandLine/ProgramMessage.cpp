@@ -57,7 +57,9 @@ std::vector<std::string> decodeProgramRequest(std::string_view line) {
 }
 
 std::string encodeProgramAnswer(const ProgramAnswer& answer) {
-    return Json{{"status", answer.status}, {"message", platform::escapeInvalidUTF8(answer.message)}}.dump() + "\n";
+    Json message{{"status", answer.status}, {"message", platform::escapeInvalidUTF8(answer.message)}};
+    if (answer.ending) message["ending"] = true;
+    return message.dump() + "\n";
 }
 
 ProgramAnswer decodeProgramAnswer(std::string_view line) {
@@ -74,6 +76,10 @@ ProgramAnswer decodeProgramAnswer(std::string_view line) {
                                                                 status->get<std::int64_t>() <= 255;
         answer.status = inRange ? static_cast<int>(status->get<std::int64_t>()) : 1;
         answer.message = text->get<std::string>();
+        const auto ending = message.find("ending");
+        if (ending != message.end() && !ending->is_boolean())
+            throw ProgramMessageError("The answer's \"ending\" is no true or false.");
+        answer.ending = ending != message.end() && ending->get<bool>();
         return answer;
     }
     // Earlier builds answered {"error": text}, empty when all went well.

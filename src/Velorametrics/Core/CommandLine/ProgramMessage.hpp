@@ -6,6 +6,7 @@
 //
 //   {"arguments": ["velorametrics", "/home/ada/run 7.vlr", {"bytes": "L2hvbWUvYWRhL/8udmxy"}]}
 //   {"status": 1, "message": "Failed to copy reference database! …"}
+//   {"status": 1, "message": "…", "ending": true}     (the program ends: the start runs it itself)
 //
 // Arguments are bytes, not text (a file name may hold any byte but NUL): one that is UTF-8 goes
 // as a string, any other as {"bytes": Base64}, so that every file name arrives as it was given.
@@ -37,6 +38,9 @@ constexpr std::size_t largestProgramMessage = 1 << 20;
 struct ProgramAnswer {
     int status = 0;
     std::string message;
+    /// The program ends, and did not carry the request out: the later start carries it out
+    /// itself, as the program, once the ending one has let its lock go. Sent as "ending": true.
+    bool ending = false;
 
     friend bool operator==(const ProgramAnswer&, const ProgramAnswer&) = default;
 };

@@ -11,7 +11,12 @@ DocumentWindowModels::DocumentWindowModels(AppIntentService& intents) : intents_
         if (!handled || !handled->intent) return;
         const auto project = DocumentWindowModel::projectOf(*handled->intent);
         if (!project) return;
-        if (const auto model = windowModel(*project)) model->perform(*handled->intent, handled->outcome.lock());
+        if (const auto model = windowModel(*project))
+            model->perform(*handled->intent, handled->outcome.lock());
+        else if (const auto outcome = handled->outcome.lock())
+            // Its window closed meanwhile: whoever waits hears that nothing was done.
+            outcome->fail(std::string(handled->intent->title()) + ": no window shows the project " +
+                          project->uuidString() + "; nothing was done.");
     });
 }
 

@@ -117,6 +117,8 @@ TEST_F(IntentCommandLine, RefusesMalformedRequestsWithAReason) {
         {{"--open-about", "--open-window", "about"}, "Give one of"},
         {{"--open-window", "lineDatabase"}, "--open-window does not know \"lineDatabase\""},
         {{"--export-data", "exportReferenceDatabase", "--file", ""}, "--file is given an empty name, which names no file"},
+        {{"--export-data", "exportReferenceDatabase", "--project", projectID()},
+         "--export-data exportReferenceDatabase needs --file"},
     };
     for (const auto& c : cases) {
         try {
@@ -181,6 +183,77 @@ TEST_F(IntentCommandLine, ARequestFromTheCommandLineReachesTheWindowOfItsProject
     EXPECT_FALSE(run({}));
     EXPECT_EQ(csvDialogs, 1);
     EXPECT_EQ(opened, (std::vector<WindowLocator>{LineCatalogWindowLocator{project_->id}}));
+}
+
+// Qt's options go to Qt with their values, what follows "--" is a file whatever it looks like, and
+// a lone "-" is refused: read alike at a first start and in what a later start hands over.
+TEST(IntentCommandLineForwarding, QtOptionsGoToQtAndWhatFollowsTheSeparatorIsAFile) {
+    namespace fs = std::filesystem;
+    using Arguments = std::vector<std::string>;
+    const auto here = fs::current_path();
+    const struct {
+        Arguments given;
+        Arguments files;
+        Arguments qt;
+    } cases[]{
+        {{"--check-startup", "-reverse"}, {}, {"-reverse"}},
+        // Each -plugin takes the next argument as Qt does: "--" and "--open-about" are its values.
+        {{"-plugin", "--", "-plugin", "--open-about", "n/"}, {"n/"}, {"-plugin", "--", "-plugin", "--open-about"}},
+        {{"--", "--file", "x.vlr"}, {"--file", "x.vlr"}, {}},
+        {{"a.vlr", "-platform", "offscreen", "-style=fusion", "-qwindowtitle", "a.vlr", "-widgetcount"},
+         {"a.vlr"},
+         {"-platform", "offscreen", "-style=fusion", "-qwindowtitle", "a.vlr", "-widgetcount"}},
+        {{"-display", ":1", "-geometry", "640x480", "-session", "s", "-stylesheet", "q.qss", "-nograb", "b.vlr"},
+         {"b.vlr"},
+         {"-display", ":1", "-geometry", "640x480", "-session", "s", "-stylesheet", "q.qss", "-nograb"}},
+        {{"--", "-", "--", "--help"}, {"-", "--", "--help"}, {}},
+        {{"--open-about", "--", "--project", "p.vlr"}, {"--project", "p.vlr"}, {}},
+    };
+    for (const auto& c : cases) {
+        Arguments arguments{"velorametrics"};
+        arguments.insert(arguments.end(), c.given.begin(), c.given.end());
+        const auto commandLine = parseCommandLine(arguments);
+        Arguments files, qt;
+        for (const auto& file : commandLine.files) files.push_back(file.string());
+        Arguments expectedQt{"velorametrics"};
+        expectedQt.insert(expectedQt.end(), c.qt.begin(), c.qt.end());
+        EXPECT_EQ(files, c.files) << arguments[1];
+        EXPECT_EQ(commandLine.qtArguments, expectedQt) << arguments[1];
+        EXPECT_FALSE(commandLine.showHelp) << arguments[1];
+        // The running program reads what is handed over as the first start did: the same files,
+        // each made whole, and nothing else touched.
+        const auto forwarded = withAbsoluteFiles(arguments);
+        Arguments forwardedFiles;
+        for (const auto& file : parseCommandLine(forwarded).files) forwardedFiles.push_back(file.string());
+        Arguments whole;
+        for (const auto& file : c.files) whole.push_back((here / file).string());
+        EXPECT_EQ(forwardedFiles, whole) << arguments[1];
+        EXPECT_EQ(parseCommandLine(forwarded).qtArguments, expectedQt) << arguments[1];
+    }
+    const struct {
+        Arguments given;
+        const char* reason;
+    } refused[]{
+        {{"-"}, "\"-\" names no file here (a project is not read from standard input); name a file called \"-\" as ./-"},
+        {{"a.vlr", "-", "b.vlr"}, "\"-\" names no file here"},
+        {{"-platform"}, "-platform needs a value"},
+        {{"-bogus"}, "unknown option -bogus"},
+        {{"--reverse"}, "unknown option --reverse"},
+    };
+    for (const auto& c : refused) {
+        Arguments arguments{"velorametrics"};
+        arguments.insert(arguments.end(), c.given.begin(), c.given.end());
+        try {
+            parseCommandLine(arguments);
+            ADD_FAILURE() << "accepted " << c.given.front();
+        } catch (const IntentCommandLineError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+    }
+    // A project added for the frontmost window goes before the files, where it stays an option.
+    const auto id = platform::UUID::random();
+    EXPECT_EQ(withFrontmostProject({"v", "--export-data", "exportCSV", "--", "x.vlr"}, id),
+              (Arguments{"v", "--export-data", "exportCSV", "--project", id.uuidString(), "--", "x.vlr"}));
 }
 
 // A relative name is found from the current folder: from one that was removed, the request is

@@ -31,6 +31,9 @@ TEST(ProgramMessage, AnswersCarryStatusAndEscapedMessage) {
     EXPECT_EQ(decodeProgramAnswer(withoutLineFeed(line)),
               (ProgramAnswer{1, "Failed to copy reference database! /tmp/\\xFF.sqlite: denied"}));
     EXPECT_EQ(decodeProgramAnswer(withoutLineFeed(encodeProgramAnswer({}))), ProgramAnswer{});
+    EXPECT_EQ(withoutLineFeed(encodeProgramAnswer({1, "ends", true})), R"({"ending":true,"message":"ends","status":1})");
+    EXPECT_EQ(decodeProgramAnswer(withoutLineFeed(encodeProgramAnswer({1, "ends", true}))), (ProgramAnswer{1, "ends", true}));
+    EXPECT_THROW(decodeProgramAnswer(R"({"status":1,"message":"","ending":1})"), ProgramMessageError);
     const struct {
         const char* line;
         ProgramAnswer answer;
@@ -40,6 +43,9 @@ TEST(ProgramMessage, AnswersCarryStatusAndEscapedMessage) {
         {R"({"status":18446744073709551615,"message":""})", {1, ""}},
         {R"({"error":""})", {0, ""}},                                    // an earlier build's answers
         {R"({"error":"--bad is unknown"})", {1, "--bad is unknown"}},
+        // An ending program did not carry the request out: its start does.
+        {R"({"status":1,"message":"ends","ending":true})", {1, "ends", true}},
+        {R"({"status":0,"message":"","ending":false})", {0, ""}},
     };
     for (const auto& c : read) EXPECT_EQ(decodeProgramAnswer(c.line), c.answer) << c.line;
 }

@@ -389,10 +389,14 @@ TEST_F(WindowModel, AnIntentsOutcomeWaitsForTheWorkItStartedAndLearnsOfItsFailur
     ASSERT_TRUE(model_->documentModel()->alert);
     EXPECT_EQ(model_->documentModel()->alert->title, "Failed to import H5 dataset!");
 
-    // An intent no window takes up reports as soon as it is delivered.
+    // An intent no window takes up reports as soon as it is delivered, and says that nothing
+    // was done: it is no success.
     reports.clear();
-    post(ExportDataIntent(ExportDataType::exportCSV, std::nullopt, Project::makeNew()));
-    EXPECT_EQ(reports, (std::vector<std::vector<std::string>>{{}}));
+    const auto closed = Project::makeNew();
+    post(ExportDataIntent(ExportDataType::exportCSV, std::nullopt, closed));
+    EXPECT_EQ(reports, (std::vector<std::vector<std::string>>{
+                           {"Export Data: no window shows the project " + closed->id.uuidString() +
+                            "; nothing was done."}}));
 }
 
 TEST_F(WindowModel, ALaterWindowOfTheSameProjectKeepsItsEntryWhenTheEarlierOneEnds) {
