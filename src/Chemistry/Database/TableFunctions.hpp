@@ -16,6 +16,7 @@
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/Compositions/CompositionType.hpp"
 #include "Chemistry/Contaminations/Contamination.hpp"
+#include "Chemistry/Database/Catalogs/TypeCatalogRecord.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Chemistry/Materials/Material.hpp"
 #include "Chemistry/Templates/TemplateType.hpp"
@@ -101,8 +102,9 @@ struct ClusterTypeLibraryRows {
     static std::shared_ptr<ClusterTypeLibrary> firstItem(const Database&, const std::string&);
     static bool contains(const Database&, const platform::UUID&);
     static CatalogList catalogList(const Database&);
-    /// Updates the row with the catalog's UUID, else inserts one.
-    static void save(const Database&, const ClusterTypeLibrary&);
+    /// Updates the row with the catalog's UUID by what it changed against its read, else inserts
+    /// one; names the listed types left out as deleted since the read.
+    static SavedCatalog<ClusterType> save(const Database&, const ClusterTypeLibrary&);
     static void remove(const Database&, const ClusterTypeLibrary&);
     /// The catalog of the first row whose "libraryIdentifier" equals the text; nullptr when none.
     static std::shared_ptr<ClusterTypeLibrary> withIdentifier(const Database&, const std::string&);
@@ -115,7 +117,8 @@ struct CompositionTypeLibraryRows {
     static std::shared_ptr<CompositionTypeLibrary> firstItem(const Database&, const std::string&);
     static bool contains(const Database&, const platform::UUID&);
     static CatalogList catalogList(const Database&);
-    static void save(const Database&, const CompositionTypeLibrary&);
+    /// As the cluster type catalogs' save.
+    static SavedCatalog<CompositionType> save(const Database&, const CompositionTypeLibrary&);
     static void remove(const Database&, const CompositionTypeLibrary&);
     /// The catalog of the first row whose "libraryIdentifier" equals the text.
     static std::shared_ptr<CompositionTypeLibrary> withIdentifier(const Database&, const std::string&);

@@ -118,10 +118,14 @@ public:
         post(K::willChangeNotification());
         const auto name = catalog_->name();
         const auto uuid = catalog_->uuid().uuidString();
+        // A kind that lists types saves what the window changed onto the catalog as stored now,
+        // and tells which listed types it left out as deleted meanwhile.
         requireWritten(catalog_->save(std::nullopt, false), kindName(), name);
         post(K::didChangeNotification());
         log().notice(text(texts_.saved, name, uuid));
         catalogDidChange.send(false);
+        if constexpr (requires { catalog_->leftOutOfSave(); })
+            if (auto leftOut = leftOutOfSaveAlert(kindName(), *catalog_)) alert.send(std::move(*leftOut));
     }
 
     void save(const SaveAction& saveAction = {}) {

@@ -14,10 +14,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "Chemistry/Database/Catalogs/TypeCatalogRecord.hpp"
+#include "Chemistry/Database/Catalogs/TypeStore.hpp"
 #include "Chemistry/Database/Schema/ArrayColumns.hpp"
 #include "Chemistry/Database/Schema/TableSchema.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
@@ -37,6 +39,8 @@ public:
     using Item = Record;
     using Connection = referencedatabase::Connection;
     static constexpr std::string_view tableName = Traits::tableName;
+    /// The store kind of the items, which knows which of them were deleted since a read.
+    static constexpr store::TypeKind typeKind = Traits::typeKind;
 
     /// The table's key and name for the operations every table shares (its columns are this
     /// type's own statements).
@@ -303,26 +307,148 @@ private:
 
 };
 
-/// Updates the stored catalog (its revision raised by one) or inserts a new one, with the items it
-/// lists that are not stored yet, in one savepoint; then logs `updated` or `inserted` followed by the catalog's name.
-/// The items the save inserts are handed to `added` once the save is done.
+/// The members a window lists, as it changed them against its read, put onto the members stored
+/// now: the members it removed go, the members it added come after the member before them in the
+/// window (first without one), and what others added or removed meanwhile stays so. A type listed
+/// more than once counts by its occurrences. When the window changed the order of the members it
+/// read, its order holds for those it lists.
+template <typename Item>
+std::vector<Item> mergedMembers(const std::vector<Item>& stored, const std::vector<Item>& window,
+                                const std::vector<platform::UUID>& read) {
+    const auto count = [](const auto& list, const platform::UUID& uuid) {
+        return std::size_t(std::count_if(list.begin(), list.end(), [&](const auto& x) {
+            if constexpr (std::is_same_v<std::decay_t<decltype(x)>, platform::UUID>)
+                return x == uuid;
+            else
+                return x.uuid == uuid;
+        }));
+    };
+    // The occurrences the window removed of each type it read go, the last ones first.
+    std::map<platform::UUID, std::size_t> removed;
+    for (const auto& uuid : read)
+        if (!removed.contains(uuid)) {
+            const auto was = count(read, uuid), is = count(window, uuid);
+            removed[uuid] = was > is ? was - is : 0;
+        }
+    std::vector<Item> merged;
+    for (auto item = stored.rbegin(); item != stored.rend(); ++item) {
+        const auto found = removed.find(item->uuid);
+        if (found != removed.end() && found->second > 0) {
+            --found->second;
+            continue;
+        }
+        merged.insert(merged.begin(), *item);
+    }
+    // The window's order of the members it read, against the read's order.
+    std::vector<platform::UUID> windowOrder;
+    for (const auto& item : window)
+        if (count(read, item.uuid) > 0) windowOrder.push_back(item.uuid);
+    std::vector<platform::UUID> readOrder;
+    for (const auto& uuid : read)
+        if (count(windowOrder, uuid) > 0) readOrder.push_back(uuid);
+    std::vector<platform::UUID> firstWindowOrder, firstReadOrder;
+    for (const auto& uuid : windowOrder)
+        if (count(firstWindowOrder, uuid) == 0) firstWindowOrder.push_back(uuid);
+    for (const auto& uuid : readOrder)
+        if (count(firstReadOrder, uuid) == 0) firstReadOrder.push_back(uuid);
+    if (firstWindowOrder != firstReadOrder) {
+        const auto rank = [&](const platform::UUID& uuid) {
+            const auto at = std::find(firstWindowOrder.begin(), firstWindowOrder.end(), uuid);
+            return std::size_t(at - firstWindowOrder.begin());
+        };
+        // Only the members the window listed are moved: others keep their places among them.
+        std::vector<std::size_t> places;
+        std::vector<Item> moved;
+        for (std::size_t i = 0; i < merged.size(); ++i)
+            if (rank(merged[i].uuid) < firstWindowOrder.size()) {
+                places.push_back(i);
+                moved.push_back(merged[i]);
+            }
+        std::stable_sort(moved.begin(), moved.end(),
+                         [&](const Item& a, const Item& b) { return rank(a.uuid) < rank(b.uuid); });
+        for (std::size_t k = 0; k < places.size(); ++k) merged[places[k]] = moved[k];
+    }
+    // The occurrences the window added, unless the stored list has them already.
+    std::map<platform::UUID, std::size_t> seen;
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        const auto occurrence = ++seen[window[i].uuid];
+        if (occurrence <= count(read, window[i].uuid) || occurrence <= count(merged, window[i].uuid)) continue;
+        auto at = merged.begin();
+        for (std::size_t j = i; j-- > 0;) {
+            const auto before = std::find_if(merged.rbegin(), merged.rend(),
+                                             [&](const Item& x) { return x.uuid == window[j].uuid; });
+            if (before != merged.rend()) {
+                at = before.base();
+                break;
+            }
+        }
+        merged.insert(at, window[i]);
+    }
+    return merged;
+}
+
+/// Saves the catalog, in one savepoint. With a read of its own stored row (`read`), only what it
+/// changed against that read (members added and removed, their order, its name and flags) is put
+/// onto the row as stored now, its revision raised by one; else (a new catalog, or its row
+/// deleted meanwhile) it is stored whole. Listed types that no row holds are inserted, but not
+/// one deleted from the store since the read: it is left out and named in the result. Then logs
+/// `updated` or `inserted` followed by the catalog's name; the items the save inserts are handed
+/// to `added` once the save is done.
 template <typename Table, typename Added>
-void saveCatalog(const referencedatabase::ReferenceDatabase& database, const typename Table::Record& catalog,
-                 const platform::Logger& logger, std::string_view updated, std::string_view inserted, Added added) {
+SavedCatalog<typename Table::ItemTable::Item> saveCatalog(const referencedatabase::ReferenceDatabase& database,
+                                                 const typename Table::Record& catalog,
+                                                 const std::optional<StoredCatalogRead>& read,
+                                                 const platform::Logger& logger, std::string_view updated,
+                                                 std::string_view inserted, Added added) {
+    using Item = typename Table::ItemTable::Item;
     bool stored = false;
     std::vector<platform::UUID> inserts;
+    SavedCatalog<Item> result;
+    const auto state = store::storeOf(database);
+    const auto& revisions = state->of(Table::typeKind);
+    // Taken before the write: a type deleted after it is left out of a later save, not listed again.
+    const auto revision = revisions.current();
     database.perform([&](referencedatabase::Connection& c) {
         inSavepoint(c, [&] {
-            inserts = Table::missingItems(catalog.catalogItems, c);
-            stored = Table::contains(catalog.uuid, c);
+            auto target = catalog;
+            const auto current = Table::item(catalog.uuid, c);
+            stored = current.has_value();
+            if (current && read && read->uuid == catalog.uuid) {
+                target = *current;
+                target.version = catalog.version;
+                target.lastRevisedBy = catalog.lastRevisedBy;
+                if (catalog.name != read->name) {
+                    target.name = catalog.name;
+                    target.nameIDL = catalog.nameIDL;
+                }
+                if (catalog.privateAccess != read->privateAccess) target.privateAccess = catalog.privateAccess;
+                if (catalog.isDefault != read->isDefault) target.isDefault = catalog.isDefault;
+                target.catalogItems = mergedMembers(current->catalogItems, catalog.catalogItems, read->members);
+            }
+            result.leftOut.clear();
+            if (read)
+                std::erase_if(target.catalogItems, [&](const Item& item) {
+                    const bool deleted = !Table::ItemTable::contains(item.uuid, c) &&
+                                         revisions.deletedSince(item.uuid, read->typeRevision);
+                    if (deleted) result.leftOut.push_back(item);
+                    return deleted;
+                });
+            inserts = Table::missingItems(target.catalogItems, c);
             if (stored)
-                Table::update(catalog, c);
+                Table::update(target, c);
             else
-                Table::insert(catalog, c);
+                Table::insert(target, c);
         });
     });
+    auto own = catalog;
+    std::erase_if(own.catalogItems, [&](const Item& item) {
+        return std::any_of(result.leftOut.begin(), result.leftOut.end(),
+                           [&](const Item& out) { return out.uuid == item.uuid; });
+    });
+    result.read = storedCatalogRead(own, revision);
     logger.info("{}{}", stored ? updated : inserted, catalog.name);
     added(inserts);
+    return result;
 }
 
 } // namespace chemistry::detail
