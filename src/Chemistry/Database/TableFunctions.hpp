@@ -17,6 +17,7 @@
 #include "Chemistry/Compositions/CompositionType.hpp"
 #include "Chemistry/Contaminations/Contamination.hpp"
 #include "Chemistry/Database/Catalogs/TypeCatalogRecord.hpp"
+#include "Chemistry/Database/Targets/TargetRecord.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Chemistry/Materials/Material.hpp"
 #include "Chemistry/Templates/TemplateType.hpp"
@@ -169,8 +170,11 @@ struct SpectrumTemplateRows {
     static CatalogList catalogList(const Database&);
     /// (name, UUID) of every template, unsorted.
     static CatalogList entries(const Database&);
-    /// Updates the template's row or inserts one, and writes its template types.
+    /// Updates the template's row by what the template changed against its read (all of it
+    /// without one) or inserts one, and writes its template types.
     static void save(const Database&, const SpectrumTemplate&);
+    /// A template of its own with the values of the given one, as its read.
+    static std::shared_ptr<const SpectrumTemplate> snapshot(const SpectrumTemplate&);
     static void remove(const Database&, const SpectrumTemplate&);
 };
 
@@ -181,8 +185,11 @@ struct TargetRows {
     static std::shared_ptr<Target> firstItem(const Database&, const std::string&);
     static bool contains(const Database&, const platform::UUID&);
     static CatalogList catalogList(const Database&);
-    /// Updates the row with the target's UUID, or inserts one.
+    /// Updates the row with the target's UUID by what the target changed against its read (all
+    /// of it without one), or inserts one.
     static void save(const Database&, const Target&);
+    /// The target's values as a row holds them.
+    static TargetRecord record(const Target&);
     static void remove(const Database&, const Target&);
     /// The target whose "targetIdentifier" equals the text.
     static std::shared_ptr<Target> withIdentifier(const Database&, const std::string&);
