@@ -276,8 +276,10 @@ private:
         std::shared_ptr<K> made = make(*source);
         made->setVersion(K::currentVersion);
         made->setRevision(1);
+        std::optional<platform::Alert> leftOut;
         try {
             requireWritten(made->save(std::nullopt, false), kindName(), made->name());
+            if constexpr (requires { made->leftOutOfSave(); }) leftOut = leftOutOfSaveAlert(kindName(), *made);
             log().notice(text(texts_.copied, source->name(), source->uuid().uuidString()));
             catalogMapping_ = sortedList();
         } catch (const std::exception& error) {
@@ -287,6 +289,7 @@ private:
         }
         select(made->id());
         objectWillChange.send({});
+        if (leftOut) alert.send(std::move(*leftOut));
     }
 
     CatalogCommandTexts texts_;

@@ -273,8 +273,10 @@ void ClusterCatalogViewModel::copyCatalog() {
     made->setVersion(3.0f);
     made->setRevision(1);
     made->setIsDefault(false);
+    std::optional<platform::Alert> leftOut;
     try {
         requireWritten(made->save(std::nullopt, false), kindName, made->name());
+        leftOut = leftOutOfSaveAlert(kindName, *made);
         log().notice("Copied cluster types library {} ({})", clusterCatalog_->name(),
                      clusterCatalog_->uuid().uuidString());
         clusterCatalogMapping_ = clusterCatalogList();
@@ -285,6 +287,7 @@ void ClusterCatalogViewModel::copyCatalog() {
         return;
     }
     selectCatalog(made->uuid());
+    if (leftOut) raise(std::move(*leftOut));
 }
 
 void ClusterCatalogViewModel::renameCatalog(const std::optional<std::string>& typed) {
