@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "Chemistry/Database/Catalogs/ChangedFields.hpp"
 #include "Chemistry/Database/Materials/ReferenceDatabaseMaterials.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Collation.hpp"
@@ -26,18 +27,9 @@ const platform::Logger& logger() {
 /// The stored material with the fields the window changed against its read of it.
 Material mergedMaterial(const Material& stored, const Material& read, const Material& window) {
     auto merged = Material::copying(stored, true);
-    const auto take = [&](auto member) {
-        if (!(window.*member == read.*member)) merged.*member = window.*member;
-    };
-    take(&Material::name);
-    take(&Material::material);
-    take(&Material::batch);
-    take(&Material::sample);
-    take(&Material::producer);
-    take(&Material::produced);
-    take(&Material::isCoated);
-    take(&Material::coating);
-    take(&Material::note);
+    chemistry::detail::takeChangedFields(merged, read, window, &Material::name, &Material::material, &Material::batch,
+                                         &Material::sample, &Material::producer, &Material::produced,
+                                         &Material::isCoated, &Material::coating, &Material::note);
     if (window.density() != read.density()) merged.setDensity(window.density());
     if (window.coatingThickness() != read.coatingThickness()) merged.setCoatingThickness(window.coatingThickness());
     if (window.coatingDensity() != read.coatingDensity()) merged.setCoatingDensity(window.coatingDensity());

@@ -1,6 +1,7 @@
 #include "Chemistry/Database/Targets/ReferenceDatabaseTargets.hpp"
 
 #include "Chemistry/Database/Catalogs/CatalogMerge.hpp"
+#include "Chemistry/Database/Catalogs/ChangedFields.hpp"
 
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Contaminations/ContaminationTable.hpp"
@@ -76,24 +77,12 @@ std::vector<std::pair<std::string, platform::UUID>> targetCatalogList(const Refe
 }
 
 TargetRecord mergedTarget(TargetRecord stored, const TargetRecord& read, const TargetRecord& window) {
-    const auto take = [&](auto member) {
-        if (!(window.*member == read.*member)) stored.*member = window.*member;
-    };
-    take(&TargetRecord::name);
-    take(&TargetRecord::identifier);
-    take(&TargetRecord::type);
-    take(&TargetRecord::material);
-    take(&TargetRecord::serial);
-    take(&TargetRecord::solventID);
-    take(&TargetRecord::solute1ID);
-    take(&TargetRecord::solute2ID);
-    take(&TargetRecord::solute3ID);
-    take(&TargetRecord::solute1Molarity);
-    take(&TargetRecord::solute2Molarity);
-    take(&TargetRecord::solute3Molarity);
-    take(&TargetRecord::info);
-    take(&TargetRecord::privateAccess);
-    take(&TargetRecord::isDefault);
+    detail::takeChangedFields(stored, read, window, &TargetRecord::name, &TargetRecord::identifier, &TargetRecord::type,
+                              &TargetRecord::material, &TargetRecord::serial, &TargetRecord::solventID,
+                              &TargetRecord::solute1ID, &TargetRecord::solute2ID, &TargetRecord::solute3ID,
+                              &TargetRecord::solute1Molarity, &TargetRecord::solute2Molarity,
+                              &TargetRecord::solute3Molarity, &TargetRecord::info, &TargetRecord::privateAccess,
+                              &TargetRecord::isDefault);
     stored.version = window.version;
     stored.lastRevisedBy = window.lastRevisedBy;
     stored.references = detail::mergedUUIDs(stored.references, window.references, read.references);

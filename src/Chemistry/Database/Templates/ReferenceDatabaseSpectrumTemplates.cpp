@@ -1,6 +1,7 @@
 #include "Chemistry/Database/Templates/ReferenceDatabaseSpectrumTemplates.hpp"
 
 #include "Chemistry/Database/Catalogs/CatalogMerge.hpp"
+#include "Chemistry/Database/Catalogs/ChangedFields.hpp"
 
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
@@ -55,15 +56,9 @@ std::vector<std::pair<std::string, platform::UUID>> spectrumTemplateIdentifierLi
 
 SpectrumTemplateRecord mergedSpectrumTemplate(SpectrumTemplateRecord stored, const SpectrumTemplateRecord& read,
                                               const SpectrumTemplateRecord& window) {
-    const auto take = [&](auto member) {
-        if (!(window.*member == read.*member)) stored.*member = window.*member;
-    };
-    take(&SpectrumTemplateRecord::name);
-    take(&SpectrumTemplateRecord::nameIDL);
-    take(&SpectrumTemplateRecord::identifier);
-    take(&SpectrumTemplateRecord::notes);
-    take(&SpectrumTemplateRecord::privateAccess);
-    take(&SpectrumTemplateRecord::isDefault);
+    detail::takeChangedFields(stored, read, window, &SpectrumTemplateRecord::name, &SpectrumTemplateRecord::nameIDL,
+                              &SpectrumTemplateRecord::identifier, &SpectrumTemplateRecord::notes,
+                              &SpectrumTemplateRecord::privateAccess, &SpectrumTemplateRecord::isDefault);
     stored.version = window.version;
     stored.lastRevisedBy = window.lastRevisedBy;
     // A template type's every field counts, its colour and flags too.
