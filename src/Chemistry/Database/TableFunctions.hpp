@@ -16,6 +16,8 @@
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/Compositions/CompositionType.hpp"
 #include "Chemistry/Contaminations/Contamination.hpp"
+#include "Chemistry/Database/Catalogs/TypeCatalogRecord.hpp"
+#include "Chemistry/Database/Targets/TargetRecord.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Chemistry/Materials/Material.hpp"
 #include "Chemistry/Templates/TemplateType.hpp"
@@ -101,8 +103,9 @@ struct ClusterTypeLibraryRows {
     static std::shared_ptr<ClusterTypeLibrary> firstItem(const Database&, const std::string&);
     static bool contains(const Database&, const platform::UUID&);
     static CatalogList catalogList(const Database&);
-    /// Updates the row with the catalog's UUID, else inserts one.
-    static void save(const Database&, const ClusterTypeLibrary&);
+    /// Updates the row with the catalog's UUID by what it changed against its read, else inserts
+    /// one; names the listed types left out as deleted since the read.
+    static SavedCatalog<ClusterType> save(const Database&, const ClusterTypeLibrary&);
     static void remove(const Database&, const ClusterTypeLibrary&);
     /// The catalog of the first row whose "libraryIdentifier" equals the text; nullptr when none.
     static std::shared_ptr<ClusterTypeLibrary> withIdentifier(const Database&, const std::string&);
@@ -115,7 +118,8 @@ struct CompositionTypeLibraryRows {
     static std::shared_ptr<CompositionTypeLibrary> firstItem(const Database&, const std::string&);
     static bool contains(const Database&, const platform::UUID&);
     static CatalogList catalogList(const Database&);
-    static void save(const Database&, const CompositionTypeLibrary&);
+    /// As the cluster type catalogs' save.
+    static SavedCatalog<CompositionType> save(const Database&, const CompositionTypeLibrary&);
     static void remove(const Database&, const CompositionTypeLibrary&);
     /// The catalog of the first row whose "libraryIdentifier" equals the text.
     static std::shared_ptr<CompositionTypeLibrary> withIdentifier(const Database&, const std::string&);
@@ -166,8 +170,11 @@ struct SpectrumTemplateRows {
     static CatalogList catalogList(const Database&);
     /// (name, UUID) of every template, unsorted.
     static CatalogList entries(const Database&);
-    /// Updates the template's row or inserts one, and writes its template types.
+    /// Updates the template's row by what the template changed against its read (all of it
+    /// without one) or inserts one, and writes its template types.
     static void save(const Database&, const SpectrumTemplate&);
+    /// A template of its own with the values of the given one, as its read.
+    static std::shared_ptr<const SpectrumTemplate> snapshot(const SpectrumTemplate&);
     static void remove(const Database&, const SpectrumTemplate&);
 };
 
@@ -178,8 +185,11 @@ struct TargetRows {
     static std::shared_ptr<Target> firstItem(const Database&, const std::string&);
     static bool contains(const Database&, const platform::UUID&);
     static CatalogList catalogList(const Database&);
-    /// Updates the row with the target's UUID, or inserts one.
+    /// Updates the row with the target's UUID by what the target changed against its read (all
+    /// of it without one), or inserts one.
     static void save(const Database&, const Target&);
+    /// The target's values as a row holds them.
+    static TargetRecord record(const Target&);
     static void remove(const Database&, const Target&);
     /// The target whose "targetIdentifier" equals the text.
     static std::shared_ptr<Target> withIdentifier(const Database&, const std::string&);

@@ -34,16 +34,20 @@ ClusterTypeLibrary::ClusterTypeLibrary(std::optional<platform::UUID> uuid, std::
 }
 
 std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::copying(const ClusterTypeLibrary& other, bool keepUUID) {
-    return std::make_shared<ClusterTypeLibrary>(
+    auto made = std::make_shared<ClusterTypeLibrary>(
         keepUUID ? std::optional(other.uuid()) : std::nullopt, other.name(), other.identifier(), other.version(),
         other.revision(), other.lastSaved(), other.lastRevisedBy(), other.nameIDL(), other.createdOn(),
         other.privateAccess(), other.isDefault(), other.catalogItems());
+    // The copy lists what the other read: a type deleted since is not stored with it.
+    made->setStoredRead(other.storedRead());
+    return made;
 }
 
 void ClusterTypeLibrary::copy(const ClusterTypeLibrary& other) {
     if (&other == this) return;
     copyRecord(other);
     setCatalogItems(other.catalogItems());
+    setStoredRead(other.storedRead());
 }
 
 std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::copy() const { return makeCopy(*this); }

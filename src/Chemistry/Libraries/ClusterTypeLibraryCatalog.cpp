@@ -2,6 +2,8 @@
 
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 
+#include <algorithm>
+
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -174,7 +176,18 @@ bool ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool a
             log().warning("No reference database: cluster type library {} was not written", name());
             return false;
         }
-        throughDatabase([&] { ClusterTypeLibraryRows::save(*database, *this); });
+        const auto saved = throughDatabase([&] { return ClusterTypeLibraryRows::save(*database, *this); });
+        // The window's list without what the save left out; its next save changes what it reads now.
+        if (!saved.leftOut.empty()) {
+            auto items = catalogItems();
+            std::erase_if(items, [&](const auto& item) {
+                return std::any_of(saved.leftOut.begin(), saved.leftOut.end(),
+                                   [&](const auto& out) { return out.uuid == item.uuid; });
+            });
+            setCatalogItems(std::move(items));
+        }
+        leftOutOfSave_.setWrappedValue(saved.leftOut);
+        setStoredRead(saved.read);
         return true;
     }
     const auto id = archiveInDirectory(prefix("save(producer:archive:)", 274) + " Project's directory for " +

@@ -39,16 +39,20 @@ CompositionTypeLibrary::CompositionTypeLibrary(std::optional<platform::UUID> uui
 
 std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::copying(const CompositionTypeLibrary& other,
                                                                         bool keepUUID) {
-    return std::make_shared<CompositionTypeLibrary>(
+    auto made = std::make_shared<CompositionTypeLibrary>(
         keepUUID ? std::optional(other.uuid()) : std::nullopt, other.name(), other.identifier(), other.nameIDL(),
         other.version(), other.revision(), other.lastSaved(), other.lastRevisedBy(), other.createdOn(),
         other.privateAccess(), other.isDefault(), other.catalogItems());
+    // The copy lists what the other read: a type deleted since is not stored with it.
+    made->setStoredRead(other.storedRead());
+    return made;
 }
 
 void CompositionTypeLibrary::copy(const CompositionTypeLibrary& other) {
     if (&other == this) return;
     copyRecord(other);
     setCatalogItems(other.catalogItems());
+    setStoredRead(other.storedRead());
 }
 
 std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::copy() const { return makeCopy(*this); }

@@ -17,6 +17,7 @@
 
 #include "Chemistry/Catalogs/CatalogRecord.hpp"
 #include "Chemistry/Catalogs/TypeCatalog.hpp"
+#include "Chemistry/Database/Catalogs/TypeCatalogRecord.hpp"
 #include "Chemistry/Compositions/CompositionType.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
@@ -100,6 +101,14 @@ public:
     /// True once the catalog is written; false when nothing was written and no error says why
     /// (no reference database; for some kinds the built-in default catalog).
     bool save(const std::optional<std::string>& producer, bool archive);
+    /// What this catalog read of its stored row (none for a catalog not read from the database):
+    /// a save into the database writes only what was changed against it (see StoredCatalogRead),
+    /// and leaves out a listed type deleted from the store since.
+    std::optional<StoredCatalogRead> storedRead() const { return storedRead_.wrappedValue(); }
+    void setStoredRead(std::optional<StoredCatalogRead> read) { storedRead_.setWrappedValue(std::move(read)); }
+    /// The listed types that the last save into the database left out because they were deleted
+    /// from the store since the catalog was read (they are no longer listed here either).
+    std::vector<CompositionType> leftOutOfSave() const { return leftOutOfSave_.wrappedValue(); }
     static void delete_(const std::shared_ptr<CompositionTypeLibrary>& catalog, bool archive);
 
     static CatalogList catalogList(CatalogSource source);
@@ -126,6 +135,8 @@ private:
     void ensureUnidentifiedType();
 
     Synchronized<std::vector<CompositionType>> catalogItems_{std::vector<CompositionType>{}};
+    Synchronized<std::optional<StoredCatalogRead>> storedRead_{std::nullopt};
+    Synchronized<std::vector<CompositionType>> leftOutOfSave_{std::vector<CompositionType>{}};
 };
 
 } // namespace chemistry

@@ -2,6 +2,8 @@
 
 #include "Chemistry/Libraries/CompositionTypeLibrary.hpp"
 
+#include <algorithm>
+
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -154,7 +156,18 @@ bool CompositionTypeLibrary::save(const std::optional<std::string>& producer, bo
             log().warning("No reference database: composition types library {} was not written", name());
             return false;
         }
-        throughDatabase([&] { CompositionTypeLibraryRows::save(*database, *this); });
+        const auto saved = throughDatabase([&] { return CompositionTypeLibraryRows::save(*database, *this); });
+        // The window's list without what the save left out; its next save changes what it reads now.
+        if (!saved.leftOut.empty()) {
+            auto items = catalogItems();
+            std::erase_if(items, [&](const auto& item) {
+                return std::any_of(saved.leftOut.begin(), saved.leftOut.end(),
+                                   [&](const auto& out) { return out.uuid == item.uuid; });
+            });
+            setCatalogItems(std::move(items));
+        }
+        leftOutOfSave_.setWrappedValue(saved.leftOut);
+        setStoredRead(saved.read);
         return true;
     }
     const auto id = identifier();

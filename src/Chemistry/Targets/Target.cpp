@@ -131,6 +131,7 @@ void Target::copy(const Target& other) {
     const auto ownNameIDL = nameIDL();
     copyRecord(other);
     setNameIDL(ownNameIDL);
+    setStoredRead(other.storedRead());
     setType(other.type());
     setContaminations(other.contaminations());
     setMaterial(other.material());

@@ -22,6 +22,7 @@
 #include "Chemistry/Catalogs/CatalogRecord.hpp"
 #include "Chemistry/Catalogs/TypeCatalog.hpp"
 #include "Chemistry/Contaminations/Contamination.hpp"
+#include "Chemistry/Database/Targets/TargetRecord.hpp"
 #include "Chemistry/Storage/CodingKeyTable.hpp"
 #include "Chemistry/Substances/Substance.hpp"
 #include "Chemistry/Targets/TargetType.hpp"
@@ -195,6 +196,10 @@ public:
     /// (no reference database; for some kinds the built-in default catalog).
     bool save(const std::optional<std::string>& producer, bool archive);
     bool save() { return save(std::nullopt, false); }
+    /// What this target read of its stored row (none for one not read from the database): a save
+    /// into the database writes only the fields and contaminations changed against it.
+    std::optional<TargetRecord> storedRead() const { return storedRead_.wrappedValue(); }
+    void setStoredRead(std::optional<TargetRecord> read) { storedRead_.setWrappedValue(std::move(read)); }
     static void delete_(const std::shared_ptr<Target>& target, bool archive);
 
     /// Database: the stored (name, UUID) pairs in the table's order; archive: the sorted list.
@@ -215,6 +220,7 @@ public:
     static void resetTargetCache();
 
 private:
+    Synchronized<std::optional<TargetRecord>> storedRead_{std::nullopt};
     Synchronized<TargetType> type_{TargetType::metal};
     Synchronized<std::vector<Contamination>> contaminations_{std::vector<Contamination>{}};
     Synchronized<std::optional<std::string>> material_{std::nullopt};

@@ -151,6 +151,8 @@ bool Target::save(const std::optional<std::string>& producer, bool archive) {
             return false;
         }
         throughDatabase([&] { TargetRows::save(*d, *this); });
+        // Its next save writes what it changes from now on.
+        setStoredRead(TargetRows::record(*this));
         log().info(" Updated target {} ({}) in data base", name(), uuid().uuidString());
         return true;
     }

@@ -114,6 +114,7 @@ void SpectrumTemplate::copy(const SpectrumTemplate& other) {
     copyRecord(other);
     setNotes(other.notes());
     setCatalogItems(other.catalogItems());
+    setStoredRead(other.storedRead());
 }
 
 std::shared_ptr<SpectrumTemplate> SpectrumTemplate::copy() const { return makeCopy(*this); }

@@ -119,6 +119,11 @@ public:
     /// True once the catalog is written; false when nothing was written and no error says why
     /// (no reference database; for some kinds the built-in default catalog).
     bool save(const std::optional<std::string>& producer, bool archive);
+    /// What this template read of its stored row, as a template of its own (none for one not read
+    /// from the database): a save into the database writes only the fields and template types
+    /// changed against it.
+    std::shared_ptr<const SpectrumTemplate> storedRead() const { return storedRead_.wrappedValue(); }
+    void setStoredRead(std::shared_ptr<const SpectrumTemplate> read) { storedRead_.setWrappedValue(std::move(read)); }
     static void delete_(const std::shared_ptr<SpectrumTemplate>& catalog, bool archive);
 
     static CatalogList catalogList(bool archive);
@@ -134,6 +139,7 @@ public:
     static std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase();
 
 private:
+    Synchronized<std::shared_ptr<const SpectrumTemplate>> storedRead_{nullptr};
     Synchronized<std::vector<TemplateType>> catalogItems_{std::vector<TemplateType>{}};
     Synchronized<std::optional<std::string>> notes_{std::nullopt};
 };

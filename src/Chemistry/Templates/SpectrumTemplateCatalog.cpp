@@ -136,6 +136,8 @@ bool SpectrumTemplate::save(const std::optional<std::string>& producer, bool arc
         }
         log().info("Update template {} ({}) in data base", name(), uuid().uuidString());
         throughDatabase([&] { SpectrumTemplateRows::save(*d, *this); });
+        // Its next save writes what it changes from now on.
+        setStoredRead(SpectrumTemplateRows::snapshot(*this));
         return true;
     }
     const auto id = archiveInDirectory(

@@ -118,10 +118,14 @@ public:
         post(K::willChangeNotification());
         const auto name = catalog_->name();
         const auto uuid = catalog_->uuid().uuidString();
+        // A kind that lists types saves what the window changed onto the catalog as stored now,
+        // and tells which listed types it left out as deleted meanwhile.
         requireWritten(catalog_->save(std::nullopt, false), kindName(), name);
         post(K::didChangeNotification());
         log().notice(text(texts_.saved, name, uuid));
         catalogDidChange.send(false);
+        if constexpr (requires { catalog_->leftOutOfSave(); })
+            if (auto leftOut = leftOutOfSaveAlert(kindName(), *catalog_)) alert.send(std::move(*leftOut));
     }
 
     void save(const SaveAction& saveAction = {}) {
@@ -272,8 +276,10 @@ private:
         std::shared_ptr<K> made = make(*source);
         made->setVersion(K::currentVersion);
         made->setRevision(1);
+        std::optional<platform::Alert> leftOut;
         try {
             requireWritten(made->save(std::nullopt, false), kindName(), made->name());
+            if constexpr (requires { made->leftOutOfSave(); }) leftOut = leftOutOfSaveAlert(kindName(), *made);
             log().notice(text(texts_.copied, source->name(), source->uuid().uuidString()));
             catalogMapping_ = sortedList();
         } catch (const std::exception& error) {
@@ -283,6 +289,7 @@ private:
         }
         select(made->id());
         objectWillChange.send({});
+        if (leftOut) alert.send(std::move(*leftOut));
     }
 
     CatalogCommandTexts texts_;

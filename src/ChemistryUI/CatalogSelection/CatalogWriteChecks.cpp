@@ -51,4 +51,17 @@ std::string copyName(const chemistry::CatalogList& list, const std::string& sour
         if (auto numbered = base + " " + std::to_string(number); !taken(numbered)) return numbered;
 }
 
+std::optional<platform::Alert> leftOutOfSaveAlert(std::string_view kind, std::string_view name,
+                                                  const std::vector<std::string>& typeNames) {
+    if (typeNames.empty()) return std::nullopt;
+    std::string list;
+    for (const auto& type : typeNames) list += (list.empty() ? "" : ", ") + type;
+    return platform::Alert("The " + std::string(kind) + " " + std::string(name) +
+                               " was saved without types that were deleted",
+                           std::optional<std::string>(
+                               "Left out because they were deleted from the reference database since this window "
+                               "read them: " +
+                               list + "."));
+}
+
 } // namespace chemistryui

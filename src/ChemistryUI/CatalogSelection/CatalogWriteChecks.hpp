@@ -10,8 +10,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Chemistry/Catalogs/CatalogLists.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
 namespace chemistryui {
@@ -41,5 +43,18 @@ bool nameTakenByAnother(const chemistry::CatalogList& list, const std::string& n
 /// when a listed catalog has that name already, the first of "Default Copy 2", "Default Copy 3",
 /// … that none has, so that every copy is told apart from the others in the catalog lists.
 std::string copyName(const chemistry::CatalogList& list, const std::string& source, std::string_view suffix = " Copy");
+
+/// What a catalog save tells when it left out listed types that were deleted from the reference
+/// database since the window read them (none when it left out nothing). `kind` as above.
+std::optional<platform::Alert> leftOutOfSaveAlert(std::string_view kind, std::string_view name,
+                                                  const std::vector<std::string>& typeNames);
+
+/// The alert of the catalog's last save, with its left-out types' names.
+template <typename Catalog>
+std::optional<platform::Alert> leftOutOfSaveAlert(std::string_view kind, const Catalog& catalog) {
+    std::vector<std::string> names;
+    for (const auto& type : catalog.leftOutOfSave()) names.push_back(type.name);
+    return leftOutOfSaveAlert(kind, catalog.name(), names);
+}
 
 } // namespace chemistryui

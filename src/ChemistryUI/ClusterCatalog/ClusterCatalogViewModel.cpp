@@ -148,16 +148,20 @@ void ClusterCatalogViewModel::loadClusterCatalog() {
         raise(platform::Alert("Failed to load the cluster catalog!", error));
         return;
     }
+    showRows(*library, revision);
+    if (!rows.value().empty()) selectRow(rows.value().front()->id());
+    clusterCatalog_ = std::move(library);
+    catalogDidChange.send(false);
+}
+
+void ClusterCatalogViewModel::showRows(const ClusterTypeLibrary& library, std::uint64_t revision) {
     ClusterTypeRows loaded;
-    for (auto& type : library->catalogItems()) {
+    for (auto& type : library.catalogItems()) {
         loaded.push_back(std::make_shared<ClusterTypeCatalogTableRow>(type));
         loaded.back()->revision = revision;
     }
     sortRows(loaded, sortOrder.value());
-    rows.send(loaded);
-    if (!loaded.empty()) selectRow(loaded.front()->id());
-    clusterCatalog_ = std::move(library);
-    catalogDidChange.send(false);
+    rows.send(std::move(loaded));
 }
 
 platform::UUID ClusterCatalogViewModel::loadLineCatalog(const std::optional<platform::UUID>& id) {
@@ -184,11 +188,35 @@ void ClusterCatalogViewModel::save() {
     for (const auto& r : rows.value()) items.push_back(r->clusterType);
     clusterCatalog_->setCatalogItems(std::move(items));
     post(ClusterTypeLibrary::willChangeNotification());
+    // The save writes what this window changed onto the catalog as stored now.
     requireWritten(clusterCatalog_->save(std::nullopt, false), kindName, clusterCatalog_->name(),
                    isBuiltIn(*clusterCatalog_));
     post(ClusterTypeLibrary::didChangeNotification());
     log().notice("Saved cluster catalog {} ({})", clusterCatalog_->name(), clusterCatalog_->uuid().uuidString());
+    auto leftOut = leftOutOfSaveAlert(kindName, *clusterCatalog_);
+    showSavedCatalog();
     catalogDidChange.send(false);
+    if (leftOut) raise(std::move(*leftOut));
+}
+
+void ClusterCatalogViewModel::showSavedCatalog() {
+    // The rows show the catalog as saved, with what other windows saved meanwhile; the catalog
+    // object and the selection stay.
+    if (archive || !clusterCatalog_ || isBuiltIn(*clusterCatalog_)) return;
+    const auto revision = storeRevision();
+    std::shared_ptr<ClusterTypeLibrary> stored;
+    try {
+        stored = ClusterTypeLibrary::withUUID(clusterCatalog_->uuid(), chemistry::CatalogSource::dataBase);
+    } catch (const std::exception& error) {
+        log().warning("The saved cluster catalog cannot be read back: {}", error.what());
+        return;
+    }
+    if (!stored || stored->uuid() != clusterCatalog_->uuid()) return;
+    clusterCatalog_->copy(*stored);
+    const auto selected = selectedRowID.value();
+    showRows(*clusterCatalog_, revision);
+    if (row(selected)) selectRow(selected);
+    else if (!rows.value().empty()) selectRow(rows.value().front()->id());
 }
 
 bool ClusterCatalogViewModel::saveCatalogOrAlert() {
@@ -245,8 +273,10 @@ void ClusterCatalogViewModel::copyCatalog() {
     made->setVersion(3.0f);
     made->setRevision(1);
     made->setIsDefault(false);
+    std::optional<platform::Alert> leftOut;
     try {
         requireWritten(made->save(std::nullopt, false), kindName, made->name());
+        leftOut = leftOutOfSaveAlert(kindName, *made);
         log().notice("Copied cluster types library {} ({})", clusterCatalog_->name(),
                      clusterCatalog_->uuid().uuidString());
         clusterCatalogMapping_ = clusterCatalogList();
@@ -257,6 +287,7 @@ void ClusterCatalogViewModel::copyCatalog() {
         return;
     }
     selectCatalog(made->uuid());
+    if (leftOut) raise(std::move(*leftOut));
 }
 
 void ClusterCatalogViewModel::renameCatalog(const std::optional<std::string>& typed) {

@@ -160,6 +160,10 @@ public:
     void removeRow(const std::optional<platform::UUID>& id);
 
 private:
+    /// After a save: the rows read anew from the stored catalog.
+    void showSavedCatalog();
+    /// The catalog's types as new rows, sorted, read at `revision`.
+    void showRows(const chemistry::ClusterTypeLibrary& library, std::uint64_t revision);
     void raise(platform::Alert alert);
     /// The rows follow the store (not in archive mode, whose rows are the project's).
     bool followsStore() const { return !archive && database; }

@@ -130,15 +130,39 @@ bool CompositionTypeCatalogViewModel::save() {
     writeRows(*catalog_);
     post(CompositionTypeLibrary::willChangeNotification());
     bool saved = true;
+    std::optional<platform::Alert> leftOut;
     try {
+        // The save writes what this window changed onto the catalog as stored now.
         requireWritten(catalog_->save(std::nullopt, archive), "composition type catalog", catalog_->name());
+        leftOut = leftOutOfSaveAlert("composition type catalog", *catalog_);
     } catch (const std::exception& error) {
         log().error("Failed to save composition type catalog: {}", error.what());
         raise(platform::Alert("Failed to save composition type catalog", error));
         saved = false;
     }
     post(CompositionTypeLibrary::didChangeNotification());
+    if (saved) showSavedCatalog();
+    if (leftOut) raise(std::move(*leftOut));
     return saved;
+}
+
+void CompositionTypeCatalogViewModel::showSavedCatalog() {
+    // The rows show the catalog as saved, with what other windows saved meanwhile; the selection stays.
+    if (archive || !catalog_) return;
+    std::shared_ptr<CompositionTypeLibrary> stored;
+    try {
+        stored = CompositionTypeLibrary::withUUID(catalog_->uuid(), chemistry::CatalogSource::dataBase);
+    } catch (const std::exception& error) {
+        log().warning("The saved composition type catalog cannot be read back: {}", error.what());
+        return;
+    }
+    if (!stored || stored->uuid() != catalog_->uuid()) return;
+    // The catalog object stays (the picker holds it too): it takes the stored values.
+    const auto held = catalog_;
+    held->copy(*stored);
+    const auto selected = selectedRowID.value();
+    load(held);
+    if (row(selected)) select(selected);
 }
 
 void CompositionTypeCatalogViewModel::select(const std::optional<platform::UUID>& rowID) {

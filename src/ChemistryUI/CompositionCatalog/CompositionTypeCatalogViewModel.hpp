@@ -119,6 +119,8 @@ public:
     void deleteTypeInDatabase(const platform::UUID& uuid);
 
 private:
+    /// After a save: the rows read anew from the stored catalog.
+    void showSavedCatalog();
     void raise(platform::Alert alert);
     /// The rows follow the store (not in archive mode, whose rows are the project's).
     bool followsStore() const { return !archive && database; }

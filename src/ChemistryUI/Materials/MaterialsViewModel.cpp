@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "Chemistry/Database/Catalogs/ChangedFields.hpp"
 #include "Chemistry/Database/Materials/ReferenceDatabaseMaterials.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Collation.hpp"
@@ -21,6 +22,25 @@ namespace {
 const platform::Logger& logger() {
     static const platform::Logger log("ChemistryUI", "MaterialsViewModel");
     return log;
+}
+
+/// The stored material with the fields the window changed against its read of it.
+Material mergedMaterial(const Material& stored, const Material& read, const Material& window) {
+    auto merged = Material::copying(stored, true);
+    chemistry::detail::takeChangedFields(merged, read, window, &Material::name, &Material::material, &Material::batch,
+                                         &Material::sample, &Material::producer, &Material::produced,
+                                         &Material::isCoated, &Material::coating, &Material::note);
+    if (window.density() != read.density()) merged.setDensity(window.density());
+    if (window.coatingThickness() != read.coatingThickness()) merged.setCoatingThickness(window.coatingThickness());
+    if (window.coatingDensity() != read.coatingDensity()) merged.setCoatingDensity(window.coatingDensity());
+    return merged;
+}
+
+bool sameFields(const Material& a, const Material& b) {
+    return a.name == b.name && a.material == b.material && a.batch == b.batch && a.sample == b.sample &&
+           a.producer == b.producer && a.produced == b.produced && a.isCoated == b.isCoated &&
+           a.coating == b.coating && a.note == b.note && a.density() == b.density() &&
+           a.coatingThickness() == b.coatingThickness() && a.coatingDensity() == b.coatingDensity();
 }
 
 } // namespace
@@ -72,9 +92,11 @@ void MaterialsViewModel::load() {
     });
     items.clear();
     knownStored_.clear();
+    read_.clear();
     for (const auto& material : stored) {
         items.push_back(std::make_shared<MaterialItem>(material));
         knownStored_.insert(material.id());
+        read_.insert_or_assign(material.id(), Material::copying(material, true));
     }
     objectWillChange.send({});
     selectedItemID.send(items.empty() ? std::nullopt : std::optional(items.front()->id()));
@@ -164,9 +186,28 @@ void MaterialsViewModel::writeBack(const std::vector<Material>& listed) {
     }
     std::set<platform::UUID> listedIDs;
     for (const auto& material : listed) listedIDs.insert(material.id());
+    std::vector<std::string> leftOut;
     database->withConnection([&](referencedatabase::Connection& connection) {
         referencedatabase::inSavepoint(connection, [&] {
-            for (const auto& material : listed) chemistry::insertOrUpdateMaterial(*database, material, connection);
+            leftOut.clear();
+            for (const auto& material : listed) {
+                const auto read = read_.find(material.id());
+                if (read == read_.end()) {
+                    // Added in this window.
+                    chemistry::insertOrUpdateMaterial(*database, material, connection);
+                    continue;
+                }
+                // Only what this window changed, onto the row as stored now; a material another
+                // window deleted meanwhile is not stored again.
+                if (sameFields(material, read->second)) continue;
+                const auto stored = chemistry::material(*database, material.id());
+                if (!stored) {
+                    leftOut.push_back(material.name);
+                    continue;
+                }
+                chemistry::insertOrUpdateMaterial(*database, mergedMaterial(*stored, read->second, material),
+                                                  connection);
+            }
             for (const auto& stored : chemistry::allMaterials(*database)) {
                 // Only what the user removed from this window's listing goes; materials stored
                 // meanwhile by others stay.
@@ -177,6 +218,16 @@ void MaterialsViewModel::writeBack(const std::vector<Material>& listed) {
         });
     });
     knownStored_ = std::move(listedIDs);
+    read_.clear();
+    for (const auto& material : listed) read_.insert_or_assign(material.id(), Material::copying(material, true));
+    if (!leftOut.empty()) {
+        std::string names;
+        for (const auto& name : leftOut) names += (names.empty() ? "" : ", ") + name;
+        alert.send(platform::Alert("Some materials were not saved because they were deleted",
+                                   std::optional<std::string>("Deleted from the reference database since this "
+                                                              "window read them, so their changes were not saved: " +
+                                                              names + ".")));
+    }
     // The cache takes what is stored now, only once it is committed.
     try {
         Material::allMaterials();

@@ -15,6 +15,7 @@
 // nothing and leaves the edits unsaved. Main thread only.
 
 #include <cstddef>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -91,6 +92,9 @@ private:
     /// The stored materials this window may delete: those it listed at its last load or wrote
     /// at its last save. Empty after a failed load.
     std::set<platform::UUID> knownStored_;
+    /// Each listed material as this window read it (at its last load or save): a save writes only
+    /// the fields the window changed against it, onto the row as stored then.
+    std::map<platform::UUID, chemistry::Material> read_;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+
 #include <string>
 #include <vector>
 
@@ -18,10 +21,28 @@ using chemistry::ClusterType;
 
 class ClusterCatalogSharedTypesTest : public ::testing::Test, public testing::ClusterCatalogFixture {
 protected:
-    std::shared_ptr<ClusterCatalogViewModel> window() {
-        auto m = model(ions->uuid());
+    std::shared_ptr<ClusterCatalogViewModel> window(const std::optional<platform::UUID>& catalog = std::nullopt) {
+        auto m = model(catalog.value_or(ions->uuid()));
         m->loadClusterCatalog();
         return m;
+    }
+    /// A new stored catalog of the three types.
+    platform::UUID storedCatalog(const std::string& name) {
+        auto catalog = db.store<chemistry::ClusterTypeLibrary>(name);
+        catalog->setCatalogItems({waterH, ammoniaNa, methanolH});
+        catalog->save(std::nullopt, false);
+        return catalog->uuid();
+    }
+    /// The stored catalog's name and its members' names, in list order.
+    std::pair<std::string, std::vector<std::string>> storedCatalog(const platform::UUID& uuid) const {
+        const auto record = chemistry::clusterTypeLibrary(*db.database, uuid);
+        std::vector<std::string> members;
+        for (const auto& type : record->catalogItems) members.push_back(type.name);
+        std::sort(members.begin(), members.end());
+        return {record->name, members};
+    }
+    bool typeRowExists(const ClusterType& type) const {
+        return chemistry::clusterType(*db.database, type.uuid).has_value();
     }
     /// The editor's Save with one field changed: the refusal it answers with ("" when written).
     static std::string edit(ClusterCatalogViewModel& m, const ClusterType& shown,
@@ -104,6 +125,86 @@ TEST_F(ClusterCatalogSharedTypesTest, CopyAndSaveOfACatalogRewriteNoClusterTypeR
     ASSERT_TRUE(stamps.step());
     EXPECT_EQ(stamps.int64(0), 1) << "the row was not rewritten";
     EXPECT_EQ(chemistry::clusterTypeLibrary(*db.database, m->clusterCatalog()->uuid())->catalogItems.size(), 2u);
+}
+
+// Two windows on one catalog: one removes a member, saves and renames the catalog; the other,
+// opened before, removes another member, edits a type and saves. In either order the catalog keeps
+// both windows' changes: the new name, neither removed member, the edited type.
+TEST_F(ClusterCatalogSharedTypesTest, EachWindowSavesOnlyItsOwnCatalogChangesInEitherOrder) {
+    int round = 0;
+    for (const bool renamingWindowFirst : {true, false}) {
+        SCOPED_TRACE(renamingWindowFirst ? "renaming window first" : "other window first");
+        const auto catalog = storedCatalog("Shared " + std::to_string(++round));
+        const auto renamed = "Renamed " + std::to_string(round);
+        auto one = window(catalog);
+        auto two = window(catalog);
+        const auto renaming = [&] {
+            one->removeRow(methanolH.uuid);
+            one->save();
+            one->renameCatalog(renamed);
+        };
+        const auto other = [&] {
+            two->removeRow(ammoniaNa.uuid);
+            EXPECT_EQ(edit(*two, two->row(waterH.uuid)->clusterType, [](ClusterType& t) { t.group = "Water"; }), "");
+            two->save();
+        };
+        if (renamingWindowFirst) {
+            renaming();
+            other();
+        } else {
+            other();
+            renaming();
+        }
+        EXPECT_EQ(storedCatalog(catalog), std::make_pair(renamed, std::vector<std::string>{"WxH"}));
+        EXPECT_EQ(stored(waterH).group, "Water");
+        EXPECT_FALSE(one->presentAlert.value() || two->presentAlert.value()) << "nothing to tell";
+        auto& last = renamingWindowFirst ? *two : *one;
+        EXPECT_EQ(names(last), std::vector<std::string>{"WxH"}) << "the saving window shows the catalog as stored";
+        // A later save of the earlier window brings nothing back.
+        auto& earlier = renamingWindowFirst ? *one : *two;
+        earlier.save();
+        EXPECT_EQ(storedCatalog(catalog), std::make_pair(renamed, std::vector<std::string>{"WxH"}));
+    }
+}
+
+// "Delete in DB" in one window; another window that still shows the type, or added it from a
+// panel read before the deletion, saves: the type is not listed or stored again, and a type the
+// save leaves out is named to the user.
+TEST_F(ClusterCatalogSharedTypesTest, ATypeDeletedInTheDatabaseIsNotBroughtBackByAnotherWindowsSave) {
+    struct Case {
+        const char* name;
+        bool addedFromPanel;
+    };
+    for (const auto& c : {Case{"shown since the window's load", false}, Case{"added from a panel read before", true}}) {
+        SCOPED_TRACE(c.name);
+        const auto catalog = storedCatalog(c.name);
+        if (!typeRowExists(ammoniaNa)) chemistry::saveClusterType(*db.database, ammoniaNa);
+        auto one = window(catalog);
+        auto two = window(catalog);
+        if (c.addedFromPanel) {
+            two->removeRow(ammoniaNa.uuid);
+            two->save();
+        }
+        // The panel lists what the database holds now; the type is deleted while it is open.
+        auto panel = two->addClusterTypeSelection();
+        one->deleteTypeInDatabase(ammoniaNa.uuid);
+        ASSERT_FALSE(typeRowExists(ammoniaNa));
+        if (c.addedFromPanel) panel.onDismiss(ammoniaNa);
+        two->removeRow(methanolH.uuid);
+        two->save();
+        EXPECT_FALSE(typeRowExists(ammoniaNa)) << "the deleted type's row is not inserted again";
+        EXPECT_EQ(storedCatalog(catalog).second, std::vector<std::string>{"WxH"});
+        EXPECT_EQ(two->presentAlert.value(), c.addedFromPanel);
+        if (c.addedFromPanel) {
+            ASSERT_TRUE(two->alert);
+            EXPECT_EQ(two->alert->title, "The cluster catalog " + std::string(c.name) +
+                                             " was saved without types that were deleted");
+            EXPECT_EQ(two->alert->message.value_or(""),
+                      "Left out because they were deleted from the reference database since this window read them: "
+                      "AxNa.");
+        }
+        EXPECT_FALSE(two->row(ammoniaNa.uuid)) << "the window shows the catalog as stored";
+    }
 }
 
 } // namespace

@@ -274,6 +274,8 @@ TEST_F(ClusterCatalogViewTest, NewAndCopyStoreTheUnsavedEditsFirst) {
         SCOPED_TRACE(command);
         ions->setCatalogItems({waterH, ammoniaNa, methanolH});
         ions->setPrivateAccess(false);
+        // Stored whole, as a catalog that read nothing of the row: the last round's changes go.
+        ions->setStoredRead(std::nullopt);
         ions->save(std::nullopt, false);
         auto* view = open(ions->uuid());
         view->tabs()->setCurrentIndex(1);

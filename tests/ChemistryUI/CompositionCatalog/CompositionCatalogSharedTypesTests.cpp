@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "CompositionCatalogFixture.hpp"
+#include "ChemistryUI/CatalogSelection/CatalogSelectionModel.hpp"
 #include "Chemistry/Database/Compositions/CompositionTypeStore.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "ReferenceDatabase/Statement.hpp"
@@ -30,6 +34,39 @@ protected:
         change(edited);
         const auto refused = request.saveAction(edited);
         return refused ? refused->title + ": " + refused->message.value_or("") : "";
+    }
+    /// A window as the program makes it: the catalog picker loads the catalog into the window's model.
+    struct Window {
+        std::shared_ptr<CompositionTypeCatalogViewModel> model;
+        std::shared_ptr<CatalogSelectionModel<chemistry::CompositionTypeLibrary>> picker;
+        void saveWithPicker() const {
+            picker->save([m = model](chemistry::CompositionTypeLibrary& catalog) { m->writeRows(catalog); });
+        }
+    };
+    Window window(const platform::UUID& catalog) const {
+        Window w{model(), nullptr};
+        w.picker = std::make_shared<CatalogSelectionModel<chemistry::CompositionTypeLibrary>>(
+            catalog, false, [m = w.model](const auto& loaded) { m->load(loaded); });
+        w.picker->load();
+        return w;
+    }
+    /// A new stored catalog of the three types.
+    platform::UUID storedCatalog(const std::string& name) const {
+        auto catalog = db.store<chemistry::CompositionTypeLibrary>(name);
+        catalog->setCatalogItems({ice, silicate, organic});
+        catalog->save(std::nullopt, false);
+        return catalog->uuid();
+    }
+    /// The stored catalog's name and its members' names, sorted.
+    std::pair<std::string, std::vector<std::string>> storedCatalog(const platform::UUID& uuid) const {
+        const auto record = chemistry::compositionTypeLibrary(*db.database, uuid);
+        std::vector<std::string> members;
+        for (const auto& type : record->catalogItems) members.push_back(type.name);
+        std::sort(members.begin(), members.end());
+        return {record->name, members};
+    }
+    bool typeRowExists(const CompositionType& type) const {
+        return chemistry::compositionType(*db.database, type.uuid).has_value();
     }
     CompositionType storedType(const CompositionType& type) const {
         return *chemistry::compositionType(*db.database, type.uuid);
@@ -75,6 +112,86 @@ TEST_F(CompositionCatalogSharedTypesTest, TheSameFieldEditedInBothWindowsIsRefus
     // Saving the catalog afterwards keeps the stored type as it is.
     EXPECT_TRUE(two->save());
     EXPECT_EQ(storedType(ice).typeDescription, "water ice");
+}
+
+// Two windows on one catalog: one removes a member, saves (through the picker) and renames the
+// catalog; the other, opened before, removes another member, edits a type and saves (as on close).
+// In either order the catalog keeps both windows' changes.
+TEST_F(CompositionCatalogSharedTypesTest, EachWindowSavesOnlyItsOwnCatalogChangesInEitherOrder) {
+    int round = 0;
+    for (const bool renamingWindowFirst : {true, false}) {
+        SCOPED_TRACE(renamingWindowFirst ? "renaming window first" : "other window first");
+        const auto catalog = storedCatalog("Shared " + std::to_string(++round));
+        const auto renamed = "Renamed " + std::to_string(round);
+        const auto one = window(catalog);
+        const auto two = window(catalog);
+        const auto renaming = [&] {
+            one.model->removeCompositionType(organic.uuid);
+            one.saveWithPicker();
+            one.picker->rename(renamed);
+        };
+        const auto other = [&] {
+            two.model->removeCompositionType(silicate.uuid);
+            EXPECT_EQ(edit(*two.model, ice, [](CompositionType& t) { t.typeDescription = "water ice"; }), "");
+            EXPECT_TRUE(two.model->save());
+        };
+        if (renamingWindowFirst) {
+            renaming();
+            other();
+        } else {
+            other();
+            renaming();
+        }
+        EXPECT_EQ(storedCatalog(catalog), std::make_pair(renamed, std::vector<std::string>{"Ice"}));
+        EXPECT_EQ(storedType(ice).typeDescription, "water ice");
+        for (const auto& w : {one, two}) {
+            EXPECT_FALSE(w.model->presentAlert.value()) << "nothing to tell";
+            EXPECT_FALSE(w.picker->alert.value()) << "nothing to tell";
+        }
+        // Later saves of both windows bring nothing back.
+        one.saveWithPicker();
+        EXPECT_TRUE(two.model->save());
+        EXPECT_EQ(storedCatalog(catalog), std::make_pair(renamed, std::vector<std::string>{"Ice"}));
+    }
+}
+
+// "Delete in DB" in one window; another window that still shows the type, or added it from a
+// panel read before the deletion, saves: the type is not listed or stored again, and a type the
+// save leaves out is named to the user.
+TEST_F(CompositionCatalogSharedTypesTest, ATypeDeletedInTheDatabaseIsNotBroughtBackByAnotherWindowsSave) {
+    struct Case {
+        const char* name;
+        bool addedFromPanel;
+    };
+    for (const auto& c : {Case{"shown since the window's load", false}, Case{"added from a panel read before", true}}) {
+        SCOPED_TRACE(c.name);
+        const auto catalog = storedCatalog(c.name);
+        if (!typeRowExists(organic)) chemistry::saveCompositionType(*db.database, organic);
+        const auto one = window(catalog);
+        const auto two = window(catalog);
+        if (c.addedFromPanel) {
+            two.model->removeCompositionType(organic.uuid);
+            EXPECT_TRUE(two.model->save());
+        }
+        auto panel = two.model->compositionTypeSelection();
+        one.model->deleteTypeInDatabase(organic.uuid);
+        ASSERT_FALSE(typeRowExists(organic));
+        if (c.addedFromPanel) panel.onDismiss(organic);
+        two.model->removeCompositionType(silicate.uuid);
+        EXPECT_TRUE(two.model->save());
+        EXPECT_FALSE(typeRowExists(organic)) << "the deleted type's row is not inserted again";
+        EXPECT_EQ(storedCatalog(catalog).second, std::vector<std::string>{"Ice"});
+        EXPECT_EQ(two.model->presentAlert.value(), c.addedFromPanel);
+        if (c.addedFromPanel) {
+            ASSERT_TRUE(two.model->alert);
+            EXPECT_EQ(two.model->alert->title, "The composition type catalog " + std::string(c.name) +
+                                                   " was saved without types that were deleted");
+            EXPECT_EQ(two.model->alert->message.value_or(""),
+                      "Left out because they were deleted from the reference database since this window read them: "
+                      "Organic.");
+        }
+        EXPECT_FALSE(two.model->row(organic.uuid)) << "the window shows the catalog as stored";
+    }
 }
 
 } // namespace

@@ -190,6 +190,48 @@ TEST_F(MaterialsViewModelTest, SaveWritesTheListAndDeletesOnlyWhatTheUserRemoved
     EXPECT_EQ(storedNames(), (std::vector<std::string>{"olivine", "pyroxene"}));
 }
 
+// Two windows: one removes a material and renames another, the other, opened before, edits a third
+// and saves. In either order both windows' changes stay, and no removed material comes back.
+TEST_F(MaterialsViewModelTest, EachWindowSavesOnlyItsOwnChangesInEitherOrder) {
+    for (const bool renamingWindowFirst : {true, false}) {
+        SCOPED_TRACE(renamingWindowFirst ? "renaming window first" : "other window first");
+        for (const auto& m : chemistry::allMaterials(*database.database)) chemistry::deleteMaterial(*database.database, m);
+        const auto iron = store("iron");
+        const auto olivine = store("olivine");
+        const auto basalt = store("basalt");
+        const auto one = loadedModel();
+        const auto two = loadedModel();
+        const auto edit = [](MaterialsViewModel& m, const Material& material, auto change) {
+            m.select(material.id());
+            auto edited = m.selectedMaterial.value();
+            change(edited);
+            m.updateSelectedItem(edited);
+        };
+        const auto renaming = [&] {
+            one->removeMaterial(iron.id());
+            edit(*one, olivine, [](Material& m) { m.name = "olivine 2"; });
+            one->save();
+        };
+        const auto other = [&] {
+            edit(*two, basalt, [](Material& m) { m.note = "porous"; });
+            two->save();
+        };
+        if (renamingWindowFirst) {
+            renaming();
+            other();
+        } else {
+            other();
+            renaming();
+        }
+        EXPECT_EQ(storedNames(), (std::vector<std::string>{"basalt", "olivine 2"}));
+        EXPECT_EQ(chemistry::material(*database.database, basalt.id())->note, "porous");
+        EXPECT_FALSE(one->alert.value() || two->alert.value());
+        // A later save of the earlier window brings nothing back either.
+        (renamingWindowFirst ? one : two)->save();
+        EXPECT_EQ(storedNames(), (std::vector<std::string>{"basalt", "olivine 2"}));
+    }
+}
+
 TEST_F(MaterialsViewModelTest, ASaveAfterAFailedLoadDeletesNothing) {
     store("iron");
     store("olivine");

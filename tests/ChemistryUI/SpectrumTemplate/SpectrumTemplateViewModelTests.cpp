@@ -372,5 +372,51 @@ TEST_F(SpectrumTemplateViewModelTest, NewCopyRenameAndDeleteTemplates) {
     EXPECT_EQ(mappingNames(*model), (std::vector<std::string>{"New", "Oxides"}));
 }
 
+// Two windows on one template: one removes a line, saves and renames the template; the other,
+// opened before, edits another line and saves. In either order the template keeps both changes.
+TEST_F(SpectrumTemplateViewModelTest, EachWindowSavesOnlyItsOwnTemplateChangesInEitherOrder) {
+    int round = 0;
+    for (const bool renamingWindowFirst : {true, false}) {
+        SCOPED_TRACE(renamingWindowFirst ? "renaming window first" : "other window first");
+        const auto shown = storeTemplate("Shared " + std::to_string(++round), {a, d, b});
+        const auto renamed = "Renamed " + std::to_string(round);
+        const auto one = loaded(shown);
+        const auto two = loaded(shown);
+        const auto rowOf = [](const Model& m, const std::string& name) {
+            const auto found = std::find_if(m.rows.begin(), m.rows.end(),
+                                            [&](const auto& r) { return r->templateType.name() == name; });
+            return found == m.rows.end() ? nullptr : *found;
+        };
+        const auto renaming = [&] {
+            one->removeRow(rowOf(*one, "Mg")->id());
+            one->saveTemplate();
+            one->renameTemplate(renamed);
+        };
+        const auto other = [&] {
+            auto edited = rowOf(*two, "K")->templateType;
+            edited.detectionProbability = 0.5;
+            two->updateRow(edited);
+            two->saveTemplate();
+        };
+        if (renamingWindowFirst) {
+            renaming();
+            other();
+        } else {
+            other();
+            renaming();
+        }
+        const auto stored = SpectrumTemplate::withUUID(shown->uuid(), chemistry::CatalogSource::dataBase);
+        EXPECT_EQ(stored->name(), renamed);
+        std::vector<std::string> lines;
+        for (const auto& type : stored->catalogItems()) {
+            lines.push_back(type.name());
+            if (type.name() == "K") EXPECT_EQ(type.detectionProbability, 0.5);
+        }
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, (std::vector<std::string>{"K", "Na"}));
+        EXPECT_FALSE(one->presentAlert.value() || two->presentAlert.value());
+    }
+}
+
 } // namespace
 } // namespace chemistryui

@@ -187,5 +187,63 @@ TEST_F(TargetViewModelTest, ASaveLogsAfterSuccessAndAFailedOneRaisesTheAlert) {
     EXPECT_EQ(log.take().front().rfind("error|", 0), 0u);
 }
 
+// Two windows on one target: one removes a contamination, renames the target and saves; the
+// other, opened before, changes the material and another contamination and saves. In either order
+// the target keeps both windows' changes.
+TEST_F(TargetViewModelTest, EachWindowSavesOnlyItsOwnTargetChangesInEitherOrder) {
+    testing::CatalogDatabase database;
+    int round = 0;
+    for (const bool renamingWindowFirst : {true, false}) {
+        SCOPED_TRACE(renamingWindowFirst ? "renaming window first" : "other window first");
+        auto stored = std::make_shared<Target>();
+        stored->setName("Shared " + std::to_string(++round));
+        stored->setMaterial("Au");
+        stored->setContaminations({contamination(12.0, std::nullopt), contamination(23.0, std::nullopt)});
+        ASSERT_TRUE(stored->save());
+        const auto first = stored->contaminations()[0].uuid, second = stored->contaminations()[1].uuid;
+        const auto renamed = "Renamed " + std::to_string(round);
+        const auto window = [&] {
+            auto m = std::make_shared<TargetViewModel>(stored->uuid(), std::nullopt, customunits::Polarity::positive,
+                                                       false);
+            m->didLoad(Target::withUUID(stored->uuid(), chemistry::CatalogSource::dataBase));
+            return m;
+        };
+        const auto one = window();
+        const auto two = window();
+        const auto renaming = [&] {
+            auto edited = Target::copying(*one->target.value(), true);
+            edited->setName(renamed);
+            one->applyEdits(*edited);
+            auto kept = one->target.value()->contaminations();
+            std::erase_if(kept, [&](const Contamination& c) { return c.uuid == first; });
+            one->target.value()->setContaminations(kept);
+            ASSERT_TRUE(one->save());
+        };
+        const auto other = [&] {
+            auto edited = Target::copying(*two->target.value(), true);
+            edited->setMaterial("Au 99.9");
+            two->applyEdits(*edited);
+            auto changed = two->target.value()->contaminations();
+            for (auto& c : changed)
+                if (c.uuid == second) c.lowerThreshold = 5.0;
+            two->target.value()->setContaminations(changed);
+            ASSERT_TRUE(two->save());
+        };
+        if (renamingWindowFirst) {
+            renaming();
+            other();
+        } else {
+            other();
+            renaming();
+        }
+        const auto read = Target::withUUID(stored->uuid(), chemistry::CatalogSource::dataBase);
+        EXPECT_EQ(read->name(), renamed);
+        EXPECT_EQ(read->material(), "Au 99.9");
+        ASSERT_EQ(read->contaminations().size(), 1u);
+        EXPECT_EQ(read->contaminations()[0].uuid, second);
+        EXPECT_EQ(read->contaminations()[0].lowerThreshold, 5.0);
+    }
+}
+
 } // namespace
 } // namespace chemistryui

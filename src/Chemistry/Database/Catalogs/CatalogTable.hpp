@@ -14,10 +14,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "Chemistry/Database/Catalogs/CatalogMerge.hpp"
 #include "Chemistry/Database/Catalogs/TypeCatalogRecord.hpp"
+#include "Chemistry/Database/Catalogs/TypeStore.hpp"
 #include "Chemistry/Database/Schema/ArrayColumns.hpp"
 #include "Chemistry/Database/Schema/TableSchema.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
@@ -37,6 +40,8 @@ public:
     using Item = Record;
     using Connection = referencedatabase::Connection;
     static constexpr std::string_view tableName = Traits::tableName;
+    /// The store kind of the items, which knows which of them were deleted since a read.
+    static constexpr store::TypeKind typeKind = Traits::typeKind;
 
     /// The table's key and name for the operations every table shares (its columns are this
     /// type's own statements).
@@ -303,26 +308,68 @@ private:
 
 };
 
-/// Updates the stored catalog (its revision raised by one) or inserts a new one, with the items it
-/// lists that are not stored yet, in one savepoint; then logs `updated` or `inserted` followed by the catalog's name.
-/// The items the save inserts are handed to `added` once the save is done.
+/// Saves the catalog, in one savepoint. With a read of its own stored row (`read`), only what it
+/// changed against that read (members added and removed, their order, its name and flags) is put
+/// onto the row as stored now, its revision raised by one; else (a new catalog, or its row
+/// deleted meanwhile) it is stored whole. Listed types that no row holds are inserted, but not
+/// one deleted from the store since the read: it is left out and named in the result. Then logs
+/// `updated` or `inserted` followed by the catalog's name; the items the save inserts are handed
+/// to `added` once the save is done.
 template <typename Table, typename Added>
-void saveCatalog(const referencedatabase::ReferenceDatabase& database, const typename Table::Record& catalog,
-                 const platform::Logger& logger, std::string_view updated, std::string_view inserted, Added added) {
+SavedCatalog<typename Table::ItemTable::Item> saveCatalog(const referencedatabase::ReferenceDatabase& database,
+                                                 const typename Table::Record& catalog,
+                                                 const std::optional<StoredCatalogRead>& read,
+                                                 const platform::Logger& logger, std::string_view updated,
+                                                 std::string_view inserted, Added added) {
+    using Item = typename Table::ItemTable::Item;
     bool stored = false;
     std::vector<platform::UUID> inserts;
+    SavedCatalog<Item> result;
+    const auto state = store::storeOf(database);
+    const auto& revisions = state->of(Table::typeKind);
+    // Taken before the write: a type deleted after it is left out of a later save, not listed again.
+    const auto revision = revisions.current();
     database.perform([&](referencedatabase::Connection& c) {
         inSavepoint(c, [&] {
-            inserts = Table::missingItems(catalog.catalogItems, c);
-            stored = Table::contains(catalog.uuid, c);
+            auto target = catalog;
+            const auto current = Table::item(catalog.uuid, c);
+            stored = current.has_value();
+            if (current && read && read->uuid == catalog.uuid) {
+                target = *current;
+                target.version = catalog.version;
+                target.lastRevisedBy = catalog.lastRevisedBy;
+                if (catalog.name != read->name) {
+                    target.name = catalog.name;
+                    target.nameIDL = catalog.nameIDL;
+                }
+                if (catalog.privateAccess != read->privateAccess) target.privateAccess = catalog.privateAccess;
+                if (catalog.isDefault != read->isDefault) target.isDefault = catalog.isDefault;
+                target.catalogItems = mergedMembers(current->catalogItems, catalog.catalogItems, read->members);
+            }
+            result.leftOut.clear();
+            if (read)
+                std::erase_if(target.catalogItems, [&](const Item& item) {
+                    const bool deleted = !Table::ItemTable::contains(item.uuid, c) &&
+                                         revisions.deletedSince(item.uuid, read->typeRevision);
+                    if (deleted) result.leftOut.push_back(item);
+                    return deleted;
+                });
+            inserts = Table::missingItems(target.catalogItems, c);
             if (stored)
-                Table::update(catalog, c);
+                Table::update(target, c);
             else
-                Table::insert(catalog, c);
+                Table::insert(target, c);
         });
     });
+    auto own = catalog;
+    std::erase_if(own.catalogItems, [&](const Item& item) {
+        return std::any_of(result.leftOut.begin(), result.leftOut.end(),
+                           [&](const Item& out) { return out.uuid == item.uuid; });
+    });
+    result.read = storedCatalogRead(own, revision);
     logger.info("{}{}", stored ? updated : inserted, catalog.name);
     added(inserts);
+    return result;
 }
 
 } // namespace chemistry::detail

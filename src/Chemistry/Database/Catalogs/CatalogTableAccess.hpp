@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Chemistry/Database/Catalogs/TypeCatalogRecord.hpp"
+#include "Chemistry/Database/Catalogs/TypeStore.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
 namespace chemistry::detail {
@@ -42,24 +43,41 @@ template <typename Table, typename Library> struct CatalogRows {
     using Made = std::shared_ptr<Library> (*)(const typename Table::Record&);
 
     static std::shared_ptr<Library> item(const Database& database, const platform::UUID& uuid, Made library) {
-        return made(database.item<Table>(uuid), library);
+        const auto revision = typeRevision(database);
+        return made(database.item<Table>(uuid), library, revision);
     }
     static std::shared_ptr<Library> firstItem(const Database& database, const std::string& name, Made library) {
-        return made(database.firstItemMatching<Table>(name), library);
+        const auto revision = typeRevision(database);
+        return made(database.firstItemMatching<Table>(name), library, revision);
     }
     static std::shared_ptr<Library> withIdentifier(const Database& database, const std::string& identifier,
                                                    Made library) {
+        const auto revision = typeRevision(database);
         return made(database.withConnection(
                         [&](referencedatabase::Connection& c) { return Table::itemIdentifier(identifier, c); }),
-                    library);
+                    library, revision);
     }
     static auto catalogList(const Database& database) {
         return database.fetch([](referencedatabase::Connection& c) { return Table::nameList(c); });
     }
 
 private:
-    static std::shared_ptr<Library> made(const std::optional<typename Table::Record>& record, Made library) {
-        return record ? library(*record) : nullptr;
+    /// The store's revision of the items before the row is read: a deletion in between makes the
+    /// read older, never newer.
+    static std::uint64_t typeRevision(const Database& database) {
+        if constexpr (requires { Table::typeKind; })
+            return store::storeOf(database)->of(Table::typeKind).current();
+        else
+            return 0;
+    }
+    static std::shared_ptr<Library> made(const std::optional<typename Table::Record>& record, Made library,
+                                         std::uint64_t revision) {
+        if (!record) return nullptr;
+        auto catalog = library(*record);
+        // The catalog remembers what it read, so that its save writes only what it changed.
+        if constexpr (requires { catalog->setStoredRead(storedCatalogRead(*record, revision)); })
+            catalog->setStoredRead(storedCatalogRead(*record, revision));
+        return catalog;
     }
 };
 

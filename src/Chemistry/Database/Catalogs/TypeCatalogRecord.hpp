@@ -31,4 +31,34 @@ template <typename Item> struct TypeCatalogRecord {
     std::vector<Item> catalogItems;
 };
 
+/// What a catalog object read of its stored row: the members, name and flags as read, and the
+/// store's revision of the item kind taken before the read. A save of the object writes only
+/// what it changed against this read onto the row as stored at the save, so that what another
+/// window saved meanwhile stays, and a member deleted from the store since the read is not
+/// listed again.
+struct StoredCatalogRead {
+    platform::UUID uuid;
+    std::vector<platform::UUID> members;
+    std::string name;
+    bool privateAccess = false;
+    bool isDefault = false;
+    std::uint64_t typeRevision = 0;
+};
+
+/// What a catalog save did: the listed types it left out because they were deleted from the
+/// store since the catalog was read, and the catalog's read from now on (its own list without
+/// them, as it saved it).
+template <typename Item> struct SavedCatalog {
+    std::vector<Item> leftOut;
+    StoredCatalogRead read;
+};
+
+/// The read of a record just read or written.
+template <typename Item> StoredCatalogRead storedCatalogRead(const TypeCatalogRecord<Item>& record,
+                                                             std::uint64_t typeRevision) {
+    StoredCatalogRead read{record.uuid, {}, record.name, record.privateAccess, record.isDefault, typeRevision};
+    for (const auto& item : record.catalogItems) read.members.push_back(item.uuid);
+    return read;
+}
+
 } // namespace chemistry

@@ -13,6 +13,7 @@ struct ClusterCatalogTraits {
     using ItemTable = ClusterTypeTable;
     static constexpr std::string_view tableName = "ClusterTypeLibrary";
     static constexpr std::string_view itemsColumn = "clusterTypes";
+    static constexpr store::TypeKind typeKind = store::TypeKind::clusterType;
     static constexpr const char* createSQL =
         "CREATE TABLE \"ClusterTypeLibrary\" (\"uuid\" TEXT PRIMARY KEY NOT NULL, \"createdOn\" TEXT NOT NULL, "
         "\"libraryName\" TEXT NOT NULL, \"libraryIDLName\" TEXT, \"libraryIdentifier\" TEXT NOT NULL, \"version\" "

@@ -158,18 +158,21 @@ bool containsClusterTypeLibraryIdentifier(const ReferenceDatabase& database, con
     return database.check([&](Connection& c) { return ClusterTypeLibraryTable::containsIdentifier(identifier, c); });
 }
 
-void saveClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog) {
+SavedCatalog<ClusterType> saveClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog,
+                                                 const std::optional<StoredCatalogRead>& read) {
     std::vector<platform::UUID> added;
+    SavedCatalog<ClusterType> saved;
     // One write transaction: it waits its turn while another connection writes.
     database.perform([&](Connection& c) {
         referencedatabase::inWriteTransaction(c, [&] {
-            detail::saveCatalog<ClusterTypeLibraryTable>(
-                database, catalog, librariesLogger(), " updated cluster type library ", " inserted new cluster type library ",
+            saved = detail::saveCatalog<ClusterTypeLibraryTable>(
+                database, catalog, read, librariesLogger(), " updated cluster type library ", " inserted new cluster type library ",
                 [&added](std::vector<platform::UUID> inserted) { added = std::move(inserted); });
         });
     });
     // The catalog's new types are rows that windows listing the database show.
     store::post(clusterTypeDidChangeNotification, added, TypeWriter::user);
+    return saved;
 }
 
 void deleteClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog) {
@@ -211,8 +214,8 @@ bool ClusterTypeLibraryRows::contains(const Database& d, const platform::UUID& u
     return d.contains<ClusterTypeLibraryTable>(uuid);
 }
 CatalogList ClusterTypeLibraryRows::catalogList(const Database& d) { return ClusterCatalogRows::catalogList(d); }
-void ClusterTypeLibraryRows::save(const Database& d, const ClusterTypeLibrary& catalog) {
-    saveClusterTypeLibrary(d, detail::catalogRecord(catalog));
+SavedCatalog<ClusterType> ClusterTypeLibraryRows::save(const Database& d, const ClusterTypeLibrary& catalog) {
+    return saveClusterTypeLibrary(d, detail::catalogRecord(catalog), catalog.storedRead());
 }
 void ClusterTypeLibraryRows::remove(const Database& d, const ClusterTypeLibrary& catalog) {
     deleteClusterTypeLibrary(d, detail::catalogRecord(catalog));

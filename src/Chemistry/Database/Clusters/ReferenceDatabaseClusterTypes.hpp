@@ -65,7 +65,10 @@ bool containsClusterTypeLibrary(const ReferenceDatabase& database, const Cluster
 bool containsClusterTypeLibrary(const ReferenceDatabase& database, const platform::UUID& uuid);
 bool containsClusterTypeLibraryIdentifier(const ReferenceDatabase& database, const std::string& identifier);
 /// Updates the stored catalog (revision + 1) or inserts a new one, with its cluster types.
-void saveClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog);
+/// Saves the catalog; with its read of its stored row, only what it changed against that read
+/// (detail::saveCatalog). Tells which listed types were left out as deleted since the read.
+SavedCatalog<ClusterType> saveClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog,
+                                                 const std::optional<StoredCatalogRead>& read = std::nullopt);
 /// Deletes the catalog's row; its cluster types stay.
 void deleteClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog);
 void createClusterTypeTables(const ReferenceDatabase& database);

@@ -13,6 +13,7 @@ struct CompositionCatalogTraits {
     using ItemTable = CompositionTypeTable;
     static constexpr std::string_view tableName = "CompositionTypeLibraryTable";
     static constexpr std::string_view itemsColumn = "compositionTypes";
+    static constexpr store::TypeKind typeKind = store::TypeKind::compositionType;
     static constexpr const char* createSQL =
         "CREATE TABLE \"CompositionTypeLibraryTable\" (\"uuid\" TEXT PRIMARY KEY NOT NULL, \"createdOn\" TEXT NOT "
         "NULL, \"libraryName\" TEXT NOT NULL, \"libraryIDLName\" TEXT, \"libraryIdentifier\" TEXT NOT NULL, "

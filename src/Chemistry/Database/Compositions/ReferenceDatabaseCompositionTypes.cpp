@@ -136,19 +136,22 @@ std::map<std::string, platform::UUID> compositionTypeLibraryNameDictionary(const
     return database.nameDictionary<CompositionTypeLibraryTable>();
 }
 
-void saveCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeCatalogRecord& catalog) {
+SavedCatalog<CompositionType> saveCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeCatalogRecord& catalog,
+                                                         const std::optional<StoredCatalogRead>& read) {
     std::vector<platform::UUID> added;
+    SavedCatalog<CompositionType> saved;
     // One write transaction: it waits its turn while another connection writes.
     database.perform([&](Connection& c) {
         referencedatabase::inWriteTransaction(c, [&] {
-            detail::saveCatalog<CompositionTypeLibraryTable>(
-                database, catalog, librariesLogger(), " updated composition types library ",
+            saved = detail::saveCatalog<CompositionTypeLibraryTable>(
+                database, catalog, read, librariesLogger(), " updated composition types library ",
                 " inserted new composition types library ",
                 [&added](std::vector<platform::UUID> inserted) { added = std::move(inserted); });
         });
     });
     // The catalog's new types are rows that windows listing the database show.
     store::post(compositionTypeDidChangeNotification, added, TypeWriter::user);
+    return saved;
 }
 
 void deleteCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeCatalogRecord& catalog) {
@@ -214,8 +217,8 @@ bool CompositionTypeLibraryRows::contains(const Database& d, const platform::UUI
     return d.contains<CompositionTypeLibraryTable>(uuid);
 }
 CatalogList CompositionTypeLibraryRows::catalogList(const Database& d) { return CompositionCatalogRows::catalogList(d); }
-void CompositionTypeLibraryRows::save(const Database& d, const CompositionTypeLibrary& catalog) {
-    saveCompositionTypeLibrary(d, detail::catalogRecord(catalog));
+SavedCatalog<CompositionType> CompositionTypeLibraryRows::save(const Database& d, const CompositionTypeLibrary& catalog) {
+    return saveCompositionTypeLibrary(d, detail::catalogRecord(catalog), catalog.storedRead());
 }
 void CompositionTypeLibraryRows::remove(const Database& d, const CompositionTypeLibrary& catalog) {
     deleteCompositionTypeLibrary(d, detail::catalogRecord(catalog));

@@ -58,7 +58,10 @@ bool containsCompositionTypeLibrary(const ReferenceDatabase& database, const pla
 bool containsCompositionTypeLibraryIdentifier(const ReferenceDatabase& database, const std::string& identifier);
 std::map<std::string, platform::UUID> compositionTypeLibraryNameDictionary(const ReferenceDatabase& database);
 /// Updates the stored catalog (revision + 1) or inserts a new one, with its composition types.
-void saveCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeCatalogRecord& catalog);
+/// Saves the catalog; with its read of its stored row, only what it changed against that read
+/// (detail::saveCatalog). Tells which listed types were left out as deleted since the read.
+SavedCatalog<CompositionType> saveCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeCatalogRecord& catalog,
+                                                         const std::optional<StoredCatalogRead>& read = std::nullopt);
 /// Deletes the catalog's row; its composition types stay.
 void deleteCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeCatalogRecord& catalog);
 void createCompositionTypeTables(const ReferenceDatabase& database);

@@ -1,5 +1,8 @@
 #include "Chemistry/Database/Targets/ReferenceDatabaseTargets.hpp"
 
+#include "Chemistry/Database/Catalogs/CatalogMerge.hpp"
+#include "Chemistry/Database/Catalogs/ChangedFields.hpp"
+
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Contaminations/ContaminationTable.hpp"
 #include "Chemistry/Database/Contaminations/ReferenceDatabaseContamination.hpp"
@@ -73,12 +76,30 @@ std::vector<std::pair<std::string, platform::UUID>> targetCatalogList(const Refe
     return database.fetch([](Connection& c) { return TargetTable::catalogList(c); });
 }
 
-void saveTarget(const ReferenceDatabase& database, const TargetRecord& target) {
+TargetRecord mergedTarget(TargetRecord stored, const TargetRecord& read, const TargetRecord& window) {
+    detail::takeChangedFields(stored, read, window, &TargetRecord::name, &TargetRecord::identifier, &TargetRecord::type,
+                              &TargetRecord::material, &TargetRecord::serial, &TargetRecord::solventID,
+                              &TargetRecord::solute1ID, &TargetRecord::solute2ID, &TargetRecord::solute3ID,
+                              &TargetRecord::solute1Molarity, &TargetRecord::solute2Molarity,
+                              &TargetRecord::solute3Molarity, &TargetRecord::info, &TargetRecord::privateAccess,
+                              &TargetRecord::isDefault);
+    stored.version = window.version;
+    stored.lastRevisedBy = window.lastRevisedBy;
+    stored.references = detail::mergedUUIDs(stored.references, window.references, read.references);
+    stored.contaminations = detail::mergedOwnMembers(stored.contaminations, window.contaminations, read.contaminations,
+                                                     [](const Contamination& a, const Contamination& b) { return a == b; });
+    return stored;
+}
+
+void saveTarget(const ReferenceDatabase& database, const TargetRecord& target, const std::optional<TargetRecord>& read) {
     bool stored = false;
     database.perform([&](Connection& c) {
         detail::inSavepoint(c, [&] {
-            stored = TargetTable::contains(target.id, c);
-            if (stored)
+            const auto current = TargetTable::item(target.id, c);
+            stored = current.has_value();
+            if (stored && read && read->id == target.id)
+                TargetTable::update(mergedTarget(*current, *read, target), target.id, c);
+            else if (stored)
                 TargetTable::update(target, target.id, c);
             else
                 TargetTable::insert(target, c);
@@ -197,7 +218,13 @@ std::shared_ptr<Target> target(const TargetRecord& r) {
 }
 
 namespace {
-std::shared_ptr<Target> made(const std::optional<TargetRecord>& r) { return r ? target(*r) : nullptr; }
+std::shared_ptr<Target> made(const std::optional<TargetRecord>& r) {
+    if (!r) return nullptr;
+    auto made = target(*r);
+    // The target remembers what it read, so that its save writes only what it changed.
+    made->setStoredRead(*r);
+    return made;
+}
 } // namespace
 
 std::shared_ptr<Target> TargetRows::item(const Database& d, const platform::UUID& uuid) { return made(target(d, uuid)); }
@@ -208,14 +235,15 @@ bool TargetRows::contains(const Database& d, const platform::UUID& uuid) { retur
 CatalogList TargetRows::catalogList(const Database& d) {
     return d.fetch([](Connection& c) { return TargetTable::catalogList(c); });
 }
-void TargetRows::save(const Database& d, const Target& t) { saveTarget(d, targetRecord(t)); }
+void TargetRows::save(const Database& d, const Target& t) { saveTarget(d, targetRecord(t), t.storedRead()); }
+TargetRecord TargetRows::record(const Target& t) { return targetRecord(t); }
 void TargetRows::remove(const Database& d, const Target& t) { deleteTarget(d, targetRecord(t)); }
 std::shared_ptr<Target> TargetRows::withIdentifier(const Database& d, const std::string& identifier) {
     return made(targetIdentifier(d, identifier));
 }
 std::vector<std::shared_ptr<Target>> TargetRows::all(const Database& d) {
     std::vector<std::shared_ptr<Target>> result;
-    for (const auto& r : allTargets(d)) result.push_back(target(r));
+    for (const auto& r : allTargets(d)) result.push_back(made(r));
     return result;
 }
 

@@ -37,7 +37,12 @@ std::map<std::string, platform::UUID> targetNameDictionary(const ReferenceDataba
 std::vector<std::pair<std::string, platform::UUID>> targetCatalogList(const ReferenceDatabase& database);
 /// Updates the stored target (revision + 1) or inserts it, with its contaminations; then logs
 /// " updated target " or " inserted new target " with its name.
-void saveTarget(const ReferenceDatabase& database, const TargetRecord& target);
+/// With `read` (the row as the target's window read it), only the fields and contaminations the
+/// window changed against it are put onto the row as stored now; without, the target is written whole.
+void saveTarget(const ReferenceDatabase& database, const TargetRecord& target,
+                const std::optional<TargetRecord>& read = std::nullopt);
+/// The stored target with what the window changed against its read.
+TargetRecord mergedTarget(TargetRecord stored, const TargetRecord& read, const TargetRecord& window);
 /// The target's row goes; its contaminations stay.
 void deleteTarget(const ReferenceDatabase& database, const TargetRecord& target);
 

@@ -1,5 +1,8 @@
 #include "Chemistry/Database/Templates/ReferenceDatabaseSpectrumTemplates.hpp"
 
+#include "Chemistry/Database/Catalogs/CatalogMerge.hpp"
+#include "Chemistry/Database/Catalogs/ChangedFields.hpp"
+
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
@@ -51,11 +54,32 @@ std::vector<std::pair<std::string, platform::UUID>> spectrumTemplateIdentifierLi
     return database.fetch([](Connection& c) { return SpectrumTemplateTable::identifierList(c); });
 }
 
-void saveSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate) {
+SpectrumTemplateRecord mergedSpectrumTemplate(SpectrumTemplateRecord stored, const SpectrumTemplateRecord& read,
+                                              const SpectrumTemplateRecord& window) {
+    detail::takeChangedFields(stored, read, window, &SpectrumTemplateRecord::name, &SpectrumTemplateRecord::nameIDL,
+                              &SpectrumTemplateRecord::identifier, &SpectrumTemplateRecord::notes,
+                              &SpectrumTemplateRecord::privateAccess, &SpectrumTemplateRecord::isDefault);
+    stored.version = window.version;
+    stored.lastRevisedBy = window.lastRevisedBy;
+    // A template type's every field counts, its colour and flags too.
+    stored.catalogItems = detail::mergedOwnMembers(
+        stored.catalogItems, window.catalogItems, read.catalogItems, [](const TemplateType& a, const TemplateType& b) {
+            return a == b && a.createdOn == b.createdOn && a.color == b.color && a.privateAccess == b.privateAccess &&
+                   a.isDefault == b.isDefault;
+        });
+    return stored;
+}
+
+void saveSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate,
+                          const std::optional<SpectrumTemplateRecord>& read) {
     std::optional<bool> updated;
     database.perform([&](Connection& c) {
         detail::inSavepoint(c, [&] {
-            if (SpectrumTemplateTable::contains(spectrumTemplate.uuid, c))
+            const auto current = SpectrumTemplateTable::item(spectrumTemplate.uuid, c);
+            if (current && read && read->uuid == spectrumTemplate.uuid)
+                updated = SpectrumTemplateTable::update(mergedSpectrumTemplate(*current, *read, spectrumTemplate),
+                                                        spectrumTemplate.uuid, c);
+            else if (current)
                 updated = SpectrumTemplateTable::update(spectrumTemplate, spectrumTemplate.uuid, c);
             else
                 SpectrumTemplateTable::insert(spectrumTemplate, c);
@@ -202,7 +226,11 @@ std::shared_ptr<SpectrumTemplate> spectrumTemplate(const SpectrumTemplateRecord&
 
 namespace {
 std::shared_ptr<SpectrumTemplate> made(const std::optional<SpectrumTemplateRecord>& r) {
-    return r ? spectrumTemplate(*r) : nullptr;
+    if (!r) return nullptr;
+    auto made = spectrumTemplate(*r);
+    // The template remembers what it read, so that its save writes only what it changed.
+    made->setStoredRead(spectrumTemplate(*r));
+    return made;
 }
 } // namespace
 
@@ -224,7 +252,12 @@ CatalogList SpectrumTemplateRows::entries(const Database& d) {
     return d.fetch([](Connection& c) { return SpectrumTemplateTable::schema().keyedTexts("templateName", c); });
 }
 void SpectrumTemplateRows::save(const Database& d, const SpectrumTemplate& t) {
-    saveSpectrumTemplate(d, spectrumTemplateRecord(t));
+    const auto read = t.storedRead();
+    saveSpectrumTemplate(d, spectrumTemplateRecord(t),
+                         read ? std::optional(spectrumTemplateRecord(*read)) : std::nullopt);
+}
+std::shared_ptr<const SpectrumTemplate> SpectrumTemplateRows::snapshot(const SpectrumTemplate& t) {
+    return spectrumTemplate(spectrumTemplateRecord(t));
 }
 void SpectrumTemplateRows::remove(const Database& d, const SpectrumTemplate& t) {
     deleteSpectrumTemplate(d, spectrumTemplateRecord(t));

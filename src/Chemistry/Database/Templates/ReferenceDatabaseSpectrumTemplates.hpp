@@ -35,7 +35,13 @@ std::vector<std::pair<std::string, platform::UUID>> spectrumTemplateCatalogList(
 std::vector<std::pair<std::string, platform::UUID>> spectrumTemplateIdentifierList(const ReferenceDatabase& database);
 /// Updates the stored template (revision + 1) or inserts it, with its template types; then logs
 /// " updated template " (a warning when the update changed no row) or " inserted new template ".
-void saveSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate);
+/// With `read` (the row as the template's window read it), only the fields and template types the
+/// window changed against it are put onto the row as stored now; without, it is written whole.
+void saveSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate,
+                          const std::optional<SpectrumTemplateRecord>& read = std::nullopt);
+/// The stored template with what the window changed against its read.
+SpectrumTemplateRecord mergedSpectrumTemplate(SpectrumTemplateRecord stored, const SpectrumTemplateRecord& read,
+                                              const SpectrumTemplateRecord& window);
 /// The template's row goes; its template types stay.
 void deleteSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate);
 bool containsSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate);
