@@ -198,6 +198,17 @@ TEST_F(AccountKeychainTest, AWalletThatNeverAnswersEndsInAnAlert) {
                                                 "Failed to sign into account"}));
 }
 
+// The main thread runs the jobs and never waits: a call there fails at once and says why.
+TEST_F(AccountKeychainTest, TheMainThreadIsRefusedAtOnce) {
+    zorvikquery::QtKeychainSecretStore store(std::string(), 60s);
+    const auto started = std::chrono::steady_clock::now();
+    const auto result = store.write("KEY", platform::dataFromString("secret"), {});
+    EXPECT_EQ(result.status, zorvikquery::SecretStore::Status::failure);
+    EXPECT_EQ(result.message, "The keychain cannot be asked on the main thread, which runs its jobs");
+    EXPECT_FALSE(store.read("KEY", {}));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 1s);
+}
+
 // A quit during each action, while the wallet never answers: the task group's stop ends the
 // worker's wait, and the join is reached long before the answer bound.
 TEST_F(AccountKeychainTest, AQuitDuringEachActionJoinsAtOnce) {

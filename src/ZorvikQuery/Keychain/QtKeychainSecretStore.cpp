@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Concurrency/Task.hpp"
