@@ -114,17 +114,18 @@ std::optional<platform::UUID> AccountViewModel::removeAccount(const std::optiona
     if (secrets_) {
         std::weak_ptr<AccountViewModel> weak = weak_from_this();
         auto store = secrets_;
-        auto task = platform::startTask(platform::workerExecutor(), [store, removed](std::stop_token stop) -> std::optional<std::string> {
+        auto remove = [store, removed](std::stop_token stop) -> std::optional<std::string> {
             try {
                 zorvikquery::deletePassword(*removed, *store, stop);
             } catch (const zorvikquery::AccountDataError& error) {
                 if (error.kind() != zorvikquery::AccountDataError::Kind::itemDoesNotExist) return std::string(error.what());
             }
             return std::nullopt;
-        });
+        };
+        auto task = platform::startTask(platform::workerExecutor(), remove);
         task.onCompletion([weak](const platform::TaskResult<std::optional<std::string>>& result) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self || result.wasCancelled()) return; // the program goes: nobody reads it
             if (!result.succeeded())
                 self->alert.send(platform::Alert("Failed to delete password from Keychain"));
             else if (result.value())

@@ -99,12 +99,16 @@ protected:
             EXPECT_TRUE(tasks->join(10s));
             platform::installExecutors(std::move(*previous_));
         }
-        if (wallet_.state() != QProcess::NotRunning) {
-            wallet_.kill();
-            wallet_.waitForFinished(5000);
-        }
+        stopWallet();
     }
 
+    /// Ends the wallet service; a job it left hanging then ends with an error.
+    void stopWallet() {
+        if (wallet_.state() == QProcess::NotRunning) return;
+        wallet_.kill();
+        wallet_.waitForFinished(5000);
+        EXPECT_TRUE(runUntil([] { return zorvikquery::QtKeychainSecretStore::hangingJobs() == 0; }));
+    }
     void startWallet(bool silent) {
         wallet_.start(QStringLiteral(VELO_KEYCHAIN_STANDIN), silent ? QStringList{"--silent"} : QStringList{});
         ASSERT_TRUE(wallet_.waitForReadyRead(10000)) << wallet_.readAllStandardError().toStdString();
@@ -192,10 +196,21 @@ TEST_F(AccountKeychainTest, AWalletThatNeverAnswersEndsInAnAlert) {
     const auto started = std::chrono::steady_clock::now();
     model->signIn(model->selectedAccount(), "secret", [&] { signedIn = true; });
     ASSERT_TRUE(runUntil([&] { return signedIn; }));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    // The first job hangs; the later ones would wait behind it and fail at once.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_FALSE(model->isSignedIn.value());
     EXPECT_EQ(alerts, (std::vector<std::string>{"Failed to save password in Keychain: The keychain did not answer in time",
                                                 "Failed to sign into account"}));
+
+    // Once the hanging job has ended, the keychain is asked again.
+    stopWallet();
+    startWallet(false);
+    alerts.clear();
+    signedIn = false;
+    model->signIn(model->selectedAccount(), "secret", [&] { signedIn = true; });
+    ASSERT_TRUE(runUntil([&] { return signedIn; }));
+    EXPECT_TRUE(model->isSignedIn.value());
+    EXPECT_EQ(alerts, std::vector<std::string>{});
 }
 
 // The main thread runs the jobs and never waits: a call there fails at once and says why.

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <qt6keychain/keychain.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -26,12 +27,23 @@ struct Answer {
     QByteArray data;
 };
 
+constexpr const char* noAnswer = "The keychain did not answer in time";
+
 /// Where the main thread leaves a job's answer for the worker that waits for it.
 struct Pending {
     std::mutex mutex;
     std::condition_variable_any answered;
     std::optional<Answer> answer;
+    bool abandoned = false; // its worker stopped waiting at the bound
 };
+
+/// The jobs whose workers stopped waiting at the bound and that have not answered since. The
+/// keychain library runs its jobs one at a time, so while one hangs every later job would wait
+/// behind it: such a call fails at once instead of waiting for the bound again.
+std::atomic<int>& hangingCount() {
+    static std::atomic<int> count{0};
+    return count;
+}
 
 /// Runs the job that `make` builds on the main thread and waits for its answer until `stop` or
 /// `bound`. The keychain library starts its jobs through an object living on the thread of its
@@ -45,6 +57,7 @@ Answer runOnMainThread(std::function<QKeychain::Job*()> make, const std::stop_to
     const auto queue = platform::installedMainQueue();
     if (!queue) return {QKeychain::OtherError, noApplication, {}};
     if (queue->isMainThread()) return {QKeychain::OtherError, onMainThread, {}};
+    if (hangingCount().load() > 0) return {QKeychain::OtherError, noAnswer, {}};
     auto pending = std::make_shared<Pending>();
     queue->execute([pending, make = std::move(make)] {
         QKeychain::Job* job = make();
@@ -58,6 +71,7 @@ Answer runOnMainThread(std::function<QKeychain::Job*()> make, const std::stop_to
             {
                 const std::lock_guard lock(pending->mutex);
                 pending->answer = std::move(answer);
+                if (pending->abandoned) --hangingCount();
             }
             pending->answered.notify_all();
         });
@@ -66,7 +80,9 @@ Answer runOnMainThread(std::function<QKeychain::Job*()> make, const std::stop_to
     std::unique_lock lock(pending->mutex);
     if (!pending->answered.wait_for(lock, stop, bound, [&] { return pending->answer.has_value(); })) {
         if (stop.stop_requested()) throw platform::CancellationError();
-        return {QKeychain::OtherError, "The keychain did not answer in time", {}};
+        pending->abandoned = true;
+        ++hangingCount();
+        return {QKeychain::OtherError, noAnswer, {}};
     }
     return *pending->answer;
 }
@@ -80,6 +96,8 @@ SecretStore::Result resultOf(const Answer& answer) {
 }
 
 } // namespace
+
+int QtKeychainSecretStore::hangingJobs() { return hangingCount().load(); }
 
 QtKeychainSecretStore::QtKeychainSecretStore(std::string service, std::chrono::milliseconds answerBound)
     : service_(std::move(service)), answerBound_(answerBound) {}

@@ -26,6 +26,10 @@ public:
     Result write(const std::string& key, const platform::Data& secret, const std::stop_token& stop) override;
     Result remove(const std::string& key, const std::stop_token& stop) override;
 
+    /// The keychain's jobs that did not answer within the bound and have not answered since;
+    /// while there is one, every call fails at once (the keychain runs its jobs one at a time).
+    static int hangingJobs();
+
 private:
     std::string service_;
     std::chrono::milliseconds answerBound_;
