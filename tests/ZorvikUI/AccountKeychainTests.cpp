@@ -135,13 +135,13 @@ protected:
     }
     /// Whether the keychain holds a password for the account, asked on a worker.
     std::optional<bool> stored(const std::shared_ptr<AccountData>& account) {
-        std::optional<bool> answer;
+        auto answer = std::make_shared<std::optional<bool>>();
         auto task = platform::startTask(platform::workerExecutor(), [store = store_, account](std::stop_token stop) {
             return zorvikquery::hasPassword(*account, *store, stop);
         });
-        task.onCompletion([&](const platform::TaskResult<bool>& result) { answer = result.succeeded() && result.value(); });
-        if (!runUntil([&] { return answer.has_value(); })) return std::nullopt;
-        return answer;
+        task.onCompletion([answer](const platform::TaskResult<bool>& result) { *answer = result.succeeded() && result.value(); });
+        runUntil([&] { return answer->has_value(); });
+        return *answer;
     }
 
     FakeAccounts accounts_;
@@ -168,15 +168,15 @@ TEST_F(AccountKeychainTest, SignInVerifyAndSignOutEndEveryTime) {
         const auto account = model->selectedAccount();
         ASSERT_EQ(stored(account), false);
 
-        bool signedIn = false;
-        model->signIn(account, "secret " + std::to_string(round), [&] { signedIn = true; });
-        ASSERT_TRUE(runUntil([&] { return signedIn; }));
+        auto signedIn = std::make_shared<bool>(false);
+        model->signIn(account, "secret " + std::to_string(round), [signedIn] { *signedIn = true; });
+        ASSERT_TRUE(runUntil([&] { return *signedIn; }));
         EXPECT_TRUE(model->isSignedIn.value());
 
-        bool verified = false;
+        auto verified = std::make_shared<bool>(false);
         model->isSignedIn.send(false);
-        model->verifyAccount([&] { verified = true; });
-        ASSERT_TRUE(runUntil([&] { return verified; }));
+        model->verifyAccount([verified] { *verified = true; });
+        ASSERT_TRUE(runUntil([&] { return *verified; }));
         EXPECT_TRUE(model->isSignedIn.value());
         ASSERT_EQ(stored(account), true);
 
@@ -192,10 +192,10 @@ TEST_F(AccountKeychainTest, AWalletThatNeverAnswersEndsInAnAlert) {
     startWallet(true);
     auto model = makeModel(1s);
     model->setSelectedAccountID(model->addAccount());
-    bool signedIn = false;
+    auto signedIn = std::make_shared<bool>(false);
     const auto started = std::chrono::steady_clock::now();
-    model->signIn(model->selectedAccount(), "secret", [&] { signedIn = true; });
-    ASSERT_TRUE(runUntil([&] { return signedIn; }));
+    model->signIn(model->selectedAccount(), "secret", [signedIn] { *signedIn = true; });
+    ASSERT_TRUE(runUntil([&] { return *signedIn; }));
     // The first job hangs; the later ones would wait behind it and fail at once.
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
     EXPECT_FALSE(model->isSignedIn.value());
@@ -206,9 +206,9 @@ TEST_F(AccountKeychainTest, AWalletThatNeverAnswersEndsInAnAlert) {
     stopWallet();
     startWallet(false);
     alerts.clear();
-    signedIn = false;
-    model->signIn(model->selectedAccount(), "secret", [&] { signedIn = true; });
-    ASSERT_TRUE(runUntil([&] { return signedIn; }));
+    *signedIn = false;
+    model->signIn(model->selectedAccount(), "secret", [signedIn] { *signedIn = true; });
+    ASSERT_TRUE(runUntil([&] { return *signedIn; }));
     EXPECT_TRUE(model->isSignedIn.value());
     EXPECT_EQ(alerts, std::vector<std::string>{});
 }
