@@ -3,17 +3,23 @@
 
 A quit cancels the application's task group and joins it within its bound: a worker that waits
 plainly, for a request that will never run or for a peer that ignores the stop, holds the join
-until it gives up. So every blocking wait in the sources either takes a stop token (an argument
-that names a stop: `wait(lock, stop, ready)`, `wait(lock, either.get_token(), ready)`) or carries,
-on its line or in the comment just above it, a note that begins "Plain wait:" and says why the
-wait ends on its own (bounded, on the main thread only, for work that itself takes the stop...).
+until it gives up. So every blocking wait in the sources either takes a stop or carries, on its
+line or in the comment just above it, a note that begins "Plain wait:" and says why the wait ends
+on its own (bounded, on the main thread only, for work that itself takes the stop...).
+
+A stop is known by its type, never by a name: a wait takes it when one of its arguments is a
+`std::stop_token` (a parameter or variable declared so in the file, or a `get_token()` or
+`stopToken()` call), or when a `std::stop_callback` made before it in a block that encloses it
+wakes it: a local event loop's `exec`, or a condition wait whose predicate asks `stop_requested()`. A
+flag that is only named "stop" (`stopped_ || ready_`) is no stop: nothing requests it at a quit.
 
 What counts as a blocking wait: the waits of condition variables, futures, latches, barriers and
 semaphores (`wait`, `wait_for`, `wait_until`, `arrive_and_wait`, `acquire`, `try_acquire_for`,
 `try_acquire_until`, and the `waitUntil` and `waitWhile` of the primitives' conditions), the
-`get` of a future (a name that says future), the join of a thread, and the waits for tasks'
-results (`detail::waitUntil`, through which `Task::result` and `TaskGroup::next` wait). A
-definition of such a function is no wait.
+`get` of a future (a name that says future, a variable declared as a `std::future` or made by
+`std::async`, `get_future().get()`, `std::async(...).get()`), the `exec` of a `QEventLoop`, the
+join of a thread, and the waits for tasks' results (`detail::waitUntil`, through which
+`Task::result` and `TaskGroup::next` wait). A definition of such a function is no wait.
 
 Usage: check_blocking_waits.py <source folder>
 Prints every wait that takes no stop and has no note, and exits 1 when there is one.
@@ -27,9 +33,18 @@ WAIT = re.compile(
     r"(?:\.|->)\s*(wait|wait_for|wait_until|arrive_and_wait|acquire|try_acquire_for|try_acquire_until)\s*\("
     r"|(?:\.|->)\s*(join)\s*\(\s*\)"
     r"|\b(waitUntil|waitWhile)\s*\("
-    r"|\b\w*[fF]uture\w*\s*(?:\.|->)\s*(get)\s*\(\s*\)")
-STOP = re.compile(r"stop|Stop")
+    r"|\b\w*[fF]uture\w*\s*(?:\.|->)\s*(get)\s*\(\s*\)"
+    r"|\bget_future\s*\(\s*\)\s*\.\s*(get)\s*\(\s*\)")
+# Declarations that make a name a stop token, a future, or a local event loop.
+STOP_TOKEN = re.compile(r"\bstop_token\s*&{0,2}\s*(\w+)\s*[,)=;{]"
+                        r"|\b(\w+)\s*=\s*[^;]*\b(?:get_token|stopToken)\s*\(")
+FUTURE = re.compile(r"\b(?:std::)?(?:shared_)?future\s*<[^;(){}]*>\s*&{0,2}\s*(\w+)\s*[,)=;{(]"
+                    r"|\b(\w+)\s*(?:=|\(|\{)\s*std::async\b")
+EVENT_LOOP = re.compile(r"\bQEventLoop\s*[*&]?\s*(\w+)\s*[;({=]")
+ASYNC = re.compile(r"\bstd::async\s*\(")
 NOTE = "Plain wait:"
+# How far above a wait a stop callback that wakes it may be made.
+CALLBACK_REACH = 40
 
 
 def strip_comments(line):
@@ -39,8 +54,8 @@ def strip_comments(line):
     return line if at < 0 else line[:at]
 
 
-def arguments(text, start):
-    """The text between the parenthesis at `start` and its partner (or the end of `text`)."""
+def closing(text, start):
+    """The index of the partner of the parenthesis at `start` (or the end of `text`)."""
     depth = 0
     for i in range(start, len(text)):
         if text[i] == "(":
@@ -48,8 +63,54 @@ def arguments(text, start):
         elif text[i] == ")":
             depth -= 1
             if depth == 0:
-                return text[start + 1:i]
-    return text[start + 1:]
+                return i
+    return len(text)
+
+
+def arguments(text, start):
+    """The text between the parenthesis at `start` and its partner (or the end of `text`)."""
+    return text[start + 1:closing(text, start)]
+
+
+def top_level(argument_text):
+    """The arguments of a call, split at the commas outside brackets."""
+    parts, depth, current = [], 0, ""
+    for char in argument_text:
+        if char in "([{<":
+            depth += 1
+        elif char in ")]}>":
+            depth -= 1
+        if char == "," and depth == 0:
+            parts.append(current.strip())
+            current = ""
+        else:
+            current += char
+    parts.append(current.strip())
+    return parts
+
+
+def takes_token(argument_text, tokens):
+    """Whether one of the call's arguments is a stop token."""
+    for argument in top_level(argument_text):
+        if re.search(r"\b(?:get_token|stopToken)\s*\(\s*\)\s*$", argument):
+            return True
+        if re.fullmatch(r"(?:std::move\s*\()?\s*(\w+)\s*\)?", argument) and \
+                re.fullmatch(r"(?:std::move\s*\()?\s*(\w+)\s*\)?", argument).group(1) in tokens:
+            return True
+    return False
+
+
+def woken_by_callback(code_lines, index):
+    """Whether a stop callback is made above the wait in a block that encloses it (not in a
+    block closed before it, such as another function)."""
+    depth = floor = 0
+    for i in range(index - 1, max(-1, index - CALLBACK_REACH), -1):
+        line = code_lines[i]
+        depth += line.count("}") - line.count("{")
+        floor = min(floor, depth)
+        if depth == floor and "stop_callback" in line:
+            return True
+    return False
 
 
 def noted(lines, index):
@@ -67,7 +128,32 @@ def noted(lines, index):
 def declarations(code, match):
     """Whether the match declares or defines the waiting function rather than calling it."""
     before = code[:match.start()]
-    return bool(re.search(r"\b(void|bool|auto)\s+(\w+::)*$", before))
+    return bool(re.search(r"\b(void|bool|auto|int)\s+(\w+::)*$", before))
+
+
+def names(pattern, text):
+    return {name for match in pattern.finditer(text) for name in match.groups() if name}
+
+
+def waits_in(code, futures, loops):
+    """The waits on one line of code: (call, start, index of its opening parenthesis or -1)."""
+    found = []
+    for match in WAIT.finditer(code):
+        if declarations(code, match):
+            continue
+        call = next(group for group in match.groups() if group)
+        found.append((call, match.start(), match.end() - 1 if code[match.end() - 1] == "(" else -1))
+    for match in re.finditer(r"\b(\w+)\s*(?:\.|->)\s*get\s*\(\s*\)", code):
+        if match.group(1) in futures and not re.search(r"[fF]uture", match.group(1)):
+            found.append(("get", match.start(), -1))
+    for match in ASYNC.finditer(code):
+        end = closing(code, match.end() - 1)
+        if re.match(r"\s*\.\s*get\s*\(\s*\)", code[end + 1:]):
+            found.append(("get", match.start(), -1))
+    for match in re.finditer(r"\b(\w+)\s*(?:\.|->)\s*exec\s*\(|\bQEventLoop\s*(?:\(\s*\)|\{\s*\})\s*\.\s*exec\s*\(", code):
+        if match.group(1) is None or match.group(1) in loops:
+            found.append(("exec", match.start(), -1))
+    return found
 
 
 def check(root):
@@ -79,21 +165,26 @@ def check(root):
             path = os.path.join(directory, name)
             with open(path, encoding="utf-8", errors="replace") as file:
                 lines = file.read().split("\n")
-            for index, line in enumerate(lines):
-                code = strip_comments(line)
-                for match in WAIT.finditer(code):
-                    if declarations(code, match):
+            code_lines = [strip_comments(line) for line in lines]
+            whole = "\n".join(code_lines)
+            tokens, futures, loops = names(STOP_TOKEN, whole), names(FUTURE, whole), names(EVENT_LOOP, whole)
+            for index, code in enumerate(code_lines):
+                for call, start, parenthesis in sorted(waits_in(code, futures, loops), key=lambda wait: wait[1]):
+                    if noted(lines, index):
                         continue
-                    # The arguments may run on over the next lines.
-                    rest = code[match.end() - 1:] + " " + " ".join(
-                        strip_comments(following) for following in lines[index + 1:index + 4])
-                    if STOP.search(arguments(rest, 0)) or noted(lines, index):
+                    if parenthesis >= 0:
+                        # The arguments may run on over the next lines.
+                        rest = code[parenthesis:] + " " + " ".join(code_lines[index + 1:index + 4])
+                        given = arguments(rest, 0)
+                        if takes_token(given, tokens):
+                            continue
+                        if "stop_requested" in given and woken_by_callback(code_lines, index):
+                            continue
+                    elif call == "exec" and woken_by_callback(code_lines, index):
                         continue
-                    call = next(group for group in match.groups() if group)
                     problems.append(f"{os.path.relpath(path, root)}:{index + 1}: {call} takes no stop and has no "
                                     f"\"{NOTE}\" note")
     return problems
-
 
 def main():
     if len(sys.argv) != 2:

@@ -32,6 +32,8 @@ packages=(
   # network, digests, identifiers
   libcurl4-openssl-dev libssl-dev uuid-dev
   qtkeychain-qt6-dev
+  # the accounts tests run a stand-in wallet service on a private session bus
+  dbus-daemon
   # libFuzzer targets of the decoders (-DVELO_FUZZ=ON, fuzz/); clang 14 lacks std::source_location;
   # llvm-16 brings the symbolizer that clang 16's sanitizer runtime needs for readable stacks
   clang-16 libclang-rt-16-dev libfuzzer-16-dev llvm-16

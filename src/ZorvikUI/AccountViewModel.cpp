@@ -114,17 +114,18 @@ std::optional<platform::UUID> AccountViewModel::removeAccount(const std::optiona
     if (secrets_) {
         std::weak_ptr<AccountViewModel> weak = weak_from_this();
         auto store = secrets_;
-        auto task = platform::startTask(platform::workerExecutor(), [store, removed]() -> std::optional<std::string> {
+        auto remove = [store, removed](std::stop_token stop) -> std::optional<std::string> {
             try {
-                zorvikquery::deletePassword(*removed, *store);
+                zorvikquery::deletePassword(*removed, *store, stop);
             } catch (const zorvikquery::AccountDataError& error) {
                 if (error.kind() != zorvikquery::AccountDataError::Kind::itemDoesNotExist) return std::string(error.what());
             }
             return std::nullopt;
-        });
+        };
+        auto task = platform::startTask(platform::workerExecutor(), remove);
         task.onCompletion([weak](const platform::TaskResult<std::optional<std::string>>& result) {
             auto self = weak.lock();
-            if (!self) return;
+            if (!self || result.wasCancelled()) return; // the program goes: nobody reads it
             if (!result.succeeded())
                 self->alert.send(platform::Alert("Failed to delete password from Keychain"));
             else if (result.value())
@@ -146,7 +147,7 @@ void AccountViewModel::verifyAccount(std::function<void()> done) {
     auto store = secrets_;
     zorvikquery::TokenProvider* tokens = &tokenProvider_;
     auto task = platform::startTask(platform::workerExecutor(), [store, tokens, account](std::stop_token stop) {
-        if (!store || !zorvikquery::hasPassword(*account, *store)) return Outcome::noPassword;
+        if (!store || !zorvikquery::hasPassword(*account, *store, stop)) return Outcome::noPassword;
         tokens->token(*account, stop);
         return Outcome::signedIn;
     });
@@ -179,7 +180,9 @@ void AccountViewModel::signIn(const Account& account, const std::string& passwor
         tokens->invalidateToken(*account);
         try {
             if (!store) throw std::runtime_error("no secret store");
-            zorvikquery::storePassword(*account, password, *store);
+            zorvikquery::storePassword(*account, password, *store, stop);
+        } catch (const platform::CancellationError&) {
+            throw;
         } catch (const zorvikquery::AccountDataError& error) {
             outcome.storeAlert = platform::Alert("Failed to save password in Keychain", std::string(error.what()));
         } catch (const std::exception&) {

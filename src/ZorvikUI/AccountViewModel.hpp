@@ -15,11 +15,12 @@
 // marks the account as not signed in. An account counts as signed in once the token provider
 // gave a token for it.
 //
-// Main thread only. The token provider and the secret store block, so sign-in and verification
-// run them on the worker executor and hand the outcome back on the main queue. Failures of a
-// sign-in with a password end in `alert`; a failing silent verification is only logged.
-// Removing an account also deletes its stored password, so no secret of a removed account stays
-// behind.
+// Main thread only. The token provider and the secret store block (the keychain runs its jobs
+// on the main thread, and a worker waits for their answers), so sign-in, verification and the
+// deletion of a removed account's password run them on the worker executor with the task's stop
+// and hand the outcome back on the main queue. Failures of a sign-in with a password end in
+// `alert`; a failing silent verification is only logged. Removing an account also deletes its
+// stored password, so no secret of a removed account stays behind.
 
 #include <cstdint>
 #include <functional>

@@ -16,17 +16,17 @@ public:
     bool failWrites = false;
     bool failRemovals = false;
 
-    std::optional<platform::Data> read(const std::string& key) override {
+    std::optional<platform::Data> read(const std::string& key, const std::stop_token&) override {
         auto found = items.find(key);
         if (found == items.end()) return std::nullopt;
         return found->second;
     }
-    Result write(const std::string& key, const platform::Data& secret) override {
+    Result write(const std::string& key, const platform::Data& secret, const std::stop_token&) override {
         if (failWrites) return {Status::failure, "The user name or passphrase you entered is not correct."};
         items[key] = secret;
         return {};
     }
-    Result remove(const std::string& key) override {
+    Result remove(const std::string& key, const std::stop_token&) override {
         if (failRemovals) return {Status::failure, "Keychain locked"};
         return items.erase(key) ? Result{} : Result{Status::itemNotFound, "not found"};
     }

@@ -69,17 +69,17 @@ public:
     bool refuseWrites = false;
     bool refuseRemoval = false;
 
-    std::optional<platform::Data> read(const std::string& key) override {
+    std::optional<platform::Data> read(const std::string& key, const std::stop_token&) override {
         const auto found = items.find(key);
         if (found == items.end()) return std::nullopt;
         return found->second;
     }
-    Result write(const std::string& key, const platform::Data& secret) override {
+    Result write(const std::string& key, const platform::Data& secret, const std::stop_token&) override {
         if (refuseWrites) return {Status::failure, "The keychain is locked"};
         items[key] = secret;
         return {};
     }
-    Result remove(const std::string& key) override {
+    Result remove(const std::string& key, const std::stop_token&) override {
         if (refuseRemoval) return {Status::failure, "The keychain is locked"};
         return items.erase(key) ? Result{} : Result{Status::itemNotFound, "not found"};
     }

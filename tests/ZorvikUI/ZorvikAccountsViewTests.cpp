@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "AccountFakes.hpp"
+#include "TestApplication.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "UIExtensions/IconButtonStyle.hpp"
 #include "ZorvikUI/PasswordView.hpp"
@@ -21,16 +22,7 @@ using testing::FakeAccounts;
 using testing::FakeSecrets;
 using testing::FakeTokens;
 
-QApplication& application() {
-    static int argc = 1;
-    static char name[] = "ZorvikUITests";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    return *app;
-}
+using testing::application;
 
 class AccountsViewTest : public ::testing::Test {
 protected:

@@ -894,6 +894,9 @@ std::uint64_t streamParts(const Node& root, const std::string& key, std::size_t 
                 std::unique_lock lock(mutex);
                 if (stop.load() || (joined.load() && nextFinishing.load() >= placedBatches.load())) return;
                 ++idle;
+                // Plain wait: `stop` here is the writing's own failure flag, no stop of the
+                // task group; the wait ends as the joining thread sets `joined` (or `stop`) on
+                // every way out, and that thread waits only for batches being encoded.
                 work.wait(lock, [&] {
                     return stop.load() || joined.load() || nextFinishing.load() < placedBatches.load() ||
                            (nextEncoding.load() < batchCount && nextEncoding.load() < placedBatches.load() + lead);

@@ -1,60 +1,143 @@
 #include "ZorvikQuery/Keychain/QtKeychainSecretStore.hpp"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <qt6keychain/keychain.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Concurrency/Task.hpp"
 
 namespace zorvikquery {
 
 namespace {
 
 constexpr const char* noApplication = "The keychain needs a running application object";
+constexpr const char* onMainThread = "The keychain cannot be asked on the main thread, which runs its jobs";
 
-/// Starts the job and waits for it in a local event loop; the job is not deleted by itself.
-void runToEnd(QKeychain::Job& job, const std::string& key) {
-    job.setAutoDelete(false);
-    job.setInsecureFallback(false);
-    job.setKey(QString::fromStdString(key));
-    QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
-    job.start();
-    loop.exec();
+/// What a finished job said.
+struct Answer {
+    QKeychain::Error error = QKeychain::OtherError;
+    std::string text;
+    QByteArray data;
+};
+
+constexpr const char* noAnswer = "The keychain did not answer in time";
+
+/// Where the main thread leaves a job's answer for the worker that waits for it.
+struct Pending {
+    std::mutex mutex;
+    std::condition_variable_any answered;
+    std::optional<Answer> answer;
+    bool abandoned = false; // its worker stopped waiting at the bound
+};
+
+/// The jobs whose workers stopped waiting at the bound and that have not answered since. The
+/// keychain library runs its jobs one at a time, so while one hangs every later job would wait
+/// behind it: such a call fails at once instead of waiting for the bound again.
+std::atomic<int>& hangingCount() {
+    static std::atomic<int> count{0};
+    return count;
 }
 
-SecretStore::Result resultOf(const QKeychain::Job& job) {
-    switch (job.error()) {
+/// Runs the job that `make` builds on the main thread and waits for its answer until `stop` or
+/// `bound`. The keychain library starts its jobs through an object living on the thread of its
+/// first job and tells of their ends by queued calls to that thread, so every job must live on
+/// one thread that runs an event loop for good: the main thread. The job deletes itself once it
+/// has finished (never while it runs), and its answer lands in a state that it shares with this
+/// wait, so a worker that stopped waiting leaves nothing behind that the job could reach.
+Answer runOnMainThread(std::function<QKeychain::Job*()> make, const std::stop_token& stop,
+                       std::chrono::milliseconds bound) {
+    if (!QCoreApplication::instance()) return {QKeychain::OtherError, noApplication, {}};
+    const auto queue = platform::installedMainQueue();
+    if (!queue) return {QKeychain::OtherError, noApplication, {}};
+    if (queue->isMainThread()) return {QKeychain::OtherError, onMainThread, {}};
+    if (hangingCount().load() > 0) return {QKeychain::OtherError, noAnswer, {}};
+    auto pending = std::make_shared<Pending>();
+    queue->execute([pending, make = std::move(make)] {
+        QKeychain::Job* job = make();
+        // A job still running when the application ends goes with it.
+        if (auto* application = QCoreApplication::instance()) job->setParent(application);
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false);
+        QObject::connect(job, &QKeychain::Job::finished, job, [pending](QKeychain::Job* finished) {
+            Answer answer{finished->error(), finished->errorString().toStdString(), {}};
+            if (const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished)) answer.data = read->binaryData();
+            {
+                const std::lock_guard lock(pending->mutex);
+                pending->answer = std::move(answer);
+                if (pending->abandoned) --hangingCount();
+            }
+            pending->answered.notify_all();
+        });
+        job->start();
+    });
+    std::unique_lock lock(pending->mutex);
+    if (!pending->answered.wait_for(lock, stop, bound, [&] { return pending->answer.has_value(); })) {
+        if (stop.stop_requested()) throw platform::CancellationError();
+        pending->abandoned = true;
+        ++hangingCount();
+        return {QKeychain::OtherError, noAnswer, {}};
+    }
+    return *pending->answer;
+}
+
+SecretStore::Result resultOf(const Answer& answer) {
+    switch (answer.error) {
     case QKeychain::NoError: return {SecretStore::Status::success, {}};
-    case QKeychain::EntryNotFound: return {SecretStore::Status::itemNotFound, job.errorString().toStdString()};
-    default: return {SecretStore::Status::failure, job.errorString().toStdString()};
+    case QKeychain::EntryNotFound: return {SecretStore::Status::itemNotFound, answer.text};
+    default: return {SecretStore::Status::failure, answer.text};
     }
 }
 
 } // namespace
 
-QtKeychainSecretStore::QtKeychainSecretStore(std::string service) : service_(std::move(service)) {}
+int QtKeychainSecretStore::hangingJobs() { return hangingCount().load(); }
 
-std::optional<platform::Data> QtKeychainSecretStore::read(const std::string& key) {
-    if (!QCoreApplication::instance()) return std::nullopt;
-    QKeychain::ReadPasswordJob job(QString::fromStdString(service_));
-    runToEnd(job, key);
-    if (job.error() != QKeychain::NoError) return std::nullopt;
-    const QByteArray bytes = job.binaryData();
-    return platform::Data(bytes.begin(), bytes.end());
+QtKeychainSecretStore::QtKeychainSecretStore(std::string service, std::chrono::milliseconds answerBound)
+    : service_(std::move(service)), answerBound_(answerBound) {}
+
+std::optional<platform::Data> QtKeychainSecretStore::read(const std::string& key, const std::stop_token& stop) {
+    const QString service = QString::fromStdString(service_), name = QString::fromStdString(key);
+    const Answer answer = runOnMainThread(
+        [service, name]() -> QKeychain::Job* {
+            auto* job = new QKeychain::ReadPasswordJob(service);
+            job->setKey(name);
+            return job;
+        },
+        stop, answerBound_);
+    if (answer.error != QKeychain::NoError) return std::nullopt;
+    return platform::Data(answer.data.begin(), answer.data.end());
 }
 
-SecretStore::Result QtKeychainSecretStore::write(const std::string& key, const platform::Data& secret) {
-    if (!QCoreApplication::instance()) return {Status::failure, noApplication};
-    QKeychain::WritePasswordJob job(QString::fromStdString(service_));
-    job.setBinaryData(QByteArray(reinterpret_cast<const char*>(secret.data()), static_cast<qsizetype>(secret.size())));
-    runToEnd(job, key);
-    return resultOf(job);
+SecretStore::Result QtKeychainSecretStore::write(const std::string& key, const platform::Data& secret,
+                                                 const std::stop_token& stop) {
+    const QString service = QString::fromStdString(service_), name = QString::fromStdString(key);
+    const QByteArray bytes(reinterpret_cast<const char*>(secret.data()), static_cast<qsizetype>(secret.size()));
+    return resultOf(runOnMainThread(
+        [service, name, bytes]() -> QKeychain::Job* {
+            auto* job = new QKeychain::WritePasswordJob(service);
+            job->setKey(name);
+            job->setBinaryData(bytes);
+            return job;
+        },
+        stop, answerBound_));
 }
 
-SecretStore::Result QtKeychainSecretStore::remove(const std::string& key) {
-    if (!QCoreApplication::instance()) return {Status::failure, noApplication};
-    QKeychain::DeletePasswordJob job(QString::fromStdString(service_));
-    runToEnd(job, key);
-    return resultOf(job);
+SecretStore::Result QtKeychainSecretStore::remove(const std::string& key, const std::stop_token& stop) {
+    const QString service = QString::fromStdString(service_), name = QString::fromStdString(key);
+    return resultOf(runOnMainThread(
+        [service, name]() -> QKeychain::Job* {
+            auto* job = new QKeychain::DeletePasswordJob(service);
+            job->setKey(name);
+            return job;
+        },
+        stop, answerBound_));
 }
 
 } // namespace zorvikquery

@@ -2,9 +2,13 @@
 
 // The secret store of the desktop keychain (QtKeychain: Secret Service or KWallet), with the
 // insecure fallback to a plain file switched off. A separate library, so that the client itself
-// stays free of Qt. Each call runs a keychain job to its end in a local event loop, so a
-// QCoreApplication must exist; without one every call fails (and reads give nothing).
+// stays free of Qt. Each call runs a keychain job on the main thread, started through the main
+// queue, and waits on the calling worker for its answer until the caller's stop (then it throws
+// `platform::CancellationError`) or the answer bound (then the call fails with a sentence). So a
+// QCoreApplication must exist and its event loop run; without one every call fails (and reads
+// give nothing), and so does a call on the main thread itself, which must never wait.
 
+#include <chrono>
 #include <string>
 
 #include "ZorvikQuery/AccountPasswords.hpp"
@@ -13,15 +17,22 @@ namespace zorvikquery {
 
 class QtKeychainSecretStore final : public SecretStore {
 public:
-    /// `service`: the keychain's service attribute of the items (empty: none).
-    explicit QtKeychainSecretStore(std::string service = {});
+    /// `service`: the keychain's service attribute of the items (empty: none). `answerBound`: how
+    /// long a call waits for the keychain's answer (a keychain may first ask the user to unlock it).
+    explicit QtKeychainSecretStore(std::string service = {},
+                                   std::chrono::milliseconds answerBound = std::chrono::seconds(30));
 
-    std::optional<platform::Data> read(const std::string& key) override;
-    Result write(const std::string& key, const platform::Data& secret) override;
-    Result remove(const std::string& key) override;
+    std::optional<platform::Data> read(const std::string& key, const std::stop_token& stop) override;
+    Result write(const std::string& key, const platform::Data& secret, const std::stop_token& stop) override;
+    Result remove(const std::string& key, const std::stop_token& stop) override;
+
+    /// The keychain's jobs that did not answer within the bound and have not answered since;
+    /// while there is one, every call fails at once (the keychain runs its jobs one at a time).
+    static int hangingJobs();
 
 private:
     std::string service_;
+    std::chrono::milliseconds answerBound_;
 };
 
 } // namespace zorvikquery

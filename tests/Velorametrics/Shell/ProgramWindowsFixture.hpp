@@ -31,9 +31,9 @@ namespace velorametrics::testing {
 /// A secret store that holds nothing and keeps nothing.
 class NoSecrets : public zorvikquery::SecretStore {
 public:
-    std::optional<platform::Data> read(const std::string&) override { return std::nullopt; }
-    Result write(const std::string&, const platform::Data&) override { return {}; }
-    Result remove(const std::string&) override { return {Status::itemNotFound, "not found"}; }
+    std::optional<platform::Data> read(const std::string&, const std::stop_token&) override { return std::nullopt; }
+    Result write(const std::string&, const platform::Data&, const std::stop_token&) override { return {}; }
+    Result remove(const std::string&, const std::stop_token&) override { return {Status::itemNotFound, "not found"}; }
 };
 
 /// A document of the project "Saturn ring impacts" with `count` spectra named "Impact 1", ...

@@ -50,7 +50,7 @@ std::shared_ptr<zorvikquery::AccountData> AppZorvik::newAccount() const { return
 std::string AppZorvik::description() const { return account_ ? account_->description() : std::string(); }
 
 zorvikquery::AccessToken AppZorvik::token(const zorvikquery::AccountData& account, std::stop_token stop) {
-    const auto password = secrets_ ? zorvikquery::password(account, *secrets_) : std::nullopt;
+    const auto password = secrets_ ? zorvikquery::password(account, *secrets_, stop) : std::nullopt;
     try {
         return access_.token(account, password, stop);
     } catch (const platform::CancellationError&) {

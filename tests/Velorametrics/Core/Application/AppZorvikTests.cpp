@@ -21,16 +21,16 @@ using zorvikquery::AccountData;
 class FakeSecretStore : public zorvikquery::SecretStore {
 public:
     std::map<std::string, platform::Data> items;
-    std::optional<platform::Data> read(const std::string& key) override {
+    std::optional<platform::Data> read(const std::string& key, const std::stop_token&) override {
         const auto found = items.find(key);
         if (found == items.end()) return std::nullopt;
         return found->second;
     }
-    Result write(const std::string& key, const platform::Data& secret) override {
+    Result write(const std::string& key, const platform::Data& secret, const std::stop_token&) override {
         items[key] = secret;
         return {};
     }
-    Result remove(const std::string& key) override {
+    Result remove(const std::string& key, const std::stop_token&) override {
         return items.erase(key) ? Result{} : Result{Status::itemNotFound, "not found"};
     }
 };
