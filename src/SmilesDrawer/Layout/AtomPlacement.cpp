@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <tuple>
 
 #include "SmilesDrawer/Drawing/DrawerLog.hpp"
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
@@ -17,6 +19,8 @@ constexpr double pi = std::numbers::pi;
 // The turn of a branch pair whose atom has no angle yet, and the clamp of chains behind crowded
 // atoms; this decimal value, not π/3, keeps drawings as they always were.
 constexpr double fallbackTurn = 1.0472;
+// The largest ring no atom of another may be drawn inside.
+constexpr std::size_t largestClosedRing = 8;
 
 bool isCarbon(const Atom& atom) {
     const auto e = atom.effectiveElement();
@@ -134,11 +138,56 @@ void DrawerModel::settleUnplacedAtoms() {
         if (!finite(*ring->center)) updateRingCenter(*ring);
 }
 
+std::vector<std::vector<std::int64_t>> DrawerModel::ringOutlines() const {
+    std::vector<std::vector<std::int64_t>> outlines;
+    for (const auto& ring : rings) {
+        // A cage drawn flat has atoms inside its outline by its nature, and a macrocycle may
+        // hold its substituents (the hydroxyls of a cyclodextrin).
+        if (ring->isBridged || ring->members.size() < 3 || ring->members.size() > largestClosedRing) continue;
+        const auto member = [&](std::int64_t id) {
+            return std::find(ring->members.begin(), ring->members.end(), id) != ring->members.end();
+        };
+        std::vector<std::int64_t> cycle{ring->members.front()};
+        while (cycle.size() < ring->members.size()) {
+            const auto last = cycle.back();
+            const auto bonded = bondedNeighbours(vertex(last));
+            const auto next = std::find_if(bonded.begin(), bonded.end(), [&](auto id) {
+                return member(id) && std::find(cycle.begin(), cycle.end(), id) == cycle.end();
+            });
+            if (next == bonded.end()) break;
+            cycle.push_back(*next);
+        }
+        if (cycle.size() == ring->members.size()) outlines.push_back(std::move(cycle));
+    }
+    return outlines;
+}
+
+std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::int64_t>>& outlines,
+                                           std::vector<std::pair<std::int64_t, std::int64_t>>* found) const {
+    std::int64_t inside = 0;
+    for (const auto& cycle : outlines)
+        for (const auto& v : graph->vertices) {
+            if (!v->value->isDrawn || std::find(cycle.begin(), cycle.end(), v->id) != cycle.end()) continue;
+            const Vector2 p = *v->position;
+            bool in = false;
+            for (std::size_t k = 0, l = cycle.size() - 1; k < cycle.size(); l = k++) {
+                const Vector2 &a = *vertex(cycle[k]).position, &b = *vertex(cycle[l]).position;
+                if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+            }
+            inside += in;
+            if (in && found) found->emplace_back(v->id, cycle.front());
+        }
+    return inside;
+}
+
 void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
     // No two drawn atoms may stand on one point (within a twentieth of a bond): one would hide
     // the other and its bonds. Of such a pair, one atom moves with what hangs on it: the side
     // behind a bond outside rings turns about that bond's other atom, by the smallest turn that
-    // clears it; an atom with no such side (in a ring, in a cage) steps half a bond aside.
+    // clears it; an atom with no such side (in a ring, in a cage) steps half a bond aside. A
+    // move is taken only where it keeps every double bond drawn as written, puts no atom inside
+    // a ring and adds no crossing; the sides behind the bonds between the pair are tried too.
+    // Where no move keeps all that, the one that breaks the least of it is taken.
     const double bondLength = options.bondLength;
     const double near = bondLength / 20;
     const double clear = 0.4 * bondLength;
@@ -202,6 +251,23 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
         }
         return nearest;
     };
+    const auto outlines = ringOutlines();
+    const auto heldDoubleBonds = doubleBondsAsWritten();
+    // What a move breaks, from worst: double bonds no longer drawn as written, atoms brought
+    // inside rings, crossings added.
+    using Harm = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+    const auto harmOf = [&](const Move& move, std::int64_t insideBefore, std::int64_t crossingsBefore) {
+        std::vector<std::pair<std::int64_t, Vector2>> saved;
+        for (const auto id : move.atoms) saved.emplace_back(id, *vertex(id).position);
+        for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
+        const auto now = doubleBondsAsWritten();
+        std::int64_t undone = 0;
+        for (std::size_t k = 0; k < now.size() && k < heldDoubleBonds.size(); ++k) undone += heldDoubleBonds[k] && !now[k];
+        const Harm harm{undone, std::max<std::int64_t>(0, atomsInsideRings(outlines) - insideBefore),
+                        std::max<std::int64_t>(0, clashScore().crossings - crossingsBefore)};
+        for (const auto& [id, p] : saved) *vertex(id).position = p;
+        return harm;
+    };
     std::int64_t steps = 0;
     for (std::size_t j = 0; j < count; ++j) {
         if (!drawnAt(j)) continue;
@@ -218,6 +284,17 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                         std::find(side.begin(), side.end(), stays) == side.end())
                         sides.emplace_back(std::move(side), *vertex(w).position);
                 }
+            // Further sides: those behind the bonds on the way from one atom of the pair to the
+            // other, the smaller one of each, turning about the bond's other atom.
+            for (const auto id : pathBonds(static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other))) {
+                const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
+                for (const auto& [from, across] : {std::pair{edge.sourceID, edge.targetID}, std::pair{edge.targetID, edge.sourceID}}) {
+                    auto side = sideBehind(from, across);
+                    if (side.empty() || 2 * side.size() > count) continue;
+                    const bool known = std::any_of(sides.begin(), sides.end(), [&](const auto& s) { return s.first == side; });
+                    if (!known) sides.emplace_back(std::move(side), *vertex(across).position);
+                }
+            }
             std::vector<Move> moves;
             for (const double turn : {1.0, 2.0, 3.0, 4.0})
                 for (const auto& [side, pivot] : sides)
@@ -237,18 +314,30 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                                                   : std::atan2(away.y, away.x) + 0.4 * attempt;
             ++steps;
             moves.push_back(shift);
-            // The smallest turn that clears the pair, else the move that stands clearest.
+            // The smallest turn that clears the pair and harms nothing, else of the moves that
+            // part the pair the one that harms least (and stands clearest), else the clearest.
+            const auto insideBefore = atomsInsideRings(outlines);
+            const auto crossingsBefore = clashScore().crossings;
             const Move* chosen = nullptr;
-            for (const auto& move : moves)
-                if (clearance(move) >= clear) {
+            std::optional<std::pair<Harm, double>> best;
+            for (const auto& move : moves) {
+                const double c = clearance(move);
+                if (c < near) continue;
+                const Harm harm = harmOf(move, insideBefore, crossingsBefore);
+                if (c >= clear && harm == Harm{}) {
                     chosen = &move;
                     break;
                 }
-            double best = -1;
+                if (!best || harm < best->first || (harm == best->first && c > best->second)) {
+                    best = {harm, c};
+                    chosen = &move;
+                }
+            }
+            double clearest = -1;
             if (!chosen)
                 for (const auto& move : moves)
-                    if (const double c = clearance(move); c > best) {
-                        best = c;
+                    if (const double c = clearance(move); c > clearest) {
+                        clearest = c;
                         chosen = &move;
                     }
             if (!chosen) break;
