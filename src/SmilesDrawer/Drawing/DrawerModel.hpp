@@ -193,8 +193,9 @@ public:
     /// through an atom count more than all other clashes together.
     struct ClashScore {
         std::int64_t count = 0;
-        /// The pairs of bonds that cross (or touch) among them.
-        std::int64_t crossings = 0;
+        /// The pairs of bonds that cross (or touch) among them, and (counted by clashScore alone)
+        /// the pairs of atoms on one point and bonds through an atom.
+        std::int64_t crossings = 0, stacked = 0;
         double depth = 0;
         std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
     };

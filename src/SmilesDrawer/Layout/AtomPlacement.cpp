@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -254,17 +255,30 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
     const auto outlines = ringOutlines();
     const auto heldDoubleBonds = doubleBondsAsWritten();
     // What a move breaks, from worst: double bonds no longer drawn as written, atoms brought
-    // inside rings, crossings added.
+    // inside rings, crossings and bonds through atoms added.
     using Harm = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
-    const auto harmOf = [&](const Move& move, std::int64_t insideBefore, std::int64_t crossingsBefore) {
+    using Inside = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    const auto insideNow = [&] {
+        Inside inside;
+        atomsInsideRings(outlines, &inside);
+        std::sort(inside.begin(), inside.end());
+        return inside;
+    };
+    const auto harmOf = [&](const Move& move, const Inside& insideBefore, const ClashScore& clashesBefore) {
         std::vector<std::pair<std::int64_t, Vector2>> saved;
         for (const auto id : move.atoms) saved.emplace_back(id, *vertex(id).position);
         for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
         const auto now = doubleBondsAsWritten();
         std::int64_t undone = 0;
         for (std::size_t k = 0; k < now.size() && k < heldDoubleBonds.size(); ++k) undone += heldDoubleBonds[k] && !now[k];
-        const Harm harm{undone, std::max<std::int64_t>(0, atomsInsideRings(outlines) - insideBefore),
-                        std::max<std::int64_t>(0, clashScore().crossings - crossingsBefore)};
+        // An atom brought into a ring counts even where another leaves one.
+        const auto inside = insideNow();
+        Inside added;
+        std::set_difference(inside.begin(), inside.end(), insideBefore.begin(), insideBefore.end(), std::back_inserter(added));
+        const auto clashes = clashScore();
+        const Harm harm{undone, static_cast<std::int64_t>(added.size()),
+                        std::max<std::int64_t>(0, clashes.crossings - clashesBefore.crossings) +
+                            std::max<std::int64_t>(0, clashes.stacked - clashesBefore.stacked)};
         for (const auto& [id, p] : saved) *vertex(id).position = p;
         return harm;
     };
@@ -316,14 +330,16 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
             moves.push_back(shift);
             // The smallest turn that clears the pair and harms nothing, else of the moves that
             // part the pair the one that harms least (and stands clearest), else the clearest.
-            const auto insideBefore = atomsInsideRings(outlines);
-            const auto crossingsBefore = clashScore().crossings;
+            const auto insideBefore = insideNow();
+            // The pair itself is stacked before: parting it leaves one stacking fewer.
+            auto clashesBefore = clashScore();
+            clashesBefore.stacked = std::max<std::int64_t>(0, clashesBefore.stacked - 1);
             const Move* chosen = nullptr;
             std::optional<std::pair<Harm, double>> best;
             for (const auto& move : moves) {
                 const double c = clearance(move);
                 if (c < near) continue;
-                const Harm harm = harmOf(move, insideBefore, crossingsBefore);
+                const Harm harm = harmOf(move, insideBefore, clashesBefore);
                 if (c >= clear && harm == Harm{}) {
                     chosen = &move;
                     break;

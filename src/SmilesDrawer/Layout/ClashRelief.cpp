@@ -131,6 +131,7 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
         std::sort(found.begin(), found.end());
         for (const auto& clash : found) {
             score.count += clash.weight;
+            score.stacked += clash.weight > 1;
             score.depth += clash.depth;
             if (score.pairs.size() < 8) score.pairs.emplace_back(clash.first, clash.second);
         }
@@ -365,11 +366,13 @@ void DrawerModel::relieveClashes() {
     std::size_t drawnCount = 0;
     for (const auto& v : graph->vertices) drawnCount += v->value->isDrawn;
     if (drawnCount > largestRelievedDrawing) return;
-    // An atom inside a ring it is not in reads as a clash too: a substituent laid into a ring.
+    // An atom inside a ring it is not in misleads as atoms on one point do: a substituent
+    // read as part of the ring.
     const auto outlines = ringOutlines();
+    const std::int64_t worst = worstClash(*graph);
     const auto withInsiders = [&](ClashScore score) {
         std::vector<std::pair<std::int64_t, std::int64_t>> inside;
-        score.count += atomsInsideRings(outlines, &inside);
+        score.count += worst * atomsInsideRings(outlines, &inside);
         for (const auto& pair : inside)
             if (score.pairs.size() < 8) score.pairs.push_back(pair);
         return score;
@@ -427,7 +430,7 @@ void DrawerModel::relieveClashes() {
                 moveSide(side, [&](Vector2& p) { p.turnOrMirror(pivot, axis, angle); });
                 --tries;
                 auto score = clashesAfterTurn();
-                score.count += atomsInsideRings(outlines);
+                score.count += worst * atomsInsideRings(outlines);
                 if (better(score, bestScore) && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
                     bestScore = std::move(score);
                     best = Move{id, moveSource, angle};
