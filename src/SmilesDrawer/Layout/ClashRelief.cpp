@@ -373,8 +373,15 @@ void DrawerModel::relieveClashes() {
     const auto withInsiders = [&](ClashScore score) {
         std::vector<std::pair<std::int64_t, std::int64_t>> inside;
         score.count += worst * atomsInsideRings(outlines, &inside);
-        for (const auto& pair : inside)
-            if (score.pairs.size() < 8) score.pairs.push_back(pair);
+        // Among the worst clashes, first in the pairs the next move starts from.
+        if (inside.empty()) return score;
+        std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
+        std::size_t worstKept = std::min<std::size_t>(score.stacked, score.pairs.size());
+        pairs.insert(pairs.end(), score.pairs.begin(), score.pairs.begin() + static_cast<std::ptrdiff_t>(worstKept));
+        pairs.insert(pairs.end(), inside.begin(), inside.end());
+        pairs.insert(pairs.end(), score.pairs.begin() + static_cast<std::ptrdiff_t>(worstKept), score.pairs.end());
+        if (pairs.size() > 8) pairs.resize(8);
+        score.pairs = std::move(pairs);
         return score;
     };
     auto plain = clashScore();
