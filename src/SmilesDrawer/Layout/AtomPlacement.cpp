@@ -166,10 +166,18 @@ std::vector<std::vector<std::int64_t>> DrawerModel::ringOutlines() const {
 std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::int64_t>>& outlines,
                                            std::vector<std::pair<std::int64_t, std::int64_t>>* found) const {
     std::int64_t inside = 0;
-    for (const auto& cycle : outlines)
+    for (const auto& cycle : outlines) {
+        // Only what stands within the ring's box can be inside it.
+        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+        for (const auto id : cycle) {
+            const Vector2& p = *vertex(id).position;
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
         for (const auto& v : graph->vertices) {
-            if (!v->value->isDrawn || std::find(cycle.begin(), cycle.end(), v->id) != cycle.end()) continue;
             const Vector2 p = *v->position;
+            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) || !v->value->isDrawn ||
+                std::find(cycle.begin(), cycle.end(), v->id) != cycle.end())
+                continue;
             bool in = false;
             for (std::size_t k = 0, l = cycle.size() - 1; k < cycle.size(); l = k++) {
                 const Vector2 &a = *vertex(cycle[k]).position, &b = *vertex(cycle[l]).position;
@@ -178,6 +186,7 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
             inside += in;
             if (in && found) found->emplace_back(v->id, cycle.front());
         }
+    }
     return inside;
 }
 
