@@ -515,6 +515,23 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
             const Vector2 a = *v.position + Vector2(0.5000000000000001 * bondLength, 0.8660254037844386 * bondLength);
             const Vector2 b = *v.position + Vector2(0.5000000000000001 * bondLength, -0.8660254037844386 * bondLength);
             n.angle = centroid.distanceSquared(a) < centroid.distanceSquared(b) ? -pi / 3 : pi / 3;
+            // Where that turn would set the far atom of a double bond on a heavy atom already
+            // placed, as a chain leaving a ring fusion's bay does onto the next ring, and the
+            // other turn stands clear of every atom, the chain bends the other way: once the
+            // double bond has its side, no later parting can turn it off that atom unharmed.
+            const auto nearest = [&](double turn, bool heavyOnly) {
+                const Vector2 q = *v.position + Vector2(std::cos(beta + turn), std::sin(beta + turn)) * bondLength;
+                double d = std::numeric_limits<double>::infinity();
+                for (const auto& other : graph->vertices)
+                    if (other->isPositioned && other->value->isDrawn && other.get() != &v &&
+                        (!heavyOnly || other->value->effectiveElement() != Element::H))
+                        d = std::min(d, other->position->distance(q));
+                return d;
+            };
+            const auto bond = graph->edgeBetween(v.id, n.id);
+            if (bond && bond->bondType == Bond::double_ && nearest(*n.angle, true) < bondLength / 20 &&
+                nearest(-*n.angle, false) > bondLength / 2)
+                n.angle = -*n.angle;
             place(n, false);
             return;
         }

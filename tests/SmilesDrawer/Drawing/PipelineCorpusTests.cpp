@@ -181,15 +181,13 @@ TEST(PipelineCorpusTests, PartedAtomsKeepWhatTheTextSays) {
     // of a bond. With hydrogens hidden and shown: every configured double bond drawn as written,
     // no bond through an atom, no atom inside a ring and no more crossings than RDKit's drawing
     // (of the heavy atoms). The relief still leaves two of the diphosphine's phenyls, and two
-    // pairs of the 2-methylpyridines, reaching into each other, and with hydrogens shown the
-    // oxime's H at its B/C ring fusion inside ring B (`rings` false), and one crossing, through
-    // an atom, at the oxime's ring fusion (`crossings` false).
+    // pairs of the 2-methylpyridines, reaching into each other (`rings` false).
     const struct {
         const char* text;
         std::int64_t rdkitCrossings;
         bool rings = true, crossings = true;
     } cases[] = {
-        {"CC(=O)[C@]1(CC[C@@H]2[C@@]1(CC[C@H]3[C@H]2CC=C4[C@@]3(CC[C@@H](C4)O)/C=N\\OCC(=O)O)C)O", 0, false, false},
+        {"CC(=O)[C@]1(CC[C@@H]2[C@@]1(CC[C@H]3[C@H]2CC=C4[C@@]3(CC[C@@H](C4)O)/C=N\\OCC(=O)O)C)O", 0},
         {"CCC1CC2CCCC3(CCCC3C)C12C1(C)CC1", 1},
         {"C1=CC=C(C=C1)P(=O)(CP(C2=CC=CC=C2)(C3=CC=CC=C3)(C4=CC=CC=C4)P(=O)(C5=CC=CC=C5)C6=CC=CC=C6)C7=CC=CC=C7", 15,
          false},
