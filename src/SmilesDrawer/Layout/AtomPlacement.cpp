@@ -485,6 +485,25 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
 
     if (onward.size() == 1) {
         Vertex& n = *onward.front();
+        // Where the chain's turn would set the far atom of a double bond on a heavy atom already
+        // placed (as a chain leaving a ring fusion's bay does onto the next ring) and the other
+        // turn stands clear of every atom, the chain bends the other way: once the double bond
+        // has its side, no later parting can turn it off that atom unharmed.
+        const auto turnOffPlacedAtom = [&](Vertex& next) {
+            const auto nearest = [&](double turn, bool heavyOnly) {
+                const Vector2 q = *v.position + Vector2(std::cos(beta + turn), std::sin(beta + turn)) * bondLength;
+                double d = std::numeric_limits<double>::infinity();
+                for (const auto& other : graph->vertices)
+                    if (other->isPositioned && other->value->isDrawn && other.get() != &v &&
+                        (!heavyOnly || other->value->effectiveElement() != Element::H))
+                        d = std::min(d, other->position->distance(q));
+                return d;
+            };
+            const auto bond = graph->edgeBetween(v.id, next.id);
+            if (bond && bond->bondType == Bond::double_ && next.angle && nearest(*next.angle, true) < bondLength / 20 &&
+                nearest(-*next.angle, false) > bondLength / 2)
+                next.angle = -*next.angle;
+        };
         const bool tripleCase = atom.bondType == Bond::triple || (p && p->value->bondType == Bond::triple);
         const bool cumulated = p && atom.bondType == Bond::double_ && p->value->rings.empty() &&
                                p->value->bondType == Bond::double_ && atom.branchBond != Bond::single;
@@ -515,23 +534,7 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
             const Vector2 a = *v.position + Vector2(0.5000000000000001 * bondLength, 0.8660254037844386 * bondLength);
             const Vector2 b = *v.position + Vector2(0.5000000000000001 * bondLength, -0.8660254037844386 * bondLength);
             n.angle = centroid.distanceSquared(a) < centroid.distanceSquared(b) ? -pi / 3 : pi / 3;
-            // Where that turn would set the far atom of a double bond on a heavy atom already
-            // placed, as a chain leaving a ring fusion's bay does onto the next ring, and the
-            // other turn stands clear of every atom, the chain bends the other way: once the
-            // double bond has its side, no later parting can turn it off that atom unharmed.
-            const auto nearest = [&](double turn, bool heavyOnly) {
-                const Vector2 q = *v.position + Vector2(std::cos(beta + turn), std::sin(beta + turn)) * bondLength;
-                double d = std::numeric_limits<double>::infinity();
-                for (const auto& other : graph->vertices)
-                    if (other->isPositioned && other->value->isDrawn && other.get() != &v &&
-                        (!heavyOnly || other->value->effectiveElement() != Element::H))
-                        d = std::min(d, other->position->distance(q));
-                return d;
-            };
-            const auto bond = graph->edgeBetween(v.id, n.id);
-            if (bond && bond->bondType == Bond::double_ && nearest(*n.angle, true) < bondLength / 20 &&
-                nearest(-*n.angle, false) > bondLength / 2)
-                n.angle = -*n.angle;
+            turnOffPlacedAtom(n);
             place(n, false);
             return;
         }
@@ -542,6 +545,7 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
             else a = fallbackTurn;
         }
         n.angle = originShortest ? a : -a;
+        turnOffPlacedAtom(n);
         place(n, false);
         return;
     }
