@@ -20,7 +20,8 @@ as the view does by default.
 
 With --check it exits non-zero when the drawer refuses a text RDKit reads, finds other rings
 than the smallest set (or that and the envelope of each bridged system), draws a stereocentre or a
-double bond against the text (those inside rings are also counted apart), shows a label other than
+double bond against the text or with a neighbour in line with it, which shows neither E nor Z
+(those inside rings, and those of molecules with bridged systems, are also counted apart), shows a label other than
 the text's, draws two atoms on one point (within a twentieth of a bond), paints labels over each other (outside drawings with clashes, counted apart) or parts of a salt into each other, or has more drawings with clashes than RDKit's own depictions; and when more
 drawings than UNAVOIDABLE allows have a bond through a label or a charge on a bond (outside drawings
 with clashes), or more stereocentres are drawn straight.
@@ -48,10 +49,12 @@ DATA = "/usr/share/RDKit"
 # above these. Bonds through labels: the Mn and Cu complexes whose N and NH labels crowd round the
 # metal, amphotericin's labels packed in its large ring, the chlorinated norbornene whose flat
 # cage puts two of its Cl labels inside it and, with hydrogens shown, an NH between a fused ring's
-# drawn stereo hydrogens, crowded on every side.
+# drawn stereo hydrogens, crowded on every side. Charges on bonds: the tetrakis(2-methylpyridine)
+# cobalt thiocyanate, whose ligands' labels came free only where a ring bond ran through an atom
+# of another ligand, which the drawer no longer draws.
 UNAVOIDABLE = {
-    False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0),
-    True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0),
+    False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=1, straight_centres=0),
+    True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=1, straight_centres=0),
 }
 
 
@@ -517,7 +520,7 @@ def main():
 
     figures = dict(texts=len(texts), rdkit_reads=0, both_read=0, we_refuse=0, we_only=0, ring_equal=0, ring_envelope=0,
                    ring_other=0, centres=0, centres_ok=0, centre_molecules=0, centre_molecules_ok=0, rdkit_centres_ok=0,
-                   double_bonds=0, double_bonds_ok=0, label_atoms=0, label_atoms_wrong=0, label_molecules_wrong=0,
+                   double_bonds=0, double_bonds_ok=0, bridged_double_bonds=0, bridged_double_bonds_ok=0, label_atoms=0, label_atoms_wrong=0, label_molecules_wrong=0,
                    no_position=0, ring_double_bonds_missed=0, our_clashes=0, rdkit_clashes=0, compared=0,
                    bridged_compared=0, bridged_our_clashes=0, bridged_rdkit_clashes=0, label_overlap_molecules=0,
                    label_overlap_in_clashes=0,
@@ -615,13 +618,17 @@ def main():
             rd_coords, rd_wedges = rdkit_depiction(heavy_mol)
             rd_read = drawn_stereo(heavy_mol, rd_coords, rd_wedges)
             figures["rdkit_centres_ok"] += sum(1 for a, cip in centres.items() if rd_read.get(a) == cip)
+        bridged = bridged_systems(heavy_mol) > 0
         for bond_index, ((s0, s1), cis) in double_bonds.items():
             bond = mol.GetBondWithIdx(bond_index)
             a, b = bond.GetBeginAtomIdx(), bond.GetEndAtomIdx()
             figures["double_bonds"] += 1
-            drawn_cis = side(coords[s0], coords[a], coords[b]) * side(coords[s1], coords[a], coords[b]) > 0
-            if drawn_cis == cis:
+            figures["bridged_double_bonds"] += bridged
+            # A neighbour drawn in line with the bond shows neither E nor Z.
+            sides = side(coords[s0], coords[a], coords[b]) * side(coords[s1], coords[a], coords[b])
+            if sides != 0 and (sides > 0) == cis:
                 figures["double_bonds_ok"] += 1
+                figures["bridged_double_bonds_ok"] += bridged
             elif bond.IsInRing():
                 figures["ring_double_bonds_missed"] += 1
                 problems.append(("double bond in a ring", smiles, f"bond {bond_index}"))
@@ -664,7 +671,6 @@ def main():
             figures["charge_on_bond_molecules"] += 1
             problems.append(("charge on a bond", smiles, "; ".join(f"bond {n} through {t}" for n, _, t in struck
                                                                     if is_charge_run(t))))
-        bridged = bridged_systems(heavy_mol) > 0
         figures["bridged_compared"] += bridged
         if clash:
             figures["our_clashes"] += 1
@@ -690,6 +696,7 @@ def main():
     if check:
         failed = (figures["we_refuse"] or figures["ring_other"] or figures["centres_ok"] != figures["centres"]
                   or figures["double_bonds_ok"] != figures["double_bonds"]
+                  or figures["bridged_double_bonds_ok"] != figures["bridged_double_bonds"]
                   or figures["our_clashes"] > figures["rdkit_clashes"]
                   or figures["label_molecules_wrong"] or figures["no_position"]
                   or figures["atoms_on_one_point_molecules"]

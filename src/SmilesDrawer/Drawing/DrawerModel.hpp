@@ -148,6 +148,13 @@ public:
     /// Moves apart drawn atoms that stand within a twentieth of a bond of one another (with
     /// `cagesOnly`, only where one of them is an atom of a force-drawn cage).
     void separateCoincidingAtoms(bool cagesOnly = false);
+    /// The members of each ring of at most eight atoms outside cages, in the order of their
+    /// bonds round it.
+    std::vector<std::vector<std::int64_t>> ringOutlines() const;
+    /// How many drawn atoms stand inside the outline of a ring they are not in; with `found`,
+    /// each such atom and a member of the ring.
+    std::int64_t atomsInsideRings(const std::vector<std::vector<std::int64_t>>& outlines,
+                                  std::vector<std::pair<std::int64_t, std::int64_t>>* found = nullptr) const;
     /// The places of the atoms and of the rings' middles, to undo a step with.
     struct Places {
         std::vector<Vector2> atoms, centres;
@@ -182,9 +189,13 @@ public:
     void nudgeTerminalAtoms(const SortedVertexScores& sorted);
 
     /// Drawn atoms closer than half a bond and crossing bonds: how many, how deep, and some of
-    /// the atom pairs involved.
+    /// the atom pairs involved. Two atoms on one point (within a twentieth of a bond) or a bond
+    /// through an atom count more than all other clashes together.
     struct ClashScore {
         std::int64_t count = 0;
+        /// The pairs of bonds that cross (or touch) among them, and (counted by clashScore alone)
+        /// the pairs of atoms on one point and bonds through an atom.
+        std::int64_t crossings = 0, stacked = 0;
         double depth = 0;
         std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
     };

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <tuple>
 
 #include "SmilesDrawer/Drawing/DrawerLog.hpp"
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
@@ -17,6 +20,8 @@ constexpr double pi = std::numbers::pi;
 // The turn of a branch pair whose atom has no angle yet, and the clamp of chains behind crowded
 // atoms; this decimal value, not π/3, keeps drawings as they always were.
 constexpr double fallbackTurn = 1.0472;
+// The largest ring no atom of another may be drawn inside.
+constexpr std::size_t largestClosedRing = 8;
 
 bool isCarbon(const Atom& atom) {
     const auto e = atom.effectiveElement();
@@ -134,11 +139,65 @@ void DrawerModel::settleUnplacedAtoms() {
         if (!finite(*ring->center)) updateRingCenter(*ring);
 }
 
+std::vector<std::vector<std::int64_t>> DrawerModel::ringOutlines() const {
+    std::vector<std::vector<std::int64_t>> outlines;
+    for (const auto& ring : rings) {
+        // A cage drawn flat has atoms inside its outline by its nature, and a macrocycle may
+        // hold its substituents (the hydroxyls of a cyclodextrin).
+        if (ring->isBridged || ring->members.size() < 3 || ring->members.size() > largestClosedRing) continue;
+        const auto member = [&](std::int64_t id) {
+            return std::find(ring->members.begin(), ring->members.end(), id) != ring->members.end();
+        };
+        std::vector<std::int64_t> cycle{ring->members.front()};
+        while (cycle.size() < ring->members.size()) {
+            const auto last = cycle.back();
+            const auto bonded = bondedNeighbours(vertex(last));
+            const auto next = std::find_if(bonded.begin(), bonded.end(), [&](auto id) {
+                return member(id) && std::find(cycle.begin(), cycle.end(), id) == cycle.end();
+            });
+            if (next == bonded.end()) break;
+            cycle.push_back(*next);
+        }
+        if (cycle.size() == ring->members.size()) outlines.push_back(std::move(cycle));
+    }
+    return outlines;
+}
+
+std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::int64_t>>& outlines,
+                                           std::vector<std::pair<std::int64_t, std::int64_t>>* found) const {
+    std::int64_t inside = 0;
+    for (const auto& cycle : outlines) {
+        // Only what stands within the ring's box can be inside it.
+        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+        for (const auto id : cycle) {
+            const Vector2& p = *vertex(id).position;
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        for (const auto& v : graph->vertices) {
+            const Vector2 p = *v->position;
+            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) || !v->value->isDrawn ||
+                std::find(cycle.begin(), cycle.end(), v->id) != cycle.end())
+                continue;
+            bool in = false;
+            for (std::size_t k = 0, l = cycle.size() - 1; k < cycle.size(); l = k++) {
+                const Vector2 &a = *vertex(cycle[k]).position, &b = *vertex(cycle[l]).position;
+                if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+            }
+            inside += in;
+            if (in && found) found->emplace_back(v->id, cycle.front());
+        }
+    }
+    return inside;
+}
+
 void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
     // No two drawn atoms may stand on one point (within a twentieth of a bond): one would hide
     // the other and its bonds. Of such a pair, one atom moves with what hangs on it: the side
     // behind a bond outside rings turns about that bond's other atom, by the smallest turn that
-    // clears it; an atom with no such side (in a ring, in a cage) steps half a bond aside.
+    // clears it; an atom with no such side (in a ring, in a cage) steps half a bond aside. A
+    // move is taken only where it keeps every double bond drawn as written, puts no atom inside
+    // a ring and adds no crossing; the sides behind the bonds between the pair are tried too.
+    // Where no move keeps all that, the one that breaks the least of it is taken.
     const double bondLength = options.bondLength;
     const double near = bondLength / 20;
     const double clear = 0.4 * bondLength;
@@ -202,6 +261,36 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
         }
         return nearest;
     };
+    const auto outlines = ringOutlines();
+    const auto heldDoubleBonds = doubleBondsAsWritten();
+    // What a move breaks, from worst: double bonds no longer drawn as written, atoms brought
+    // inside rings, crossings and bonds through atoms added.
+    using Harm = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+    using Inside = std::vector<std::pair<std::int64_t, std::int64_t>>;
+    const auto insideNow = [&] {
+        Inside inside;
+        atomsInsideRings(outlines, &inside);
+        std::sort(inside.begin(), inside.end());
+        return inside;
+    };
+    const auto harmOf = [&](const Move& move, const Inside& insideBefore, const ClashScore& clashesBefore) {
+        std::vector<std::pair<std::int64_t, Vector2>> saved;
+        for (const auto id : move.atoms) saved.emplace_back(id, *vertex(id).position);
+        for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
+        const auto now = doubleBondsAsWritten();
+        std::int64_t undone = 0;
+        for (std::size_t k = 0; k < now.size() && k < heldDoubleBonds.size(); ++k) undone += heldDoubleBonds[k] && !now[k];
+        // An atom brought into a ring counts even where another leaves one.
+        const auto inside = insideNow();
+        Inside added;
+        std::set_difference(inside.begin(), inside.end(), insideBefore.begin(), insideBefore.end(), std::back_inserter(added));
+        const auto clashes = clashScore();
+        const Harm harm{undone, static_cast<std::int64_t>(added.size()),
+                        std::max<std::int64_t>(0, clashes.crossings - clashesBefore.crossings) +
+                            std::max<std::int64_t>(0, clashes.stacked - clashesBefore.stacked)};
+        for (const auto& [id, p] : saved) *vertex(id).position = p;
+        return harm;
+    };
     std::int64_t steps = 0;
     for (std::size_t j = 0; j < count; ++j) {
         if (!drawnAt(j)) continue;
@@ -218,6 +307,17 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                         std::find(side.begin(), side.end(), stays) == side.end())
                         sides.emplace_back(std::move(side), *vertex(w).position);
                 }
+            // Further sides: those behind the bonds on the way from one atom of the pair to the
+            // other, the smaller one of each, turning about the bond's other atom.
+            for (const auto id : pathBonds(static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other))) {
+                const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
+                for (const auto& [from, across] : {std::pair{edge.sourceID, edge.targetID}, std::pair{edge.targetID, edge.sourceID}}) {
+                    auto side = sideBehind(from, across);
+                    if (side.empty() || 2 * side.size() > count) continue;
+                    const bool known = std::any_of(sides.begin(), sides.end(), [&](const auto& s) { return s.first == side; });
+                    if (!known) sides.emplace_back(std::move(side), *vertex(across).position);
+                }
+            }
             std::vector<Move> moves;
             for (const double turn : {1.0, 2.0, 3.0, 4.0})
                 for (const auto& [side, pivot] : sides)
@@ -237,18 +337,32 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                                                   : std::atan2(away.y, away.x) + 0.4 * attempt;
             ++steps;
             moves.push_back(shift);
-            // The smallest turn that clears the pair, else the move that stands clearest.
+            // The smallest turn that clears the pair and harms nothing, else of the moves that
+            // part the pair the one that harms least (and stands clearest), else the clearest.
+            const auto insideBefore = insideNow();
+            // The pair itself is stacked before: parting it leaves one stacking fewer.
+            auto clashesBefore = clashScore();
+            clashesBefore.stacked = std::max<std::int64_t>(0, clashesBefore.stacked - 1);
             const Move* chosen = nullptr;
-            for (const auto& move : moves)
-                if (clearance(move) >= clear) {
+            std::optional<std::pair<Harm, double>> best;
+            for (const auto& move : moves) {
+                const double c = clearance(move);
+                if (c < near) continue;
+                const Harm harm = harmOf(move, insideBefore, clashesBefore);
+                if (c >= clear && harm == Harm{}) {
                     chosen = &move;
                     break;
                 }
-            double best = -1;
+                if (!best || harm < best->first || (harm == best->first && c > best->second)) {
+                    best = {harm, c};
+                    chosen = &move;
+                }
+            }
+            double clearest = -1;
             if (!chosen)
                 for (const auto& move : moves)
-                    if (const double c = clearance(move); c > best) {
-                        best = c;
+                    if (const double c = clearance(move); c > clearest) {
+                        clearest = c;
                         chosen = &move;
                     }
             if (!chosen) break;
@@ -371,6 +485,25 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
 
     if (onward.size() == 1) {
         Vertex& n = *onward.front();
+        // Where the chain's turn would set the far atom of a double bond on a heavy atom already
+        // placed (as a chain leaving a ring fusion's bay does onto the next ring) and the other
+        // turn stands clear of every atom, the chain bends the other way: once the double bond
+        // has its side, no later parting can turn it off that atom unharmed.
+        const auto turnOffPlacedAtom = [&](Vertex& next) {
+            const auto nearest = [&](double turn, bool heavyOnly) {
+                const Vector2 q = *v.position + Vector2(std::cos(beta + turn), std::sin(beta + turn)) * bondLength;
+                double d = std::numeric_limits<double>::infinity();
+                for (const auto& other : graph->vertices)
+                    if (other->isPositioned && other->value->isDrawn && other.get() != &v &&
+                        (!heavyOnly || other->value->effectiveElement() != Element::H))
+                        d = std::min(d, other->position->distance(q));
+                return d;
+            };
+            const auto bond = graph->edgeBetween(v.id, next.id);
+            if (bond && bond->bondType == Bond::double_ && next.angle && nearest(*next.angle, true) < bondLength / 20 &&
+                nearest(-*next.angle, false) > bondLength / 2)
+                next.angle = -*next.angle;
+        };
         const bool tripleCase = atom.bondType == Bond::triple || (p && p->value->bondType == Bond::triple);
         const bool cumulated = p && atom.bondType == Bond::double_ && p->value->rings.empty() &&
                                p->value->bondType == Bond::double_ && atom.branchBond != Bond::single;
@@ -401,6 +534,7 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
             const Vector2 a = *v.position + Vector2(0.5000000000000001 * bondLength, 0.8660254037844386 * bondLength);
             const Vector2 b = *v.position + Vector2(0.5000000000000001 * bondLength, -0.8660254037844386 * bondLength);
             n.angle = centroid.distanceSquared(a) < centroid.distanceSquared(b) ? -pi / 3 : pi / 3;
+            turnOffPlacedAtom(n);
             place(n, false);
             return;
         }
@@ -411,6 +545,7 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
             else a = fallbackTurn;
         }
         n.angle = originShortest ? a : -a;
+        turnOffPlacedAtom(n);
         place(n, false);
         return;
     }

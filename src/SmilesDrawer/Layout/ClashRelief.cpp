@@ -1,5 +1,5 @@
 // Relieving the clashes the placement leaves: two drawn atoms closer than half a bond, or two
-// bonds that cross. The rings and substituents crowding a quaternary centre, or the ortho
+// bonds that cross; worst of all, two atoms on one point or a bond through an atom. The rings and substituents crowding a quaternary centre, or the ortho
 // substituent of a biaryl, are turned or mirrored as a whole about an acyclic single bond on the
 // path between the two clashing atoms; a move is kept only when it leaves fewer clashes. Runs
 // before the stereo bonds are chosen, which read the final geometry.
@@ -32,14 +32,37 @@ double cross(const Vector2& o, const Vector2& a, const Vector2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-/// Whether two bonds cross, each through the other's line between its ends; bonds that share an
-/// atom never do.
+/// Whether two bonds cross or touch, each meeting the other's line between its ends (an end on
+/// the other bond counts); bonds that share an atom never do.
 bool bondsCross(const Edge& e, const Edge& f, const std::vector<std::shared_ptr<Vertex>>& vertices) {
     if (e.sourceID == f.sourceID || e.sourceID == f.targetID || e.targetID == f.sourceID || e.targetID == f.targetID)
         return false;
     const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
     const Vector2 &a = at(e.sourceID), &b = at(e.targetID), &c = at(f.sourceID), &d = at(f.targetID);
-    return cross(a, b, c) * cross(a, b, d) < 0 && cross(c, d, a) * cross(c, d, b) < 0;
+    const double c1 = cross(a, b, c), c2 = cross(a, b, d), c3 = cross(c, d, a), c4 = cross(c, d, b);
+    if (c1 == 0 && c2 == 0) {
+        // On one line: they meet where their spans along it overlap.
+        const Vector2 along = b - a;
+        const auto t = [&](const Vector2& p) { return (p.x - a.x) * along.x + (p.y - a.y) * along.y; };
+        const double length = along.x * along.x + along.y * along.y;
+        return std::max(std::min(t(c), t(d)), 0.0) <= std::min(std::max(t(c), t(d)), length);
+    }
+    return c1 * c2 <= 0 && c3 * c4 <= 0;
+}
+
+/// Whether the atom at `p` lies on the bond a–b (within `near` of it).
+bool onBond(const Vector2& p, const Vector2& a, const Vector2& b, double near) {
+    const Vector2 ab = b - a;
+    const double length = ab.x * ab.x + ab.y * ab.y;
+    const double t = length > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length, 0.0, 1.0) : 0.0;
+    return p.distance(a + ab * t) < near;
+}
+
+/// What two atoms on one point, or a bond through an atom, count: more than every other clash
+/// the drawing could have together, so that no move trades them for others.
+std::int64_t worstClash(const Graph& graph) {
+    const auto n = static_cast<std::int64_t>(graph.vertices.size()), m = static_cast<std::int64_t>(graph.edges.size());
+    return n * n + m * m + n * m + 1;
 }
 
 bool better(const DrawerModel::ClashScore& a, const DrawerModel::ClashScore& b) {
@@ -56,6 +79,8 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     // are put in the order of the plain double loop, so that the pairs kept are the same.
     ClashScore score;
     const double limit = 0.5 * options.bondLength;
+    const double near = options.bondLength / 20;
+    const std::int64_t worst = worstClash(*graph);
     std::vector<const Vertex*> drawn;
     const auto counted = [&](std::int64_t id) {
         return vertex(id).value->isDrawn && (!within || (*within)[static_cast<std::size_t>(id)]);
@@ -74,7 +99,12 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
         std::size_t i, j;
         double depth;
         std::int64_t first, second;
-        bool operator<(const Found& other) const { return i != other.i ? i < other.i : j < other.j; }
+        std::int64_t weight = 1;
+        // The worst clashes first, that the relief sees them among the pairs it keeps.
+        bool operator<(const Found& other) const {
+            if (weight != other.weight) return weight > other.weight;
+            return i != other.i ? i < other.i : j < other.j;
+        }
     };
     std::vector<Found> found;
     // Calls `visit(i, j)` for every pair i < j of points at most `reach` apart in x and in y.
@@ -100,7 +130,8 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     const auto tally = [&] {
         std::sort(found.begin(), found.end());
         for (const auto& clash : found) {
-            ++score.count;
+            score.count += clash.weight;
+            score.stacked += clash.weight > 1;
             score.depth += clash.depth;
             if (score.pairs.size() < 8) score.pairs.emplace_back(clash.first, clash.second);
         }
@@ -111,14 +142,32 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     for (const auto* v : drawn) atomPoints.push_back(*v->position);
     nearPairs(atomPoints, limit, [&](std::size_t i, std::size_t j) {
         const double d = drawn[i]->position->distance(*drawn[j]->position);
-        if (d < limit) found.push_back({i, j, limit - d, drawn[i]->id, drawn[j]->id});
+        if (d < near) found.push_back({i, j, limit, drawn[i]->id, drawn[j]->id, worst});
+        else if (d < limit) found.push_back({i, j, limit - d, drawn[i]->id, drawn[j]->id});
     });
+    // A bond through an atom: the atoms within the bond's box, found along the points sorted by x.
+    std::vector<std::size_t> byX(drawn.size());
+    for (std::size_t i = 0; i < byX.size(); ++i) byX[i] = i;
+    const auto xOf = [&](std::size_t i) { return std::isfinite(atomPoints[i].x) ? atomPoints[i].x : 0.0; };
+    std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return xOf(a) != xOf(b) ? xOf(a) < xOf(b) : a < b; });
+    for (std::size_t k = 0; k < bonds.size(); ++k) {
+        const Vector2 &a = *vertex(bonds[k]->sourceID).position, &b = *vertex(bonds[k]->targetID).position;
+        const double lowX = std::min(a.x, b.x) - near, highX = std::max(a.x, b.x) + near;
+        auto it = std::lower_bound(byX.begin(), byX.end(), lowX, [&](std::size_t i, double x) { return xOf(i) < x; });
+        for (; it != byX.end() && xOf(*it) <= highX; ++it) {
+            const Vertex* v = drawn[*it];
+            if (v->id != bonds[k]->sourceID && v->id != bonds[k]->targetID && onBond(*v->position, a, b, near))
+                found.push_back({*it, drawn.size() + k, limit, v->id, bonds[k]->sourceID, worst});
+        }
+    }
     tally();
     std::vector<Vector2> middles;
     for (const auto* e : bonds) middles.push_back((*vertex(e->sourceID).position + *vertex(e->targetID).position) * 0.5);
     nearPairs(middles, longest, [&](std::size_t k, std::size_t l) {
-        if (bondsCross(*bonds[k], *bonds[l], graph->vertices))
+        if (bondsCross(*bonds[k], *bonds[l], graph->vertices)) {
             found.push_back({k, l, limit, bonds[k]->sourceID, bonds[l]->sourceID});
+            ++score.crossings;
+        }
     });
     tally();
     return score;
@@ -151,7 +200,7 @@ SidePartition partitionBySide(const Graph& graph, const std::vector<bool>& side,
 
 /// The clashes between a side and the rest where they stand now.
 DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const std::vector<std::shared_ptr<Vertex>>& vertices,
-                                       double limit) {
+                                       double limit, double closest, std::int64_t worst) {
     DrawerModel::ClashScore score;
     // What stands well clear of the box round the moving atoms (or bonds) cannot meet them and
     // is passed over; the pairs counted, and the order of their depths, stay those of all pairs.
@@ -176,7 +225,10 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const std
     for (const auto* a : partition.moving)
         for (const auto* b : near) {
             const double d = a->position->distance(*b->position);
-            if (d < limit) {
+            if (d < closest) {
+                score.count += worst;
+                score.depth += limit;
+            } else if (d < limit) {
                 ++score.count;
                 score.depth += limit - d;
             }
@@ -202,8 +254,20 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const std
         for (const auto* f : nearBonds)
             if (bondsCross(*e, *f, vertices)) {
                 ++score.count;
+                ++score.crossings;
                 score.depth += limit;
             }
+    // A moving bond through an atom that stays, or a bond that stays through a moving atom.
+    const auto through = [&](const Edge& e, const Vertex& v) {
+        if (v.id == e.sourceID || v.id == e.targetID || !onBond(*v.position, at(e.sourceID), at(e.targetID), closest)) return;
+        score.count += worst;
+        score.depth += limit;
+    };
+    for (const auto* e : partition.movingBonds)
+        for (const auto* v : partition.staying)
+            if (!bondBox.farFrom(*v->position, closest)) through(*e, *v);
+    for (const auto* f : nearBonds)
+        for (const auto* v : partition.moving) through(*f, *v);
     return score;
 }
 
@@ -212,7 +276,8 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const std
 DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side, const std::vector<bool>* within) const {
     // As clashScore counts them, but only the pairs of one atom or bond of the side and one of
     // the rest.
-    return clashesBetween(partitionBySide(*graph, side, within), graph->vertices, 0.5 * options.bondLength);
+    return clashesBetween(partitionBySide(*graph, side, within), graph->vertices, 0.5 * options.bondLength,
+                          options.bondLength / 20, worstClash(*graph));
 }
 
 std::function<DrawerModel::ClashScore()> DrawerModel::clashesWhileTurning(const std::vector<bool>& side,
@@ -221,14 +286,17 @@ std::function<DrawerModel::ClashScore()> DrawerModel::clashesWhileTurning(const 
     if (sideCount * (graph->vertices.size() - sideCount) > acrossPairsCounted) return [this] { return clashScore(); };
     // The side and the rest are sorted out once; each turn only counts again.
     auto partition = std::make_shared<const SidePartition>(partitionBySide(*graph, side, nullptr));
-    const double limit = 0.5 * options.bondLength;
-    const ClashScore across = clashesBetween(*partition, graph->vertices, limit);
+    const double limit = 0.5 * options.bondLength, near = options.bondLength / 20;
+    const std::int64_t worst = worstClash(*graph);
+    const ClashScore across = clashesBetween(*partition, graph->vertices, limit, near, worst);
     ClashScore apart;
     apart.count = now.count - across.count;
+    apart.crossings = now.crossings - across.crossings;
     apart.depth = now.depth - across.depth;
-    return [this, partition, limit, apart] {
-        ClashScore score = clashesBetween(*partition, graph->vertices, limit);
+    return [this, partition, limit, near, worst, apart] {
+        ClashScore score = clashesBetween(*partition, graph->vertices, limit, near, worst);
         score.count += apart.count;
+        score.crossings += apart.crossings;
         score.depth += apart.depth;
         return score;
     };
@@ -298,7 +366,26 @@ void DrawerModel::relieveClashes() {
     std::size_t drawnCount = 0;
     for (const auto& v : graph->vertices) drawnCount += v->value->isDrawn;
     if (drawnCount > largestRelievedDrawing) return;
-    auto current = clashScore();
+    // An atom inside a ring it is not in misleads as atoms on one point do: a substituent
+    // read as part of the ring.
+    const auto outlines = ringOutlines();
+    const std::int64_t worst = worstClash(*graph);
+    const auto withInsiders = [&](ClashScore score) {
+        std::vector<std::pair<std::int64_t, std::int64_t>> inside;
+        score.count += worst * atomsInsideRings(outlines, &inside);
+        // Among the worst clashes, first in the pairs the next move starts from.
+        if (inside.empty()) return score;
+        std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
+        std::size_t worstKept = std::min<std::size_t>(score.stacked, score.pairs.size());
+        pairs.insert(pairs.end(), score.pairs.begin(), score.pairs.begin() + static_cast<std::ptrdiff_t>(worstKept));
+        pairs.insert(pairs.end(), inside.begin(), inside.end());
+        pairs.insert(pairs.end(), score.pairs.begin() + static_cast<std::ptrdiff_t>(worstKept), score.pairs.end());
+        if (pairs.size() > 8) pairs.resize(8);
+        score.pairs = std::move(pairs);
+        return score;
+    };
+    auto plain = clashScore();
+    auto current = withInsiders(plain);
     // The tries of a large drawing are rationed so that the whole relief costs about as much at
     // any size; a small drawing never reaches the ration.
     std::int64_t tries = std::max<std::int64_t>(200, atomTriesPerRelief / static_cast<std::int64_t>(drawnCount + 1));
@@ -338,7 +425,7 @@ void DrawerModel::relieveClashes() {
             const auto side = moveSource ? sourceSide : sideOfBond(edge.targetID, edge.sourceID);
             const std::int64_t pivotId = moveSource ? edge.targetID : edge.sourceID;
             const std::int64_t endId = moveSource ? edge.sourceID : edge.targetID;
-            const auto clashesAfterTurn = clashesWhileTurning(side, current);
+            const auto clashesAfterTurn = clashesWhileTurning(side, plain);
             for (const double angle : {0.0, pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2, 2 * pi / 3, -2 * pi / 3}) {
                 std::vector<std::pair<std::size_t, Vector2>> saved;
                 for (std::size_t i = 0; i < side.size(); ++i)
@@ -350,6 +437,7 @@ void DrawerModel::relieveClashes() {
                 moveSide(side, [&](Vector2& p) { p.turnOrMirror(pivot, axis, angle); });
                 --tries;
                 auto score = clashesAfterTurn();
+                score.count += worst * atomsInsideRings(outlines);
                 if (better(score, bestScore) && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
                     bestScore = std::move(score);
                     best = Move{id, moveSource, angle};
@@ -367,7 +455,8 @@ void DrawerModel::relieveClashes() {
         const double angle = best->angle;
         moveSide(side, [&](Vector2& p) { p.turnOrMirror(pivot, axis, angle); });
         // The pairs the next move starts from are those of the whole drawing.
-        current = clashScore();
+        plain = clashScore();
+        current = withInsiders(plain);
     }
 }
 

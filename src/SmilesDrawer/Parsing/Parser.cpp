@@ -27,6 +27,7 @@ constexpr std::string_view selfRingBond = "The ring bond {} bonds an atom to its
 constexpr std::string_view duplicateRingBond = "The ring bond {} bonds two atoms that are bonded already.";
 constexpr std::string_view dottedBranch = "A branch begins with \".\", which bonds it to nothing.";
 constexpr std::string_view dottedRingBond = "The ring bond {} is written with \".\", which is no bond.";
+constexpr std::string_view repeatedBond = "The bond \"{}\" is written twice in a row.";
 constexpr std::string_view contradictingRingBond =
     "The ring bond {} is written \"{}\" at one end and \"{}\" at the other.";
 
@@ -435,9 +436,10 @@ std::vector<RingBond> Parser::parseRingBonds(std::int64_t atom) {
 std::optional<Bond> Parser::parseBond() {
     if (atEnd() || !matchesHere(detail::bondSymbol)) return std::nullopt;
     const std::size_t start = currentPosition_;
+    // The second symbol is the one too many: the refusal stands at it and names it.
     if (silentFails_ && start + 1 < input_.size() && input_[start + 1] == input_[start])
-        throw ParserError("The parser encountered a bond repetition.", std::nullopt, std::nullopt,
-                          {position(savedPosition_), position(start)});
+        throw ParserError(fmt::format(fmt::runtime(repeatedBond), input_[start + 1]), std::nullopt, input_[start + 1],
+                          {position(start + 1), position(start + 1)});
     const char symbol = leadHere();
     ++currentPosition_;
     savedPosition_ = start;

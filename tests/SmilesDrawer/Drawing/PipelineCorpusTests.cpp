@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +102,122 @@ TEST(PipelineCorpusTests, HardTextsPlaceEveryAtomFinitelyAndApart) {
                     if (v[i]->value->isDrawn && v[j]->value->isDrawn && (v[i]->forcePositioned || v[j]->forcePositioned)) {
                         EXPECT_GT(v[i]->position->distance(*v[j]->position), 1e-3 * options.bondLength) << i << " " << j;
                     }
+        }
+    }
+}
+
+// What a chemist reads wrongly from a drawing: double bonds drawn against their "/" and "\",
+// drawn atoms inside a ring they are not in, bonds that cross and bonds through an atom.
+struct Misreadings {
+    std::int64_t wrongDoubleBonds = 0, atomsInRings = 0, crossings = 0, bondsThroughAtoms = 0;
+};
+
+double crossProduct(const Vector2& o, const Vector2& a, const Vector2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+Misreadings misreadingsOf(const DrawerModel& model) {
+    Misreadings found;
+    for (const bool right : model.doubleBondsAsWritten()) found.wrongDoubleBonds += !right;
+    const auto& v = model.graph->vertices;
+    const auto at = [&](std::int64_t id) { return *v[static_cast<std::size_t>(id)]->position; };
+    const auto drawn = [&](std::int64_t id) { return v[static_cast<std::size_t>(id)]->value->isDrawn; };
+    // Each smallest ring as the polygon of its members in bond order.
+    for (const auto& ring : model.rings) {
+        std::vector<std::int64_t> cycle{ring->members.front()};
+        const auto inRing = [&](std::int64_t id) {
+            return std::find(ring->members.begin(), ring->members.end(), id) != ring->members.end();
+        };
+        while (cycle.size() < ring->members.size()) {
+            const auto last = cycle.back();
+            std::optional<std::int64_t> next;
+            for (const auto n : v[static_cast<std::size_t>(last)]->neighbours)
+                if (inRing(n) && std::find(cycle.begin(), cycle.end(), n) == cycle.end() && model.graph->edgeBetween(last, n)) {
+                    next = n;
+                    break;
+                }
+            if (!next) break;
+            cycle.push_back(*next);
+        }
+        if (cycle.size() != ring->members.size()) continue;
+        for (const auto& atom : v) {
+            if (!atom->value->isDrawn || inRing(atom->id)) continue;
+            const Vector2 p = *atom->position;
+            bool inside = false;
+            for (std::size_t k = 0, l = cycle.size() - 1; k < cycle.size(); l = k++) {
+                const Vector2 a = at(cycle[k]), b = at(cycle[l]);
+                if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+            }
+            found.atomsInRings += inside;
+        }
+    }
+    std::vector<const Edge*> bonds;
+    for (const auto& e : model.graph->edges)
+        if (e->bondType != Bond::noBond && drawn(e->sourceID) && drawn(e->targetID)) bonds.push_back(e.get());
+    const double near = model.options.bondLength / 20;
+    for (std::size_t k = 0; k < bonds.size(); ++k) {
+        const Vector2 a = at(bonds[k]->sourceID), b = at(bonds[k]->targetID);
+        for (const auto& atom : v) {
+            if (!atom->value->isDrawn || atom->id == bonds[k]->sourceID || atom->id == bonds[k]->targetID) continue;
+            const Vector2 p = *atom->position, ab = b - a;
+            const double t = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0, 1.0);
+            found.bondsThroughAtoms += p.distance(a + ab * t) < near;
+        }
+        for (std::size_t l = k + 1; l < bonds.size(); ++l) {
+            const Vector2 c = at(bonds[l]->sourceID), d = at(bonds[l]->targetID);
+            const std::set<std::int64_t> ends{bonds[k]->sourceID, bonds[k]->targetID, bonds[l]->sourceID, bonds[l]->targetID};
+            if (ends.size() == 4 && crossProduct(a, b, c) * crossProduct(a, b, d) < 0 &&
+                crossProduct(c, d, a) * crossProduct(c, d, b) < 0)
+                ++found.crossings;
+        }
+    }
+    return found;
+}
+
+TEST(PipelineCorpusTests, PartedAtomsKeepWhatTheTextSays) {
+    // Texts that once drew two atoms on one point, and the parting of them that followed turned
+    // a double bond straight, laid a ring across another, phenyls over each other or an ester O
+    // into a ring; and the pyridine complexes of cobalt, whose ligands came to within a twentieth
+    // of a bond. With hydrogens hidden and shown: every configured double bond drawn as written,
+    // no bond through an atom, no atom inside a ring and no more crossings than RDKit's drawing
+    // (of the heavy atoms). The relief still leaves two of the diphosphine's phenyls, and two
+    // pairs of the 2-methylpyridines, reaching into each other (`rings` false).
+    const struct {
+        const char* text;
+        std::int64_t rdkitCrossings;
+        bool rings = true, crossings = true;
+    } cases[] = {
+        {"CC(=O)[C@]1(CC[C@@H]2[C@@]1(CC[C@H]3[C@H]2CC=C4[C@@]3(CC[C@@H](C4)O)/C=N\\OCC(=O)O)C)O", 0},
+        {"CCC1CC2CCCC3(CCCC3C)C12C1(C)CC1", 1},
+        {"C1=CC=C(C=C1)P(=O)(CP(C2=CC=CC=C2)(C3=CC=CC=C3)(C4=CC=CC=C4)P(=O)(C5=CC=CC=C5)C6=CC=CC=C6)C7=CC=CC=C7", 15,
+         false},
+        {"CC1=CC=C(C=C1)S(=O)(=O)O[CH]2COCO[CH]2[CH](OS(=O)(=O)C3=CC=C(C)C=C3)[CH]4OCOC[CH]4OS(=O)(=O)C5=CC=C(C)C=C5", 0},
+        {"CC1=[N+](C=CC=C1)[Co](SC#N)(SC#N)([N+]2=C(C)C=CC=C2)([N+]3=C(C)C=CC=C3)[N+]4=C(C)C=CC=C4", 4, false},
+        {"N#CS[Co](SC#N)([N+]1=CC=CC=C1)([N+]2=CC=CC=C2)([N+]3=CC=CC=C3)[N+]4=CC=CC=C4", 4},
+        {"CC1=CC=[N+](C=C1)[Co](SC#N)(SC#N)([N+]2=CC=C(C)C=C2)([N+]3=CC=C(C)C=C3)[N+]4=CC=C(C)C=C4", 4},
+        {"CCC1=CC=[N+](C=C1)[Co](SC#N)(SC#N)([N+]2=CC=C(CC)C=C2)([N+]3=CC=C(CC)C=C3)[N+]4=CC=C(CC)C=C4", 4},
+        {"CCCC1=CC=[N+](C=C1)[Co](SC#N)(SC#N)([N+]2=CC=C(CCC)C=C2)([N+]3=CC=C(CCC)C=C3)[N+]4=CC=C(CCC)C=C4", 4},
+        {"CCCCCC1=CC=[N+](C=C1)[Co](SC#N)(SC#N)([N+]2=CC=C(CCCCC)C=C2)([N+]3=CC=C(CCCCC)C=C3)[N+]4=CC=C(CCCCC)C=C4", 4},
+        {"CCC(CC)C1=CC=[N+](C=C1)[Co](SC#N)(SC#N)([N+]2=CC=C(C=C2)C(CC)CC)([N+]3=CC=C(C=C3)C(CC)CC)[N+]4=CC=C(C=C4)C(CC)CC",
+         4},
+    };
+    for (const bool hydrogens : {false, true}) {
+        DrawerOptions options;
+        options.explicitHydrogens = hydrogens;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (hydrogens ? ", hydrogens shown" : ""));
+            runThrough(c.text, options, true);
+            DrawerModel model(options);
+            model.buildGraph(c.text);
+            model.layOut();
+            const auto found = misreadingsOf(model);
+            EXPECT_FALSE(model.stereoDoubleBonds.empty() && std::string(c.text).find('/') != std::string::npos);
+            EXPECT_EQ(found.wrongDoubleBonds, 0);
+            if (c.rings) EXPECT_EQ(found.atomsInRings, 0);
+            if (c.crossings) {
+                EXPECT_EQ(found.bondsThroughAtoms, 0);
+                EXPECT_LE(found.crossings, c.rdkitCrossings);
+            }
         }
     }
 }

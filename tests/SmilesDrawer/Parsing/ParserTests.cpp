@@ -195,7 +195,9 @@ ParserError errorOf(const std::string& text) {
 TEST(ParserTest, FailuresWithTheirMessageSpanAndExpectations) {
     const std::string unbalanced =
         "The number of opening parentheses does not match the number of closing parentheses.";
-    const std::string repetition = "The parser encountered a bond repetition.";
+    const auto repeated = [](const std::string& symbol) {
+        return "The bond \"" + symbol + "\" is written twice in a row.";
+    };
     const ParserError::Position origin{0, 1, 1};
     const std::vector<Expectation> afterAtom{literal("("), literal("%"), pattern("^[0-9]"), literal("(")};
     const std::vector<Expectation> noAtom{literal("B"),         literal("C"), pattern("^[NOPSFI]"),
@@ -227,9 +229,15 @@ TEST(ParserTest, FailuresWithTheirMessageSpanAndExpectations) {
     const Failure cases[] = {
         {"CX", noAtomSymbol("X"), "X", {1, 1, 2}, {1, 1, 2}, join({{literal("l")}, afterAtom, noChain})},
         {"BR", noAtomSymbol("R"), "R", {1, 1, 2}, {1, 1, 2}, join({{literal("r")}, afterAtom, noChain})},
-        {"C==C", repetition, std::nullopt, origin, {1, 1, 2}, std::nullopt},
-        {"CC(==O)", repetition, std::nullopt, {1, 1, 2}, {3, 1, 4}, std::nullopt},
-        {"C1..C", repetition, std::nullopt, {1, 1, 2}, {2, 1, 3}, std::nullopt},
+        // A doubled bond symbol is refused at the second one, after an atom, at a branch's
+        // start, among ring bonds and after a branch.
+        {"C==C", repeated("="), "=", {2, 1, 3}, {2, 1, 3}, std::nullopt},
+        {"C(==C)C", repeated("="), "=", {3, 1, 4}, {3, 1, 4}, std::nullopt},
+        {"CC(==O)", repeated("="), "=", {4, 1, 5}, {4, 1, 5}, std::nullopt},
+        {"C1..C", repeated("."), ".", {3, 1, 4}, {3, 1, 4}, std::nullopt},
+        {"C(C)C..", repeated("."), ".", {6, 1, 7}, {6, 1, 7}, std::nullopt},
+        {"C1##1C", repeated("#"), "#", {3, 1, 4}, {3, 1, 4}, std::nullopt},
+        {"C(C)//C", repeated("/"), "/", {5, 1, 6}, {5, 1, 6}, std::nullopt},
         {"C=-C", "The bond is not followed by an atom.", "=", {1, 1, 2}, {1, 1, 2}, std::nullopt},
         {"C(C", unbalanced, std::nullopt, origin, origin, std::nullopt},
         {"C)C", unbalanced, std::nullopt, origin, origin, std::nullopt},
