@@ -129,6 +129,7 @@ TEST_F(DocumentOpening, SavingOrEditingDuringTheLoadLosesNoSpectrum) {
     EXPECT_EQ(idsOf(saved->project->spectra()), expected);
     settle(); // the runs queued before the save add nothing twice
     EXPECT_EQ(idsOf(document->project->spectra()), expected);
+    EXPECT_EQ(idsOf(model->navigator()->spectra.value()), expected) << "the edited list is listed whole";
     EXPECT_FALSE(model->documentModel()->isProcessing.value());
     // Undoing the removal brings the spectrum back in its place, beside the loaded ones.
     document->history()->undo();
@@ -306,9 +307,14 @@ TEST_F(DocumentOpening, ALargeLoadJoinsInRunsOfBoundedLength) {
     const auto document = VelorametricsDocument::open(large.bytes);
     const auto model = openWindow(document);
     std::vector<std::size_t> listed;
-    auto following = model->navigator()->spectra.sink(
-        [&](const std::vector<std::shared_ptr<const Spectrum>>& spectra) { listed.push_back(spectra.size()); });
+    bool listedWhole = false;
+    auto following = model->navigator()->spectra.sink([&](const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+        // Each run is listed by itself, after the spectra listed before.
+        if (!listed.empty() && model->navigator()->joinedFrom() != listed.back()) listedWhole = true;
+        listed.push_back(spectra.size());
+    });
     settle();
+    EXPECT_FALSE(listedWhole);
     ASSERT_FALSE(listed.empty());
     EXPECT_EQ(listed.back(), 40000u);
     std::vector<std::size_t> joined;
