@@ -174,9 +174,11 @@ sleep 0.3; waitIdle 60
 
 # Save (ctrl+s) as soon as a later start's window of the second project shows, while its
 # spectra load; then closed once saved.
+saved=$scratch/saved-$spectra.vlr
+cp "$project" "$saved" || fail "no copy of the project to save"
 before=$(windowsOf)
 step save-load open
-"$program" "$beside" >"$base/saving.out" 2>&1 &
+"$program" "$saved" >"$base/saving.out" 2>&1 &
 pids+=($!)
 saving=$(newWindow "$before") || fail "the project to save did not show"
 step save-load save
