@@ -11,7 +11,9 @@ of a delay is the delay less the time the main thread slept in poll() waiting fo
 it: what is left is its own work, its waits on locks and its time preempted. Prints, per window
 and step, the longest part in ms (same table as the probe's), and then the longest time the main
 thread ran on a processor during a delay: its own work alone, without the time it waited for a
-processor or a lock (on a machine loaded by others, the two parts can differ many times)."""
+processor or a lock (on a machine loaded by others, the two parts can differ many times). Last,
+each delay over 50 ms with the main thread's time in it running, preempted, waiting on a futex
+or on the memory map's lock, waiting otherwise and sleeping for events."""
 
 import re
 import sys
@@ -29,34 +31,60 @@ def read_steps(path):
     return steps
 
 
-def poll_sleeps(path, tid, offset):
-    """The intervals (realtime) the thread slept in poll()."""
+# What the main thread was doing off a processor, told by the kernel's call chain where it left
+# the processor: waiting for events (poll), for a lock (a futex: a mutex or condition of the
+# process; the process's memory map lock: its mmap/munmap/brk/page faults), or for anything else
+# (a read, a sleep).
+MMAP_LOCK = ("rwsem_down_read_slowpath", "rwsem_down_write_slowpath", "lock_mm_and_find_vma", "mmap_read_lock",
+             "mmap_write_lock", "down_read_killable", "down_write_killable")
+
+
+def kind_of(state, chain):
+    if state.startswith("R"):
+        return "preempted"
+    if any(symbol in chain for symbol in ("do_sys_poll", "do_poll")):
+        return "poll"
+    if any(symbol in chain for symbol in MMAP_LOCK):
+        return "mmap lock"
+    if "futex" in chain:
+        return "futex"
+    return "other wait"
+
+
+def off_processor(path, tid, offset):
+    """The intervals (realtime) the thread was off a processor, each with its kind, and those it ran."""
     switches = []
     current = None
     head = re.compile(r"^\s*([\d.]+):\s+(?:sched:sched_switch:\s+)?prev_comm=.*prev_pid=(\d+) .*prev_state=(\S+) ==> .*next_pid=(\d+)")
     for line in open(path):
         m = head.match(line)
         if m:
-            current = [float(m.group(1)) + offset, int(m.group(2)), m.group(3), int(m.group(4)), False]
+            current = [float(m.group(1)) + offset, int(m.group(2)), m.group(3), int(m.group(4)), []]
             switches.append(current)
-        elif current is not None and ("do_sys_poll" in line or "do_poll" in line):
-            current[4] = True
-    sleeps = []
+        elif current is not None:
+            current[4].append(line)
+    off = []
     running = []
     start = None
     began = None
-    for at, prev, state, nxt, in_poll in switches:
+    for at, prev, state, nxt, chain in switches:
         if prev == tid:
-            start = at if state.startswith(("S", "D")) and in_poll else None
+            start = (at, kind_of(state, "".join(chain)))
             if began is not None:
                 running.append((began, at))
             began = None
         elif nxt == tid:
             if start is not None:
-                sleeps.append((start, at))
+                off.append((start[0], at, start[1]))
             start = None
             began = at
-    return sleeps, running
+    return off, running
+
+
+def poll_sleeps(path, tid, offset):
+    """The intervals (realtime) the thread slept in poll(), and those it ran."""
+    off, running = off_processor(path, tid, offset)
+    return [(a, b) for a, b, kind in off if kind == "poll"], running
 
 
 def overlap(intervals, first, begin, end):
@@ -74,6 +102,12 @@ def print_table(title, longest):
     print("While the project loads: %.1f" % longest.get(("program", "load"), 0.0))
     print("While a second project opens beside it: %.1f, loads: %.1f, closes: %.1f" % tuple(
         longest.get(("beside", what), 0.0) for what in ("open", "load", "close")))
+    print("File > Open: its dialog %.1f, the opening and load %.1f, the close %.1f" % tuple(
+        longest.get(("file-open", what), 0.0) for what in ("dialog", "load", "close")))
+    print("A save during a load: the opening %.1f, the save %.1f, the close %.1f" % tuple(
+        longest.get(("save-load", what), 0.0) for what in ("open", "save", "close")))
+    print("Revert to Saved: the edit %.1f, the menu %.1f, the revert and load %.1f" % tuple(
+        longest.get(("revert", what), 0.0) for what in ("edit", "menu", "load")))
     print("| window | " + " | ".join(order) + " |")
     print("|---" * (len(order) + 1) + "|")
     for w in windows:
@@ -110,6 +144,42 @@ def main():
         onProcessor[step] = max(onProcessor.get(step, 0.0), ran)
     print_table("The main thread's part of the longest delay (ms), its sleeps waiting for events taken out:", longest)
     print_table("The main thread's longest time on a processor during a delay (ms):", onProcessor)
+    print_late(steps, sys.argv[2], sys.argv[3], int(sys.argv[4]), float(sys.argv[5]))
+
+
+def print_late(steps, pings, sched, tid, offset):
+    """Each delay over 50 ms (the first ping of a stall tells its length), split into the main
+    thread's time running, preempted (ready, waiting for a processor), waiting on a lock (a futex,
+    the memory map's lock), waiting otherwise, and sleeping in poll for events."""
+    off, running = off_processor(sched, tid, offset)
+    kinds = ("preempted", "futex", "mmap lock", "other wait", "poll")
+    print("Each delay over 50 ms: the main thread's time in it (ms)")
+    print("| step | delay | running | " + " | ".join(kinds) + " |")
+    print("|---" * (len(kinds) + 3) + "|")
+    late = False
+    for line in open(pings):
+        f = line.split()
+        if len(f) < 3 or f[0] != "ping":
+            continue
+        sent, delay = float(f[1]), float(f[2]) / 1000
+        if delay <= 0.050:
+            late = False
+            continue
+        if late:
+            continue
+        late = True
+        step = "-"
+        for at, who, what in steps:
+            if at <= sent:
+                step = who + " " + what
+        end = sent + delay
+        ran = sum(max(0.0, min(b, end) - max(a, sent)) for a, b in running if a < end and b > sent)
+        parts = {kind: 0.0 for kind in kinds}
+        for a, b, kind in off:
+            if a < end and b > sent:
+                parts[kind] += max(0.0, min(b, end) - max(a, sent))
+        print("| %s | %.1f | %.1f | " % (step, delay * 1000, ran * 1000) +
+              " | ".join("%.1f" % (parts[k] * 1000) for k in kinds) + " |")
 
 
 if __name__ == "__main__":

@@ -14,7 +14,9 @@
 # the file, kept in the scratch folder) is opened beside the document window by a later start, as
 # from a terminal, and closed once loaded: the rows "beside open" (from the start until its window
 # shows) and "beside load" (until its spectra are in) give how long the window already open did
-# not answer meanwhile. With PROBE_OPENING_ONLY set, the statistics windows are left out.
+# not answer meanwhile. Then the same file is opened through File > Open, saved (ctrl+s) while a
+# later start's window of it loads, and the document window reverted to its saved file after an
+# edit. With PROBE_OPENING_ONLY set, the statistics windows are left out.
 # Without a display number it runs under xvfb-run -a. With PROBE_SHOTS set to a
 # folder, the windows are captured there (xwd) after each step, to see that the steps did what
 # they should. With PROBE_SCHED set (and perf installed, as root), the main thread's scheduling is
@@ -154,6 +156,57 @@ step beside close
 pressIn "$besideWindow" ctrl+w
 sleep 0.3; waitIdle 60
 
+# File > Open of the second project in the program's own dialog (its name typed in), beside the
+# document window, until its spectra are in; then closed.
+before=$(windowsOf)
+step file-open dialog
+pressIn "$document" ctrl+o
+dialog=$(newWindow "$before") || fail "File > Open showed no dialog"
+sleep 0.5
+xdotool windowfocus --sync "$dialog" type --delay 2 "$beside"
+step file-open load
+xdotool windowfocus --sync "$dialog" key Return
+opened=$(newWindow "$before"$'\n'"$dialog") || fail "File > Open showed no window"
+sleep 0.5; waitIdle 600 || fail "the opened project did not load"
+step file-open close
+pressIn "$opened" ctrl+w
+sleep 0.3; waitIdle 60
+
+# Save (ctrl+s) as soon as a later start's window of the second project shows, while its
+# spectra load; then closed once saved.
+saved=$scratch/saved-$spectra.vlr
+cp "$project" "$saved" || fail "no copy of the project to save"
+before=$(windowsOf)
+step save-load open
+"$program" "$saved" >"$base/saving.out" 2>&1 &
+pids+=($!)
+saving=$(newWindow "$before") || fail "the project to save did not show"
+step save-load save
+pressIn "$saving" ctrl+s
+sleep 0.5; waitIdle 600 || fail "the save during the load did not end"
+step save-load close
+pressIn "$saving" ctrl+w
+sleep 0.3; waitIdle 60
+
+# Revert to Saved in the document window after an edit (a line deleted): File menu, its last
+# entry, and Revert in the question; until the file's spectra are in again.
+step revert edit
+xdotool mousemove --window "$document" $((width - 48)) 543 click 1
+sleep 0.3; waitIdle 60
+before=$(windowsOf)
+step revert menu
+xdotool mousemove --window "$document" 123 8 click 1
+menu=$(newWindow "$before") || fail "the File menu did not open"
+sleep 0.5
+pressIn "$menu" Up
+pressIn "$menu" Return
+question=$(newWindow "$before"$'\n'"$menu") || fail "Revert to Saved asked nothing"
+sleep 0.3
+step revert load
+pressIn "$question" Tab
+pressIn "$question" space
+sleep 0.5; waitIdle 600 || fail "the reverted project did not load"
+
 # Product menu items, top to bottom: Ion Cluster Sequence, Molecule Sequence, Composition Speed
 # Dependence, Line Area Speed Dependence, Sequence Speed Dependence (y in the menu's popup).
 names=(ion-cluster-sequence molecule-sequence composition line-area sequence-speed)
@@ -217,6 +270,12 @@ awk -v steps="$steps" '
         printf "While the project loads: %.1f\n", longest["program" SUBSEP "load"]
         printf "While a second project opens beside it: %.1f, loads: %.1f, closes: %.1f\n",
             longest["beside" SUBSEP "open"], longest["beside" SUBSEP "load"], longest["beside" SUBSEP "close"]
+        printf "File > Open: its dialog %.1f, the opening and load %.1f, the close %.1f\n",
+            longest["file-open" SUBSEP "dialog"], longest["file-open" SUBSEP "load"], longest["file-open" SUBSEP "close"]
+        printf "A save during a load: the opening %.1f, the save %.1f, the close %.1f\n",
+            longest["save-load" SUBSEP "open"], longest["save-load" SUBSEP "save"], longest["save-load" SUBSEP "close"]
+        printf "Revert to Saved: the edit %.1f, the menu %.1f, the revert and load %.1f\n",
+            longest["revert" SUBSEP "edit"], longest["revert" SUBSEP "menu"], longest["revert" SUBSEP "load"]
         printf "| window"; for (o = 1; o <= 8; o++) printf " | %s", order[o]; print " |"
         printf "|---"; for (o = 1; o <= 8; o++) printf "|---"; print "|"
         split("ion-cluster-sequence molecule-sequence composition line-area sequence-speed", windows, " ")

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,5 +105,67 @@ void BM_NavigatorOf20000Spectra(benchmark::State& state) {
     state.counters["longest ms"] = longest;
 }
 BENCHMARK(BM_NavigatorOf20000Spectra)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One run of 1,000 spectra of a file joining a window that lists `already loaded` spectra, as a
+// loading joins it on the main thread: the project appends the run between its notices, the
+// navigator lists what joined (or, in the rows with `whole` 1, the whole list again, as it was
+// listed before) and the list lays out and draws what it shows. The run's time (`run ms`, the
+// median of the rounds) is to stay flat as the number already loaded grows.
+void BM_LoadingRunJoiningAfter(benchmark::State& state) {
+    benchsupport::ensureOffscreenApplication();
+    const auto loaded = static_cast<std::size_t>(state.range(0));
+    const bool whole = state.range(1) != 0;
+    constexpr std::size_t run = 1000;
+    constexpr int rounds = 9;
+    auto executor = platform::TestExecutor::install();
+    auto project = Project::makeNew();
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (std::size_t i = 0; i < loaded + rounds * run; ++i) spectra.push_back(impact(i + 1));
+    auto document = std::make_shared<VelorametricsDocument>(project);
+    auto window = DocumentWindowModel::make(document);
+    window->open();
+    auto view = std::make_unique<VelorametricsNavigatorView>(window);
+    view->resize(240, 900);
+    view->show();
+    const auto join = [&](std::size_t from, std::size_t count) {
+        project->send(ProjectStatus::Kind::spectraWillChange);
+        project->appendSpectra(std::span(spectra).subspan(from, count));
+        project->send(ProjectStatus::Kind::spectraDidChange);
+        if (whole)
+            view->model().relist();
+        else
+            view->model().listJoined();
+        executor->runUntilIdle();
+        view->list()->viewport()->repaint();
+        QApplication::processEvents();
+    };
+    for (std::size_t at = 0; at < loaded; at += 8192) join(at, std::min<std::size_t>(8192, loaded - at));
+    std::vector<double> times;
+    for (auto _ : state) {
+        times.clear();
+        for (int r = 0; r < rounds; ++r) {
+            const auto start = Clock::now();
+            join(loaded + r * run, run);
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        state.PauseTiming();
+        // Back to `loaded` for the next iteration, outside the timing.
+        project->setSpectra(std::vector<std::shared_ptr<Spectrum>>(spectra.begin(), spectra.begin() + loaded));
+        view->model().relist();
+        executor->runUntilIdle();
+        state.ResumeTiming();
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["run ms"] = times[times.size() / 2];
+    state.counters["longest run ms"] = times.back();
+    view.reset();
+    window->close();
+}
+BENCHMARK(BM_LoadingRunJoiningAfter)
+    ->ArgNames({"already loaded", "whole"})
+    ->ArgsProduct({{1000, 10000, 50000, 100000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 } // namespace

@@ -16,6 +16,12 @@ void returnFreedMemoryPromptly() {
     // as the saves reached one heap after another.
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 1 << 20);
+    // Each heap grows, and keeps after a trim, a pad of 16 MiB: a loading's workers free and
+    // take again some megabytes per run, and without the pad every run gave them back and took
+    // them anew, each a change of the process's memory map under its lock (brk, a heap mapped
+    // or unmapped), which the main thread's own allocations and page faults waited for. What
+    // a save or a window frees still goes back at once (`malloc_trim` keeps no pad).
+    ::mallopt(M_TOP_PAD, 16 << 20);
 }
 
 } // namespace platform

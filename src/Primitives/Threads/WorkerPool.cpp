@@ -2,9 +2,41 @@
 
 #include "Platform/Foundation/Error.hpp"
 
+#include <cerrno>
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace primitives {
 
-WorkerPool::WorkerPool(std::int64_t threadCount, WaitType waitType) : waitType_(waitType) {
+namespace {
+
+/// Lowers the calling thread's priority below the main thread's: batch scheduling, which never
+/// preempts a thread that wakes, and a niceness of 10, about a tenth of a normal thread's share
+/// of a processor both want. Only ever lowered, so that no privilege is needed; a refusal leaves
+/// the thread as it was.
+void runInBackground() {
+#ifdef __linux__
+    sched_param none{};
+    none.sched_priority = 0;
+    ::pthread_setschedparam(::pthread_self(), SCHED_BATCH, &none);
+    // Linux keeps a niceness per thread: this one's alone changes (a thread started nicer
+    // already stays so).
+    constexpr int niceness = 10;
+    const auto self = static_cast<id_t>(::syscall(SYS_gettid));
+    errno = 0;
+    const int now = ::getpriority(PRIO_PROCESS, self);
+    if (errno == 0 && now < niceness) ::setpriority(PRIO_PROCESS, self, niceness);
+#endif
+}
+
+} // namespace
+
+WorkerPool::WorkerPool(std::int64_t threadCount, WaitType waitType, Priority priority)
+    : waitType_(waitType), priority_(priority) {
     if (threadCount < 1) {
         platform::fatalError("");
     }
@@ -40,11 +72,13 @@ void WorkerPool::cancelAndJoin() {
 
 WorkerPool& WorkerPool::shared() {
     // Never destroyed: a static destructor must not wait for work the program did not join.
-    static WorkerPool* const pool = new WorkerPool(Thread::activeProcessorCount(), WaitType::waitForAll);
+    static WorkerPool* const pool =
+        new WorkerPool(Thread::activeProcessorCount(), WaitType::waitForAll, Priority::background);
     return *pool;
 }
 
 void WorkerPool::workerLoop() {
+    if (priority_ == Priority::background) runInBackground();
     while (std::optional<QueueOperations> operation = queue_.receive()) {
         if (Thread::current()->isCancelled()) {
             continue; // dropped

@@ -58,14 +58,20 @@ public:
 
     using QueueOperations = std::variant<Ready, Wait>;
 
+    /// How the pool's threads are scheduled beside the program's others: `background` threads
+    /// run at a lower priority (on Linux: batch scheduling, niceness 10), so that a thread that
+    /// answers the user (the main thread) gets a processor at once while the pool is busy.
+    enum class Priority { normal, background };
+
     /// A thread count below 1 stops the program. The threads are not started.
-    WorkerPool(std::int64_t threadCount, WaitType waitType);
+    WorkerPool(std::int64_t threadCount, WaitType waitType, Priority priority = Priority::normal);
     ~WorkerPool() override;
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    /// The program-wide pool: one thread per active processor, wait type `waitForAll`; created on
-    /// first use and never destroyed (the program ends its threads with `cancelAndJoin`, once
+    /// The program-wide pool: one thread per active processor, wait type `waitForAll`, at the
+    /// background priority (its work is the program's background work); created on first use
+    /// and never destroyed (the program ends its threads with `cancelAndJoin`, once
     /// its task group has no work left).
     static WorkerPool& shared();
 
@@ -93,6 +99,7 @@ private:
     void workerLoop();
 
     WaitType waitType_;
+    Priority priority_;
     UnboundedChannel<QueueOperations> queue_;
     std::vector<std::unique_ptr<NamedThread>> handles_;
     OnceState started_;

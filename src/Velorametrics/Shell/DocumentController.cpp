@@ -173,15 +173,23 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
         saveFailed(path, QString::fromStdString(error.what()));
         return false;
     }
+    const auto step = snapshot.step;
     // Encoded and written by a task on the worker executor while the window goes on; edits made
     // meanwhile do not reach the snapshot, nor the file. The task holds nothing of the window: a
     // window gone by its end (quit waits for saves, but a window may still go) leaves a whole file.
-    auto save = platform::startTask(platform::workerExecutor(), [project = std::move(snapshot.project),
+    // A save during a load waits there for the spectra still to join, while the window goes on
+    // and shows the loading's progress, which is the save's until the file is written.
+    const bool waitsForLoad = static_cast<bool>(snapshot.rest);
+    auto save = platform::startTask(platform::workerExecutor(), [snapshot = std::move(snapshot),
                                                                  path](std::stop_token stop) mutable {
         SaveOutcome outcome;
+        std::shared_ptr<const Project> project;
         try {
             // A save stopped before it began leaves the old file; once the write runs, it ends,
             // since the file is replaced whole or not at all.
+            platform::checkCancellation(stop);
+            project = snapshot.whole(stop);
+            snapshot = {};
             platform::checkCancellation(stop);
             VelorametricsDocument::write(*project, path);
             // The file as written, before anyone else may change it.
@@ -195,6 +203,7 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
         }
         // The snapshot goes here, not on the main thread.
         project.reset();
+        snapshot = {};
         return outcome;
     });
     save.onCompletion([controller = QPointer<DocumentController>(this)](const platform::TaskResult<SaveOutcome>& result) {
@@ -204,13 +213,25 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
         controller->saveEnded(QString::fromStdString(outcome.failure), outcome.stamp);
     });
     saving_ = true;
-    running_ = {path, document, snapshot.step};
+    running_ = {path, document, step, waitsForLoad};
+    if (waitsForLoad) {
+        window_.content()->documentModel()->isProcessing.send(true);
+        // Kept on past the loading's end, until the file is written.
+        document->loading()->whenEnded([controller = QPointer<DocumentController>(this),
+                                        saved = std::weak_ptr<VelorametricsDocument>(document)](std::exception_ptr) {
+            if (controller && controller->saving_ && controller->running_.waitsForLoad &&
+                controller->running_.document == saved.lock())
+                controller->window_.content()->documentModel()->isProcessing.send(true);
+        });
+    }
     return true;
 }
 
 void DocumentController::saveEnded(const QString& failure, std::optional<FileStamp> stamp) {
     saving_ = false;
-    const auto [path, document, step] = std::exchange(running_, {});
+    const auto [path, document, step, waitedForLoad] = std::exchange(running_, {});
+    // The indicator a save during a load kept on goes with the save (the loading is over).
+    if (waitedForLoad && document == this->document()) window_.content()->documentModel()->isProcessing.send(false);
     const bool written = failure.isEmpty();
     lastWritten_ = written;
     if (!written) {

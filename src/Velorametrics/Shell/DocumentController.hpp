@@ -155,6 +155,8 @@ private:
         std::filesystem::path path;
         std::shared_ptr<VelorametricsDocument> document;
         std::optional<std::uint64_t> step;
+        /// It waited for the document's spectra still loading, the loading's progress shown.
+        bool waitsForLoad = false;
     };
     RunningSave running_;
     std::optional<std::filesystem::path> queued_;

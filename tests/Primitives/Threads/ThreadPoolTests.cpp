@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <array>
@@ -345,6 +348,34 @@ TEST(WorkerPoolTest, SharedPoolHasOneThreadPerActiveProcessor) {
     shared.submit([&] { ran = true; });
     shared.waitForAll();
     EXPECT_TRUE(ran);
+}
+
+// The shared pool's work is the program's background work: its threads yield the processor to
+// the main thread (batch scheduling, a higher niceness); a pool made otherwise keeps the
+// caller's scheduling.
+TEST(WorkerPoolTest, TheSharedPoolRunsAtBackgroundPriorityAndOthersAsTheirCaller) {
+    struct Scheduling {
+        int policy = -1;
+        int niceness = 0;
+    };
+    const auto schedulingOn = [](ThreadPool& pool) {
+        Scheduling seen;
+        pool.submit([&seen] {
+            sched_param parameter{};
+            pthread_getschedparam(pthread_self(), &seen.policy, &parameter);
+            seen.niceness = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+        });
+        pool.waitForAll();
+        return seen;
+    };
+    const int callerNiceness = getpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)));
+    const auto shared = schedulingOn(WorkerPool::shared());
+    EXPECT_EQ(shared.policy, SCHED_BATCH);
+    EXPECT_EQ(shared.niceness, std::max(callerNiceness, 10)) << "lowered, never raised";
+    WorkerPool plain(2, WaitType::waitForAll);
+    const auto normal = schedulingOn(plain);
+    EXPECT_EQ(normal.policy, SCHED_OTHER);
+    EXPECT_EQ(normal.niceness, callerNiceness);
 }
 
 TEST(WorkerPoolDeathTest, ThreadCountBelowOneStopsTheProgram) {

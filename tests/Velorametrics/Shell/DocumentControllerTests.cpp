@@ -40,6 +40,7 @@
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "TemporaryFolder.hpp"
+#include "ThreadExecutor.hpp"
 #include "Velorametrics/Shell/DocumentController.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
@@ -899,6 +900,87 @@ TEST_F(DocumentControllerTest, AWindowOfManySpectraShowsAtOnceAndItsSpectraFillI
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(platform::readWholeFile(other), before);
+}
+
+// Save during the load of a large project: the window goes on at once (the save waits for the
+// spectra still to join on a worker, the loading's progress showing meanwhile), and the file
+// holds every spectrum of the file and every edit made before the save; an edit made while it
+// runs leaves the document edited.
+TEST_F(DocumentControllerTest, ASaveDuringALargeLoadWaitsOffTheWindowAndLosesNoEdit) {
+    constexpr std::size_t count = 20000;
+    const auto file = folder.path / "campaign.vlr";
+    {
+        auto campaign = Project::makeNew();
+        std::vector<std::shared_ptr<Spectrum>> spectra;
+        for (std::size_t s = 0; s < count; ++s)
+            spectra.push_back(std::make_shared<Spectrum>(
+                platform::UUID::random(),
+                std::vector<Line>{testing::gaussianLine(10.0 + 0.001 * double(s), 1.0), testing::gaussianLine(23.0, 2.0)},
+                "Impact " + std::to_string(s + 1), 4.71e-7, std::nullopt));
+        campaign->setSpectra(std::move(spectra));
+        VelorametricsDocument::write(*campaign, file);
+    }
+    std::vector<platform::UUID> ids;
+    try {
+        for (const auto& spectrum : VelorametricsDocument::read(file)->project->spectra()) ids.push_back(spectrum->id());
+    } catch (const std::exception& error) {
+        FAIL() << "the file as written first: " << error.what();
+    }
+    const auto until = [this](const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents();
+            if (!executor->runPendingBlock()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return done();
+    };
+    auto* window = dynamic_cast<VelorametricsDocumentView*>(opened(file));
+    ASSERT_TRUE(window);
+    // Its runs go on on worker threads of their own, beside the save's.
+    struct Workers {
+        platform::Executors previous;
+        ~Workers() { platform::installExecutors(previous); }
+    } workers{platform::installExecutors({executor.executor(), std::make_shared<testsupport::ThreadExecutor>(4)})};
+    {
+        const auto document = window->content()->documentModel()->document;
+        ASSERT_TRUE(until([&] { return !document->project->spectra().empty(); }));
+        ASSERT_FALSE(document->loading()->isDone());
+
+        rename(window, "Renamed before the save");
+        const auto joined = document->project->spectra();
+        const auto first = joined.front();
+        document->apply({"Add Line", ProjectStatus::Kind::spectrumDidChange, {first}, [first](const ProjectWriter& w) {
+                             w.spectrum(first).modifyLines([](std::vector<Line>& lines) { lines.emplace_back(); });
+                         }});
+        document->apply({"Remove Spectrum", ProjectStatus::Kind::spectraDidChange, {}, [](const ProjectWriter& w) {
+                             auto spectra = w.project().spectra();
+                             spectra.erase(spectra.begin() + 1);
+                             w.setSpectra(spectra);
+                         }});
+        auto& saving = controller(window);
+        ASSERT_TRUE(saving.save());
+        // Nothing was waited for here: the spectra still to join have not.
+        EXPECT_FALSE(document->loading()->isDone());
+        EXPECT_TRUE(saving.isSaving());
+        EXPECT_TRUE(window->content()->documentModel()->isProcessing.value()) << "the save's progress shows";
+        rename(window, "Renamed during the save");
+
+        ASSERT_TRUE(until([&] { return !saving.isSaving(); }));
+        EXPECT_FALSE(window->content()->documentModel()->isProcessing.value());
+        const auto saved = VelorametricsDocument::read(file);
+        EXPECT_EQ(saved->project->projectName, "Renamed before the save");
+        const auto spectra = saved->project->spectra();
+        std::vector<platform::UUID> savedIDs;
+        for (const auto& spectrum : spectra) savedIDs.push_back(spectrum->id());
+        auto expected = ids;
+        expected.erase(expected.begin() + 1);
+        EXPECT_EQ(savedIDs, expected);
+        ASSERT_FALSE(spectra.empty());
+        EXPECT_EQ(spectra.front()->lines().size(), 3u);
+        EXPECT_EQ(document->project->spectra().size(), count - 1) << "the window's loading went on";
+        EXPECT_TRUE(saving.isEdited()) << "the rename made during the save is not in the file";
+        EXPECT_EQ(document->project->projectName, "Renamed during the save");
+    }
 }
 
 TEST_F(DocumentControllerTest, EditMenuUndoesAndRedoesTheDocumentsEditsByName) {

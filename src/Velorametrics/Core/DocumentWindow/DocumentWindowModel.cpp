@@ -145,7 +145,7 @@ void DocumentWindowModel::startLoading() {
     loading->start([weak](std::size_t loaded, std::size_t total) {
         const auto self = weak.lock();
         if (!self || self->closed_) return;
-        self->navigator_->relist();
+        self->navigator_->listJoined();
         self->documentModel_->progressFraction.send(total == 0 ? 1.0 : static_cast<double>(loaded) / total);
         if (loaded == total) self->documentModel_->isProcessing.send(false);
     }, [weak](std::exception_ptr error) {

@@ -49,7 +49,8 @@ void VelorametricsInspectorViewModel::update(const std::optional<platform::UUID>
     inspectorLogger().debug("requested update for spectrum {}", idText(spectrumID));
     if (updateTask_.isRunning()) inspectorLogger().debug("Cancelled inspector update for spectrum {}", idText(updatingID_));
     updateTask_.cancel();
-    const auto spectrum = project_ ? findSpectrum(project_->spectra(), spectrumID) : nullptr;
+    // Found in place: the list is not copied at each notice (a loading sends one per run).
+    const auto spectrum = project_ ? project_->spectrum(spectrumID) : nullptr;
     if (!spectrum) {
         setIsValid(false);
         return;

@@ -27,8 +27,12 @@ void VelorametricsNavigatorViewModel::load(const std::shared_ptr<const Project>&
         std::weak_ptr<VelorametricsNavigatorViewModel> weak = weak_from_this();
         historySubscription_ = history_->events.sink([weak](const ProjectEditHistory::Event& event) {
             const auto self = weak.lock();
-            if (!self || event.action == ProjectEditHistory::Action::applied) return;
-            if (event.notice.kind() == ProjectStatus::Kind::spectraDidChange) self->relist();
+            if (!self || event.notice.kind() != ProjectStatus::Kind::spectraDidChange) return;
+            // An edit of the list: the spectra joining next are listed with the whole list.
+            if (event.action == ProjectEditHistory::Action::applied)
+                self->listEdited_ = true;
+            else
+                self->relist();
         });
     }
     auto listed = project_ ? project_->spectra() : std::vector<std::shared_ptr<const Spectrum>>{};
@@ -60,12 +64,38 @@ void VelorametricsNavigatorViewModel::applyEdit(const char* name, std::vector<st
 
 void VelorametricsNavigatorViewModel::relist() {
     if (!project_) return;
+    listEdited_ = false;
     auto listed = project_->spectra();
     const bool selectionListed = findSpectrum(listed, selectedSpectrumID.value()) != nullptr;
     std::optional<platform::UUID> first;
     if (!listed.empty()) first = listed.front()->id();
     spectra.send(std::move(listed));
     if (!selectionListed) selectedSpectrumID.send(first);
+}
+
+void VelorametricsNavigatorViewModel::listJoined() {
+    if (!project_) return;
+    auto list = spectra.value();
+    const bool wasEmpty = list.empty();
+    // A loading only appends, and every other change of the list is an edit, which lists it
+    // again whole: the list shown is the head of the project's when the project holds its last
+    // spectrum in the same place. Only the run that joined is read then.
+    const auto tail = project_->spectra(list.empty() ? 0 : list.size() - 1);
+    const bool head = !std::exchange(listEdited_, false) && (list.empty() || (!tail.empty() && tail.front() == list.back()));
+    if (head) {
+        joinedFrom_ = list.size();
+        list.insert(list.end(), tail.begin() + (list.empty() ? 0 : 1), tail.end());
+    } else {
+        list = project_->spectra();
+    }
+    std::optional<platform::UUID> first;
+    if (!list.empty()) first = list.front()->id();
+    // A listed selection stays listed as the list grows; one that is not moves to the first.
+    const auto selected = selectedSpectrumID.value();
+    const bool keep = head && !wasEmpty ? selected.has_value() : findSpectrum(list, selected) != nullptr;
+    spectra.send(std::move(list));
+    joinedFrom_.reset();
+    if (!keep) selectedSpectrumID.send(first);
 }
 
 void VelorametricsNavigatorViewModel::addEmptySpectrum() { add(Spectrum::makeUntitled()); }

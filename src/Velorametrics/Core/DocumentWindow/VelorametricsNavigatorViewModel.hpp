@@ -99,9 +99,17 @@ public:
     /// The selection once position `index` of the list is removed.
     std::optional<platform::UUID> selectionAfterRemoving(std::size_t index) const;
 
-    /// Lists the project's spectra again (after an undo or redo, or when spectra of the file
-    /// joined the project); a selection that is no longer listed moves to the first spectrum.
+    /// Lists the project's spectra again (after an undo or redo); a selection that is no longer
+    /// listed moves to the first spectrum.
     void relist();
+    /// Lists the spectra of the file that joined the end of the project's list since the last
+    /// listing, by themselves: the work grows with those alone, not with the project. Selects
+    /// the first spectrum when none was selected. A list that an edit changed meanwhile is
+    /// listed again whole.
+    void listJoined();
+    /// While `spectra` sends a list that grew only at its end, by `listJoined`: the number of
+    /// spectra listed before. None for any other list sent.
+    std::optional<std::size_t> joinedFrom() const noexcept { return joinedFrom_; }
 
 private:
     std::shared_ptr<const Project> creatingFrom_;
@@ -112,6 +120,9 @@ private:
                    std::function<void(const ProjectWriter&)> change);
 
     std::shared_ptr<const Project> project_;
+    std::optional<std::size_t> joinedFrom_;
+    /// An edit changed the project's list since it was last listed whole.
+    bool listEdited_ = false;
     std::shared_ptr<ProjectEditHistory> history_;
     std::vector<platform::Cancellable> subscriptions_;
     platform::Cancellable historySubscription_;

@@ -122,6 +122,12 @@ std::vector<std::shared_ptr<const Spectrum>> Project::spectra() const {
         return std::vector<std::shared_ptr<const Spectrum>>(list.begin(), list.end());
     });
 }
+std::vector<std::shared_ptr<const Spectrum>> Project::spectra(std::size_t first) const {
+    return spectra_.withLock([first](const std::vector<std::shared_ptr<Spectrum>>& list) {
+        if (first >= list.size()) return std::vector<std::shared_ptr<const Spectrum>>{};
+        return std::vector<std::shared_ptr<const Spectrum>>(list.begin() + static_cast<std::ptrdiff_t>(first), list.end());
+    });
+}
 void Project::setSpectra(std::vector<std::shared_ptr<Spectrum>> spectra) { spectra_.setWrappedValue(std::move(spectra)); }
 
 std::size_t Project::spectrumCount() const {

@@ -120,6 +120,9 @@ public:
     /// project changes only through an edit of its history (ProjectWriter), or while the project
     /// is built (decoding, migration, import).
     std::vector<std::shared_ptr<const Spectrum>> spectra() const;
+    /// The spectra from position `first` on (none past the end): the run a loading appended,
+    /// read without copying the rest of the list.
+    std::vector<std::shared_ptr<const Spectrum>> spectra(std::size_t first) const;
     void setSpectra(std::vector<std::shared_ptr<Spectrum>> spectra);
     /// The number of spectra, and the spectrum of `id` (none without one), read without a copy of
     /// the list: for the menus and buttons that ask at each showing.

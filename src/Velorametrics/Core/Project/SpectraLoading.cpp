@@ -5,6 +5,8 @@
 
 #include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Concurrency/Task.hpp"
+#include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Velorametrics/Core/Lines/LineTypeResolution.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
@@ -74,7 +76,8 @@ std::shared_ptr<SpectraLoading> SpectraLoading::make(std::shared_ptr<Project> pr
 
 SpectraLoading::SpectraLoading(std::shared_ptr<Project> project, std::vector<std::shared_ptr<Spectrum>> spectra,
                                Stored stored)
-    : project_(std::move(project)), spectra_(std::move(spectra)), snapshots_(spectra_.size()),
+    : project_(std::move(project)), spectra_(std::move(spectra)),
+      snapshots_(std::make_shared<std::vector<Project::JoiningSnapshot>>(spectra_.size())),
       resolution_(std::make_shared<LineTypeResolution>()), clusterIons_(std::make_shared<ClusterIonLookups>()),
       total_(spectra_.size()), stored_(std::move(stored)) {}
 
@@ -126,12 +129,12 @@ void SpectraLoading::refresh(std::size_t begin, std::size_t end) {
     // thread only files them.
     platform::concurrentPerform(count, [&](std::size_t i) {
         if (cancelling()) return;
-        if (const auto& spectrum = spectra_[begin + i]) snapshots_[begin + i] = Project::joiningSnapshot(*spectrum);
+        if (const auto& spectrum = spectra_[begin + i]) (*snapshots_)[begin + i] = Project::joiningSnapshot(*spectrum);
     });
 }
 
 void SpectraLoading::releaseStored() {
-    if (!stored_.read && !stored_.migrate && snapshots_.empty()) return;
+    if (!stored_.read && !stored_.migrate && !snapshots_) return;
     // The last reference to the file's bytes may go with them: freeing some hundred megabytes
     // is no work for the main thread (without workers, as when a file is read at once, it is
     // freed here).
@@ -140,10 +143,10 @@ void SpectraLoading::releaseStored() {
         Stored stored;
         std::shared_ptr<LineTypeResolution> resolution;
         /// The last share of a snapshot whose list the project did not take over.
-        std::vector<Project::JoiningSnapshot> snapshots;
+        std::shared_ptr<std::vector<Project::JoiningSnapshot>> snapshots;
     };
     auto release = std::make_shared<Release>();
-    release->snapshots = std::exchange(snapshots_, {});
+    release->snapshots = std::exchange(snapshots_, nullptr);
     release->stored = std::exchange(stored_, Stored{});
     release->resolution = std::exchange(resolution_, nullptr);
     if (const auto worker = platform::installedWorkerExecutor())
@@ -215,7 +218,8 @@ void SpectraLoading::refreshNextRun() {
             // Nothing after the spectrum that failed joins; finish() throws its error.
             error_ = error;
             stopped_ = true;
-        } else {
+        } else if (!cancelling_.load(std::memory_order_relaxed)) {
+            // (A cancelled run may have stopped part way: it stays unrefreshed.)
             refreshed_ = end;
         }
         refreshing_ = false;
@@ -253,7 +257,7 @@ void SpectraLoading::add(std::size_t end) {
         project_->send(ProjectStatus::Kind::spectraWillChange);
         // Only the run joins: the main thread's share does not grow with the project.
         project_->appendSpectra(std::span(spectra_).subspan(added_, end - added_),
-                                std::span(snapshots_).subspan(added_, end - added_));
+                                std::span(*snapshots_).subspan(added_, end - added_));
         added_ = end;
         project_->send(ProjectStatus::Kind::spectraDidChange);
     }
@@ -288,6 +292,7 @@ void SpectraLoading::finish() {
             std::lock_guard lock(mutex_);
             error_ = error;
         }
+        runEnded_.notify_all();
         fail(error);
         throw;
     }
@@ -295,6 +300,7 @@ void SpectraLoading::finish() {
         std::lock_guard lock(mutex_);
         refreshed_ = total_;
     }
+    runEnded_.notify_all();
     add(total_);
 }
 
@@ -319,16 +325,50 @@ void SpectraLoading::whenEnded(Ended ended) {
 }
 
 void SpectraLoading::cancel() {
-    cancelling_ = true;
     {
         std::lock_guard lock(mutex_);
+        cancelling_ = true;
         stopped_ = true;
     }
+    // A save waiting for the rest hears that it will not come.
+    runEnded_.notify_all();
     if (!done_) cancelled_ = true;
     done_ = true;
     progress_ = nullptr;
     failed_ = nullptr;
     ended_.clear();
+}
+
+SpectraLoading::Rest SpectraLoading::rest() {
+    Rest rest;
+    if (done_ || added_ == total_) return rest;
+    rest.loading_ = shared_from_this();
+    rest.snapshots_ = snapshots_;
+    rest.from_ = added_;
+    return rest;
+}
+
+std::vector<std::shared_ptr<const Spectrum>> SpectraLoading::Rest::wait(const std::stop_token& stop) const {
+    if (!loading_) return {};
+    auto& loading = *loading_;
+    {
+        std::unique_lock lock(loading.mutex_);
+        // Waits for the loading's own workers (or a `finish`), and for the save's stop.
+        loading.runEnded_.wait(lock, stop, [&] {
+            return loading.refreshed_ == loading.total_ || loading.error_ ||
+                   loading.cancelling_.load(std::memory_order_relaxed);
+        });
+        if (loading.error_) std::rethrow_exception(loading.error_);
+        if (loading.refreshed_ != loading.total_) {
+            if (stop.stop_requested()) throw platform::CancellationError();
+            throw platform::Error("the spectra of the file were not all read: their window was closed");
+        }
+    }
+    // Every run up to the end was written before `refreshed_` passed it, and no one writes them again.
+    std::vector<std::shared_ptr<const Spectrum>> spectra;
+    spectra.reserve(snapshots_->size() - from_);
+    for (std::size_t i = from_; i < snapshots_->size(); ++i) spectra.push_back((*snapshots_)[i].snapshot);
+    return spectra;
 }
 
 } // namespace velorametrics

@@ -9,7 +9,9 @@
 //
 //     auto loading = SpectraLoading::make(project, std::move(stored));    // project holds none yet
 //     loading->start(progress, failed);  // main thread
-//     loading->finish();   // before saving: every spectrum read, refreshed and in the project
+//     loading->finish();   // every spectrum read, refreshed and in the project, on this thread
+//     auto rest = loading->rest();         // a save meanwhile: what is still to join ...
+//     rest.wait(stop);                     // ... waited for on the save's worker
 //     loading->cancel();   // the window closes: what is left is dropped
 //
 // A spectrum that cannot be decoded stops the loading: nothing more joins, `failed` gets the
@@ -27,6 +29,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <stop_token>
 #include <cstddef>
 #include <exception>
 #include <functional>
@@ -78,6 +81,29 @@ public:
     void finish();
     /// Stops: a run being refreshed is dropped once done, the spectra not added are dropped.
     void cancel();
+
+    /// The spectra that have not joined the project yet, as they will join it: what a save
+    /// taken meanwhile writes after the project's own, without waiting on the main thread.
+    class Rest {
+    public:
+        Rest() = default;
+        /// True when spectra were still to join when it was taken.
+        explicit operator bool() const noexcept { return loading_ != nullptr; }
+        /// Waits, on any thread but the main one, until every spectrum left has been refreshed,
+        /// and gives their snapshots in the file's order (none for a stored null). Throws the
+        /// decoding error that stopped the loading, `platform::CancellationError` once `stop` is
+        /// requested, and a `platform::Error` when the loading was cancelled (its window went).
+        std::vector<std::shared_ptr<const Spectrum>> wait(const std::stop_token& stop) const;
+
+    private:
+        friend class SpectraLoading;
+        std::shared_ptr<SpectraLoading> loading_;
+        std::shared_ptr<const std::vector<Project::JoiningSnapshot>> snapshots_;
+        std::size_t from_ = 0;
+    };
+    /// What is still to join; none once every spectrum is in the project or the loading ended
+    /// otherwise. Main thread.
+    Rest rest();
     /// Cancels every loading of the process and waits, up to `bound`, until none of their work
     /// runs on a worker or waits for one. True when none is left. Main thread, at the end.
     static bool stopAllAndWait(std::chrono::milliseconds bound);
@@ -114,8 +140,9 @@ private:
     std::shared_ptr<Project> project_;
     std::vector<std::shared_ptr<Spectrum>> spectra_;
     /// The snapshots of the refreshed spectra, taken where they were refreshed, which the
-    /// project's shared snapshots take over as they join.
-    std::vector<Project::JoiningSnapshot> snapshots_;
+    /// project's shared snapshots take over as they join; shared with the saves that wait for
+    /// them. Each is written by the worker that refreshes its run, before `refreshed_` passes it.
+    std::shared_ptr<std::vector<Project::JoiningSnapshot>> snapshots_;
     /// The line types of every spectrum, each looked up once for the whole loading.
     std::shared_ptr<LineTypeResolution> resolution_;
     /// The line types the cluster-ion assignments read, for the whole loading (one run at a time).
@@ -138,7 +165,7 @@ private:
     std::atomic<bool> cancelling_{false};
 
     std::mutex mutex_;
-    std::condition_variable runEnded_;
+    std::condition_variable_any runEnded_;
     bool stopped_ = false;   // finished or cancelled: runs end without effect
     bool refreshing_ = false; // a run is being refreshed on a worker
     std::size_t refreshed_ = 0;

@@ -263,6 +263,10 @@ std::shared_ptr<VelorametricsDocument> VelorametricsDocument::openArchive(std::s
 
 std::shared_ptr<const Project> VelorametricsDocument::snapshot() const {
     if (loading_ && loading_->project() == project) loading_->finish();
+    return joinedSnapshot();
+}
+
+std::shared_ptr<const Project> VelorametricsDocument::joinedSnapshot() const {
     // The settings duplicated, the spectra as they are now: the project's shared snapshots, of
     // which only those of spectra written since their last reading are taken again, so that a
     // save of a large campaign copies little on this thread. An edit made while the snapshot is
@@ -313,7 +317,29 @@ VelorametricsDocument::EncodedFile VelorametricsDocument::encodedFile(const Proj
 }
 
 VelorametricsDocument::SaveSnapshot VelorametricsDocument::saveSnapshot() const {
-    return {snapshot(), history()->lastStep()};
+    SaveSnapshot save{nullptr, history()->lastStep(), {}};
+    // The spectra still loading are not waited for here: they are the file's, unedited (an
+    // edit reaches a spectrum only once it has joined), and the save takes them as they join.
+    if (loading_ && loading_->project() == project) save.rest = loading_->rest();
+    // A loading that failed: what is not whole is never saved.
+    if (!save.rest && loading_ && loading_->project() == project) loading_->finish();
+    save.project = joinedSnapshot();
+    return save;
+}
+
+std::shared_ptr<const Project> VelorametricsDocument::SaveSnapshot::whole(const std::stop_token& stop) {
+    if (!rest) return project;
+    auto spectra = rest.wait(stop);
+    // The snapshot's own project, which nothing else reads yet.
+    auto completed = std::const_pointer_cast<Project>(project);
+    std::vector<std::shared_ptr<Spectrum>> all;
+    const auto joined = completed->spectra();
+    all.reserve(joined.size() + spectra.size());
+    for (const auto& spectrum : joined) all.push_back(std::const_pointer_cast<Spectrum>(spectrum));
+    for (const auto& spectrum : spectra) all.push_back(std::const_pointer_cast<Spectrum>(spectrum));
+    completed->setSpectra(std::move(all));
+    rest = {};
+    return project;
 }
 
 platform::Data VelorametricsDocument::fileData(const Project& snapshot) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 
 #include "Platform/Coding/CodingContainers.hpp"
@@ -84,7 +85,7 @@ public:
     static const std::vector<std::string>& writableContentTypes();
 
     /// What saving writes: a deep copy of the project at this moment, every spectrum of the file
-    /// in it (a loading is finished first). Its spectra are the project's `spectrumSnapshots()`,
+    /// in it (a loading is finished first, on this thread: `saveSnapshot` waits for none). Its spectra are the project's `spectrumSnapshots()`,
     /// which share the lines with the project's until either is written: whatever is written to
     /// the project afterwards, on any thread, the snapshot stays as it was. On the thread that
     /// edits the project (the main thread in the program).
@@ -104,12 +105,18 @@ public:
     static EncodedFile encodedFile(const Project& snapshot);
 
     /// What a save writes, taken on the main thread and written on any other while the document
-    /// stays usable: a snapshot, and the history's step the file will stand for.
+    /// stays usable: a snapshot, and the history's step the file will stand for. Taken while the
+    /// file's spectra are still loading, `project` holds those that have joined, and `rest` the
+    /// others: `whole` waits for them on the save's thread and puts them after the project's.
     struct SaveSnapshot {
         std::shared_ptr<const Project> project;
         std::optional<std::uint64_t> step;
+        SpectraLoading::Rest rest;
+        /// The project with every spectrum, once the loading's workers have refreshed the rest;
+        /// any thread but the main one. Throws as `SpectraLoading::Rest::wait` does.
+        std::shared_ptr<const Project> whole(const std::stop_token& stop);
     };
-    /// Main thread.
+    /// Main thread; waits for nothing.
     SaveSnapshot saveSnapshot() const;
     /// Encodes a snapshot and writes it to `path` atomically (temporary file, flush, rename),
     /// then gives the memory it used back to the system. Any thread; throws the encoding or file
@@ -133,6 +140,8 @@ public:
     friend bool operator==(const VelorametricsDocument& a, const VelorametricsDocument& b) { return a.id_ == b.id_; }
 
 private:
+    /// The settings duplicated and the spectra that have joined the project, as they are now.
+    std::shared_ptr<const Project> joinedSnapshot() const;
     /// Opens the archive `bytes`, which `file` keeps alive (`asData` when they are a Data).
     static std::shared_ptr<VelorametricsDocument> openArchive(std::shared_ptr<const void> file, std::string_view bytes,
                                                              const platform::Data* asData);

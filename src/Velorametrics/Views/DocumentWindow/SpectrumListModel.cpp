@@ -16,7 +16,19 @@ bool sameRow(const std::shared_ptr<const Spectrum>& a, const std::shared_ptr<con
 
 } // namespace
 
+void SpectrumListModel::append(const Spectra& spectra, std::size_t from) {
+    if (from != spectra_.size() || spectra.size() < from) return show(spectra);
+    if (spectra.size() == from) return;
+    beginInsertRows({}, int(from), int(spectra.size()) - 1);
+    spectra_.insert(spectra_.end(), spectra.begin() + static_cast<std::ptrdiff_t>(from), spectra.end());
+    if (rowsKnown_)
+        for (std::size_t i = from; i < spectra_.size(); ++i) rows_.try_emplace(spectra_[i]->id(), int(i));
+    endInsertRows();
+}
+
 void SpectrumListModel::show(Spectra spectra) {
+    rowsKnown_ = false;
+    rows_.clear();
     const auto shown = spectra_.size();
     const auto next = spectra.size();
     std::size_t head = 0;
@@ -55,9 +67,13 @@ void SpectrumListModel::show(Spectra spectra) {
 
 int SpectrumListModel::row(const std::optional<platform::UUID>& id) const {
     if (!id) return -1;
-    for (std::size_t i = 0; i < spectra_.size(); ++i)
-        if (spectra_[i]->id() == *id) return int(i);
-    return -1;
+    if (!rowsKnown_) {
+        rows_.clear();
+        for (std::size_t i = 0; i < spectra_.size(); ++i) rows_.try_emplace(spectra_[i]->id(), int(i));
+        rowsKnown_ = true;
+    }
+    const auto found = rows_.find(*id);
+    return found == rows_.end() ? -1 : found->second;
 }
 
 std::optional<platform::UUID> SpectrumListModel::id(const QModelIndex& index) const {
@@ -96,6 +112,8 @@ bool SpectrumListModel::moveRows(const QModelIndex& sourceParent, int sourceRow,
         sourceRow + count > size || destinationChild < 0 || destinationChild > size)
         return false;
     if (!beginMoveRows({}, sourceRow, sourceRow + count - 1, {}, destinationChild)) return false;
+    rowsKnown_ = false;
+    rows_.clear();
     const auto first = spectra_.begin() + sourceRow;
     const auto last = first + count;
     const auto destination = spectra_.begin() + destinationChild;

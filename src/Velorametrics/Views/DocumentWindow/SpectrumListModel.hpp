@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include <QAbstractListModel>
@@ -33,6 +34,9 @@ public:
 
     /// Shows these spectra (the same objects as the navigator's list).
     void show(Spectra spectra);
+    /// Shows the spectra of `spectra` from `from` on after the rows shown, which are the first
+    /// `from` of them: a loading's run, whose rows alone are added (the others are not read).
+    void append(const Spectra& spectra, std::size_t from);
     const Spectra& spectra() const noexcept { return spectra_; }
     /// The row of the spectrum with this identifier, or -1.
     int row(const std::optional<platform::UUID>& id) const;
@@ -52,6 +56,10 @@ public:
 
 private:
     Spectra spectra_;
+    /// The first row of each identifier among `spectra_`, while `rowsKnown_`: built when a row is
+    /// asked for, kept as rows are appended, dropped when the rows change otherwise.
+    mutable std::unordered_map<platform::UUID, int> rows_;
+    mutable bool rowsKnown_ = false;
     QBrush dimmed_;
     MoveHandler onMove_;
 };

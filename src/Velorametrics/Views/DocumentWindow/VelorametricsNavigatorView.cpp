@@ -117,7 +117,7 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<DocumentW
         menu->popup(list_->viewport()->mapToGlobal(position));
     });
 
-    subscriptions_.push_back(model_->spectra.sink([this](const auto&) { refill(); }));
+    subscriptions_.push_back(model_->spectra.sink([this](const auto& spectra) { refill(spectra); }));
     subscriptions_.push_back(model_->selectedSpectrumID.sink(
         [this](const std::optional<platform::UUID>& id) { showModelSelection(id); }));
     subscriptions_.push_back(model_->scrollToSubject.sink([this](const platform::UUID& id) {
@@ -154,11 +154,15 @@ std::optional<platform::UUID> VelorametricsNavigatorView::listSelection() const 
     return rowID(selected.front());
 }
 
-void VelorametricsNavigatorView::refill() {
+void VelorametricsNavigatorView::refill(const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
     // The rows follow the list by the least change; the selection stays with its spectrum.
     syncing_ = true;
     rows_->setDimmedForeground(palette().brush(QPalette::Disabled, QPalette::Text));
-    rows_->show(model_->spectra.value());
+    // Spectra of the file joining the end: only their rows are added.
+    if (const auto from = model_->joinedFrom(); from && *from == rows_->spectra().size())
+        rows_->append(spectra, *from);
+    else
+        rows_->show(spectra);
     syncing_ = false;
     showModelSelection(model_->selectedSpectrumID.value());
 }

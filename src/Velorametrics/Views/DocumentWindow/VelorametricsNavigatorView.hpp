@@ -54,7 +54,7 @@ public:
     void edit(const std::shared_ptr<const Spectrum>& spectrum);
 
 private:
-    void refill();
+    void refill(const std::vector<std::shared_ptr<const Spectrum>>& spectra);
     void listSelectionChanged();
     void showModelSelection(const std::optional<platform::UUID>& id);
     void scrollTo(const platform::UUID& id);

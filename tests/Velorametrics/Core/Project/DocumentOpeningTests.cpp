@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Platform/Archiving/KeyedArchive.hpp"
 #include "Platform/Coding/PropertyListFiles.hpp"
+#include "Platform/Concurrency/Task.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "ThreadExecutor.hpp"
 #include "Velorametrics/Core/DocumentWindow/DocumentWindowModel.hpp"
@@ -127,11 +129,84 @@ TEST_F(DocumentOpening, SavingOrEditingDuringTheLoadLosesNoSpectrum) {
     EXPECT_EQ(idsOf(saved->project->spectra()), expected);
     settle(); // the runs queued before the save add nothing twice
     EXPECT_EQ(idsOf(document->project->spectra()), expected);
+    EXPECT_EQ(idsOf(model->navigator()->spectra.value()), expected) << "the edited list is listed whole";
     EXPECT_FALSE(model->documentModel()->isProcessing.value());
     // Undoing the removal brings the spectrum back in its place, beside the loaded ones.
     document->history()->undo();
     EXPECT_EQ(idsOf(document->project->spectra()), file_.ids);
     model->close();
+}
+
+// A save asked for during the load waits for nothing on the main thread: it takes the spectra
+// that have joined as they are (with the edits made so far), and the rest as the loading
+// refreshes them, which its own thread waits for. What is edited after the save asked is not in
+// it; a loading that cannot end gives the save its reason instead of spectra.
+TEST_F(DocumentOpening, ASaveDuringTheLoadTakesTheRestAsItJoinsWithoutWaitingOnTheMainThread) {
+    const auto root = platform::KeyedUnarchiver::unarchivedObject(file_.bytes, {"NSData"});
+    auto tree = platform::detail::nodeOfPlistBytes(*root.data());
+    auto& stored = std::get<platform::detail::Node::Array>(std::get<platform::detail::Node::Object>(tree.value).at("spectra").value);
+    std::get<platform::detail::Node::Object>(stored.at(250).value).at("lines").value = std::string("broken");
+    const auto broken = platform::KeyedArchiver::archivedData(platform::ArchiveValue(platform::detail::binaryPlistOfNode(tree)));
+
+    enum class Then { loads, isStopped, windowCloses, failsToRead };
+    for (const Then then : {Then::loads, Then::isStopped, Then::windowCloses, Then::failsToRead}) {
+        SCOPED_TRACE(static_cast<int>(then));
+        const auto document = VelorametricsDocument::open(then == Then::failsToRead ? broken : file_.bytes);
+        const auto model = openWindow(document);
+        runUntilListed(*model);
+        const auto joined = document->project->spectra();
+        ASSERT_LT(joined.size(), file_.ids.size());
+        document->apply({"Remove Spectrum", ProjectStatus::Kind::spectraDidChange, {}, [](const ProjectWriter& writer) {
+                             auto spectra = writer.project().spectra();
+                             spectra.erase(spectra.begin());
+                             writer.setSpectra(spectra);
+                         }});
+        const auto second = joined[1];
+        document->apply({"Add Line", ProjectStatus::Kind::spectrumDidChange, {second}, [second](const ProjectWriter& w) {
+                             w.spectrum(second).modifyLines([](std::vector<Line>& lines) { lines.emplace_back(); });
+                         }});
+        auto save = document->saveSnapshot();
+        ASSERT_TRUE(save.rest) << "the rest is not waited for here";
+        EXPECT_FALSE(document->loading()->isDone());
+        EXPECT_EQ(save.project->spectra().size(), joined.size() - 1);
+
+        std::stop_source stop;
+        if (then == Then::isStopped) stop.request_stop();
+        if (then == Then::windowCloses) model->close();
+        if (then == Then::loads || then == Then::failsToRead) settle();
+        // Edited once the save asked: in the document, not in what it writes.
+        const auto late = document->project->spectra().back();
+        if (then == Then::loads)
+            document->apply({"Add Line", ProjectStatus::Kind::spectrumDidChange, {late}, [late](const ProjectWriter& w) {
+                                 w.spectrum(late).modifyLines([](std::vector<Line>& lines) { lines.emplace_back(); });
+                             }});
+        switch (then) {
+        case Then::loads: {
+            const auto whole = save.whole(stop.get_token());
+            const auto saved = VelorametricsDocument::read(VelorametricsDocument::fileData(*whole));
+            const auto spectra = saved->project->spectra();
+            EXPECT_EQ(idsOf(spectra), std::vector<platform::UUID>(file_.ids.begin() + 1, file_.ids.end()));
+            EXPECT_EQ(spectra.front()->lines().size(), second->lines().size()) << "the edit made before the save";
+            EXPECT_EQ(spectra.back()->lines().size(), late->lines().size() - 1) << "not the edit made after it";
+            break;
+        }
+        case Then::isStopped: EXPECT_THROW(save.whole(stop.get_token()), platform::CancellationError); break;
+        case Then::windowCloses: {
+            try {
+                save.whole(stop.get_token());
+                ADD_FAILURE() << "a save of spectra that will never all be read";
+            } catch (const platform::CancellationError&) {
+                ADD_FAILURE() << "not stopped: the loading was";
+            } catch (const platform::Error& error) {
+                EXPECT_NE(std::string(error.what()).find("not all read"), std::string::npos) << error.what();
+            }
+            break;
+        }
+        case Then::failsToRead: EXPECT_THROW(save.whole(stop.get_token()), DamagedSpectrumError); break;
+        }
+        model->close();
+        settle();
+    }
 }
 
 // A save once every spectrum has joined finishes nothing: the window is told of no change, so
@@ -232,9 +307,14 @@ TEST_F(DocumentOpening, ALargeLoadJoinsInRunsOfBoundedLength) {
     const auto document = VelorametricsDocument::open(large.bytes);
     const auto model = openWindow(document);
     std::vector<std::size_t> listed;
-    auto following = model->navigator()->spectra.sink(
-        [&](const std::vector<std::shared_ptr<const Spectrum>>& spectra) { listed.push_back(spectra.size()); });
+    bool listedWhole = false;
+    auto following = model->navigator()->spectra.sink([&](const std::vector<std::shared_ptr<const Spectrum>>& spectra) {
+        // Each run is listed by itself, after the spectra listed before.
+        if (!listed.empty() && model->navigator()->joinedFrom() != listed.back()) listedWhole = true;
+        listed.push_back(spectra.size());
+    });
     settle();
+    EXPECT_FALSE(listedWhole);
     ASSERT_FALSE(listed.empty());
     EXPECT_EQ(listed.back(), 40000u);
     std::vector<std::size_t> joined;

@@ -69,18 +69,47 @@ TEST(SpectrumListModel, ShowsEveryChangeOfTheListAndKeepsTheRowsOfTheSpectraThat
         SpectrumListModel rows;
         QItemSelectionModel selection(&rows);
         rows.show(c.before);
+        if (!c.before.empty()) EXPECT_EQ(rows.row(c.before.back()->id()), int(c.before.size()) - 1) << c.what;
         // A selected spectrum that stays is still selected (a reset drops the selection; the
         // navigator selects again).
         const bool keeps = c.before.size() > 1 && std::count(c.after.begin(), c.after.end(), c.before.back());
         if (keeps) selection.select(rows.index(int(c.before.size()) - 1), QItemSelectionModel::ClearAndSelect);
         rows.show(c.after);
         EXPECT_EQ(texts(rows), c.shown) << c.what;
-        for (int row = 0; row < rows.rowCount(); ++row)
+        for (int row = 0; row < rows.rowCount(); ++row) {
             EXPECT_EQ(rows.id(rows.index(row)), c.after[std::size_t(row)]->id()) << c.what;
+            EXPECT_EQ(rows.row(c.after[std::size_t(row)]->id()), row) << c.what;
+        }
         if (keeps && !selection.selectedIndexes().isEmpty()) {
             EXPECT_EQ(rows.id(selection.selectedIndexes().front()), c.before.back()->id()) << c.what;
         }
     }
+}
+
+// A loading's run: only its rows are added after those shown, and found by their spectra; rows
+// that are not the head of the list given are shown as any other change.
+TEST(SpectrumListModel, AppendsARunAfterTheRowsShown) {
+    testsupport::qtApplication();
+    Spectra all;
+    for (const char* name : {"A", "B", "C", "D"}) all.push_back(spectrumNamed(name));
+    SpectrumListModel rows;
+    rows.show({all[0], all[1]});
+    ASSERT_EQ(rows.row(all[1]->id()), 1);
+    int inserted = 0, resets = 0;
+    QObject::connect(&rows, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+        EXPECT_EQ(first, 2);
+        inserted += last - first + 1;
+    });
+    QObject::connect(&rows, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    rows.append(all, 2);
+    EXPECT_EQ(texts(rows), QStringList({"A", "B", "C", "D"}));
+    EXPECT_EQ(inserted, 2);
+    EXPECT_EQ(rows.row(all[3]->id()), 3);
+    EXPECT_EQ(rows.row(spectrumNamed("E")->id()), -1);
+    rows.append({all[3], all[2]}, 1); // not what is shown
+    EXPECT_EQ(texts(rows), QStringList({"D", "C"}));
+    EXPECT_EQ(rows.row(all[2]->id()), 1);
+    EXPECT_EQ(resets, 1);
 }
 
 TEST(SpectrumListModel, DimsSpectraNotShownAndHandsADraggedRowToTheNavigator) {
