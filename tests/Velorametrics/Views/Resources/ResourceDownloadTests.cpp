@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+
+#include <sys/resource.h>
 
 #include <QPushButton>
 
@@ -41,6 +45,29 @@ public:
     ~ResourceServerVariable() { ::unsetenv(AppResources::hostVariable); }
 };
 
+/// While it lives no file may grow: a write fails as on a full disk (with the signal it sends
+/// ignored).
+class FullDisk {
+public:
+    FullDisk() {
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit none = previous_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousSignal_)(int) = SIG_DFL;
+};
+
 class ResourceDownload : public ::testing::Test {
 protected:
     ResourceDownload() {
@@ -74,7 +101,11 @@ protected:
         FetchResourcesViewModel::Environment environment;
         environment.temporaryDirectory = app.folder.path / "tmp";
         environment.userDatabase = {[this] { return database->databaseExists(); },
-                                    [this](const fs::path& source) { return database->update(source).keptUserRows; },
+                                    [this](const fs::path& source) {
+                                        std::optional<FullDisk> full;
+                                        if (fullDataFolder) full.emplace();
+                                        return database->update(source).keptUserRows;
+                                    },
                                     [this](const fs::path& source) { database->createDefaultDatabase(source); }};
         environment.restarter = [this] { ++restarts; };
         model = FetchResourcesViewModel::make(AppResources::configured(app.preferences.resourcesHost()),
@@ -106,6 +137,8 @@ protected:
     ResourceServerVariable variable{server.url("/VelorametricsResources")};
     std::shared_ptr<FetchResourcesViewModel> model;
     int restarts = 0;
+    /// The user's data folder takes no more while the update writes.
+    bool fullDataFolder = false;
 };
 
 TEST_F(ResourceDownload, AGoodSetIsInstalledIntoTheUsersDatabaseAndTheProgramRestarts) {
@@ -189,6 +222,34 @@ TEST_F(ResourceDownload, ARefusedDatabaseSaysWhyInTheWindow) {
     EXPECT_EQ(window->reason(), "Failed to update user's reference database: The reference database reference.sqlite "
                                 "was refused: it holds the view \"Compatability\"");
     EXPECT_EQ(contents(app.userDatabase()), userBytes);
+}
+
+// A full disk is told in words: what was not written, where, and why; nothing of the user's is
+// lost and nothing is left in the temporary folder.
+TEST_F(ResourceDownload, AFullDiskSaysWhatWasNotWrittenWhereAndWhy) {
+    serve(sha(downloadBytes));
+    {
+        const FullDisk full;
+        auto window = fetch();
+        EXPECT_EQ(window->message(), "Resource Installation Failed. Please try later.");
+        const std::string said = model->action.value();
+        EXPECT_EQ(window->reason().toStdString(), said);
+        const std::string where = "Failed to fetch resources: The downloaded data could not be written to the file \"" +
+                                  (app.folder.path / "tmp").string() + "/resources-";
+        EXPECT_TRUE(said.starts_with(where)) << said;
+        EXPECT_TRUE(said.ends_with("\": File too large.")) << said;
+    }
+    EXPECT_TRUE(fs::is_empty(app.folder.path / "tmp"));
+
+    fullDataFolder = true;
+    auto window = fetch();
+    EXPECT_EQ(window->reason().toStdString(), "Failed to update user's reference database: The update was not written "
+                                              "to \"" + app.userDatabase().string() +
+                                                  "\": File too large. The database is as it was.");
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(contents(app.userDatabase()), userBytes);
+    EXPECT_FALSE(userHasServedCatalog());
+    EXPECT_TRUE(fs::is_empty(app.folder.path / "tmp"));
 }
 
 TEST_F(ResourceDownload, TheAddressComesFromTheEnvironmentThenTheSiteThenTheBuild) {
