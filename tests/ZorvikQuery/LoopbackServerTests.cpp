@@ -7,9 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
+#include "Platform/Foundation/Files.hpp"
+#include "TemporaryFolder.hpp"
 #include "ZorvikQuery/AccessTokenCache.hpp"
 #include "ZorvikQuery/CurlTransport.hpp"
 #include "ZorvikQuery/URLError.hpp"
@@ -212,6 +218,71 @@ TEST(CurlTransport, BoundsTheAnswer) {
     LoopbackServer server(httpAnswer("200 OK", std::string(4096, 'x')));
     EXPECT_THROW(CurlTransport(1024).send(requestTo("http://127.0.0.1:" + std::to_string(server.port()) + "/"), {}),
                  URLError);
+}
+
+/// Answers every request with a body of 4 KiB, for the transports' own download.
+class FixedTransport : public HTTPTransport {
+public:
+    HTTPAnswer send(const URLRequest&, std::stop_token) override {
+        return {HTTPURLResponse{200}, platform::Data(4096, 0x78)};
+    }
+};
+
+/// While it lives no file may grow: a write fails as on a full disk (with the signal it sends
+/// ignored).
+class FullDisk {
+public:
+    FullDisk() {
+        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &previous_);
+        rlimit none = previous_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FullDisk() {
+        ::setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousSignal_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousSignal_)(int) = SIG_DFL;
+};
+
+// A download that cannot be put in its file says which file and why, by either transport.
+TEST(Download, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+    LoopbackServer server(httpAnswer("200 OK", std::string(4096, 'x')));
+    const auto request = requestTo("http://127.0.0.1:" + std::to_string(server.port()) + "/");
+    testsupport::TemporaryFolder folder;
+    const auto file = folder.path / "download";
+    CurlTransport curl;
+    FixedTransport fixed;
+    for (HTTPTransport* transport : std::initializer_list<HTTPTransport*>{&curl, &fixed}) {
+        std::string said, reason;
+        {
+            const FullDisk full;
+            try {
+                transport->download(request, file, 1 << 20, {}, {});
+            } catch (const platform::FileError& error) {
+                said = error.what();
+                reason = error.reason();
+            }
+        }
+        EXPECT_EQ(said, "The downloaded data could not be written to the file \"" + file.string() + "\": File too large.");
+        EXPECT_EQ(reason, "File too large");
+        try {
+            transport->download(request, folder.path / "missing" / "download", 1 << 20, {}, {});
+            ADD_FAILURE() << "a file in a missing folder was made";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(std::string(error.what()), "The file \"" + (folder.path / "missing" / "download").string() +
+                                                     "\" for the downloaded data could not be created: No such file or "
+                                                     "directory.");
+        }
+        EXPECT_EQ(transport->download(request, file, 1 << 20, {}, {}).statusCode, 200);
+        EXPECT_EQ(std::filesystem::file_size(file), 4096u);
+    }
 }
 
 } // namespace
