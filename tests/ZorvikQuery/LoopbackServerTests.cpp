@@ -7,14 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <mutex>
 #include <thread>
 
 #include "Platform/Foundation/Files.hpp"
+#include "FullDisk.hpp"
 #include "TemporaryFolder.hpp"
 #include "ZorvikQuery/AccessTokenCache.hpp"
 #include "ZorvikQuery/CurlTransport.hpp"
@@ -228,29 +226,6 @@ public:
     }
 };
 
-/// While it lives no file may grow: a write fails as on a full disk (with the signal it sends
-/// ignored).
-class FullDisk {
-public:
-    FullDisk() {
-        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit none = previous_;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~FullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousSignal_)(int) = SIG_DFL;
-};
-
 // A download that cannot be put in its file says which file and why, by either transport.
 TEST(Download, AFileThatCannotBeWrittenIsNamedWithTheReason) {
     LoopbackServer server(httpAnswer("200 OK", std::string(4096, 'x')));
@@ -262,7 +237,7 @@ TEST(Download, AFileThatCannotBeWrittenIsNamedWithTheReason) {
     for (HTTPTransport* transport : std::initializer_list<HTTPTransport*>{&curl, &fixed}) {
         std::string said, reason;
         {
-            const FullDisk full;
+            const testsupport::FullDisk full;
             try {
                 transport->download(request, file, 1 << 20, {}, {});
             } catch (const platform::FileError& error) {

@@ -3,12 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-
-#include <sys/resource.h>
 
 #include <QPushButton>
 
@@ -16,6 +13,7 @@
 #include "Chemistry/Clusters/ClusterIon.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "FullDisk.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Digest/SHA256.hpp"
 #include "Velorametrics/Core/Application/AppFixtures.hpp"
@@ -43,29 +41,6 @@ class ResourceServerVariable {
 public:
     explicit ResourceServerVariable(const std::string& url) { ::setenv(AppResources::hostVariable, url.c_str(), 1); }
     ~ResourceServerVariable() { ::unsetenv(AppResources::hostVariable); }
-};
-
-/// While it lives no file may grow: a write fails as on a full disk (with the signal it sends
-/// ignored).
-class FullDisk {
-public:
-    FullDisk() {
-        previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit none = previous_;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~FullDisk() {
-        ::setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousSignal_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-private:
-    rlimit previous_{};
-    void (*previousSignal_)(int) = SIG_DFL;
 };
 
 class ResourceDownload : public ::testing::Test {
@@ -102,7 +77,7 @@ protected:
         environment.temporaryDirectory = app.folder.path / "tmp";
         environment.userDatabase = {[this] { return database->databaseExists(); },
                                     [this](const fs::path& source) {
-                                        std::optional<FullDisk> full;
+                                        std::optional<testsupport::FullDisk> full;
                                         if (fullDataFolder) full.emplace();
                                         return database->update(source).keptUserRows;
                                     },
@@ -229,7 +204,7 @@ TEST_F(ResourceDownload, ARefusedDatabaseSaysWhyInTheWindow) {
 TEST_F(ResourceDownload, AFullDiskSaysWhatWasNotWrittenWhereAndWhy) {
     serve(sha(downloadBytes));
     {
-        const FullDisk full;
+        const testsupport::FullDisk full;
         auto window = fetch();
         EXPECT_EQ(window->message(), "Resource Installation Failed. Please try later.");
         const std::string said = model->action.value();
