@@ -7,10 +7,11 @@
 namespace referencedatabase {
 
 /// Copies the database of `source` to `destination` with SQLite's online backup, so that the
-/// copy is consistent even while others use the source: the pages go into a temporary file
-/// beside the destination, which is flushed and then renamed over it. A destination that
-/// exists is replaced whole or not at all. Throws SQLiteResultError (a source that is no
-/// database among them) or platform::FileError.
+/// copy is consistent even while others use the source. It takes the road of every file the
+/// program writes (platform::AtomicFile): a destination the user may not write is kept, one that
+/// is replaced keeps its mode and is replaced whole or not at all, and any name the folder takes
+/// will do. Throws platform::FileError (what was not written, where and why) or, for a source that
+/// cannot be read (no database among them), SQLiteResultError.
 void backupDatabase(Connection& source, const std::filesystem::path& destination);
 /// The same from the database file at `source`, opened read-only.
 void backupDatabase(const std::filesystem::path& source, const std::filesystem::path& destination);

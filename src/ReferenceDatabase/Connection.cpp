@@ -1,21 +1,58 @@
 #include "ReferenceDatabase/Connection.hpp"
 
+#include <cerrno>
+#include <cstring>
+
 #include <sqlite3.h>
 
 namespace referencedatabase {
 
-SQLiteResultError::SQLiteResultError(std::string message, int code, std::optional<std::string> statementSQL)
+SQLiteResultError::SQLiteResultError(std::string message, int code, std::optional<std::string> statementSQL,
+                                     int systemError)
     : platform::Error("SQLite error " + std::to_string(code) + ": " + message),
       message_(std::move(message)),
       code_(code),
-      statementSQL_(std::move(statementSQL)) {}
+      statementSQL_(std::move(statementSQL)),
+      systemError_(systemError) {}
+
+std::string SQLiteResultError::alertText() const { return failureInWords(code_, systemError_, message_); }
 
 SQLiteResultError SQLiteResultError::from(const SQLite::Exception& exception,
-                                          std::optional<std::string> statementSQL) {
+                                          std::optional<std::string> statementSQL, int systemError) {
     const int code = exception.getExtendedErrorCode() != -1 ? exception.getExtendedErrorCode()
                                                              : exception.getErrorCode();
-    return SQLiteResultError(exception.what(), code, std::move(statementSQL));
+    return SQLiteResultError(exception.what(), code, std::move(statementSQL), systemError);
 }
+
+std::string failureInWords(int code, int systemError, const std::string& message) {
+    // The system's reason, where it is known, is the most precise word for a failed file access.
+    const auto system = [systemError](const char* otherwise) {
+        return systemError ? std::string(std::strerror(systemError)) : std::string(otherwise);
+    };
+    // A full disk is named as such whatever SQLite made of it.
+    if (systemError == ENOSPC || (code & 0xFF) == SQLITE_FULL) return "the disk is full";
+    if (systemError == EDQUOT) return "the user's disk quota is used up";
+    switch (code & 0xFF) {
+    case SQLITE_IOERR:
+        switch (code) {
+        case SQLITE_IOERR_READ:
+        case SQLITE_IOERR_SHORT_READ: return system("the disk could not be read");
+        default: return system("the disk could not be written");
+        }
+    case SQLITE_READONLY: return "the database may only be read";
+    case SQLITE_PERM:
+    case SQLITE_AUTH: return "permission was denied";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: return "the database is in use elsewhere";
+    case SQLITE_CORRUPT: return "the database is damaged";
+    case SQLITE_NOTADB: return "the file is no database";
+    case SQLITE_CANTOPEN: return system("the database file could not be opened");
+    case SQLITE_NOMEM: return "there was not enough memory";
+    default: return message;
+    }
+}
+
+int systemErrorOf(Connection& connection) { return sqlite3_system_errno(connection.getHandle()); }
 
 Connection::Connection(const std::string& path, int flags)
     : SQLite::Database(path, flags), statements_(getHandle()) {}

@@ -7,6 +7,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "ReferenceDatabase/StatementCache.hpp"
 
@@ -14,25 +15,41 @@ struct sqlite3_mutex;
 
 namespace referencedatabase {
 
+class Connection;
+
 /// The SQLite layer's result error: the message and extended result code of a failed SQLite
 /// call, with the SQL text of the statement when a statement was involved.
-class SQLiteResultError : public platform::Error {
+class SQLiteResultError : public platform::Error, public platform::AlertText {
 public:
-    SQLiteResultError(std::string message, int code, std::optional<std::string> statementSQL);
+    SQLiteResultError(std::string message, int code, std::optional<std::string> statementSQL, int systemError = 0);
 
     const std::string& message() const noexcept { return message_; }
     /// The extended result code (it equals the primary code when SQLite gives no extension).
     int code() const noexcept { return code_; }
     const std::optional<std::string>& statementSQL() const noexcept { return statementSQL_; }
+    /// The system's error number behind a failed read or write of a file (0: none known).
+    int systemError() const noexcept { return systemError_; }
+    /// Alerts say why in words (`failureInWords`), never with the statement.
+    std::string alertText() const override;
 
     /// The error of a failure of the SQLite layer, with the statement's SQL text when given.
-    static SQLiteResultError from(const SQLite::Exception& exception, std::optional<std::string> statementSQL);
+    static SQLiteResultError from(const SQLite::Exception& exception, std::optional<std::string> statementSQL,
+                                  int systemError = 0);
 
 private:
     std::string message_;
     int code_;
     std::optional<std::string> statementSQL_;
+    int systemError_;
 };
+
+/// Why an SQLite call failed, in words for the user, with neither SQL nor result codes: "the
+/// disk is full", the system's reason of a failed read or write ("File too large"), ...;
+/// SQLite's own message (which holds no statement) for a failure without words of its own.
+std::string failureInWords(int code, int systemError, const std::string& message);
+
+/// The system's error number of the connection's last failed file access (0: none).
+int systemErrorOf(Connection& connection);
 
 /// An open SQLite database connection, shared by whoever uses it at the moment, with the cache
 /// of its compiled statements (which `Statement` takes from and returns to).

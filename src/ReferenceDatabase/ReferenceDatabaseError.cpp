@@ -10,13 +10,27 @@ ReferenceDatabaseError::ReferenceDatabaseError(Kind kind, std::string message)
     : platform::Error(message), kind_(kind), message_(std::move(message)) {}
 
 ReferenceDatabaseError ReferenceDatabaseError::sqliteError(std::string message, std::int32_t code,
-                                                           std::optional<std::string> statementSQL) {
+                                                           std::optional<std::string> statementSQL, int systemError) {
     ReferenceDatabaseError error(Kind::sqliteError, std::move(message));
     error.code_ = code;
+    error.systemError_ = systemError;
     error.statementSQL_ = std::move(statementSQL);
     error.setDescription("SQLite error " + std::to_string(code) + ": " + error.message_ + ", in " +
                          (error.statementSQL_ ? "Optional(" + *error.statementSQL_ + ")" : std::string("nil")));
     return error;
+}
+
+std::string ReferenceDatabaseError::alertText() const {
+    if (kind_ == Kind::sqliteError) return failureInWords(code_, systemError_, message_);
+    if (kind_ == Kind::execute && underlying_) {
+        try {
+            std::rethrow_exception(underlying_);
+        } catch (const std::exception& error) {
+            return platform::alertMessage(error);
+        } catch (...) {
+        }
+    }
+    return description();
 }
 
 ReferenceDatabaseError ReferenceDatabaseError::unknown(std::string message) {
@@ -60,7 +74,7 @@ ReferenceDatabaseError ReferenceDatabaseError::from(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const SQLiteResultError& e) {
-        return sqliteError(e.message(), e.code(), e.statementSQL());
+        return sqliteError(e.message(), e.code(), e.statementSQL(), e.systemError());
     } catch (const SQLite::Exception& e) {
         const auto converted = SQLiteResultError::from(e, std::nullopt);
         return sqliteError(converted.message(), converted.code(), std::nullopt);

@@ -5,12 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/Error.hpp"
 
 namespace referencedatabase {
 
 /// The one error of every reference-database operation.
-class ReferenceDatabaseError : public platform::Error {
+class ReferenceDatabaseError : public platform::Error, public platform::AlertText {
 public:
     /// The cases, in their fixed order.
     enum class Kind {
@@ -27,7 +28,7 @@ public:
 
     /// An SQLite failure: message, result code and the SQL text of the failed statement, if any.
     static ReferenceDatabaseError sqliteError(std::string message, std::int32_t code,
-                                              std::optional<std::string> statementSQL);
+                                              std::optional<std::string> statementSQL, int systemError = 0);
     static ReferenceDatabaseError unknown(std::string message);
     /// Wraps another error whole.
     static ReferenceDatabaseError execute(std::exception_ptr error);
@@ -49,6 +50,11 @@ public:
     const std::optional<std::string>& statementSQL() const noexcept { return statementSQL_; }
     /// The wrapped error of `execute`.
     const std::exception_ptr& underlyingError() const noexcept { return underlying_; }
+    /// The system's error number behind a failed file access of `sqliteError` (0: none known).
+    int systemError() const noexcept { return systemError_; }
+    /// What alerts show: an SQLite failure in words, without its statement (`failureInWords`);
+    /// the wrapped error's alert text for `execute`; the description otherwise.
+    std::string alertText() const override;
 
 private:
     ReferenceDatabaseError(Kind kind, std::string message);
@@ -58,6 +64,7 @@ private:
     std::int32_t code_ = 0;
     std::optional<std::string> statementSQL_;
     std::exception_ptr underlying_;
+    int systemError_ = 0;
 };
 
 /// Runs `body` and converts every failure that is not already a `ReferenceDatabaseError`.

@@ -35,7 +35,8 @@ void Statement::fail(int code) const {
     // The connection's message describes this failure only when its code is this failure's.
     const bool described = sqlite3_errcode(handle) == (code & 0xFF);
     throw SQLiteResultError(described ? sqlite3_errmsg(handle) : sqlite3_errstr(code),
-                            described ? sqlite3_extended_errcode(handle) : code, sql_);
+                            described ? sqlite3_extended_errcode(handle) : code, sql_,
+                            described ? sqlite3_system_errno(handle) : 0);
 }
 
 void Statement::check(int code) const {
@@ -138,7 +139,7 @@ void execute(Connection& connection, const std::string& sql) {
     try {
         connection.exec(sql);
     } catch (const SQLite::Exception& e) {
-        throw SQLiteResultError::from(e, sql);
+        throw SQLiteResultError::from(e, sql, systemErrorOf(connection));
     }
 }
 

@@ -1,9 +1,12 @@
 #include "UIExtensions/SaveFileDialog.hpp"
 
+#include <algorithm>
 #include <system_error>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QTimer>
 
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/Presenter.hpp"
@@ -14,13 +17,24 @@ namespace {
 
 QString qtPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
+QString kindSuffix(const std::string& extension) { return QStringLiteral(".") + QString::fromStdString(extension); }
+
 } // namespace
 
 std::filesystem::path withKindExtension(std::filesystem::path file, const std::string& extension) {
-    const auto has = QString::fromStdString(file.extension().string());
-    if (has.compare(QStringLiteral(".") + QString::fromStdString(extension), Qt::CaseInsensitive) != 0)
+    // By the name's text: the library takes a name that starts with its only dot (".csv") for
+    // one without an extension, and the extension would be added a second time.
+    if (!QString::fromStdString(file.filename().string()).endsWith(kindSuffix(extension), Qt::CaseInsensitive))
         file += "." + extension;
     return file;
+}
+
+bool namesNoFile(const QString& chosen, const std::string& extension) {
+    // A name the dialog did not make absolute would land in the working folder.
+    if (chosen.isEmpty() || chosen.endsWith(QLatin1Char('/')) || !QDir::isAbsolutePath(chosen)) return true;
+    QString base = chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 1);
+    if (base.endsWith(kindSuffix(extension), Qt::CaseInsensitive)) base.chop(kindSuffix(extension).size());
+    return std::all_of(base.begin(), base.end(), [](QChar c) { return c == QLatin1Char('.'); });
 }
 
 bool confirmReplacing(QWidget* parent, const std::filesystem::path& file) {
@@ -41,12 +55,50 @@ bool confirmReplacing(QWidget* parent, const std::filesystem::path& file) {
     return askNow(request, parent, 1) == 0u;
 }
 
+namespace {
+
+void tellNoFileName(QWidget* parent, const std::string& extension) {
+    platform::PresentationRequest request;
+    request.kind = platform::PresentationRequest::Kind::alert;
+    request.name = noFileNameAlertName;
+    request.text = {QObject::tr("Please type a name for the file.").toStdString(),
+                    QObject::tr("A name made only of dots or of the extension \u201c%1\u201d, or one that ends in "
+                                "\u201c/\u201d, names no file.")
+                        .arg(kindSuffix(extension))
+                        .toStdString()};
+    request.buttons = {{QObject::tr("OK").toStdString(), platform::ConfirmationButton::Role::accept}};
+    askNow(request, parent);
+}
+
+// The file dialog, which keeps itself open on a name that names no file and says so. A folder of
+// the name typed is opened by the dialog's own accepting.
+class FileToWriteDialog final : public QFileDialog {
+public:
+    FileToWriteDialog(QWidget* parent, const QString& title, std::string extension)
+        : QFileDialog(parent, title), extension_(std::move(extension)) {}
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (!files.isEmpty() && !QFileInfo(files.front()).isDir() && namesNoFile(files.front(), extension_)) {
+            // Told once the accepting has returned, from the dialog's own loop.
+            QTimer::singleShot(0, this, [this] { tellNoFileName(this, extension_); });
+            return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    std::string extension_;
+};
+
+} // namespace
+
 std::optional<std::filesystem::path> chooseFileToWrite(QWidget* parent, const SaveFileKind& kind,
                                                        const QString& proposedName, const QString& directory) {
     QString folder = directory;
     QString name = proposedName;
     for (;;) {
-        QFileDialog dialog(parent, kind.title);
+        FileToWriteDialog dialog(parent, kind.title, kind.extension);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilter(kind.nameFilter);
@@ -57,8 +109,14 @@ std::optional<std::filesystem::path> chooseFileToWrite(QWidget* parent, const Sa
         if (!folder.isEmpty()) dialog.setDirectory(folder);
         dialog.selectFile(name);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-        const auto file = withKindExtension(std::filesystem::path(dialog.selectedFiles().front().toStdString()),
-                                            kind.extension);
+        const QString selected = dialog.selectedFiles().front();
+        // The platform's own dialog, where one is used, takes any name: it is asked again.
+        if (!QFileInfo(selected).isDir() && namesNoFile(selected, kind.extension)) {
+            tellNoFileName(parent, kind.extension);
+            folder = dialog.directory().absolutePath();
+            continue;
+        }
+        const auto file = withKindExtension(std::filesystem::path(selected.toStdString()), kind.extension);
         std::error_code error;
         const auto status = std::filesystem::symlink_status(file, error);
         const QFileInfo chosen(qtPath(file));

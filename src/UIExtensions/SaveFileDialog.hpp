@@ -4,7 +4,8 @@
 // extension before anything else looks at it ("keep" becomes "keep.csv", "precious.csv" in a PDF
 // dialog becomes "precious.csv.pdf"), and the question whether to replace an existing file is
 // asked about that final name, by the program itself, so that what is asked about is what is
-// written. Cancelling the question opens the dialog again on the final name; cancelling the
+// written. A name with no base of its own ("folder/", ".csv", "...") names no file: the dialog
+// stays open and says so. Cancelling the question opens the dialog again on the final name; cancelling the
 // dialog chooses nothing.
 //
 //     const auto file = uiextensions::chooseFileToWrite(
@@ -35,6 +36,13 @@ struct SaveFileKind {
 
 /// `file` with ".extension" added unless its extension is that one already (in any case).
 std::filesystem::path withKindExtension(std::filesystem::path file, const std::string& extension);
+
+/// Whether the name `chosen` (as the file dialog gives it) names no file: empty, not absolute,
+/// ending in "/", or with nothing but dots before the kind's extension (".csv", "...").
+bool namesNoFile(const QString& chosen, const std::string& extension);
+
+/// The object name of the alert that a name names no file, for finding it.
+inline constexpr const char* noFileNameAlertName = "noFileNameAlert";
 
 /// Lets the user choose the file to write, proposing `proposedName` (in `directory`, else in the
 /// dialog's own), and gives the final name: with the kind's extension and, when something of that

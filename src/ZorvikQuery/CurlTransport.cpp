@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -125,18 +124,22 @@ HTTPAnswer CurlTransport::send(const URLRequest& request, std::stop_token stop) 
 HTTPURLResponse CurlTransport::download(const URLRequest& request, const std::filesystem::path& destination,
                                         std::uint64_t maximumSize, const Received& received, std::stop_token stop) {
     if (stop.stop_requested()) throw URLError(URLError::cancelled);
-    std::ofstream out(destination, std::ios::binary | std::ios::trunc);
-    if (!out) throw platform::Error("The file " + destination.filename().string() + " could not be created.");
+    DownloadFile file(destination);
     Transfer transfer{[&](const char* data, std::size_t bytes) {
-                          out.write(data, static_cast<std::streamsize>(bytes));
-                          if (!out) return false;
+                          if (!file.write(data, bytes)) return false;
                           if (received) received(std::span(reinterpret_cast<const std::uint8_t*>(data), bytes));
                           return true;
                       },
                       0, maximumSize, false, false, stop, true};
-    const auto response = perform(request, transfer);
-    out.close();
-    if (!out) throw platform::Error("The file " + destination.filename().string() + " could not be written.");
+    HTTPURLResponse response;
+    try {
+        response = perform(request, transfer);
+    } catch (...) {
+        // The file's own failure says what was not written, where and why.
+        if (file.failed()) file.throwFailure();
+        throw;
+    }
+    file.close();
     return response;
 }
 

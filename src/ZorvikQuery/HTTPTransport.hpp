@@ -40,6 +40,31 @@ struct HTTPAnswer {
     platform::Data body;
 };
 
+/// The file a download writes its body into as it arrives. A failure to make or write it is a
+/// platform::FileError that names the file and gives the system's reason ("No space left on
+/// device"). Closed when let go.
+class DownloadFile {
+public:
+    explicit DownloadFile(const std::filesystem::path& destination);
+    DownloadFile(const DownloadFile&) = delete;
+    DownloadFile& operator=(const DownloadFile&) = delete;
+    ~DownloadFile();
+
+    /// Appends the bytes; false when they could not be written (`throwFailure` then says why).
+    bool write(const void* bytes, std::size_t size) noexcept;
+    /// Closes the file; throws when a write or the close failed.
+    void close();
+    /// Throws the error of the failed write.
+    [[noreturn]] void throwFailure() const;
+    /// Whether a write failed.
+    bool failed() const noexcept { return error_ != 0; }
+
+private:
+    std::filesystem::path destination_;
+    int fd_ = -1;
+    int error_ = 0;
+};
+
 /// Sends requests. Implementations are safe to call from several threads at once. Failures of
 /// the connection are thrown as URLError; a stop request ends the transfer with URLError cancelled.
 class HTTPTransport {

@@ -1,5 +1,8 @@
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -7,8 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include "Platform/Foundation/Files.hpp"
+#include "ReferenceDatabase/Backup.hpp"
 #include "ReferenceDatabase/ProgramDatabaseHandle.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
+#include "TemporaryFolder.hpp"
 
 using namespace referencedatabase;
 using platform::UUID;
@@ -363,4 +371,99 @@ TEST(ProgramDatabaseHandle, EmptyAnswerWithoutADatabaseAndTheCallKeepsItsOwn) {
     EXPECT_EQ(handle.get(), second);
     handle.set(nullptr);
     EXPECT_FALSE(handle.get());
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string contentOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::optional<std::int64_t> storedValue(const fs::path& file) {
+    auto connection = openConnection(file, true, false);
+    Statement value(*connection, "SELECT x FROM t");
+    return value.scalarInt64();
+}
+
+} // namespace
+
+// A copy of the database takes the road of every file the program writes: a file the user made
+// read-only is kept with the refusal every save gives, a replaced one keeps its mode, a name as
+// long as the folder takes is written, and nothing else is left beside them.
+TEST(BackupDatabase, WritesAsEverySaveDoes) {
+    testsupport::TemporaryFolder folder;
+    const auto source = folder.path / "source.sqlite";
+    {
+        auto connection = openConnection(source);
+        execute(*connection, "CREATE TABLE t (x)");
+        execute(*connection, "INSERT INTO t VALUES (42)");
+    }
+    const auto readOnly = folder.write("kept.sqlite", "old");
+    const auto readOnlyMode = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(readOnly, readOnlyMode);
+    std::string everySave;
+    try {
+        platform::AtomicFile refused(readOnly);
+    } catch (const platform::FileError& error) {
+        everySave = error.what();
+    }
+    ASSERT_NE(everySave.find("could not be written"), std::string::npos) << everySave;
+    try {
+        backupDatabase(source, readOnly);
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const platform::FileError& error) {
+        EXPECT_EQ(std::string(error.what()), everySave);
+    }
+    EXPECT_EQ(contentOf(readOnly), "old");
+    EXPECT_EQ(fs::status(readOnly).permissions(), readOnlyMode);
+
+    const auto shared = folder.write("shared.sqlite", "old");
+    const auto sharedMode = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+    fs::permissions(shared, sharedMode, fs::perm_options::replace);
+    backupDatabase(source, shared);
+    EXPECT_EQ(storedValue(shared), 42);
+    EXPECT_EQ(fs::status(shared).permissions(), sharedMode);
+
+    const auto longest = folder.path / (std::string(255 - 7, 'n') + ".sqlite");
+    backupDatabase(source, longest);
+    EXPECT_EQ(storedValue(longest), 42);
+
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path)) names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"source.sqlite", "kept.sqlite", "shared.sqlite",
+                                            longest.filename().string()}));
+}
+
+// What the user reads of an SQLite failure says why in words, without the statement; the
+// description stays whole for the log.
+TEST(ReferenceDatabaseError, AlertsSayWhyInWords) {
+    struct Case {
+        int code;
+        int systemError;
+        const char* words;
+    };
+    for (const auto& c : {Case{SQLITE_FULL, 0, "the disk is full"}, Case{SQLITE_IOERR_WRITE, ENOSPC, "the disk is full"},
+                          Case{SQLITE_IOERR_WRITE, EFBIG, "File too large"},
+                          Case{SQLITE_IOERR_FSYNC, 0, "the disk could not be written"},
+                          Case{SQLITE_IOERR_SHORT_READ, EIO, "Input/output error"},
+                          Case{SQLITE_READONLY, 0, "the database may only be read"},
+                          Case{SQLITE_BUSY, 0, "the database is in use elsewhere"},
+                          Case{SQLITE_CONSTRAINT_UNIQUE, 0, "UNIQUE constraint failed: t.x"}}) {
+        SCOPED_TRACE(c.words);
+        const auto error = ReferenceDatabaseError::sqliteError(c.code == SQLITE_CONSTRAINT_UNIQUE
+                                                                   ? "UNIQUE constraint failed: t.x"
+                                                                   : "database or disk is full",
+                                                               c.code, "INSERT INTO t VALUES (?)", c.systemError);
+        EXPECT_EQ(platform::alertMessage(error), c.words);
+        EXPECT_NE(std::string(error.what()).find("INSERT INTO t"), std::string::npos);
+        EXPECT_EQ(platform::alertMessage(SQLiteResultError("x", c.code, "INSERT", c.systemError)).find("INSERT"),
+                  std::string::npos);
+    }
+    // A wrapped failure says what the one under it says.
+    const auto wrapped = ReferenceDatabaseError::from(
+        std::make_exception_ptr(SQLiteResultError("database or disk is full", SQLITE_FULL, "COMMIT")));
+    EXPECT_EQ(platform::alertMessage(wrapped), "the disk is full");
 }

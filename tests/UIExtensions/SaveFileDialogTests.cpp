@@ -86,6 +86,41 @@ TEST_F(SaveFileDialog, AsksAboutTheFileThatWillBeWritten) {
         EXPECT_EQ(contentOf(folder_.path / name), "old") << name;
 }
 
+// A name with no base of its own names no file: the dialog stays open, says so, and takes
+// another name; nothing is written, hidden or elsewhere.
+TEST_F(SaveFileDialog, ANameWithNoBaseKeepsTheDialogOpen) {
+    struct Case {
+        const char* typed;
+        const SaveFileKind* kind;
+    };
+    for (const auto& c : {Case{"missing/", &pdf}, Case{"...", &csv}, Case{".csv", &csv}, Case{".PDF", &pdf},
+                          Case{"..pdf", &pdf}, Case{"//", &pdf}, Case{"missing/.", &csv}}) {
+        SCOPED_TRACE(c.typed);
+        Robot robot({Robot::type(c.typed), Robot::answer("OK"), Robot::type("fresh")});
+        robot.expectEnded(choose(*c.kind), folder_.path / ("fresh." + c.kind->extension),
+                          {QStringLiteral("Please type a name for the file.")});
+        EXPECT_EQ(robot.proposed, (QStringList{"proposed", c.typed})) << "the same dialog, with the name typed";
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path), {}), 6) << "nothing was made";
+}
+
+TEST(SaveFileName, ANameWithNothingButDotsBeforeTheExtensionNamesNoFile) {
+    struct Case {
+        const char* chosen;
+        const char* extension;
+        bool namesNoFile;
+    };
+    for (const auto& c : {Case{"/data/folder/", "pdf", true}, Case{"/data/...", "csv", true},
+                          Case{"/data/.csv", "csv", true}, Case{"/data/.CSV", "csv", true},
+                          Case{"/data/..pdf", "pdf", true}, Case{"/data/folder/.", "pdf", true},
+                          Case{"", "pdf", true}, Case{"run.pdf", "pdf", true}, Case{"/data/run", "pdf", false},
+                          Case{"/data/a.pdf", "pdf", false}, Case{"/data/.csv", "pdf", false},
+                          Case{"/data/.hidden", "csv", false}, Case{"/data/a..csv", "csv", false}}) {
+        SCOPED_TRACE(c.chosen);
+        EXPECT_EQ(namesNoFile(QString::fromUtf8(c.chosen), c.extension), c.namesNoFile);
+    }
+}
+
 TEST_F(SaveFileDialog, OpensAgainOnTheFinalNameAfterCancel) {
     Robot robot({Robot::type("keep"), Robot::answer("Cancel"), Robot::cancel()});
     EXPECT_FALSE(choose(csv));
@@ -101,7 +136,8 @@ TEST(SaveFileKindExtension, TheFileGetsTheKindsExtension) {
     for (const auto& c : {Case{"plot", "pdf", "plot.pdf"}, Case{"plot.pdf", "pdf", "plot.pdf"},
                           Case{"plot.PDF", "pdf", "plot.PDF"}, Case{"plot.csv", "pdf", "plot.csv.pdf"},
                           Case{"run.2.5", "pdf", "run.2.5.pdf"}, Case{"/tmp/a.b/plot", "pdf", "/tmp/a.b/plot.pdf"},
-                          Case{"table.pdf", "csv", "table.pdf.csv"}, Case{"table.csv", "csv", "table.csv"}}) {
+                          Case{"table.pdf", "csv", "table.pdf.csv"}, Case{"table.csv", "csv", "table.csv"},
+                          Case{"/tmp/.csv", "csv", "/tmp/.csv"}, Case{"/tmp/.hidden", "csv", "/tmp/.hidden.csv"}}) {
         SCOPED_TRACE(c.chosen);
         EXPECT_EQ(withKindExtension(c.chosen, c.extension), std::filesystem::path(c.written));
     }

@@ -7,9 +7,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <mutex>
 #include <thread>
 
+#include "Platform/Foundation/Files.hpp"
+#include "FullDisk.hpp"
+#include "TemporaryFolder.hpp"
 #include "ZorvikQuery/AccessTokenCache.hpp"
 #include "ZorvikQuery/CurlTransport.hpp"
 #include "ZorvikQuery/URLError.hpp"
@@ -212,6 +216,48 @@ TEST(CurlTransport, BoundsTheAnswer) {
     LoopbackServer server(httpAnswer("200 OK", std::string(4096, 'x')));
     EXPECT_THROW(CurlTransport(1024).send(requestTo("http://127.0.0.1:" + std::to_string(server.port()) + "/"), {}),
                  URLError);
+}
+
+/// Answers every request with a body of 4 KiB, for the transports' own download.
+class FixedTransport : public HTTPTransport {
+public:
+    HTTPAnswer send(const URLRequest&, std::stop_token) override {
+        return {HTTPURLResponse{200}, platform::Data(4096, 0x78)};
+    }
+};
+
+// A download that cannot be put in its file says which file and why, by either transport.
+TEST(Download, AFileThatCannotBeWrittenIsNamedWithTheReason) {
+    LoopbackServer server(httpAnswer("200 OK", std::string(4096, 'x')));
+    const auto request = requestTo("http://127.0.0.1:" + std::to_string(server.port()) + "/");
+    testsupport::TemporaryFolder folder;
+    const auto file = folder.path / "download";
+    CurlTransport curl;
+    FixedTransport fixed;
+    for (HTTPTransport* transport : std::initializer_list<HTTPTransport*>{&curl, &fixed}) {
+        std::string said, reason;
+        {
+            const testsupport::FullDisk full;
+            try {
+                transport->download(request, file, 1 << 20, {}, {});
+            } catch (const platform::FileError& error) {
+                said = error.what();
+                reason = error.reason();
+            }
+        }
+        EXPECT_EQ(said, "The downloaded data could not be written to the file \"" + file.string() + "\": File too large.");
+        EXPECT_EQ(reason, "File too large");
+        try {
+            transport->download(request, folder.path / "missing" / "download", 1 << 20, {}, {});
+            ADD_FAILURE() << "a file in a missing folder was made";
+        } catch (const platform::FileError& error) {
+            EXPECT_EQ(std::string(error.what()), "The file \"" + (folder.path / "missing" / "download").string() +
+                                                     "\" for the downloaded data could not be created: No such file or "
+                                                     "directory.");
+        }
+        EXPECT_EQ(transport->download(request, file, 1 << 20, {}, {}).statusCode, 200);
+        EXPECT_EQ(std::filesystem::file_size(file), 4096u);
+    }
 }
 
 } // namespace

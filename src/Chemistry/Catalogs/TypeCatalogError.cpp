@@ -27,4 +27,8 @@ TypeCatalogError TypeCatalogError::referenceDatabaseError(referencedatabase::Ref
     return result;
 }
 
+std::string TypeCatalogError::alertText() const {
+    return databaseError_ ? caseDescription(kind_) + databaseError_->alertText() : description();
+}
+
 } // namespace chemistry

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
@@ -10,7 +11,7 @@ namespace chemistry {
 
 /// The one error of the catalog operations. `what()` is the fixed text of the case; the detailed
 /// message the raising operation built is `text()`.
-class TypeCatalogError : public platform::Error {
+class TypeCatalogError : public platform::Error, public platform::AlertText {
 public:
     enum class Kind {
         fileDoesNotExist,
@@ -43,6 +44,8 @@ public:
     const std::optional<referencedatabase::ReferenceDatabaseError>& databaseError() const noexcept {
         return databaseError_;
     }
+    /// The description, with a database failure told in words (without its statement).
+    std::string alertText() const override;
 
 private:
     TypeCatalogError(Kind kind, std::string text);

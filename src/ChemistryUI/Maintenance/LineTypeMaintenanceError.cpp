@@ -43,6 +43,10 @@ LineTypeMaintenanceError LineTypeMaintenanceError::databaseError(std::string mes
     return error;
 }
 
+std::string LineTypeMaintenanceError::alertText() const {
+    return error_ ? message_ + ": " + error_->alertText() : description();
+}
+
 LineTypeMaintenanceError LineTypeMaintenanceError::defaultLineType(std::string message) {
     return {Kind::defaultLineType, std::move(message)};
 }

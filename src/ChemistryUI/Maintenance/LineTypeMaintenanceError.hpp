@@ -9,12 +9,13 @@
 #include <string>
 
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
 namespace chemistryui {
 
-class LineTypeMaintenanceError : public platform::Error {
+class LineTypeMaintenanceError : public platform::Error, public platform::AlertText {
 public:
     enum class Kind {
         massesTooDifferent,
@@ -69,6 +70,8 @@ public:
     const std::optional<chemistry::LineType>& type() const noexcept { return type_; }
     /// The database's error (`databaseError` only).
     const std::optional<referencedatabase::ReferenceDatabaseError>& error() const noexcept { return error_; }
+    /// The description, with a database failure told in words (without its statement).
+    std::string alertText() const override;
 
 private:
     LineTypeMaintenanceError(Kind kind, std::string message);

@@ -103,7 +103,7 @@ void save(const ReferenceDatabase& database, const Spectrometer& spectrometer) {
         // The savepoint has taken the write back; say which spectrometer it was, keeping the SQLite details.
         if (error.kind() != ReferenceDatabaseError::Kind::sqliteError) throw;
         throw ReferenceDatabaseError::sqliteError(named + " was not saved: " + error.message(), error.code(),
-                                                  error.statementSQL());
+                                                  error.statementSQL(), error.systemError());
     }
     if (inserted)
         logger().info(" inserted new spectrometer {} {}", spectrometer.family(), spectrometer.version());

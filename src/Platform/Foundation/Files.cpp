@@ -28,7 +28,24 @@ const Logger& logger() {
     return log;
 }
 
-// The temporary file of a save of `target` is ".<target>.<8 hexadecimal digits>.tmp" beside it.
+// The temporary file of a save of `target` is ".<target>.<8 hexadecimal digits>.tmp" beside it,
+// with the target's name cut short where the whole would be longer than the folder allows, so
+// that every name the folder takes can be saved (cut between characters, not inside one).
+constexpr std::size_t temporaryNameExtra = 1 + 1 + 8 + 4;
+
+std::string temporaryStem(const std::filesystem::path& target) {
+    std::string name = target.filename().string();
+    const auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
+    const long longest = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const std::size_t room = (longest > 0 ? static_cast<std::size_t>(longest) : 255) - temporaryNameExtra;
+    if (name.size() > room) {
+        std::size_t cut = room;
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    return name;
+}
+
 std::string temporaryName(const std::string& target, std::uint32_t tag) { return fmt::format(".{}.{:08x}.tmp", target, tag); }
 
 bool isTemporaryName(const std::string& target, std::string_view name) {
@@ -48,7 +65,7 @@ constexpr time_t leftoverAge = 120;
 
 void removeLeftovers(const std::filesystem::path& target) {
     const auto folder = target.parent_path().empty() ? std::filesystem::path(".") : target.parent_path();
-    const std::string name = target.filename().string();
+    const std::string name = temporaryStem(target);
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
     const int listed = ::dup(dir);
@@ -146,9 +163,10 @@ AtomicFile::AtomicFile(const std::filesystem::path& path) : path_(path) {
         if (const int refusal = replacementRefusal(path, existing)) fail(refusal);
     removeLeftovers(path);
     std::random_device device;
+    const std::string stem = temporaryStem(path);
     // A name taken already (a leftover still in use) is passed over.
     for (int attempt = 0; fd_ < 0 && attempt < 8; ++attempt) {
-        temporary_ = path.parent_path() / temporaryName(path.filename().string(), device());
+        temporary_ = path.parent_path() / temporaryName(stem, device());
         fd_ = ::open(temporary_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         if (fd_ < 0 && errno != EEXIST) break;
     }

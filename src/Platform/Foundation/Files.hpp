@@ -62,6 +62,10 @@ public:
     /// Flushes the file to disk and puts it in the target's place. Once.
     void commit();
 
+    /// The temporary file, for a writer that writes a file by its name (a database library):
+    /// what it has written there when `commit` is called is what takes the target's place.
+    const std::filesystem::path& temporaryPath() const noexcept { return temporary_; }
+
 private:
     [[noreturn]] void fail(int error) const;
     std::filesystem::path path_;

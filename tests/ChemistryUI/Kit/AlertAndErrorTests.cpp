@@ -69,6 +69,14 @@ TEST(ChemistryAlertTest, TheMessageIsTheErrorsTextForEveryKindOfError) {
          platform::Alert("Save", chemistry::TypeCatalogError::referenceDatabaseError(
                                     ReferenceDatabaseError::noDataBaseConnection()))},
         {"disk full", platform::Alert("Write", std::runtime_error("disk full"))},
+        // An SQLite failure in words, without its statement.
+        {"Reference database error: the disk is full",
+         platform::Alert("Save", chemistry::TypeCatalogError::referenceDatabaseError(ReferenceDatabaseError::sqliteError(
+                                    "database or disk is full", 13, "INSERT INTO \"LineType\" VALUES (?)")))},
+        {"Failed to update compatible types in reference database: the disk is full",
+         platform::Alert("Merge", Error::databaseError("Failed to update compatible types in reference database",
+                                                       ReferenceDatabaseError::sqliteError(
+                                                           "database or disk is full", 13, "UPDATE \"Compatability\"")))},
     };
     for (const auto& [message, alert] : cases) EXPECT_EQ(alert.message, message);
     const Error error = Error::differentPubChem("1 != 2", chemistry::LineType::defaultLineType());

@@ -803,8 +803,9 @@ void AppDatabase::copyDatabaseFromApplicationSupport(const fs::path& destination
     try {
         referencedatabase::backupDatabase(*folder / "reference.sqlite", destination);
     } catch (const std::exception& error) {
-        throw ProjectError(ProjectError::ErrorType::fileOperationError,
-                           std::string("Failed to export the reference database: ") + error.what(), std::nullopt,
+        // The alert says what every save says of the file it could not write.
+        logger().error("Failed to export the reference database: {}", error.what());
+        throw ProjectError(ProjectError::ErrorType::fileOperationError, platform::alertMessage(error), std::nullopt,
                            std::current_exception());
     }
 }

@@ -7,6 +7,7 @@
 #include "Chemistry/Properties/MoleculeCategory.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/Paths.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "ReferenceDatabase/Backup.hpp"
@@ -112,7 +113,7 @@ StartupOutcome loadAppResources(VelorametricsAppModel& appModel, bool verbose, c
         outcome = database.migrate();
         database.setUpReferenceDatabase();
     } catch (const std::exception& error) {
-        showFatalAlert("Failed to migrate the database to the latest version", error.what());
+        showFatalAlert("Failed to migrate the database to the latest version", platform::alertMessage(error));
         return StartupOutcome::fatal;
     }
     // An update of the database is offered, never waited for: the set-up below completes either

@@ -8,10 +8,14 @@
 
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Digest/SHA256.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/UUID.hpp"
+#include "ReferenceDatabase/Connection.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "ReferenceDatabase/UntrustedDatabase.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
+#include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "ZorvikQuery/CurlTransport.hpp"
@@ -34,6 +38,19 @@ class JSONShapeError : public platform::Error {
 public:
     JSONShapeError() : platform::Error("The data couldn’t be read because it isn’t in the correct format.") {}
 };
+
+// Why the user's database was not written, in words: SQLite's text and statement go to the log.
+std::string notWritten(const std::exception& error, bool updating) {
+    using referencedatabase::ReferenceDatabaseError;
+    const auto* database = dynamic_cast<const ReferenceDatabaseError*>(&error);
+    const bool bySQLite = (database && database->kind() == ReferenceDatabaseError::Kind::sqliteError) ||
+                          dynamic_cast<const referencedatabase::SQLiteResultError*>(&error);
+    if (!bySQLite) return platform::alertMessage(error);
+    const auto where = AppInfo::referenceDatabaseURL();
+    return std::string(updating ? "The update was not written to " : "The reference database was not written to ") +
+           (where ? "\"" + where->string() + "\"" : std::string("the user's reference database")) + ": " +
+           platform::alertMessage(error) + ". The database is as it was.";
+}
 
 template <class E> FetchResourcesError failedWrite(const E& error) {
     return FetchResourcesError::wrapping(Case::failedWrite, error);
@@ -358,14 +375,16 @@ bool FetchResourcesViewModel::install() {
             try {
                 std::rethrow_exception(error.underlyingError);
             } catch (const std::exception& underlying) {
-                text += std::string(": ") + underlying.what();
+                logger().error("{}: {}", text, underlying.what());
+                text += ": " + notWritten(underlying, updating);
             } catch (...) {
             }
         }
         fail(failure + text);
         return false;
     } catch (const std::exception& error) {
-        fail(failure + error.what());
+        logger().error("{}{}", failure, error.what());
+        fail(failure + notWritten(error, updating));
         return false;
     }
     cleanUpTemporaryResources(folder);

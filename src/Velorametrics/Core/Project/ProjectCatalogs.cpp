@@ -29,7 +29,7 @@ ProjectError projectError(const chemistry::TypeCatalogError& error, const std::s
         return ProjectError(Type::lineCatalogUuidAccessNotSupported, error.text(), caller, underlying);
     case Kind::referenceDatabaseError: {
         const auto& inner = error.databaseError();
-        return ProjectError(Type::referenceDatabaseError, inner ? inner->description() : error.what(), caller,
+        return ProjectError(Type::referenceDatabaseError, inner ? inner->alertText() : error.what(), caller,
                             inner ? std::make_exception_ptr(*inner) : underlying);
     }
     }

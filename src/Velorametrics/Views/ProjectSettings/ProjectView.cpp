@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "Platform/Foundation/Alert.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "UIExtensions/ProgressBarView.hpp"
@@ -197,7 +198,7 @@ std::uint64_t presentProjectSheet(QWidget& window, const std::shared_ptr<const P
                     try {
                         state.confirm();
                     } catch (const std::exception& error) {
-                        queue->alert({"Failed to change project setup!", error.what()});
+                        queue->alert({"Failed to change project setup!", platform::alertMessage(error)});
                     }
                 },
                 parent);

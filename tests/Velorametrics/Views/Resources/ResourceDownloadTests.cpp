@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include <QPushButton>
 
@@ -12,12 +13,14 @@
 #include "Chemistry/Clusters/ClusterIon.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "FullDisk.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Digest/SHA256.hpp"
 #include "Velorametrics/Core/Application/AppFixtures.hpp"
 #include "Velorametrics/Core/Application/LoopbackHTTPServer.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 #include "Velorametrics/Views/Resources/FetchResourcesView.hpp"
+#include "ZorvikQuery/CurlTransport.hpp"
 
 namespace velorametrics {
 namespace {
@@ -39,6 +42,23 @@ class ResourceServerVariable {
 public:
     explicit ResourceServerVariable(const std::string& url) { ::setenv(AppResources::hostVariable, url.c_str(), 1); }
     ~ResourceServerVariable() { ::unsetenv(AppResources::hostVariable); }
+};
+
+/// The real transport, on a disk that takes no more while it downloads.
+class FullTemporaryFolder : public zorvikquery::HTTPTransport {
+public:
+    zorvikquery::HTTPAnswer send(const zorvikquery::URLRequest& request, std::stop_token stop) override {
+        return curl_.send(request, stop);
+    }
+    zorvikquery::HTTPURLResponse download(const zorvikquery::URLRequest& request, const fs::path& destination,
+                                          std::uint64_t maximumSize, const Received& received,
+                                          std::stop_token stop) override {
+        const testsupport::FullDisk full;
+        return curl_.download(request, destination, maximumSize, received, stop);
+    }
+
+private:
+    zorvikquery::CurlTransport curl_;
 };
 
 class ResourceDownload : public ::testing::Test {
@@ -73,8 +93,13 @@ protected:
     std::unique_ptr<FetchResourcesView> fetch() {
         FetchResourcesViewModel::Environment environment;
         environment.temporaryDirectory = app.folder.path / "tmp";
+        if (fullTemporaryFolder) environment.transport = std::make_shared<FullTemporaryFolder>();
         environment.userDatabase = {[this] { return database->databaseExists(); },
-                                    [this](const fs::path& source) { return database->update(source).keptUserRows; },
+                                    [this](const fs::path& source) {
+                                        std::optional<testsupport::FullDisk> full;
+                                        if (fullDataFolder) full.emplace();
+                                        return database->update(source).keptUserRows;
+                                    },
                                     [this](const fs::path& source) { database->createDefaultDatabase(source); }};
         environment.restarter = [this] { ++restarts; };
         model = FetchResourcesViewModel::make(AppResources::configured(app.preferences.resourcesHost()),
@@ -106,6 +131,10 @@ protected:
     ResourceServerVariable variable{server.url("/VelorametricsResources")};
     std::shared_ptr<FetchResourcesViewModel> model;
     int restarts = 0;
+    /// The user's data folder takes no more while the update writes.
+    bool fullDataFolder = false;
+    /// The temporary folder takes no more while the files are downloaded.
+    bool fullTemporaryFolder = false;
 };
 
 TEST_F(ResourceDownload, AGoodSetIsInstalledIntoTheUsersDatabaseAndTheProgramRestarts) {
@@ -189,6 +218,36 @@ TEST_F(ResourceDownload, ARefusedDatabaseSaysWhyInTheWindow) {
     EXPECT_EQ(window->reason(), "Failed to update user's reference database: The reference database reference.sqlite "
                                 "was refused: it holds the view \"Compatability\"");
     EXPECT_EQ(contents(app.userDatabase()), userBytes);
+}
+
+// A full disk is told in words: what was not written, where, and why; nothing of the user's is
+// lost and nothing is left in the temporary folder.
+TEST_F(ResourceDownload, AFullDiskSaysWhatWasNotWrittenWhereAndWhy) {
+    serve(sha(downloadBytes));
+    fullTemporaryFolder = true;
+    auto window = fetch();
+    EXPECT_EQ(window->message(), "Resource Installation Failed. Please try later.");
+    const std::string said = model->action.value();
+    EXPECT_EQ(window->reason().toStdString(), said);
+    const std::string where = "Failed to fetch resources: The downloaded data could not be written to the file \"" +
+                              (app.folder.path / "tmp").string() + "/resources-";
+    EXPECT_TRUE(said.starts_with(where)) << said;
+    EXPECT_TRUE(said.ends_with("\": File too large.")) << said;
+    EXPECT_TRUE(fs::is_empty(app.folder.path / "tmp"));
+    EXPECT_EQ(contents(app.userDatabase()), userBytes);
+    window->close();
+    database = std::make_shared<AppDatabase>();
+
+    fullTemporaryFolder = false;
+    fullDataFolder = true;
+    window = fetch();
+    EXPECT_EQ(window->reason().toStdString(), "Failed to update user's reference database: The update was not written "
+                                              "to \"" + app.userDatabase().string() +
+                                                  "\": File too large. The database is as it was.");
+    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(contents(app.userDatabase()), userBytes);
+    EXPECT_FALSE(userHasServedCatalog());
+    EXPECT_TRUE(fs::is_empty(app.folder.path / "tmp"));
 }
 
 TEST_F(ResourceDownload, TheAddressComesFromTheEnvironmentThenTheSiteThenTheBuild) {
