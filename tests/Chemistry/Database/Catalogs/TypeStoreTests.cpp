@@ -224,7 +224,8 @@ TEST_F(TypeStoreTest, AWriteAfterAnotherConnectionsCommitIsCheckedAgainstWhatItR
     changes.changed.emplace(water.uuid, clusterTypeFieldSet({ClusterTypeField::name}));
     recordClusterTypeChanges(database(), changes);
     gate.reset();
-    EXPECT_NE(edit.get().find("(name)"), std::string::npos);
+    const auto reason = edit.get();
+    EXPECT_NE(reason.find("cluster type WxK-2027 was changed since it was read (Name)"), std::string::npos) << reason;
     EXPECT_EQ(chemistry::clusterType(database(), water.uuid)->name, "WxK-2027");
 }
 
