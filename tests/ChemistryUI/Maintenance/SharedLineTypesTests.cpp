@@ -305,7 +305,7 @@ TEST_F(SharedLineTypesTest, AMergeWritesOnlyWhatItChangedOfTheTargetItRead) {
         if (c.refused) {
             ASSERT_TRUE(lines->presentAlert.value());
             EXPECT_EQ(lines->alert.value()->title, "Failed to merge types");
-            EXPECT_NE(lines->alert.value()->message->find("shortName"), std::string::npos)
+            EXPECT_NE(lines->alert.value()->message->find("(Short Name)"), std::string::npos)
                 << *lines->alert.value()->message;
             EXPECT_FALSE(chemistry::compatibleType(*database.database, isotope.uuid)) << "nothing of it written";
             EXPECT_EQ(target->molecule, water.molecule);
