@@ -63,6 +63,8 @@ std::optional<Real> parseReal(std::string_view text) {
         value = strtod_l(buffer.c_str(), &end, cLocale());
     // The whole text must be the number (an embedded NUL ends the conversion early).
     if (end == buffer.c_str() || end != buffer.c_str() + buffer.size()) return std::nullopt;
+    // "nan", "inf" and what overflows the type ("1e39" for a float) are no value of the parameter.
+    if (!std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -93,7 +95,7 @@ std::optional<std::int64_t> exactWholeNumber(double number) {
 }
 
 std::optional<float> singlePrecision(double number) {
-    if (std::isfinite(number) && std::fabs(number) > std::numeric_limits<float>::max()) return std::nullopt;
+    if (!std::isfinite(number) || std::fabs(number) > std::numeric_limits<float>::max()) return std::nullopt;
     return static_cast<float>(number);
 }
 

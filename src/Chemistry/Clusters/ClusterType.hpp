@@ -21,20 +21,20 @@
 #include "Platform/Foundation/UUID.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
-// The stored fields of a cluster type, declared once: X(member, name in words). The store's
-// writes name the fields they change by these, and the comparison of stored values (whether a
-// stored type changed) follows from the list.
+// The stored fields of a cluster type, declared once: X(member, title as the windows show it).
+// The store's writes name the fields they change by these, and the comparison of stored values
+// (whether a stored type changed) follows from the list. The default flag is none of them: the
+// table's update keeps the stored flag, so a write could not change it.
 #define CHEMISTRY_CLUSTER_TYPE_FIELDS(X)                                                                               \
-    X(clusterId, "type number")                                                                                        \
-    X(createdOn, "origin")                                                                                             \
-    X(ionUUID, "ion")                                                                                                  \
-    X(moleculeUUID, "molecule")                                                                                        \
-    X(clusterUUID, "cluster molecule")                                                                                 \
-    X(group, "group")                                                                                                  \
-    X(name, "name")                                                                                                    \
-    X(color, "colour")                                                                                                 \
-    X(privateAccess, "private access")                                                                                 \
-    X(isDefault, "default flag")
+    X(clusterId, "Type Number")                                                                                        \
+    X(createdOn, "Origin")                                                                                             \
+    X(ionUUID, "Ion")                                                                                                  \
+    X(moleculeUUID, "Non-Clustering")                                                                                  \
+    X(clusterUUID, "Clustering")                                                                                       \
+    X(group, "Group")                                                                                                  \
+    X(name, "Name")                                                                                                    \
+    X(color, "Label Color")                                                                                            \
+    X(privateAccess, "Private")
 
 namespace chemistry {
 
@@ -44,9 +44,9 @@ class ClusterType;
 /// A stored field of a cluster type.
 enum class ClusterTypeField : std::size_t { CHEMISTRY_CLUSTER_TYPE_FIELDS(CHEMISTRY_CLUSTER_TYPE_ENUMERATOR) };
 #undef CHEMISTRY_CLUSTER_TYPE_ENUMERATOR
-inline constexpr std::size_t clusterTypeFieldCount = std::size_t(ClusterTypeField::isDefault) + 1;
+inline constexpr std::size_t clusterTypeFieldCount = std::size_t(ClusterTypeField::privateAccess) + 1;
 using ClusterTypeFieldSet = std::bitset<clusterTypeFieldCount>;
-/// The field's name in words ("name", "cluster molecule", ...).
+/// The field's title as the windows show it ("Name", "Clustering", ...).
 const char* clusterTypeFieldName(ClusterTypeField field);
 ClusterTypeFieldSet clusterTypeFieldSet(std::initializer_list<ClusterTypeField> fields);
 

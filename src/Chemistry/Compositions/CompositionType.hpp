@@ -20,21 +20,22 @@
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 #include "ZorvikModels/Catalogs/ZorvikCompositionTypeDTO.hpp"
 
-// The stored fields of a composition type, declared once: X(member, name in words). The store's
-// writes name the fields they change by these, and the comparison of stored values follows.
+// The stored fields of a composition type, declared once: X(member, title as the windows show
+// it). The store's writes name the fields they change by these, and the comparison of stored
+// values follows.
 #define CHEMISTRY_COMPOSITION_TYPE_FIELDS(X)                                                                           \
-    X(name, "name")                                                                                                    \
-    X(typeId, "type number")                                                                                           \
-    X(dbID, "database number")                                                                                         \
-    X(mainTypeID, "main type")                                                                                         \
-    X(subTypeID, "sub-type")                                                                                           \
-    X(typeDescription, "description")                                                                                  \
-    X(density, "density")                                                                                              \
-    X(idlColorTable, "IDL colour table")                                                                               \
-    X(idlColor, "IDL colour")                                                                                          \
-    X(color, "colour")                                                                                                 \
-    X(privateAccess, "private access")                                                                                 \
-    X(isDefault, "default flag")
+    X(name, "Name")                                                                                                    \
+    X(typeId, "Type Number")                                                                                           \
+    X(dbID, "Database Number")                                                                                         \
+    X(mainTypeID, "Main Type")                                                                                         \
+    X(subTypeID, "Sub-Type")                                                                                           \
+    X(typeDescription, "Description")                                                                                  \
+    X(density, "Density")                                                                                              \
+    X(idlColorTable, "IDL Color Table")                                                                                \
+    X(idlColor, "IDL Color")                                                                                           \
+    X(color, "Label Color")                                                                                            \
+    X(privateAccess, "Private")                                                                                        \
+    X(isDefault, "Default")
 
 namespace chemistry {
 
@@ -48,7 +49,7 @@ enum class CompositionTypeField : std::size_t {
 #undef CHEMISTRY_COMPOSITION_TYPE_ENUMERATOR
 inline constexpr std::size_t compositionTypeFieldCount = std::size_t(CompositionTypeField::isDefault) + 1;
 using CompositionTypeFieldSet = std::bitset<compositionTypeFieldCount>;
-/// The field's name in words ("name", "density", ...).
+/// The field's title as the windows show it ("Name", "Density", ...).
 const char* compositionTypeFieldName(CompositionTypeField field);
 CompositionTypeFieldSet compositionTypeFieldSet(std::initializer_list<CompositionTypeField> fields);
 

@@ -5,6 +5,7 @@
 // never found through another and a cache ends with its database; while no database is open the
 // program keeps one cache of its own, so that what is saved then is still found, as the kinds ask.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,22 @@ public:
         const std::lock_guard guard(lock_);
         items_.insert_or_assign(uuid, item);
     }
+    /// The cache's generation now: a reader takes it before it reads the database.
+    std::uint64_t generation() const {
+        const std::lock_guard guard(lock_);
+        return generation_;
+    }
+    /// Stores the entry read from the database after `readAt` (a `generation()`) unless the
+    /// entry was forgotten, or the cache cleared, since: a write in between replaced what was
+    /// read, and caching it would keep the old value until the next forget. True when stored.
+    bool storeIfCurrent(const platform::UUID& uuid, const Item& item, std::uint64_t readAt) {
+        const std::lock_guard guard(lock_);
+        if (clearedAt_ > readAt) return false;
+        if (const auto forgot = forgottenAt_.find(uuid); forgot != forgottenAt_.end() && forgot->second > readAt)
+            return false;
+        items_.insert_or_assign(uuid, item);
+        return true;
+    }
     std::map<platform::UUID, Item> cache() const {
         const std::lock_guard guard(lock_);
         return items_;
@@ -40,21 +57,32 @@ public:
     void forget(const std::vector<platform::UUID>& uuids) {
         std::vector<Item> released; // destroyed outside the lock
         const std::lock_guard guard(lock_);
-        for (const auto& uuid : uuids)
+        ++generation_;
+        for (const auto& uuid : uuids) {
+            forgottenAt_.insert_or_assign(uuid, generation_);
             if (auto found = items_.find(uuid); found != items_.end()) {
                 released.push_back(std::move(found->second));
                 items_.erase(found);
             }
+        }
     }
     void clearCache() {
         std::map<platform::UUID, Item> released; // destroyed outside the lock
         const std::lock_guard guard(lock_);
         items_.swap(released);
+        clearedAt_ = ++generation_;
+        // A read from before the clearing is refused by `clearedAt_`: the keys' marks are older.
+        forgottenAt_.clear();
     }
 
 private:
     mutable std::mutex lock_;
     std::map<platform::UUID, Item> items_;
+    /// Raised by every forget and clearing; the marks below say at which one each happened.
+    std::uint64_t generation_ = 0;
+    std::uint64_t clearedAt_ = 0;
+    /// One entry per type forgotten since the last clearing (a handful, bounded by the types).
+    std::map<platform::UUID, std::uint64_t> forgottenAt_;
 };
 
 /// The cache of `Item`s of this database; without one, the disconnected program's. A database's
@@ -104,15 +132,18 @@ ProgramItemStore<Item> programItemStore() {
 }
 
 /// The item under this UUID: from the cache of the program's database, else `read(database,
-/// uuid)` from that database, cached when found. Nothing when neither has it; a failed read
-/// leaves the cache as it was. Without a database only the disconnected program's cache is asked.
+/// uuid)` from that database, cached when found and not forgotten meanwhile. Nothing when neither
+/// has it; a failed read leaves the cache as it was. Without a database only the disconnected program's cache is asked.
 template <typename Item, typename Read>
 std::optional<Item> cachedItem(const platform::UUID& uuid, Read&& read) {
     const auto [database, items] = programItemStore<Item>();
     if (auto cached = items->cached(uuid)) return cached;
     if (!database) return std::nullopt;
+    // Taken before the read: a write (and its forget) between the read and the store leaves the
+    // cache empty for that type rather than holding the value the write replaced.
+    const auto readAt = items->generation();
     std::optional<Item> found = std::forward<Read>(read)(std::as_const(*database), uuid);
-    if (found) items->store(uuid, *found);
+    if (found) items->storeIfCurrent(uuid, *found, readAt);
     return found;
 }
 

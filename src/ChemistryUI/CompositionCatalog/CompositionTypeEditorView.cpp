@@ -1,5 +1,8 @@
 #include "ChemistryUI/CompositionCatalog/CompositionTypeEditorView.hpp"
 
+#include <cmath>
+#include <limits>
+
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -9,6 +12,7 @@
 
 #include "ChemistryUI/Kit/ColorWell.hpp"
 #include "ChemistryUI/Kit/QtColors.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 
 namespace chemistryui {
 
@@ -52,9 +56,16 @@ CompositionTypeEditorView::CompositionTypeEditorView(chemistry::CompositionType 
     connect(name_, &QLineEdit::textEdited, this,
             [this](const QString& text) { nameUndo_.undoBinding().set(text.toStdString()); });
     connect(density_, &QLineEdit::editingFinished, this, [this] {
-        // A text that is no number keeps the density as it was.
-        if (const auto value = densityFormatter().number(density_->text().toStdString()))
+        // A text that is no finite number of the float column keeps the density as it was, and
+        // says so.
+        // The column is a float: a larger value would be stored as infinity.
+        const auto value = densityFormatter().number(density_->text().toStdString());
+        if (value && std::fabs(*value) <= std::numeric_limits<float>::max()) {
+            uiextensions::clearNumberRefusal(density_);
             densityUndo_.undoBinding().set(static_cast<float>(*value));
+        } else {
+            uiextensions::sayNumberRefused(density_, density_->text());
+        }
         refresh();
     });
     connect(description_, &QPlainTextEdit::textChanged, this, [this] {

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "UIExtensions/NumberRefusal.hpp"
+
 namespace chemistryui {
 
 FormattedNumberField::FormattedNumberField(platform::NumberFormatter formatter, uiextensions::Binding<double> value,
@@ -37,7 +39,13 @@ void FormattedNumberField::refresh() {
 
 void FormattedNumberField::commit() {
     if (!isModified()) return;
-    if (const auto number = parse(text())) value_.set(*number);
+    // A text that is no finite number of the formatter's range keeps the value, and says so.
+    if (const auto number = parse(text())) {
+        uiextensions::clearNumberRefusal(this);
+        value_.set(*number);
+    } else {
+        uiextensions::sayNumberRefused(this, text());
+    }
     refresh();
 }
 

@@ -3,7 +3,8 @@
 // A number field of the chemistry forms: shows the bound value through a number formatter
 // whose pattern carries the unit ("2650 kg/m³") and writes the value it reads back when the
 // user commits the entry (Return, or leaving the field). Input is accepted with or without the
-// unit; text that does not parse writes nothing and the field shows the bound value again. A
+// unit; text that does not parse (or is no finite number of the formatter's range) writes nothing,
+// says so beneath the field and the field shows the bound value again. A
 // commit without a change of the text writes nothing, so that a shown rounded value never
 // replaces the stored fraction. Main thread only.
 //

@@ -218,7 +218,6 @@ std::optional<std::string> NumberFormatter::string(double value) const {
 }
 
 std::optional<double> NumberFormatter::number(std::string_view text) const {
-    if (text == "NaN") return std::nan("");
     std::string normalised;
     std::size_t i = 0;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
@@ -258,6 +257,8 @@ std::optional<double> NumberFormatter::number(std::string_view text) const {
     // The text as typed must be whole, whatever the multiplier makes of it.
     if (!allowsFloats && !(std::isfinite(result) && std::trunc(result) == result)) return std::nullopt;
     if (multiplier && *multiplier != 0) result /= *multiplier;
+    // No field takes a value that is no finite number ("NaN" is what `string` writes for one).
+    if (!std::isfinite(result)) return std::nullopt;
     return result;
 }
 

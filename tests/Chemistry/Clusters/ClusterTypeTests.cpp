@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 
 #include "../../LogCapture.hpp"
 #include "Chemistry/Storage/ProgramDatabase.hpp"
+#include "Chemistry/Storage/ReferenceItemStore.hpp"
 #include "../ChemistryFixtures.hpp"
 #include "../ProgramDatabaseFixture.hpp"
 #include "../RecordFixtures.hpp"
@@ -248,6 +250,56 @@ TEST_F(ClusterTypes, LookupCachesFoundTypesOnly) {
     ASSERT_TRUE(matching);
     ASSERT_EQ(matching->size(), 1u);
     EXPECT_EQ(matching->front().uuid, stored.uuid);
+}
+
+// A lookup that read a row before a write (or a reset) of it, and stores after, leaves nothing
+// cached for that type: the next lookup reads what the write left. A forget of another type
+// keeps the lookup's value.
+TEST_F(ClusterTypes, ALookupCachesNothingThatAWriteReplacedDuringItsRead) {
+    useDatabase();
+    ClusterType stored;
+    stored.name = "read";
+    ClusterTypeRows::save(*program.database(), stored);
+    ClusterType other;
+    other.moleculeUUID = UUID::random();
+    struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        const char* cachedName; // none: not cached
+        const char* nextLookup;
+    };
+    const Case cases[] = {
+        {"a store write of the type",
+         [&] {
+             auto renamed = stored;
+             renamed.name = "written";
+             ClusterTypeRows::save(*program.database(), renamed);
+         },
+         nullptr, "written"},
+        {"a forget of the type", [&] { ClusterType::forgetCached({stored.uuid}); }, nullptr, "read"},
+        {"a reset of the cache", [] { ClusterType::reset(); }, nullptr, "read"},
+        {"a forget of another type", [&] { ClusterType::forgetCached({other.uuid}); }, "read", "read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClusterTypeRows::save(*program.database(), stored);
+        ClusterType::reset();
+        const auto found = cachedItem<ClusterType>(stored.uuid, [&](const auto& database, const UUID& id) {
+            auto read = ClusterTypeRows::item(database, id);
+            c.meanwhile(); // between the read and the store, as another thread's write would be
+            return read;
+        });
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->name, "read") << "the lookup answers what it read";
+        const auto cache = ClusterType::referenceCache();
+        if (c.cachedName) {
+            ASSERT_EQ(cache.count(stored.uuid), 1u);
+            EXPECT_EQ(cache.at(stored.uuid).name, c.cachedName);
+        } else {
+            EXPECT_EQ(cache.count(stored.uuid), 0u);
+        }
+        EXPECT_EQ(ClusterType::getClusterType(stored.uuid)->name, c.nextLookup);
+    }
 }
 
 TEST_F(ClusterTypes, ConcurrentRegistrationsKeepEveryEntry) {

@@ -98,7 +98,7 @@ TEST_F(ClusterCatalogSharedTypesTest, TheSameFieldEditedInBothWindowsIsRefusedBy
     const auto refused = staleEditor.saveAction(typed);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->title, "Failed to write edited type!");
-    EXPECT_NE(refused->message.value_or("").find("was changed since it was read (group)"), std::string::npos)
+    EXPECT_NE(refused->message.value_or("").find("was changed since it was read (Group)"), std::string::npos)
         << refused->message.value_or("");
     EXPECT_EQ(stored(methanolH).group, "M");
     EXPECT_FALSE(two->presentAlert.value()) << "the editor shows it, not the window";

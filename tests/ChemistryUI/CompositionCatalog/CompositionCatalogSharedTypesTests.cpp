@@ -107,7 +107,7 @@ TEST_F(CompositionCatalogSharedTypesTest, TheSameFieldEditedInBothWindowsIsRefus
     typed.typeDescription = "ice grains";
     const auto refused = staleEditor.saveAction(typed);
     ASSERT_TRUE(refused);
-    EXPECT_NE(refused->message.value_or("").find("(description)"), std::string::npos) << refused->message.value_or("");
+    EXPECT_NE(refused->message.value_or("").find("(Description)"), std::string::npos) << refused->message.value_or("");
     EXPECT_EQ(storedType(ice).typeDescription, "water ice");
     // Saving the catalog afterwards keeps the stored type as it is.
     EXPECT_TRUE(two->save());

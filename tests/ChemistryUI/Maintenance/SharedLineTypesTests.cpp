@@ -149,7 +149,7 @@ TEST_F(SharedLineTypesTest, AnEditOfTheSameFieldFromAnEarlierReadIsRefusedWithTh
     ASSERT_TRUE(refused);
     EXPECT_FALSE(copy->presentAlert.value());
     EXPECT_EQ(refused->title, "Failed to write edited type");
-    EXPECT_NE(refused->message.value_or("").find("was changed since it was read (shortName)"), std::string::npos)
+    EXPECT_NE(refused->message.value_or("").find("was changed since it was read (Short Name)"), std::string::npos)
         << refused->message.value_or("");
     EXPECT_EQ(committed(sodium.uuid)->shortName, "from Line Database");
 }
@@ -305,7 +305,7 @@ TEST_F(SharedLineTypesTest, AMergeWritesOnlyWhatItChangedOfTheTargetItRead) {
         if (c.refused) {
             ASSERT_TRUE(lines->presentAlert.value());
             EXPECT_EQ(lines->alert.value()->title, "Failed to merge types");
-            EXPECT_NE(lines->alert.value()->message->find("shortName"), std::string::npos)
+            EXPECT_NE(lines->alert.value()->message->find("(Short Name)"), std::string::npos)
                 << *lines->alert.value()->message;
             EXPECT_FALSE(chemistry::compatibleType(*database.database, isotope.uuid)) << "nothing of it written";
             EXPECT_EQ(target->molecule, water.molecule);

@@ -68,6 +68,31 @@ TEST(NumberFormatter, Parsing) {
     EXPECT_EQ(f.number("."), std::nullopt);
 }
 
+// A number field takes only a finite number: what the formatter writes for a value that is none
+// ("NaN", "∞") and what overflows a double is refused, not read.
+TEST(NumberFormatter, ReadsOnlyFiniteNumbers) {
+    NumberFormatter plain;
+    plain.locale = Locale("en_US");
+    NumberFormatter scaled = plain;
+    scaled.multiplier = 1e-300; // 1e10 read is 1e310: no finite double
+    struct Case {
+        const char* text;
+        const NumberFormatter* formatter;
+        std::optional<double> read;
+    };
+    const Case cases[] = {
+        {"NaN", &plain, std::nullopt},    {"nan", &plain, std::nullopt},   {"inf", &plain, std::nullopt},
+        {"-inf", &plain, std::nullopt},   {"∞", &plain, std::nullopt},     {"1e999", &plain, std::nullopt},
+        {"-1e999", &plain, std::nullopt}, {"1e39", &plain, 1e39},          {"-2.5", &plain, -2.5},
+        {"1e10", &scaled, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.formatter->number(c.text), c.read);
+    }
+    EXPECT_EQ(plain.string(std::nan("")), "NaN") << "written as before";
+}
+
 TEST(NumberFormatter, FloatsNotAllowedReadsWholeNumbersOnly) {
     NumberFormatter f;
     f.locale = Locale("de_DE");

@@ -192,9 +192,10 @@ TEST_F(AppModel, AlertsArePresentedAndCatalogNoticesReachEveryProject) {
     EXPECT_EQ(model.alert.value()->title, "Failed to upate project " + document->project->projectName + "!");
 }
 
-// A line type the user changed in any window reaches the documents whose catalog lists it, one
-// reload for many writes; the program's own writes and other types do not.
-TEST_F(AppModel, ALineTypeTheUserChangedReachesTheDocumentsListingIt) {
+// A line type written by any writer (a window of the user's, or the program, as Align Cluster
+// Type in another document) reaches the documents whose catalog lists it, one reload for many
+// writes; other types reload nothing.
+TEST_F(AppModel, ALineTypeWrittenByAnyWriterReachesTheDocumentsListingIt) {
     const auto document = readDocument();
     model.add(document);
     const auto items = document->project->lineTypeLibrary()->catalogItems();
@@ -202,20 +203,22 @@ TEST_F(AppModel, ALineTypeTheUserChangedReachesTheDocumentsListingIt) {
     const auto post = [&](const platform::UUID& uuid, chemistry::LineTypeWriter writer) {
         center.post(chemistry::lineTypeDidChangeNotification, {{"uuid", uuid}, {"writer", writer}});
     };
-    post(items.front().uuid, chemistry::LineTypeWriter::program);
     post(platform::UUID::random(), chemistry::LineTypeWriter::user);
     executor->runUntilIdle();
     EXPECT_FALSE(model.presentAlert.value()) << "nothing to reload";
 
-    std::vector<ProjectStatus::Kind> notices;
-    auto subscription =
-        document->project->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
-    for (const auto& item : items) post(item.uuid, chemistry::LineTypeWriter::user);
-    EXPECT_FALSE(model.presentAlert.value()) << "followed on the main queue";
-    executor->runUntilIdle();
-    // The catalog is not in any database here: the project's reload is tried once, and fails.
-    EXPECT_TRUE(model.presentAlert.value());
-    EXPECT_EQ(std::count(notices.begin(), notices.end(), ProjectStatus::Kind::lineCatalogWillChange), 1);
+    for (const auto writer : {chemistry::LineTypeWriter::user, chemistry::LineTypeWriter::program}) {
+        model.presentAlert.send(false);
+        std::vector<ProjectStatus::Kind> notices;
+        auto subscription =
+            document->project->statusSubject().sink([&](const ProjectStatus& s) { notices.push_back(s.kind()); });
+        for (const auto& item : items) post(item.uuid, writer);
+        EXPECT_FALSE(model.presentAlert.value()) << "followed on the main queue";
+        executor->runUntilIdle();
+        // The catalog is not in any database here: the project's reload is tried once, and fails.
+        EXPECT_TRUE(model.presentAlert.value());
+        EXPECT_EQ(std::count(notices.begin(), notices.end(), ProjectStatus::Kind::lineCatalogWillChange), 1);
+    }
 }
 
 } // namespace

@@ -348,7 +348,7 @@ TEST_F(ReferenceDatabaseRoad, AnUpdateReachesTheOpenWindowsAndNoEarlierReadWrite
     // The refusal goes to the editor, which stays open with what was typed.
     const auto refused = saveInCopy(inCopy);
     ASSERT_TRUE(refused) << "the older value of a field the update changed";
-    EXPECT_NE(refused->message.value_or("").find("was changed since it was read (note)"), std::string::npos)
+    EXPECT_NE(refused->message.value_or("").find("was changed since it was read (Note)"), std::string::npos)
         << refused->message.value_or("");
     inLines.shortName = "lime";
     const auto written = saveInLines(inLines);

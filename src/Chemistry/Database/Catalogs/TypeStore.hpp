@@ -186,6 +186,8 @@ bool write(const ReferenceDatabase& database, const TypeWrite<typename Kind::Ite
     bool superseded = false;
     bool written = false;
     bool result = true;
+    // A refusal names the type as stored, once the row is read, not as the write would leave it.
+    std::string storedName = Kind::describe(request.value);
     try {
         database.perform([&](Connection& c) {
             Fields changed;
@@ -204,6 +206,7 @@ bool write(const ReferenceDatabase& database, const TypeWrite<typename Kind::Ite
                         written = true;
                         return;
                     }
+                    storedName = Kind::describe(*stored);
                     auto next = *stored;
                     Kind::take(next, request.value, request.fields);
                     changed = Kind::differing(*stored, next);
@@ -211,7 +214,7 @@ bool write(const ReferenceDatabase& database, const TypeWrite<typename Kind::Ite
                     const auto conflicting = revisions.conflicting(uuid, indices(changed), request.readRevision);
                     if (!conflicting.empty())
                         throw referencedatabase::ReferenceDatabaseError::unknown(
-                            "The " + Kind::describe(*stored) + " was changed since it was read (" +
+                            "The " + storedName + " was changed since it was read (" +
                             fieldList<Kind>(conflicting) + "): the change is refused so as not to undo that one.");
                     result = Kind::Table::update(next, c);
                     written = true;
@@ -225,7 +228,7 @@ bool write(const ReferenceDatabase& database, const TypeWrite<typename Kind::Ite
                 });
         });
     } catch (const referencedatabase::ReferenceDatabaseError& error) {
-        throw wordedWriteError(error, "the " + Kind::describe(request.value));
+        throw wordedWriteError(error, "the " + storedName);
     }
     if (superseded) Kind::logger().info("Compatible type exist for {}", Kind::logName(request.value));
     if (written) post(Kind::notification, {uuid}, request.writer);

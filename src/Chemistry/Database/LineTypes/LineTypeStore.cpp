@@ -53,9 +53,59 @@ bool sameProvenance(const LineTypeInfo& a, const LineTypeInfo& b) {
            a.templateIdentifiers == b.templateIdentifiers;
 }
 
+/// The field's title as the windows show it ("Short Name", "IUPAC Name", "Mass"): what a refused
+/// write names.
+const char* lineTypeFieldTitle(LineTypeField field) {
+    switch (field) {
+    case LineTypeField::molecule: return "Chemical Formula";
+    case LineTypeField::alternatives: return "Alternatives";
+    case LineTypeField::descriptiveName: return "Name";
+    case LineTypeField::moleculeCategory: return "Category";
+    case LineTypeField::clusterIon: return "Cluster Ion";
+    case LineTypeField::unknownStructure: return "Unknown Molecule";
+    case LineTypeField::massRange: return "Mass range";
+    case LineTypeField::isotopologue: return "Isotopologue";
+    case LineTypeField::mainIsotopologue: return "Main Isotopologue";
+    case LineTypeField::isMainIsotopologue: return "Main Isotopologue Flag";
+    case LineTypeField::degreeOfIonisation: return "Degree of Ionization";
+    case LineTypeField::weight: return "Weight";
+    case LineTypeField::canTrigger: return "Can Trigger";
+    case LineTypeField::descriptiveString: return "Descriptive Name";
+    case LineTypeField::iuapacName: return "IUPAC Name";
+    case LineTypeField::shortName: return "Short Name";
+    case LineTypeField::note: return "Note";
+    case LineTypeField::source: return "Source";
+    case LineTypeField::ionType: return "Polarity";
+    case LineTypeField::pubChem: return "PubChem";
+    case LineTypeField::smiles: return "SMILES";
+    case LineTypeField::inChI: return "InChI";
+    case LineTypeField::meltingPoint: return "Melting Point";
+    case LineTypeField::boilingPoint: return "Boiling Point";
+    case LineTypeField::heatCapacity: return "Heat Capacity";
+    case LineTypeField::resistivity: return "Resistivity";
+    case LineTypeField::susceptibility: return "Susceptibility";
+    case LineTypeField::magneticOrdering: return "Magnetic Ordering";
+    case LineTypeField::density: return "Density";
+    case LineTypeField::speedOfSound: return "Speed of Sound";
+    case LineTypeField::youngModulus: return "Young's Modulus";
+    case LineTypeField::bulkModulus: return "Bulk Modulus";
+    case LineTypeField::shearModulus: return "Shear Modulus";
+    case LineTypeField::poissonRatio: return "Poisson's Ratio";
+    case LineTypeField::mohsHardness: return "Mohs Hardness";
+    case LineTypeField::brinellHardness: return "Brinell Hardness";
+    case LineTypeField::vickersHardness: return "Vickers Hardness";
+    case LineTypeField::cristalStructure: return "Crystal Structure";
+    case LineTypeField::privateAccess: return "Private";
+    case LineTypeField::isDefault: return "Default";
+    case LineTypeField::mass: return "Mass";
+    case LineTypeField::abundance: return "Abundance";
+    }
+    return "";
+}
+
 std::string fieldList(const std::vector<std::size_t>& fields) {
     std::string text;
-    for (const auto i : fields) text += (text.empty() ? "" : ", ") + std::string(lineTypeFieldName(LineTypeField(i)));
+    for (const auto i : fields) text += (text.empty() ? "" : ", ") + std::string(lineTypeFieldTitle(LineTypeField(i)));
     return text;
 }
 
@@ -88,6 +138,8 @@ bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& reque
     bool superseded = false;
     bool written = false;
     bool result = true;
+    // A refusal names the type as stored, once the row is read, not as the write would leave it.
+    std::string storedName = request.value.formula();
     try {
         database.perform([&](Connection& c) {
             LineTypeChanges stamped;
@@ -106,6 +158,7 @@ bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& reque
                     LineTypeFieldSet changed;
                     std::optional<LineType> next;
                     if (stored) {
+                        storedName = stored->formula();
                         next = *stored;
                         next->takeFields(request.value, request.fields);
                         changed = LineType::differingFields(*stored, *next);
@@ -117,7 +170,7 @@ bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& reque
                             revisions.conflicting(uuid, store::indices(changed), request.readRevision);
                         if (!conflicting.empty())
                             throw referencedatabase::ReferenceDatabaseError::unknown(
-                                "The line type " + stored->formula() + " was changed since it was read (" +
+                                "The line type " + storedName + " was changed since it was read (" +
                                 fieldList(conflicting) + "): the change is refused so as not to undo that one.");
                     } else {
                         changed.set();
@@ -150,7 +203,7 @@ bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& reque
                 });
         });
     } catch (const referencedatabase::ReferenceDatabaseError& error) {
-        throw store::wordedWriteError(error, "the line type " + request.value.formula());
+        throw store::wordedWriteError(error, "the line type " + storedName);
     }
     if (superseded) logger().info("Compatible type exist for {}", request.value.formula());
     if (written) postLineTypeChanges(database, {uuid}, request.writer);

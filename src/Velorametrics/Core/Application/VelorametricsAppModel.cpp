@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "Chemistry/Compositions/CompositionType.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeStore.hpp"
+#include "Chemistry/Database/Compositions/CompositionTypeStore.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeHolders.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
@@ -104,39 +107,47 @@ VelorametricsAppModel::VelorametricsAppModel(PreferenceManager& preferences, pla
             })
             .store(subscriptions_);
     }
-    // A line type the user changed in any window reaches every document whose catalog lists it.
-    // The program's own writes (made for a document, as its lines are reconciled) do not: the
-    // document made them.
-    center
-        .addObserver(chemistry::lineTypeDidChangeNotification,
-                     [this, alive = std::weak_ptr<bool>(alive_)](const platform::Notification& notification) {
-                         const auto uuid = notification.userInfo.find("uuid");
-                         const auto writer = notification.userInfo.find("writer");
-                         if (uuid == notification.userInfo.end() || writer == notification.userInfo.end()) return;
-                         const auto* id = std::any_cast<platform::UUID>(&uuid->second);
-                         const auto* by = std::any_cast<chemistry::LineTypeWriter>(&writer->second);
-                         if (!id || !by || *by != chemistry::LineTypeWriter::user) return;
-                         // Many writes in a row (maintenance's ↻) reload each catalog once.
-                         bool first = false;
-                         pendingLineTypes_.withLock([&](std::set<platform::UUID>& pending) {
-                             first = pending.empty();
-                             pending.insert(*id);
-                         });
-                         if (!first) return;
-                         platform::mainQueue()->execute([this, alive] {
-                             if (!alive.lock()) return;
-                             std::set<platform::UUID> changed;
-                             pendingLineTypes_.withLock([&](std::set<platform::UUID>& pending) { changed.swap(pending); });
-                             applyLineTypeChange(changed);
-                         });
-                     })
-        .store(subscriptions_);
+    // A type written by any window, an update or the program itself (Align Cluster Type in
+    // another document) reaches every document showing it: its line tables and statistics windows
+    // read the stored types afresh, as freshly opened ones would.
+    followTypeNotice(center, chemistry::lineTypeDidChangeNotification, &VelorametricsAppModel::applyLineTypeChange);
+    followTypeNotice(center, chemistry::clusterTypeDidChangeNotification,
+                     &VelorametricsAppModel::applyClusterTypeChange);
+    followTypeNotice(center, chemistry::compositionTypeDidChangeNotification,
+                     &VelorametricsAppModel::applyCompositionTypeChange);
     // A deletion of line types names the open documents whose lines would lose their type.
     chemistry::registerLineTypeHolders(
         [this](const std::set<platform::UUID>& types) { return linesNaming(documents_, types); })
         .store(subscriptions_);
 }
 
+
+void VelorametricsAppModel::followTypeNotice(platform::NotificationCenter& center, const char* name,
+                                             void (VelorametricsAppModel::*apply)(const std::set<platform::UUID>&)) {
+    // Many writes in a row (maintenance's ↻, an update) are followed once.
+    auto pending = std::make_shared<primitives::Locked<std::set<platform::UUID>>>();
+    center
+        .addObserver(name,
+                     [this, apply, pending, alive = std::weak_ptr<bool>(alive_)](const platform::Notification& notification) {
+                         const auto uuid = notification.userInfo.find("uuid");
+                         if (uuid == notification.userInfo.end()) return;
+                         const auto* id = std::any_cast<platform::UUID>(&uuid->second);
+                         if (!id) return;
+                         bool first = false;
+                         pending->withLock([&](std::set<platform::UUID>& uuids) {
+                             first = uuids.empty();
+                             uuids.insert(*id);
+                         });
+                         if (!first) return;
+                         platform::mainQueue()->execute([this, apply, pending, alive] {
+                             if (!alive.lock()) return;
+                             std::set<platform::UUID> changed;
+                             pending->withLock([&](std::set<platform::UUID>& uuids) { changed.swap(uuids); });
+                             (this->*apply)(changed);
+                         });
+                     })
+        .store(subscriptions_);
+}
 
 void VelorametricsAppModel::applyLineTypeChange(const std::set<platform::UUID>& lineTypes) {
     for (const auto& [id, document] : documents_) {
@@ -159,6 +170,48 @@ void VelorametricsAppModel::applyLineTypeChange(const std::set<platform::UUID>& 
             alert.send(platform::Alert("Failed to upate project " + document->project->projectName + "!", error));
             presentAlert.send(true);
         }
+    }
+}
+
+void VelorametricsAppModel::applyClusterTypeChange(const std::set<platform::UUID>& clusterTypes) {
+    // The lookups keep no replaced value (the store forgets them as it posts; a notice from
+    // elsewhere is followed all the same).
+    chemistry::ClusterType::forgetCached({clusterTypes.begin(), clusterTypes.end()});
+    for (const auto& [id, document] : documents_) {
+        if (!document || !document->project) continue;
+        const auto catalog = document->project->lineTypeLibrary();
+        const auto clusters = catalog ? catalog->clusterTypeLibrary() : nullptr;
+        const auto listed = [&] {
+            if (!clusters) return false;
+            const auto items = clusters->catalogItems();
+            return std::any_of(items.begin(), items.end(),
+                               [&](const chemistry::ClusterType& t) { return clusterTypes.contains(t.uuid); });
+        };
+        try {
+            // The cluster catalog is read again where it lists a written type; the lines may name
+            // types it does not list, and their views follow the store all the same.
+            if (listed()) {
+                document->project->handle(
+                    ReferenceStatus{ReferenceStatus::Kind::clusterCatalogDidChange, clusters->uuid()});
+            } else {
+                document->project->send(ProjectStatus::Kind::clusterCatalogWillChange);
+                document->project->send(ProjectStatus::Kind::clusterCatalogDidChange);
+            }
+        } catch (const std::exception& error) {
+            alert.send(platform::Alert("Failed to upate project " + document->project->projectName + "!", error));
+            presentAlert.send(true);
+        }
+    }
+}
+
+void VelorametricsAppModel::applyCompositionTypeChange(const std::set<platform::UUID>& compositionTypes) {
+    chemistry::CompositionType::forgetCached({compositionTypes.begin(), compositionTypes.end()});
+    // The composition types are read with the lines' types (the species a composition sums): the
+    // notice that the lines' reference types changed redraws every view of them.
+    for (const auto& [id, document] : documents_) {
+        if (!document || !document->project) continue;
+        document->project->send(ProjectStatus::Kind::lineCatalogWillChange);
+        document->project->send(ProjectStatus::Kind::lineCatalogDidChange);
     }
 }
 

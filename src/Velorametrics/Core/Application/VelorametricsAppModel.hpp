@@ -107,6 +107,13 @@ private:
     void applyCatalogChange(const platform::Notification& notification, int kind);
     /// Reloads the catalog of every document that lists one of the line types.
     void applyLineTypeChange(const std::set<platform::UUID>& lineTypes);
+    /// Shows the cluster types afresh in every document, reloading a cluster catalog that lists one.
+    void applyClusterTypeChange(const std::set<platform::UUID>& clusterTypes);
+    /// Shows the composition types afresh in every document.
+    void applyCompositionTypeChange(const std::set<platform::UUID>& compositionTypes);
+    /// Follows the store's notice `name` (any writer): `apply` once per burst, on the main queue.
+    void followTypeNotice(platform::NotificationCenter& center, const char* name,
+                          void (VelorametricsAppModel::*apply)(const std::set<platform::UUID>&));
 
     platform::Published<DocumentPointer> currentDocument_{nullptr};
     std::map<platform::UUID, DocumentPointer> documents_;
@@ -115,8 +122,6 @@ private:
     std::vector<std::function<void(std::optional<platform::UUID>)>> waiting_;
     DocumentCreator creator_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
-    /// The line types written since the documents last followed (any thread).
-    primitives::Locked<std::set<platform::UUID>> pendingLineTypes_;
 };
 
 /// The program's one application model over the shared settings store, created on first use.

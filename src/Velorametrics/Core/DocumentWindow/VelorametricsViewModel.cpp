@@ -353,9 +353,11 @@ void VelorametricsViewModel::handleStatus(const ProjectStatus& status) {
         if (status.instrument() == instrument.value()) presentDialog.send(Dialogs::presentUpdateLinesDialog);
         break;
     case Kind::projectDidChange: present(); break;
-    // An edit of a line type, in any window, shows in the line table at once: the rows take the
-    // stored types' names and cluster ions afresh, as a freshly loaded spectrum's rows would.
+    // An edit of a line or cluster type, in any window, shows in the line table at once: the rows
+    // take the stored types' names and cluster types afresh, as a freshly loaded spectrum's rows
+    // would.
     case Kind::lineCatalogDidChange:
+    case Kind::clusterCatalogDidChange:
         if (spectrum_ && rowsOf_ == spectrum_->id()) {
             updateRows(table_->rows_, std::nullopt, std::nullopt);
             table_->sortRowsInPlace();

@@ -1,6 +1,7 @@
 #include "Velorametrics/Views/DocumentWindow/VelorametricsControlBarView.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QComboBox>
 #include <QFrame>
@@ -19,6 +20,7 @@
 #include "Velorametrics/Views/ProjectSettings/InstrumentInfoView.hpp"
 #include "Velorametrics/Views/ProjectSettings/ProjectView.hpp"
 #include "Velorametrics/Core/Intents/AppIntentService.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 
 namespace velorametrics {
 namespace {
@@ -52,7 +54,8 @@ std::optional<double> VelorametricsControlBarView::parseMass(const QString& text
     if (number.endsWith('u')) number.chop(1);
     bool ok = false;
     const double value = number.trimmed().toDouble(&ok);
-    if (!ok) return std::nullopt;
+    // Qt reads "nan" and "inf" too: a plot range is a finite mass.
+    if (!ok || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 
@@ -206,10 +209,13 @@ void VelorametricsControlBarView::fillRange() {
 void VelorametricsControlBarView::submit(bool startField) {
     auto* field = startField ? startField_ : endField_;
     if (const auto value = parseMass(field->text())) {
+        uiextensions::clearNumberRefusal(field);
         if (startField)
             model_->plot().setPlotRangeLowerBound(*value);
         else
             model_->plot().setPlotRangeUpperBound(*value);
+    } else if (!field->text().trimmed().isEmpty()) {
+        uiextensions::sayNumberRefused(field, field->text());
     }
     const auto range = model_->plot().plotRange();
     if (range.x0 == range.x1) fillRange();

@@ -5,6 +5,7 @@
 // the window's stack. A field writes when editing ends (Return or leaving it); text that does
 // not read leaves the value and the field shows it again. Main thread only.
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "UIExtensions/UndoProvider.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 
 namespace velorametrics::settingsfields {
 
@@ -40,7 +42,8 @@ inline Reading plainReading() {
     return [](const QString& text) -> std::optional<double> {
         bool ok = false;
         const double value = QLocale().toDouble(text, &ok);
-        if (!ok) return std::nullopt;
+        // Qt reads "nan" and "inf" too: a setting is a finite number.
+        if (!ok || !std::isfinite(value)) return std::nullopt;
         return value;
     };
 }
@@ -57,6 +60,11 @@ inline QLineEdit* numberField(QWidget* owner, platform::Published<double>& prope
     QObject::connect(field, &QLineEdit::editingFinished, field, [field, undo, &property, text, reading] {
         const auto value = reading(field->text());
         if (value && *value != property.value()) undo->undoBinding().set(*value);
+        // A text that is no finite number of the field's range keeps the value, and says so.
+        if (value || field->text() == text(property.value()))
+            uiextensions::clearNumberRefusal(field);
+        else
+            uiextensions::sayNumberRefused(field, field->text());
         field->setText(text(property.value()));
     });
     subscriptions.push_back(property.sink([field, text](double value) { field->setText(text(value)); }));

@@ -9,6 +9,7 @@
 
 #include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "Velorametrics/Core/SpectrumPlot/SheetFormatters.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 
 namespace velorametrics {
 
@@ -45,8 +46,10 @@ MassResolutionSheet::MassResolutionSheet(std::shared_ptr<MassResolutionViewModel
         if (!field_->isModified()) return;
         field_->setModified(false);
         if (const auto value = formatter_->number(field_->text().toStdString())) {
+            uiextensions::clearNumberRefusal(field_);
             model_->massResolution.send(*value);
         } else {
+            uiextensions::sayNumberRefused(field_, field_->text());
             field_->setText(QString::fromStdString(formatter_->string(model_->massResolution.value()).value_or("")));
         }
     });

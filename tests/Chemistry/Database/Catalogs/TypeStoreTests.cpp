@@ -67,7 +67,7 @@ TEST_F(TypeStoreTest, AClusterTypeWriteFromAnEarlierReadChangesOnlyItsFieldsOrIs
     otherName.name = "WxK_two";
     const auto reason =
         refusal([&] { writeClusterTypeEdit(database(), second.value, otherName, second.revision); });
-    EXPECT_NE(reason.find("cluster type WxK_one was changed since it was read (name)"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("cluster type WxK_one was changed since it was read (Name)"), std::string::npos) << reason;
     EXPECT_EQ(chemistry::clusterType(database(), water.uuid)->name, "WxK_one");
 
     // A read after the change may change it; the same value again refuses nothing.
@@ -93,8 +93,28 @@ TEST_F(TypeStoreTest, ACompositionTypeWriteFromAnEarlierReadChangesOnlyItsFields
     auto lighter = second.value;
     lighter.density = 0.2f;
     const auto reason = refusal([&] { writeCompositionTypeEdit(database(), second.value, lighter, second.revision); });
-    EXPECT_NE(reason.find("(density)"), std::string::npos) << reason;
+    // Named as stored (not by the window's older name) and by the field's title in the editor.
+    EXPECT_NE(reason.find("composition type Ice Type 1a was changed since it was read (Density)"), std::string::npos)
+        << reason;
     EXPECT_EQ(chemistry::compositionType(database(), ice.uuid)->density, 0.9f);
+}
+
+// The table's update keeps a cluster type's stored default flag, so the flag is no field a store
+// write changes: an edit of it alone writes nothing and stamps nothing, and with another field
+// only that one is written.
+TEST_F(TypeStoreTest, TheClusterDefaultFlagIsNoFieldOfAStoreWrite) {
+    const auto read = *readClusterType(database(), water.uuid);
+    auto flagged = read.value;
+    flagged.isDefault = !read.value.isDefault;
+    const auto revision = clusterTypeRevision(database());
+    EXPECT_TRUE(ClusterType::differingFields(read.value, flagged).none());
+    EXPECT_TRUE(writeClusterTypeEdit(database(), read.value, flagged, read.revision));
+    EXPECT_EQ(clusterTypeRevision(database()), revision) << "nothing written, nothing stamped";
+    flagged.name = "WxK_flagged";
+    EXPECT_TRUE(writeClusterTypeEdit(database(), read.value, flagged, read.revision));
+    const auto stored = *chemistry::clusterType(database(), water.uuid);
+    EXPECT_EQ(stored.name, "WxK_flagged");
+    EXPECT_EQ(stored.isDefault, read.value.isDefault);
 }
 
 TEST_F(TypeStoreTest, ADeletedTypeStaysGoneAndANewOneIsInsertedWhole) {
@@ -204,7 +224,8 @@ TEST_F(TypeStoreTest, AWriteAfterAnotherConnectionsCommitIsCheckedAgainstWhatItR
     changes.changed.emplace(water.uuid, clusterTypeFieldSet({ClusterTypeField::name}));
     recordClusterTypeChanges(database(), changes);
     gate.reset();
-    EXPECT_NE(edit.get().find("(name)"), std::string::npos);
+    const auto reason = edit.get();
+    EXPECT_NE(reason.find("cluster type WxK-2027 was changed since it was read (Name)"), std::string::npos) << reason;
     EXPECT_EQ(chemistry::clusterType(database(), water.uuid)->name, "WxK-2027");
 }
 

@@ -62,7 +62,7 @@ TEST_F(LineTypeStoreTest, AWriteFromAnEarlierReadChangesOnlyItsFieldsOrIsRefused
         writeLineType(database(), write(other, {LineTypeField::shortName}, second.revision));
         FAIL() << "the write must be refused";
     } catch (const referencedatabase::ReferenceDatabaseError& error) {
-        EXPECT_NE(std::string(error.what()).find("changed since it was read (shortName)"), std::string::npos)
+        EXPECT_NE(std::string(error.what()).find("changed since it was read (Short Name)"), std::string::npos)
             << error.what();
     }
     EXPECT_EQ(read().shortName, "Na");

@@ -754,7 +754,9 @@ TEST_F(ClusterTypeUpdate, AStoreWriteDuringTheUpdatesTransactionWaitsThenLands) 
     EXPECT_EQ(edits.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << "the edits wait their turn";
     referencedatabase::execute(*reader, "COMMIT");
     const auto report = update.get();
-    EXPECT_NE(edits.get().find("(name)"), std::string::npos) << "the update's rename is not undone";
+    const auto refusal = edits.get();
+    EXPECT_NE(refusal.find("cluster type WxNa-2027 was changed since it was read (Name)"), std::string::npos)
+        << "the update's rename is not undone: " << refusal;
 
     EXPECT_EQ(userClusterType(wxNa)->name, "WxNa-2027");
     EXPECT_EQ(userClusterType(wxK)->name, "WxK_mine");

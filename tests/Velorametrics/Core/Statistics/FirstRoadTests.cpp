@@ -14,6 +14,7 @@
 #include "../SampleDataSet.hpp"
 #include "../ViewModelFixtures.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeStore.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
@@ -457,6 +458,77 @@ TEST_F(FirstRoad, AnEditOfALineTypeShowsInTheOpenDocumentAndItsClusterSequence) 
         EXPECT_EQ(clusterOf(*window, c.row.id()), freshCluster);
         EXPECT_EQ(plotted(*clusters), freshPlot) << "the open Ion Cluster Sequence shows what a fresh one shows";
         EXPECT_NE(plotted(*clusters), before);
+    }
+}
+
+// A cluster type renamed in the reference database, by a window of the user or by the program
+// itself, shows at once in the open document's line table and in an open Ion Cluster Sequence
+// window (its plot's title and its window title), as freshly opened ones show it; no catalog Save
+// is needed.
+TEST_F(FirstRoad, ARenamedClusterTypeShowsInTheOpenDocumentAndItsClusterSequence) {
+    const auto identified = identifiedDocument();
+    if (!identified.project || HasFatalFailure()) return;
+    const auto& project = identified.project;
+    const auto& history = identified.history;
+    const auto& window = identified.window;
+    testsupport::TemporaryFolder settingsFolder;
+    platform::UserDefaults defaults{settingsFolder.path / "settings.plist"};
+    PreferenceManager preferenceStore{defaults};
+    VelorametricsAppModel application{preferenceStore};
+    application.add(std::make_shared<VelorametricsDocument>(project));
+
+    const auto middle = project->spectra()[impacts / 2];
+    window->loadSpectrum(middle->id());
+    settle();
+    const auto clusters = ClusterSequenceViewModel::make(middle, project, history, settings);
+    clusters->clusterSequence.send(ClusterType::wxH());
+    settle();
+    struct Shown {
+        std::vector<std::string> rowClusters;
+        std::string windowTitle;
+        std::string plotTitle;
+        std::vector<std::string> pickerNames;
+        bool operator==(const Shown&) const = default;
+    };
+    const auto shown = [](const VelorametricsViewModel& table, const ClusterSequenceViewModel& sequence) {
+        Shown s;
+        for (const auto& row : table.table().rows()) s.rowClusters.push_back(row.cluster);
+        s.windowTitle = sequence.windowTitle.value();
+        const auto& data = sequence.plotAction.value().plotData;
+        s.plotTitle = data ? data->title : std::string("(no plot)");
+        for (const auto& type : sequence.clusterTypes) s.pickerNames.push_back(type.name);
+        return s;
+    };
+    const auto freshly = [&] {
+        const auto fresh = VelorametricsViewModel::make(project, preferences, std::make_shared<testing::FakePlotBuilder>(),
+                                                        history);
+        fresh->loadSpectrum(middle->id());
+        settle();
+        const auto c = ClusterSequenceViewModel::make(middle, project, history, settings);
+        settle();
+        return shown(*fresh, *c);
+    };
+    const auto before = shown(*window, *clusters);
+    ASSERT_NE(std::count(before.rowClusters.begin(), before.rowClusters.end(), "WxH"), 0);
+    ASSERT_NE(before.windowTitle.find("WxH"), std::string::npos);
+
+    struct Case {
+        const char* name;
+        chemistry::TypeWriter writer;
+    };
+    for (const auto& c : {Case{"WxH_one", chemistry::TypeWriter::user}, Case{"WxH_two", chemistry::TypeWriter::program}}) {
+        SCOPED_TRACE(c.name);
+        const auto read = chemistry::readClusterType(*database, ClusterType::wxH());
+        ASSERT_TRUE(read);
+        auto renamed = read->value;
+        renamed.name = c.name;
+        ASSERT_TRUE(chemistry::writeClusterTypeEdit(*database, read->value, renamed, read->revision, c.writer));
+        settle();
+        settle();
+        const auto now = shown(*window, *clusters);
+        EXPECT_NE(std::count(now.rowClusters.begin(), now.rowClusters.end(), c.name), 0) << "the line table shows the name";
+        EXPECT_EQ(now.windowTitle, middle->name + ": " + c.name + " Sequence");
+        EXPECT_EQ(now, freshly()) << "the open windows show what freshly opened ones show";
     }
 }
 

@@ -84,6 +84,10 @@ void ClusterSequenceViewModel::storeClusterSequence(const platform::UUID& value)
 }
 
 void ClusterSequenceViewModel::plot() {
+    // A plot follows every change of what the window shows, a written cluster type's name
+    // included: the picker's types and the title are read afresh with it.
+    if (spectrum) clusterTypes = spectrum->clusterTypes();
+    windowTitle.send(windowTitleFor(clusterSequence.value()));
     const auto model = makePlotModel();
     startPlot(
         shared_from_this(),

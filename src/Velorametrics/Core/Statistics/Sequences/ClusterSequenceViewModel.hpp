@@ -37,7 +37,7 @@ public:
     /// Read only: every write goes through the document's history of edits.
     const std::shared_ptr<const Project> project;
     const std::shared_ptr<const Spectrum> spectrum;
-    /// The spectrum's cluster types when the window was made.
+    /// The spectrum's cluster types as of the last plot (the menu's choices).
     std::vector<chemistry::ClusterType> clusterTypes;
     platform::Published<platform::UUID> clusterSequence;
     /// The working copy of the picked line, on which the menu's fit toggle acts.

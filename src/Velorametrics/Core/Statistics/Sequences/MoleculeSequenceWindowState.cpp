@@ -117,6 +117,8 @@ void MoleculeSequenceViewModel::subscribe() {
 }
 
 void MoleculeSequenceViewModel::plot() {
+    // The title names the chosen type as the store holds it now (a plot follows its writes too).
+    windowTitle.send(windowTitleFor(moleculeSequence.value()));
     const auto model = makePlotModel();
     // The molecule types, and whether the project holds cluster lines at all, are asked of all
     // its spectra: with the study.

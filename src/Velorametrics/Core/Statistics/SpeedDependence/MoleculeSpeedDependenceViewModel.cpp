@@ -78,6 +78,8 @@ void MoleculeSpeedDependenceViewModel::showMenus(const MoleculeMenus& menus) {
 }
 
 void MoleculeSpeedDependenceViewModel::plot() {
+    // The title names the chosen type as the store holds it now (a plot follows its writes too).
+    windowTitle.send(windowTitleFor(moleculeSequence.value()));
     // The molecule types are those of every spectrum, the study's of the selected ones.
     // The spectra studied are picked on the worker: the main thread's share is the same at any
     // size of the project.
