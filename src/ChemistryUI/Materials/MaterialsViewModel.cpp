@@ -10,7 +10,7 @@
 #include "Platform/Foundation/Collation.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
-#include "ReferenceDatabase/Savepoint.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace chemistryui {
 
@@ -164,17 +164,17 @@ void MaterialsViewModel::writeBack(const std::vector<Material>& listed) {
     }
     std::set<platform::UUID> listedIDs;
     for (const auto& material : listed) listedIDs.insert(material.id());
-    database->withConnection([&](referencedatabase::Connection& connection) {
-        referencedatabase::inSavepoint(connection, [&] {
-            for (const auto& material : listed) chemistry::insertOrUpdateMaterial(*database, material, connection);
-            for (const auto& stored : chemistry::allMaterials(*database)) {
-                // Only what the user removed from this window's listing goes; materials stored
-                // meanwhile by others stay.
-                if (listedIDs.contains(stored.id()) || !knownStored_.contains(stored.id())) continue;
-                logger().debug("delete material {}", stored.name);
-                chemistry::deleteMaterial(*database, stored);
-            }
-        });
+    // One write transaction: it waits its turn while another connection writes, and a refusal
+    // says in words that the materials were not written.
+    referencedatabase::write(*database, "the materials", [&](referencedatabase::Connection& connection) {
+        for (const auto& material : listed) chemistry::insertOrUpdateMaterial(*database, material, connection);
+        for (const auto& stored : chemistry::allMaterials(*database)) {
+            // Only what the user removed from this window's listing goes; materials stored
+            // meanwhile by others stay.
+            if (listedIDs.contains(stored.id()) || !knownStored_.contains(stored.id())) continue;
+            logger().debug("delete material {}", stored.name);
+            chemistry::deleteMaterial(*database, stored);
+        }
     });
     knownStored_ = std::move(listedIDs);
     // The cache takes what is stored now, only once it is committed.

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "Chemistry/Database/Catalogs/TypeCatalogRecord.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 #include "Chemistry/Database/Schema/ArrayColumns.hpp"
 #include "Chemistry/Database/Schema/TableSchema.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
@@ -311,7 +312,7 @@ void saveCatalog(const referencedatabase::ReferenceDatabase& database, const typ
                  const platform::Logger& logger, std::string_view updated, std::string_view inserted, Added added) {
     bool stored = false;
     std::vector<platform::UUID> inserts;
-    database.perform([&](referencedatabase::Connection& c) {
+    referencedatabase::write(database, "the catalog \"" + catalog.name + "\"", [&](referencedatabase::Connection& c) {
         inSavepoint(c, [&] {
             inserts = Table::missingItems(catalog.catalogItems, c);
             stored = Table::contains(catalog.uuid, c);

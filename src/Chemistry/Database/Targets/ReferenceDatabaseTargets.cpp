@@ -5,6 +5,7 @@
 #include "Chemistry/Database/Contaminations/ReferenceDatabaseContamination.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace chemistry {
 
@@ -75,20 +76,19 @@ std::vector<std::pair<std::string, platform::UUID>> targetCatalogList(const Refe
 
 void saveTarget(const ReferenceDatabase& database, const TargetRecord& target) {
     bool stored = false;
-    database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            stored = TargetTable::contains(target.id, c);
-            if (stored)
-                TargetTable::update(target, target.id, c);
-            else
-                TargetTable::insert(target, c);
-        });
+    referencedatabase::write(database, "the target \"" + target.name + "\"", [&](Connection& c) {
+        stored = TargetTable::contains(target.id, c);
+        if (stored)
+            TargetTable::update(target, target.id, c);
+        else
+            TargetTable::insert(target, c);
     });
     logger().info("{}{}", stored ? " updated target " : " inserted new target ", target.name);
 }
 
 void deleteTarget(const ReferenceDatabase& database, const TargetRecord& target) {
-    database.delete_<TargetTable>(target.id);
+    referencedatabase::deleteRow<TargetTable>(database, target.id,
+                                              "the deletion of the target \"" + target.name + "\"");
 }
 
 std::optional<Contamination> storeContamination(const ReferenceDatabase& database, const Contamination& contamination,

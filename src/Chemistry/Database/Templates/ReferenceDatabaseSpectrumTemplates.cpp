@@ -5,6 +5,7 @@
 #include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace chemistry {
 
@@ -53,13 +54,11 @@ std::vector<std::pair<std::string, platform::UUID>> spectrumTemplateIdentifierLi
 
 void saveSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate) {
     std::optional<bool> updated;
-    database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            if (SpectrumTemplateTable::contains(spectrumTemplate.uuid, c))
-                updated = SpectrumTemplateTable::update(spectrumTemplate, spectrumTemplate.uuid, c);
-            else
-                SpectrumTemplateTable::insert(spectrumTemplate, c);
-        });
+    referencedatabase::write(database, "the spectrum template \"" + spectrumTemplate.name + "\"", [&](Connection& c) {
+        if (SpectrumTemplateTable::contains(spectrumTemplate.uuid, c))
+            updated = SpectrumTemplateTable::update(spectrumTemplate, spectrumTemplate.uuid, c);
+        else
+            SpectrumTemplateTable::insert(spectrumTemplate, c);
     });
     if (!updated)
         logger().info(" inserted new template {}", spectrumTemplate.name);
@@ -70,7 +69,8 @@ void saveSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTempl
 }
 
 void deleteSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate) {
-    database.delete_<SpectrumTemplateTable>(spectrumTemplate.uuid);
+    referencedatabase::deleteRow<SpectrumTemplateTable>(
+        database, spectrumTemplate.uuid, "the deletion of the spectrum template \"" + spectrumTemplate.name + "\"");
 }
 
 bool containsSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate) {
@@ -120,21 +120,19 @@ std::vector<TemplateType> allTemplateTypes(const ReferenceDatabase& database) {
 }
 
 void insertTemplateType(const ReferenceDatabase& database, const TemplateType& type) {
-    database.perform([&](Connection& c) { TemplateTypeTable::insert(type, c); });
+    referencedatabase::write(database, "the template type", [&](Connection& c) { TemplateTypeTable::insert(type, c); });
 }
 
 bool saveTemplateType(const ReferenceDatabase& database, const TemplateType& type) {
-    return database.check([&](Connection& c) {
-        return detail::inSavepoint(c, [&] {
-            if (TemplateTypeTable::containsItem(type, c)) return TemplateTypeTable::update(type, c);
-            TemplateTypeTable::insert(type, c);
-            return true;
-        });
+    return referencedatabase::write(database, "the template type", [&](Connection& c) {
+        if (TemplateTypeTable::containsItem(type, c)) return TemplateTypeTable::update(type, c);
+        TemplateTypeTable::insert(type, c);
+        return true;
     });
 }
 
 void deleteTemplateType(const ReferenceDatabase& database, const TemplateType& type) {
-    database.delete_<TemplateTypeTable>(type.uuid);
+    referencedatabase::deleteRow<TemplateTypeTable>(database, type.uuid, "the deletion of the template type");
 }
 
 bool templateTypeTableExists(const ReferenceDatabase& database) { return database.tableExists<TemplateTypeTable>(); }
