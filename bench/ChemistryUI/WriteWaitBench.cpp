@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,7 +96,8 @@ struct Fixture {
                 if (const auto merged = model->mergeTypes(merging.front())) {
                     auto target = *merged;
                     target.note = "merged " + name;
-                    if (const auto refused = model->saveMerge(target)) throw std::runtime_error(refused->messageText);
+                    if (const auto refused = model->saveMerge(target))
+                        throw std::runtime_error(refused->message.value_or(refused->title));
                 }
                 // The next iteration merges anew.
                 auto again = chemistry::LineType::fromDescriptiveString("Na", std::nullopt, IonType::cation);
