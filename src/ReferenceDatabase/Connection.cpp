@@ -5,7 +5,30 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "ReferenceDatabase/ConnectionYield.hpp"
+
 namespace referencedatabase {
+
+namespace {
+
+/// How often the calling thread holds each connection's lock through ConnectionLock.
+thread_local std::vector<std::pair<sqlite3_mutex*, int>> heldLocks;
+
+int& heldDepth(sqlite3_mutex* mutex) {
+    const auto found = std::find_if(heldLocks.begin(), heldLocks.end(), [mutex](const auto& held) { return held.first == mutex; });
+    if (found != heldLocks.end()) return found->second;
+    return heldLocks.emplace_back(mutex, 0).second;
+}
+
+void forget(sqlite3_mutex* mutex) {
+    std::erase_if(heldLocks, [mutex](const auto& held) { return held.first == mutex; });
+}
+
+} // namespace
 
 SQLiteResultError::SQLiteResultError(std::string message, int code, std::optional<std::string> statementSQL,
                                      int systemError)
@@ -71,8 +94,23 @@ ConnectionPointer openConnection(const std::filesystem::path& path, bool readOnl
 
 ConnectionLock::ConnectionLock(Connection& connection) : mutex_(sqlite3_db_mutex(connection.getHandle())) {
     sqlite3_mutex_enter(mutex_);
+    ++heldDepth(mutex_);
 }
 
-ConnectionLock::~ConnectionLock() { sqlite3_mutex_leave(mutex_); }
+ConnectionLock::~ConnectionLock() {
+    if (--heldDepth(mutex_) == 0) forget(mutex_);
+    sqlite3_mutex_leave(mutex_);
+}
+
+ConnectionYield::ConnectionYield(Connection& connection) : mutex_(sqlite3_db_mutex(connection.getHandle())) {
+    depth_ = std::exchange(heldDepth(mutex_), 0);
+    forget(mutex_);
+    for (int i = 0; i < depth_; ++i) sqlite3_mutex_leave(mutex_);
+}
+
+ConnectionYield::~ConnectionYield() {
+    for (int i = 0; i < depth_; ++i) sqlite3_mutex_enter(mutex_);
+    if (depth_ > 0) heldDepth(mutex_) = depth_;
+}
 
 } // namespace referencedatabase

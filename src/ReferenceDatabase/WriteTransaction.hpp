@@ -5,10 +5,26 @@
 // writer it waits for), so a write that reads first and then writes fails at once while another
 // connection (an update) writes. Taking the write lock first, with BEGIN IMMEDIATE, makes the
 // connection's busy timeout apply; inside a caller's transaction the write is a savepoint of it.
+//
+// What follows a write (its stamps, its notices) must follow only what stays written: a write
+// inside a caller's transaction is undone when that transaction rolls back. `afterCommit` keeps
+// such an action until the outermost write transaction commits, and drops it when the
+// transaction, or the savepoint it was added in, rolls back; `onRollback` undoes what a write did
+// at once outside the database when its transaction rolls back.
+//
+//     inWriteTransaction(c, [&] {
+//         MaterialTable::insert(material, c);
+//         afterCommit(c, [uuid] { post(uuid); });   // only once the material is committed
+//     });
 
 #include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
 
 #include "ReferenceDatabase/Connection.hpp"
+#include "ReferenceDatabase/ReferenceDatabase.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
 namespace referencedatabase {
 
@@ -19,5 +35,68 @@ bool inTransaction(Connection& connection);
 /// throws) or, inside a caller's transaction, a savepoint of it. Fails with the SQLite error
 /// (busy past the timeout, a failed commit) after rolling back.
 void inWriteTransaction(Connection& connection, const std::function<void()>& body);
+
+/// Runs `action` once the outermost write transaction the connection is in has committed; at once
+/// when the connection is in none of `inWriteTransaction`'s. Dropped when that transaction, or
+/// the savepoint of it in which it was added, rolls back. Needs the connection's lock; `action`
+/// runs with it held and must not throw.
+void afterCommit(Connection& connection, std::function<void()> action);
+
+/// Runs `undo` when the write transaction the connection is in, or the savepoint of it in which it
+/// was added, rolls back: for what a write did outside the database (a revision it stamped). Dropped
+/// once the outermost transaction commits, and outside one of `inWriteTransaction`'s. Needs the
+/// connection's lock; must not throw.
+void onRollback(Connection& connection, std::function<void()> undo);
+
+/// Whether the connection is inside one of `inWriteTransaction`'s transactions, whose commit
+/// runs what `afterCommit` was given.
+bool inWriteTransactionLevel(Connection& connection);
+
+/// Whether the error is that of a database busy with another connection's write.
+bool isBusy(const ReferenceDatabaseError& error);
+
+/// The refusal of a write, in words and without SQL text: `what` (such as "the material
+/// \"Olivine\"") was not written, and why.
+ReferenceDatabaseError wordedWriteError(const ReferenceDatabaseError& error, const std::string& what);
+
+/// Runs `body(Connection&)` on the database's connection, held and locked, as one write
+/// transaction (above): it waits its turn while another connection writes, and a failure is
+/// thrown as a ReferenceDatabaseError saying in words that `what` was not written. Every write
+/// of the database goes so (or through the type store, which does the same).
+template <typename F>
+auto write(const ReferenceDatabase& database, const std::string& what, F&& body)
+    -> std::invoke_result_t<F, Connection&> {
+    using Result = std::invoke_result_t<F, Connection&>;
+    try {
+        return database.withConnection([&](Connection& c) -> Result {
+            if constexpr (std::is_void_v<Result>) {
+                inWriteTransaction(c, [&] { body(c); });
+            } else {
+                std::optional<Result> result;
+                inWriteTransaction(c, [&] { result.emplace(body(c)); });
+                return std::move(*result);
+            }
+        });
+    } catch (const ReferenceDatabaseError& error) {
+        throw wordedWriteError(error, what);
+    }
+}
+
+/// Deletes the table's row of the UUID as such a write.
+template <ReferenceDatabaseTable T>
+void deleteRow(const ReferenceDatabase& database, const platform::UUID& id, const std::string& what) {
+    write(database, what, [&](Connection& c) { T::delete_(id, c); });
+}
+
+/// Updates the table's row of the item's UUID, or inserts the item, as such a write.
+template <ReferenceDatabaseTable T>
+void saveRow(const ReferenceDatabase& database, const typename T::Item& item, const std::string& what) {
+    write(database, what, [&](Connection& c) {
+        if (T::containsItem(item, c))
+            T::update(item, c);
+        else
+            T::insert(item, c);
+    });
+}
 
 } // namespace referencedatabase

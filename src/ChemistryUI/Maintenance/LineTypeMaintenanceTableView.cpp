@@ -151,8 +151,8 @@ MaintenanceEditors LineTypeMaintenanceTableView::editors() {
     result.editMergedType = [self, model](const chemistry::LineType& merged) {
         if (!self || !editorOpener()) return;
         editorOpener()(*self, {merged, model->clusterTypes, {}, true, [model](const chemistry::LineType& saved) {
-                                   // Started on the main queue; the save returns at once.
-                                   platform::mainQueue()->execute([model, saved] { model->mergeSelectedTypes(saved); });
+                                   // A refused merge keeps the editor open with what was typed.
+                                   return model->saveMerge(saved);
                                }});
     };
     return result;

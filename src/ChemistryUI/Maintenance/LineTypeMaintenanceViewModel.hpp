@@ -207,6 +207,9 @@ public:
     std::optional<chemistry::LineType> mergeTypes(const std::optional<chemistry::LineType>& target);
     /// Commits the merge of the selected types into the saved type; a failure ends in the alert.
     void mergeSelectedTypes(const chemistry::LineType& merged);
+    /// Commits the merge as above for the merge's editor: none when it was written, else the
+    /// alert of the refusal, which the editor shows while it stays open with what was typed.
+    std::optional<platform::Alert> saveMerge(const chemistry::LineType& merged);
     /// Records every other selected shown type as merged into the target, writes the target (the
     /// fields in which it differs from the merge's read, at that read's revision) and
     /// re-points catalogs and template types to it, all in one savepoint (nothing stays of a

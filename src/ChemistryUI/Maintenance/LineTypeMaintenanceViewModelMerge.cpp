@@ -14,7 +14,7 @@
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/NumberText.hpp"
-#include "ReferenceDatabase/Savepoint.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace chemistryui {
 
@@ -261,6 +261,16 @@ void LineTypeMaintenanceViewModel::mergeSelectedTypes(const LineType& merged) {
     }
 }
 
+std::optional<platform::Alert> LineTypeMaintenanceViewModel::saveMerge(const LineType& merged) {
+    try {
+        commitMerge(merged);
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        log().error("Failed to merge types: {}", error.what());
+        return platform::Alert("Failed to merge types", error);
+    }
+}
+
 void LineTypeMaintenanceViewModel::commitMerge(const LineType& target) {
     isProcessing.send(true);
     std::vector<LineType> merged;
@@ -300,8 +310,10 @@ void LineTypeMaintenanceViewModel::commitMerge(const LineType& target) {
     }
     const auto updateMessage = "Failed to update " + target.formula() + " in reference database";
     try {
-        database.perform([&](referencedatabase::Connection& connection) {
-            referencedatabase::inSavepoint(connection, [&] {
+        // One write transaction: it waits its turn while another connection (an update) writes,
+        // and the line type write inside it is stamped and noticed only once it commits.
+        referencedatabase::write(database, "the merge into " + target.formula(), [&](referencedatabase::Connection&) {
+            {
                 for (const auto& type : merged) {
                     step("Failed to update compatible types in reference database: {}", {},
                          "Failed to update compatible types in reference database", [&] {
@@ -323,7 +335,7 @@ void LineTypeMaintenanceViewModel::commitMerge(const LineType& target) {
                     chemistry::writeLineType(database, write);
                     chemistry::redirectLineTypes(database, merged, target.uuid);
                 });
-            });
+            }
         });
     } catch (const std::exception& error) {
         isProcessing.send(false);

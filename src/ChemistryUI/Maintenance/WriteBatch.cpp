@@ -4,38 +4,9 @@
 #include <string>
 
 #include "ReferenceDatabase/Statement.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace chemistryui {
-
-namespace {
-
-const std::string name = "\"maintenance_batch\"";
-
-bool open(const referencedatabase::ReferenceDatabase& database) {
-    try {
-        database.perform([](referencedatabase::Connection& c) { referencedatabase::execute(c, "SAVEPOINT " + name); });
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-void release(const referencedatabase::ReferenceDatabase& database) {
-    try {
-        database.perform([](referencedatabase::Connection& c) { referencedatabase::execute(c, "RELEASE " + name); });
-    } catch (const std::exception&) {
-        try {
-            database.perform([](referencedatabase::Connection& c) {
-                referencedatabase::execute(c, "ROLLBACK TO " + name);
-                referencedatabase::execute(c, "RELEASE " + name);
-            });
-        } catch (const std::exception&) {
-        }
-        throw;
-    }
-}
-
-} // namespace
 
 void WriteBatch::perform(const referencedatabase::ReferenceDatabase& database, const std::function<void()>& writes) {
     referencedatabase::ConnectionPointer connection;
@@ -48,21 +19,26 @@ void WriteBatch::perform(const referencedatabase::ReferenceDatabase& database, c
     // The connection's lock is recursive: the writes take it again on this thread, other threads
     // wait until the batch has ended.
     const referencedatabase::ConnectionLock lock(*connection);
-    if (!open(database)) {
-        writes();
-        return;
-    }
+    std::exception_ptr failure;
     try {
-        writes();
-    } catch (...) {
-        try {
-            release(database);
-        } catch (const std::exception&) {
-            // The writes' own failure is the one to report.
-        }
-        throw;
+        // One write transaction: it waits its turn while another connection writes, and what
+        // the writes stamp and notice follows its commit.
+        referencedatabase::convertingErrors([&] {
+            referencedatabase::inWriteTransaction(*connection, [&] {
+                try {
+                    writes();
+                } catch (...) {
+                    // Released all the same: the writes that succeeded stay.
+                    failure = std::current_exception();
+                }
+            });
+        });
+    } catch (const referencedatabase::ReferenceDatabaseError& error) {
+        // The writes' own failure is the one to report.
+        if (failure) std::rethrow_exception(failure);
+        throw referencedatabase::wordedWriteError(error, "the changes");
     }
-    release(database);
+    if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace chemistryui

@@ -11,7 +11,7 @@
 #include "Platform/Foundation/Collation.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
-#include "ReferenceDatabase/Savepoint.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace chemistryui {
 
@@ -187,35 +187,34 @@ void MaterialsViewModel::writeBack(const std::vector<Material>& listed) {
     std::set<platform::UUID> listedIDs;
     for (const auto& material : listed) listedIDs.insert(material.id());
     std::vector<std::string> leftOut;
-    database->withConnection([&](referencedatabase::Connection& connection) {
-        referencedatabase::inSavepoint(connection, [&] {
-            leftOut.clear();
-            for (const auto& material : listed) {
-                const auto read = read_.find(material.id());
-                if (read == read_.end()) {
-                    // Added in this window.
-                    chemistry::insertOrUpdateMaterial(*database, material, connection);
-                    continue;
-                }
-                // Only what this window changed, onto the row as stored now; a material another
-                // window deleted meanwhile is not stored again.
-                if (sameFields(material, read->second)) continue;
-                const auto stored = chemistry::material(*database, material.id());
-                if (!stored) {
-                    leftOut.push_back(material.name);
-                    continue;
-                }
-                chemistry::insertOrUpdateMaterial(*database, mergedMaterial(*stored, read->second, material),
-                                                  connection);
+    // One write transaction: it waits its turn while another connection writes, and a refusal
+    // says in words that the materials were not written.
+    referencedatabase::write(*database, "the materials", [&](referencedatabase::Connection& connection) {
+        leftOut.clear();
+        for (const auto& material : listed) {
+            const auto read = read_.find(material.id());
+            if (read == read_.end()) {
+                // Added in this window.
+                chemistry::insertOrUpdateMaterial(*database, material, connection);
+                continue;
             }
-            for (const auto& stored : chemistry::allMaterials(*database)) {
-                // Only what the user removed from this window's listing goes; materials stored
-                // meanwhile by others stay.
-                if (listedIDs.contains(stored.id()) || !knownStored_.contains(stored.id())) continue;
-                logger().debug("delete material {}", stored.name);
-                chemistry::deleteMaterial(*database, stored);
+            // Only what this window changed, onto the row as stored now; a material another
+            // window deleted meanwhile is not stored again.
+            if (sameFields(material, read->second)) continue;
+            const auto stored = chemistry::material(*database, material.id());
+            if (!stored) {
+                leftOut.push_back(material.name);
+                continue;
             }
-        });
+            chemistry::insertOrUpdateMaterial(*database, mergedMaterial(*stored, read->second, material), connection);
+        }
+        for (const auto& stored : chemistry::allMaterials(*database)) {
+            // Only what the user removed from this window's listing goes; materials stored
+            // meanwhile by others stay.
+            if (listedIDs.contains(stored.id()) || !knownStored_.contains(stored.id())) continue;
+            logger().debug("delete material {}", stored.name);
+            chemistry::deleteMaterial(*database, stored);
+        }
     });
     knownStored_ = std::move(listedIDs);
     read_.clear();

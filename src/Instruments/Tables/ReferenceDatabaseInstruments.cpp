@@ -11,6 +11,7 @@
 #include "Instruments/Tables/WaveformDefinitionTable.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "ReferenceDatabase/Savepoint.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace instruments {
 
@@ -90,14 +91,19 @@ void save(const ReferenceDatabase& database, const Spectrometer& spectrometer) {
     bool inserted = false;
     try {
         inserted = database.withConnection([&](Connection& c) {
-            if (!SpectrometerTable::contains(uuid, c)) {
-                SpectrometerTable::insert(spectrometer, c);
-                return true;
-            }
-            // A false update wrote nothing (the savepoint took it back): no success to report.
-            if (!SpectrometerTable::update(spectrometer, uuid, c))
-                throw ReferenceDatabaseError::unknown(named + " was not updated: its stored rows did not change.");
-            return false;
+            bool added = false;
+            // One write transaction: it waits its turn while another connection writes.
+            referencedatabase::inWriteTransaction(c, [&] {
+                if (!SpectrometerTable::contains(uuid, c)) {
+                    SpectrometerTable::insert(spectrometer, c);
+                    added = true;
+                    return;
+                }
+                // A false update wrote nothing (the savepoint took it back): no success to report.
+                if (!SpectrometerTable::update(spectrometer, uuid, c))
+                    throw ReferenceDatabaseError::unknown(named + " was not updated: its stored rows did not change.");
+            });
+            return added;
         });
     } catch (const ReferenceDatabaseError& error) {
         // The savepoint has taken the write back; say which spectrometer it was, keeping the SQLite details.
@@ -112,7 +118,7 @@ void save(const ReferenceDatabase& database, const Spectrometer& spectrometer) {
 }
 
 void remove(const ReferenceDatabase& database, const Spectrometer& spectrometer) {
-    database.delete_<SpectrometerTable>(spectrometer.uuid());
+    referencedatabase::deleteRow<SpectrometerTable>(database, spectrometer.uuid(), "the deletion of the spectrometer");
 }
 
 } // namespace instruments

@@ -13,6 +13,7 @@
 
 #include "Instruments/Spectrometer/Spectrometer.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace instruments {
 
@@ -24,7 +25,8 @@ void dropInstrumentTables(const referencedatabase::ReferenceDatabase& database);
 /// Inserts the item when its UUID has no row (true), else updates it (the update's answer).
 template <typename Table>
 bool saveDefinition(const referencedatabase::ReferenceDatabase& database, const typename Table::Item& item) {
-    return database.check([&](referencedatabase::Connection& connection) {
+    return referencedatabase::write(database, "the instrument definition",
+                                    [&](referencedatabase::Connection& connection) {
         const auto uuid = Table::uuidOf(item);
         if (!Table::contains(uuid, connection)) {
             Table::insert(item, connection);

@@ -28,6 +28,7 @@
 #include "Platform/Foundation/TextDecoding.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
+#include "UIExtensions/AnsweringLoop.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
@@ -398,6 +399,8 @@ int main(int argc, char** argv) {
             return text.toStdString();
         });
     platformqt::installApplicationExecutors();
+    // A write that waits for the reference database (an update holds it) waits off the main thread.
+    uiextensions::installAnsweringLoop();
     const bool check = commandLine.checkStartup;
     platform::installAlertPresenter([check](const platform::UserAlert& alert) {
         std::cerr << "velorametrics: " << alert.messageText << ": " << alert.informativeText << "\n";

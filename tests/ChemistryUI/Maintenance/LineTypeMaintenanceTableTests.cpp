@@ -189,7 +189,8 @@ TEST_F(LineTypeMaintenanceTableTest, OpensTheEditorsAndTheirSavesReachTheViewMod
     requests[0].save(edited);
     EXPECT_EQ(stored(a.uuid)->shortName, "edited");
 
-    // The merged-type editor: no candidates, saving without change, the merge after the save.
+    // The merged-type editor: no candidates, saving without change; the save commits the merge and
+    // answers the editor (a refused one keeps it open).
     model->selectedRowIDs.send(LineTypeMaintenanceViewModel::Selection{a.uuid, b.uuid});
     const auto menu = table->rowMenu(0);
     const auto merge = std::find_if(menu.begin(), menu.end(), [](const auto& e) { return e.label == "Merge Types"; });
@@ -198,9 +199,7 @@ TEST_F(LineTypeMaintenanceTableTest, OpensTheEditorsAndTheirSavesReachTheViewMod
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_TRUE(requests[1].alwaysAllowSave);
     EXPECT_TRUE(requests[1].mainIsotopologues.empty());
-    requests[1].save(requests[1].lineType);
-    EXPECT_EQ(model->rows.value().size(), 3u) << "the merge runs after the save returns";
-    executor->runUntilIdle();
+    EXPECT_FALSE(requests[1].save(requests[1].lineType)) << "written";
     EXPECT_EQ(model->rows.value().size(), 2u);
     EXPECT_EQ(chemistry::compatibleType(*database.database, b.uuid), a.uuid);
 

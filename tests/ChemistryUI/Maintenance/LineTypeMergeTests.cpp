@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 
+#include <sqlite3.h>
+
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
@@ -372,6 +374,37 @@ TEST_F(LineTypeMergeTest, AFailureAtAnyStepLeavesTheDatabaseAndTheRowsAsTheyWere
         referencedatabase::execute(*database.database->database(), "DROP TRIGGER refuse");
         model->presentAlert.send(false);
     }
+}
+
+// A merge saved while another connection writes (an update) waits its turn; one that waited too
+// long is refused in words, without SQL, with nothing written: the merge editor gets the alert and
+// stays open with what was typed, and the same save lands once the database is free.
+TEST_F(LineTypeMergeTest, AMergeTheBusyDatabaseRefusesKeepsItsEditorAndWritesNothing) {
+    select({b, c});
+    auto merged = model->mergeTypes(c);
+    ASSERT_TRUE(merged);
+    merged->note = "merged in the editor";
+    auto& connection = *database.database->database();
+    sqlite3_busy_timeout(connection.getHandle(), 50);
+    const auto other = referencedatabase::openConnection(database.folder.path / "reference.sqlite", false, false);
+    referencedatabase::execute(*other, "BEGIN IMMEDIATE");
+    const auto before = dump();
+    const auto refused = model->saveMerge(*merged);
+    referencedatabase::execute(*other, "ROLLBACK");
+    ASSERT_TRUE(refused);
+    const auto message = refused->message.value_or("");
+    EXPECT_NE(message.find("busy with another write"), std::string::npos) << message;
+    EXPECT_NE(message.find("was not written"), std::string::npos) << message;
+    for (const char* sql : {"INSERT", "Compatability", "SAVEPOINT", "Optional("})
+        EXPECT_EQ(message.find(sql), std::string::npos) << message;
+    EXPECT_EQ(dump(), before);
+    EXPECT_EQ(model->rows.value().size(), 3u);
+    EXPECT_FALSE(model->presentAlert.value()) << "the editor shows it, not the window";
+
+    sqlite3_busy_timeout(connection.getHandle(), 10'000);
+    EXPECT_FALSE(model->saveMerge(*merged));
+    EXPECT_EQ(model->rows.value().size(), 2u);
+    EXPECT_EQ(committed(c.uuid)->note, "merged in the editor");
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "Chemistry/Database/Catalogs/CatalogMerge.hpp"
 #include "Chemistry/Database/Catalogs/TypeCatalogRecord.hpp"
 #include "Chemistry/Database/Catalogs/TypeStore.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 #include "Chemistry/Database/Schema/ArrayColumns.hpp"
 #include "Chemistry/Database/Schema/TableSchema.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
@@ -329,7 +330,7 @@ SavedCatalog<typename Table::ItemTable::Item> saveCatalog(const referencedatabas
     const auto& revisions = state->of(Table::typeKind);
     // Taken before the write: a type deleted after it is left out of a later save, not listed again.
     const auto revision = revisions.current();
-    database.perform([&](referencedatabase::Connection& c) {
+    referencedatabase::write(database, "the catalog \"" + catalog.name + "\"", [&](referencedatabase::Connection& c) {
         inSavepoint(c, [&] {
             auto target = catalog;
             const auto current = Table::item(catalog.uuid, c);

@@ -6,6 +6,7 @@
 #include "Platform/Foundation/Error.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseTable.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace chemistry {
 
@@ -182,22 +183,18 @@ std::optional<std::vector<platform::UUID>> compatibles(const referencedatabase::
 
 void setCompatible(const referencedatabase::ReferenceDatabase& database, const platform::UUID& u,
                    const platform::UUID& v) {
-    database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            if (CompatibilityTable::contains(u, c))
-                CompatibilityTable::update(u, v, c);
-            else
-                CompatibilityTable::insert(u, v, c);
-        });
+    referencedatabase::write(database, "the record of a merged type", [&](Connection& c) {
+        if (CompatibilityTable::contains(u, c))
+            CompatibilityTable::update(u, v, c);
+        else
+            CompatibilityTable::insert(u, v, c);
     });
 }
 
 void updateCompatible(const referencedatabase::ReferenceDatabase& database, const platform::UUID& u,
                       const platform::UUID& v) {
-    database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            if (CompatibilityTable::contains(u, c)) CompatibilityTable::update(u, v, c);
-        });
+    referencedatabase::write(database, "the record of a merged type", [&](Connection& c) {
+        if (CompatibilityTable::contains(u, c)) CompatibilityTable::update(u, v, c);
     });
 }
 

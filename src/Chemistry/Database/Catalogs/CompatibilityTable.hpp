@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Chemistry/Database/Schema/TableSupport.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/UUID.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
@@ -103,7 +104,7 @@ template <typename ItemTable>
 bool saveUnlessSuperseded(const referencedatabase::ReferenceDatabase& database, const typename ItemTable::Item& type,
                           const platform::Logger& logger) {
     bool superseded = false;
-    const bool result = database.check([&](referencedatabase::Connection& c) {
+    const bool result = referencedatabase::write(database, "the type " + type.name, [&](referencedatabase::Connection& c) {
         return inSavepoint(c, [&] {
             if (ItemTable::contains(type.uuid, c)) return ItemTable::update(type, c);
             superseded = CompatibilityTable::contains(type.uuid, c);

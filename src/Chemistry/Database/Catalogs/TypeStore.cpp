@@ -39,19 +39,44 @@ bool Revisions::deletedSince(const platform::UUID& uuid, std::uint64_t readRevis
     return found != deleted_.end() && found->second > readRevision;
 }
 
-void Revisions::stamp(const std::map<platform::UUID, std::vector<std::size_t>>& changed,
-                      const std::vector<platform::UUID>& deleted) {
+Revisions::Stamped Revisions::stamp(const std::map<platform::UUID, std::vector<std::size_t>>& changed,
+                                    const std::vector<platform::UUID>& deleted) {
     const std::lock_guard lock(mutex_);
-    const auto revision = ++revision_;
+    Stamped stamped;
+    const auto revision = stamped.revision = ++revision_;
     for (const auto& [uuid, fields] : changed) {
         if (fields.empty()) continue;
         auto& at = changedAt_[uuid];
+        auto& before = stamped.fields[uuid];
         for (const auto i : fields) {
             if (at.size() <= i) at.resize(i + 1, 0);
+            before.emplace_back(i, at[i]);
             at[i] = revision;
         }
     }
-    for (const auto& uuid : deleted) deleted_[uuid] = revision;
+    for (const auto& uuid : deleted) {
+        const auto found = deleted_.find(uuid);
+        stamped.deleted.emplace(uuid, found == deleted_.end() ? std::nullopt : std::optional(found->second));
+        deleted_[uuid] = revision;
+    }
+    return stamped;
+}
+
+void Revisions::unstamp(const Stamped& stamped) {
+    const std::lock_guard lock(mutex_);
+    for (const auto& [uuid, fields] : stamped.fields) {
+        auto& at = changedAt_[uuid];
+        for (const auto& [i, before] : fields)
+            if (i < at.size() && at[i] == stamped.revision) at[i] = before;
+    }
+    for (const auto& [uuid, before] : stamped.deleted) {
+        const auto found = deleted_.find(uuid);
+        if (found == deleted_.end() || found->second != stamped.revision) continue;
+        if (before)
+            found->second = *before;
+        else
+            deleted_.erase(found);
+    }
 }
 
 std::shared_ptr<ConnectionStore> storeOf(const ReferenceDatabase& database) {
@@ -68,43 +93,62 @@ std::shared_ptr<ConnectionStore> storeOf(const ReferenceDatabase& database) {
 
 namespace {
 
-bool isBusy(const ReferenceDatabaseError& error) {
-    const auto primary = error.code() & 0xff;
-    return error.kind() == ReferenceDatabaseError::Kind::sqliteError && (primary == SQLITE_BUSY || primary == SQLITE_LOCKED);
-}
-
 ReferenceDatabaseError busy() { return ReferenceDatabaseError::sqliteError("database is locked", SQLITE_BUSY, std::nullopt); }
+
+/// The store whose commit gate this thread holds for its own write, if any: a write nested in it
+/// takes the gate no second time.
+thread_local const ConnectionStore* gateHeld = nullptr;
+
+struct GateHeld {
+    explicit GateHeld(const ConnectionStore& store) { gateHeld = &store; }
+    ~GateHeld() { gateHeld = nullptr; }
+    GateHeld(const GateHeld&) = delete;
+    GateHeld& operator=(const GateHeld&) = delete;
+};
 
 } // namespace
 
-ReferenceDatabaseError wordedWriteError(const ReferenceDatabaseError& error, const std::string& what) {
-    if (!isBusy(error)) return error;
-    return ReferenceDatabaseError::unknown("The reference database is busy with another write (such as an update of "
-                                           "the database), so " +
-                                           what + " was not written. Nothing was changed; try again in a moment.");
-}
-
 void inWriteTransaction(ConnectionStore& store, Connection& connection, const std::function<void()>& body,
-                        const std::function<void()>& committed) {
+                        const std::function<AfterWrite()>& committed) {
     referencedatabase::convertingErrors([&] {
+        AfterWrite after;
         if (referencedatabase::inTransaction(connection)) {
             // Inside the caller's transaction: a savepoint of it. A writer on another connection
             // that holds the gate waits for this connection's reads to end, so this one does not
             // wait for the gate in turn.
-            std::unique_lock gate(store.commitGate, std::try_to_lock);
-            if (!gate.owns_lock()) throw busy();
-            referencedatabase::inWriteTransaction(connection, body);
-            committed();
+            std::unique_lock gate(store.commitGate, std::defer_lock);
+            if (gateHeld != &store && !gate.try_lock()) throw busy();
+            referencedatabase::inWriteTransaction(connection, [&] {
+                body();
+                after = committed();
+            });
+            if (!after.stamp) return;
+            auto unstamp = after.stamp();
+            if (!referencedatabase::inWriteTransactionLevel(connection)) {
+                // A transaction not opened as a write transaction: its commit is not seen, so the
+                // write counts as committed with its savepoint, as it did before.
+                after.notice();
+                return;
+            }
+            // Stamped now, so that a later write of the same transaction is checked against it;
+            // taken back when the caller's transaction rolls back, and noticed only once it commits.
+            referencedatabase::onRollback(connection, std::move(unstamp));
+            referencedatabase::afterCommit(connection, std::move(after.notice));
             return;
         }
         // The gate is taken once the write lock is held: the writer on another connection holds
         // it only from before its COMMIT, when this connection cannot hold that lock.
         std::unique_lock<std::mutex> gate;
+        std::optional<GateHeld> held;
         referencedatabase::inWriteTransaction(connection, [&] {
             gate = std::unique_lock(store.commitGate);
+            held.emplace(store);
             body();
+            after = committed();
         });
-        committed();
+        if (!after.stamp) return;
+        after.stamp();
+        after.notice();
     });
 }
 

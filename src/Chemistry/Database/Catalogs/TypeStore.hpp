@@ -40,6 +40,7 @@
 #include "Platform/Observation/Cancellable.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace platform {
 class Logger;
@@ -93,9 +94,18 @@ public:
                                          std::uint64_t readRevision) const;
     /// Whether the type was deleted after `readRevision`.
     bool deletedSince(const platform::UUID& uuid, std::uint64_t readRevision) const;
+    /// What a stamp replaced, for taking it back.
+    struct Stamped {
+        std::uint64_t revision = 0;
+        std::map<platform::UUID, std::vector<std::pair<std::size_t, std::uint64_t>>> fields;
+        std::map<platform::UUID, std::optional<std::uint64_t>> deleted;
+    };
     /// Stamps the changed fields (by index) of each type and the deleted types with one new revision.
-    void stamp(const std::map<platform::UUID, std::vector<std::size_t>>& changed,
-               const std::vector<platform::UUID>& deleted);
+    Stamped stamp(const std::map<platform::UUID, std::vector<std::size_t>>& changed,
+                  const std::vector<platform::UUID>& deleted);
+    /// Takes a stamp back (its write was rolled back): its fields and deletions count from their
+    /// earlier revisions again. The count itself stays, so that no read revision is handed out twice.
+    void unstamp(const Stamped& stamped);
 
 private:
     mutable std::mutex mutex_;
@@ -118,16 +128,21 @@ struct ConnectionStore {
 /// opened again (a restart, an update's new file) starts with revisions of its own.
 std::shared_ptr<ConnectionStore> storeOf(const ReferenceDatabase& database);
 
-/// Runs `body()` on the held connection as one write transaction (see above), then `committed()`
-/// once the write is committed, both under the commit gate. A database busy past the busy
-/// timeout fails with a worded ReferenceDatabaseError that says nothing was written.
-void inWriteTransaction(ConnectionStore& store, Connection& connection, const std::function<void()>& body,
-                        const std::function<void()>& committed);
+/// What follows a write once it is committed: the stamps (giving back how to take them back) and
+/// the notices, each owning what it needs; none for a write that wrote nothing.
+struct AfterWrite {
+    std::function<std::function<void()>()> stamp;
+    std::function<void()> notice;
+};
 
-/// The worded error of a write that found the database busy with another connection's write; the
-/// error itself for any other.
-referencedatabase::ReferenceDatabaseError wordedWriteError(const referencedatabase::ReferenceDatabaseError& error,
-                                                           const std::string& what);
+/// Runs `body()` on the held connection as one write transaction (see above) under the commit
+/// gate; `committed()`, called when `body()` returned, gives what follows. In a transaction of its
+/// own the stamps and notices follow its COMMIT. Inside a caller's write transaction the stamps are
+/// taken at once (a later write of the same transaction reads them) and taken back when the
+/// caller's transaction rolls back, and the notices wait for its COMMIT. A database busy past the
+/// busy timeout fails with a worded ReferenceDatabaseError that says nothing was written.
+void inWriteTransaction(ConnectionStore& store, Connection& connection, const std::function<void()>& body,
+                        const std::function<AfterWrite()>& committed);
 
 /// Posts the notice for each UUID on the main thread.
 void post(const char* notification, const std::vector<platform::UUID>& uuids, TypeWriter writer);
@@ -150,10 +165,11 @@ template <typename Kind> std::string fieldList(const std::vector<std::size_t>& f
     return text;
 }
 
-template <typename Kind> void stamp(ConnectionStore& store, const TypeChanges<typename Kind::Fields>& changes) {
+template <typename Kind>
+Revisions::Stamped stamp(ConnectionStore& store, const TypeChanges<typename Kind::Fields>& changes) {
     std::map<platform::UUID, std::vector<std::size_t>> changed;
     for (const auto& [uuid, fields] : changes.changed) changed.emplace(uuid, indices(fields));
-    store.of(Kind::kind).stamp(changed, changes.deleted);
+    return store.of(Kind::kind).stamp(changed, changes.deleted);
 }
 
 template <typename Kind> std::uint64_t revision(const ReferenceDatabase& database) {
@@ -219,19 +235,22 @@ bool write(const ReferenceDatabase& database, const TypeWrite<typename Kind::Ite
                     result = Kind::Table::update(next, c);
                     written = true;
                 },
-                [&] {
+                [&]() -> AfterWrite {
+                    if (!written) return {};
                     // A new type was read by nobody before: its first value refuses no later write.
-                    if (!written) return;
                     TypeChanges<Fields> stamped;
                     if (changed.any()) stamped.changed.emplace(uuid, changed);
-                    stamp<Kind>(*state, stamped);
+                    return {[state, stamped = std::move(stamped)]() -> std::function<void()> {
+                                const auto taken = stamp<Kind>(*state, stamped);
+                                return [state, taken] { state->of(Kind::kind).unstamp(taken); };
+                            },
+                            [uuid, writer = request.writer] { post(Kind::notification, {uuid}, writer); }};
                 });
         });
     } catch (const referencedatabase::ReferenceDatabaseError& error) {
-        throw wordedWriteError(error, "the " + storedName);
+        throw referencedatabase::wordedWriteError(error, "the " + storedName);
     }
     if (superseded) Kind::logger().info("Compatible type exist for {}", Kind::logName(request.value));
-    if (written) post(Kind::notification, {uuid}, request.writer);
     return result;
 }
 

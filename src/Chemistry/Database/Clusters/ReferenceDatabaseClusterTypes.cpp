@@ -60,27 +60,30 @@ void deleteClusterTypes(const ReferenceDatabase& database, const std::vector<Clu
 
 void deleteClusterTypesWith(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids) {
     std::vector<platform::UUID> rewritten;
-    database.perform([&](Connection& c) {
-        // One write transaction: it waits its turn while another connection writes.
-        referencedatabase::inWriteTransaction(c, [&] {
-            for (const auto& [catalog, list] : ClusterTypeLibraryTable::clusterTypeUUIDs(c)) {
-                std::vector<platform::UUID> remaining;
-                std::copy_if(list.begin(), list.end(), std::back_inserter(remaining), [&](const platform::UUID& u) {
-                    return std::find(uuids.begin(), uuids.end(), u) == uuids.end();
-                });
-                ClusterTypeLibraryTable::setClusterTypeUUIDs(remaining, catalog, c);
-                rewritten.push_back(catalog);
-            }
-            ClusterTypeTable::deleteUUIDs(uuids, c);
-        });
+    // One write transaction: it waits its turn while another connection writes.
+    referencedatabase::write(database, "the deletion of the cluster types", [&](Connection& c) {
+        for (const auto& [catalog, list] : ClusterTypeLibraryTable::clusterTypeUUIDs(c)) {
+            std::vector<platform::UUID> remaining;
+            std::copy_if(list.begin(), list.end(), std::back_inserter(remaining), [&](const platform::UUID& u) {
+                return std::find(uuids.begin(), uuids.end(), u) == uuids.end();
+            });
+            ClusterTypeLibraryTable::setClusterTypeUUIDs(remaining, catalog, c);
+            rewritten.push_back(catalog);
+        }
+        ClusterTypeTable::deleteUUIDs(uuids, c);
+        // Stamped and noticed once the outermost write transaction commits.
+        referencedatabase::afterCommit(
+            c, [&database, uuids] { store::postDeleted<store::ClusterTypeKind>(database, uuids, TypeWriter::user); });
     });
     for (const auto& catalog : rewritten) librariesLogger().info(" update library {}", catalog.uuidString());
-    store::postDeleted<store::ClusterTypeKind>(database, uuids, TypeWriter::user);
 }
 
 void insertClusterType(const ReferenceDatabase& database, const ClusterType& type) {
-    database.perform([&](Connection& c) { ClusterTypeTable::insert(type, c); });
-    store::post(clusterTypeDidChangeNotification, {type.uuid}, TypeWriter::user);
+    referencedatabase::write(database, "the cluster type " + type.name, [&](Connection& c) {
+        ClusterTypeTable::insert(type, c);
+        referencedatabase::afterCommit(
+            c, [uuid = type.uuid] { store::post(clusterTypeDidChangeNotification, {uuid}, TypeWriter::user); });
+    });
 }
 
 std::optional<std::vector<ClusterType>> clusterTypesWith(const ReferenceDatabase& database,
@@ -163,20 +166,20 @@ SavedCatalog<ClusterType> saveClusterTypeLibrary(const ReferenceDatabase& databa
     std::vector<platform::UUID> added;
     SavedCatalog<ClusterType> saved;
     // One write transaction: it waits its turn while another connection writes.
-    database.perform([&](Connection& c) {
-        referencedatabase::inWriteTransaction(c, [&] {
-            saved = detail::saveCatalog<ClusterTypeLibraryTable>(
-                database, catalog, read, librariesLogger(), " updated cluster type library ", " inserted new cluster type library ",
-                [&added](std::vector<platform::UUID> inserted) { added = std::move(inserted); });
-        });
+    referencedatabase::write(database, "the catalog \"" + catalog.name + "\"", [&](Connection& c) {
+        saved = detail::saveCatalog<ClusterTypeLibraryTable>(
+            database, catalog, read, librariesLogger(), " updated cluster type library ", " inserted new cluster type library ",
+            [&added](std::vector<platform::UUID> inserted) { added = std::move(inserted); });
+        // The catalog's new types are rows that windows listing the database show, once committed.
+        referencedatabase::afterCommit(
+            c, [added] { store::post(clusterTypeDidChangeNotification, added, TypeWriter::user); });
     });
-    // The catalog's new types are rows that windows listing the database show.
-    store::post(clusterTypeDidChangeNotification, added, TypeWriter::user);
     return saved;
 }
 
 void deleteClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog) {
-    database.delete_<ClusterTypeLibraryTable>(catalog.uuid);
+    referencedatabase::deleteRow<ClusterTypeLibraryTable>(database, catalog.uuid,
+                                                          "the deletion of the catalog \"" + catalog.name + "\"");
 }
 
 void createClusterTypeTables(const ReferenceDatabase& database) {

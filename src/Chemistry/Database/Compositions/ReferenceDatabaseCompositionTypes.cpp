@@ -42,8 +42,11 @@ std::vector<CompositionType> compositionTypesMatching(const ReferenceDatabase& d
 }
 
 void insertCompositionType(const ReferenceDatabase& database, const CompositionType& type) {
-    database.perform([&](Connection& c) { CompositionTypeTable::insert(type, c); });
-    store::post(compositionTypeDidChangeNotification, {type.uuid}, TypeWriter::user);
+    referencedatabase::write(database, "the composition type " + type.name, [&](Connection& c) {
+        CompositionTypeTable::insert(type, c);
+        referencedatabase::afterCommit(
+            c, [uuid = type.uuid] { store::post(compositionTypeDidChangeNotification, {uuid}, TypeWriter::user); });
+    });
 }
 
 bool saveCompositionType(const ReferenceDatabase& database, const CompositionType& type) {
@@ -52,8 +55,13 @@ bool saveCompositionType(const ReferenceDatabase& database, const CompositionTyp
 }
 
 void deleteCompositionType(const ReferenceDatabase& database, const CompositionType& type) {
-    database.delete_<CompositionTypeTable>(type.uuid);
-    store::postDeleted<store::CompositionTypeKind>(database, {type.uuid}, TypeWriter::user);
+    referencedatabase::write(database, "the deletion of the composition type " + type.name, [&](Connection& c) {
+        CompositionTypeTable::delete_(type.uuid, c);
+        // Stamped and noticed once the outermost write transaction commits.
+        referencedatabase::afterCommit(c, [&database, uuid = type.uuid] {
+            store::postDeleted<store::CompositionTypeKind>(database, {uuid}, TypeWriter::user);
+        });
+    });
 }
 
 std::vector<CompositionType> allCompositionTypes(const ReferenceDatabase& database) {
@@ -84,7 +92,7 @@ std::vector<CompositionType> CompositionTypeRows::query(const Database& database
     return compositionTypesMatching(database, filter);
 }
 void CompositionTypeRows::save(const Database& database, const CompositionType& type) {
-    database.save<CompositionTypeTable>(type);
+    referencedatabase::saveRow<CompositionTypeTable>(database, type, "the composition type " + type.name);
 }
 
 
@@ -141,21 +149,21 @@ SavedCatalog<CompositionType> saveCompositionTypeLibrary(const ReferenceDatabase
     std::vector<platform::UUID> added;
     SavedCatalog<CompositionType> saved;
     // One write transaction: it waits its turn while another connection writes.
-    database.perform([&](Connection& c) {
-        referencedatabase::inWriteTransaction(c, [&] {
-            saved = detail::saveCatalog<CompositionTypeLibraryTable>(
-                database, catalog, read, librariesLogger(), " updated composition types library ",
-                " inserted new composition types library ",
-                [&added](std::vector<platform::UUID> inserted) { added = std::move(inserted); });
-        });
+    referencedatabase::write(database, "the catalog \"" + catalog.name + "\"", [&](Connection& c) {
+        saved = detail::saveCatalog<CompositionTypeLibraryTable>(
+            database, catalog, read, librariesLogger(), " updated composition types library ",
+            " inserted new composition types library ",
+            [&added](std::vector<platform::UUID> inserted) { added = std::move(inserted); });
+        // The catalog's new types are rows that windows listing the database show, once committed.
+        referencedatabase::afterCommit(
+            c, [added] { store::post(compositionTypeDidChangeNotification, added, TypeWriter::user); });
     });
-    // The catalog's new types are rows that windows listing the database show.
-    store::post(compositionTypeDidChangeNotification, added, TypeWriter::user);
     return saved;
 }
 
 void deleteCompositionTypeLibrary(const ReferenceDatabase& database, const CompositionTypeCatalogRecord& catalog) {
-    database.delete_<CompositionTypeLibraryTable>(catalog.uuid);
+    referencedatabase::deleteRow<CompositionTypeLibraryTable>(database, catalog.uuid,
+                                                              "the deletion of the catalog \"" + catalog.name + "\"");
 }
 
 void createCompositionTypeTables(const ReferenceDatabase& database) {
@@ -177,7 +185,8 @@ bool compositionTypeLibraryColumnExists(const ReferenceDatabase& database, const
 CompositionType referenceCompositionType(const ReferenceDatabase& database, const CompositionType& type) {
     enum class Outcome { stored, matched, added };
     Outcome outcome = Outcome::stored;
-    const auto result = database.withConnection([&](Connection& c) {
+    // A write transaction: the lookup may add the type, and waits its turn for that.
+    const auto result = referencedatabase::write(database, "the composition type " + type.name, [&](Connection& c) {
         return detail::inSavepoint(c, [&] {
             if (CompositionTypeTable::contains(type.uuid, c)) return type;
             for (auto& candidate : CompositionTypeTable::query(type.name, c))

@@ -2,6 +2,7 @@
 
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace chemistry {
 
@@ -34,7 +35,8 @@ bool containsContamination(const ReferenceDatabase& database, const platform::UU
 }
 
 void insertContamination(const ReferenceDatabase& database, const Contamination& contamination) {
-    database.perform([&](Connection& c) { ContaminationTable::insert(contamination, c); });
+    referencedatabase::write(database, "the contamination " + specieFormula(contamination),
+                   [&](Connection& c) { ContaminationTable::insert(contamination, c); });
 }
 
 std::optional<Contamination> contamination(const ReferenceDatabase& database, const platform::UUID& uuid) {
@@ -48,7 +50,8 @@ std::optional<std::vector<Contamination>> allContaminations(const ReferenceDatab
 }
 
 void saveContamination(const ReferenceDatabase& database, const Contamination& contamination) {
-    database.perform([&](Connection& c) { insertOrUpdateContamination(database, contamination, c); });
+    referencedatabase::write(database, "the contamination " + specieFormula(contamination),
+                   [&](Connection& c) { insertOrUpdateContamination(database, contamination, c); });
 }
 
 void insertOrUpdateContamination(const ReferenceDatabase&, const Contamination& contamination,
@@ -66,7 +69,8 @@ void insertOrUpdateContamination(const ReferenceDatabase&, const Contamination& 
 }
 
 void deleteContamination(const ReferenceDatabase& database, const Contamination& contamination) {
-    database.delete_<ContaminationTable>(contamination.uuid);
+    referencedatabase::deleteRow<ContaminationTable>(database, contamination.uuid,
+                                         "the deletion of the contamination " + specieFormula(contamination));
 }
 
 std::optional<Contamination> ContaminationRows::item(const Database& d, const platform::UUID& uuid) {

@@ -17,6 +17,7 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "Primitives/Locking/Locked.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace chemistry {
 
@@ -34,10 +35,10 @@ primitives::Locked<ProgramWriteRecording>& recordingHook() {
 }
 
 /// Stamps the changed fields of each type with one new revision, and the deleted types.
-void stamp(store::ConnectionStore& state, const LineTypeChanges& changes) {
+store::Revisions::Stamped stamp(store::ConnectionStore& state, const LineTypeChanges& changes) {
     std::map<platform::UUID, std::vector<std::size_t>> changed;
     for (const auto& [uuid, fields] : changes.changed) changed.emplace(uuid, store::indices(fields));
-    revisionsOf(state).stamp(changed, changes.deleted);
+    return revisionsOf(state).stamp(changed, changes.deleted);
 }
 
 void writeProvenance(const LineType& lineType, Connection& c) {
@@ -197,16 +198,23 @@ bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& reque
                     if (next) stamped.changed.emplace(uuid, changed);
                     written = true;
                 },
-                // Stamped once committed: a write that fails leaves no revision the rows never took.
-                [&] {
-                    if (written) stamp(*state, stamped);
+                // Stamped and noticed once committed: a write that fails, or the caller's
+                // transaction it was part of, leaves no revision the rows never took.
+                [&]() -> store::AfterWrite {
+                    if (!written) return {};
+                    return {[state, stamped]() -> std::function<void()> {
+                                const auto taken = stamp(*state, stamped);
+                                return [state, taken] { revisionsOf(*state).unstamp(taken); };
+                            },
+                            [uuid, writer = request.writer] {
+                                store::post(lineTypeDidChangeNotification, {uuid}, writer);
+                            }};
                 });
         });
     } catch (const referencedatabase::ReferenceDatabaseError& error) {
-        throw store::wordedWriteError(error, "the line type " + storedName);
+        throw referencedatabase::wordedWriteError(error, "the line type " + storedName);
     }
     if (superseded) logger().info("Compatible type exist for {}", request.value.formula());
-    if (written) postLineTypeChanges(database, {uuid}, request.writer);
     return result;
 }
 

@@ -64,7 +64,8 @@ void LineTypeLibraryRows::save(const Database& database, const LineTypeLibrary& 
     saveLineTypeLibrary(database, recordOf(library));
 }
 void LineTypeLibraryRows::remove(const Database& database, const LineTypeLibrary& library) {
-    database.delete_<LineTypeLibraryTable>(library.uuid());
+    referencedatabase::deleteRow<LineTypeLibraryTable>(database, library.uuid(),
+                                                       "the deletion of the catalog \"" + library.name() + "\"");
 }
 std::shared_ptr<LineTypeLibrary> LineTypeLibraryRows::withIdentifier(const Database& database,
                                                                      const std::string& identifier) {
@@ -113,17 +114,18 @@ namespace {
 void redirect(const ReferenceDatabase& database, const std::vector<LineType>& replaced, const platform::UUID& replacing,
               bool deleteReplaced) {
     const auto uuids = uuidsBesides(replaced, replacing);
-    database.perform([&](Connection& c) {
-        // One write transaction: it waits its turn while another connection writes.
-        referencedatabase::inWriteTransaction(c, [&] {
-            if (deleteReplaced)
-                replaceLineTypesInLibraries(uuids, replacing, c);
-            else
-                redirectInLibraries(uuids, replacing, c);
-            replaceLineTypesInTemplateTypes(uuids, replacing, c);
-        });
+    // One write transaction: it waits its turn while another connection writes.
+    referencedatabase::write(database, "the catalogs and template types naming the merged types", [&](Connection& c) {
+        if (deleteReplaced)
+            replaceLineTypesInLibraries(uuids, replacing, c);
+        else
+            redirectInLibraries(uuids, replacing, c);
+        replaceLineTypesInTemplateTypes(uuids, replacing, c);
+        // Stamped and noticed once the outermost write transaction (a merge's) commits.
+        if (deleteReplaced)
+            referencedatabase::afterCommit(
+                c, [&database, uuids] { postLineTypeChanges(database, uuids, LineTypeWriter::user, true); });
     });
-    if (deleteReplaced) postLineTypeChanges(database, uuids, LineTypeWriter::user, true);
 }
 
 } // namespace
@@ -158,20 +160,19 @@ void replaceLineTypesInTemplateTypes(const std::vector<platform::UUID>& replaced
 void saveLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibraryRecord& library) {
     bool stored = false;
     std::vector<platform::UUID> added;
-    database.perform([&](Connection& c) {
-        // One write transaction: it waits its turn while another connection writes.
-        referencedatabase::inWriteTransaction(c, [&] {
-            for (const auto& lineType : library.catalogItems)
-                if (!LineTypeTable::contains(lineType.uuid, c)) added.push_back(lineType.uuid);
-            stored = LineTypeLibraryTable::contains(library.uuid, c);
-            if (stored)
-                LineTypeLibraryTable::update(library, library.uuid, c);
-            else
-                LineTypeLibraryTable::insert(library, c);
-        });
+    // One write transaction: it waits its turn while another connection writes.
+    referencedatabase::write(database, "the catalog \"" + library.name + "\"", [&](Connection& c) {
+        for (const auto& lineType : library.catalogItems)
+            if (!LineTypeTable::contains(lineType.uuid, c)) added.push_back(lineType.uuid);
+        stored = LineTypeLibraryTable::contains(library.uuid, c);
+        if (stored)
+            LineTypeLibraryTable::update(library, library.uuid, c);
+        else
+            LineTypeLibraryTable::insert(library, c);
+        // The catalog's new types are rows that windows listing the database show, once committed.
+        referencedatabase::afterCommit(
+            c, [&database, added] { postLineTypeChanges(database, added, LineTypeWriter::user); });
     });
-    // The catalog's new types are rows that windows listing the database show.
-    postLineTypeChanges(database, added, LineTypeWriter::user);
     if (stored)
         logger().debug(" updated library {}", library.name);
     else
@@ -179,7 +180,8 @@ void saveLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibrar
 }
 
 void deleteLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibraryRecord& library) {
-    database.delete_<LineTypeLibraryTable>(library.uuid);
+    referencedatabase::deleteRow<LineTypeLibraryTable>(database, library.uuid,
+                                                       "the deletion of the catalog \"" + library.name + "\"");
 }
 
 std::optional<LineTypeLibraryRecord> lineTypeLibrary(const ReferenceDatabase& database, const platform::UUID& uuid) {

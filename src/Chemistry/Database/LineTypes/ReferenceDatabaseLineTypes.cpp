@@ -115,18 +115,18 @@ bool containsLineType(const ReferenceDatabase& database, const platform::UUID& u
 }
 
 void insertLineType(const ReferenceDatabase& database, const LineType& lineType) {
-    database.perform([&](Connection& c) {
-        // One write transaction: it waits its turn while another connection writes.
-        referencedatabase::inWriteTransaction(c, [&] {
-            LineTypeTable::insert(lineType, c);
-            writeProvenance(lineType, c);
+    // One write transaction: it waits its turn while another connection writes.
+    referencedatabase::write(database, "the line type " + lineType.formula(), [&](Connection& c) {
+        LineTypeTable::insert(lineType, c);
+        writeProvenance(lineType, c);
+        referencedatabase::afterCommit(c, [&database, uuid = lineType.uuid] {
+            postLineTypeChanges(database, {uuid}, LineTypeWriter::user);
         });
     });
-    postLineTypeChanges(database, {lineType.uuid}, LineTypeWriter::user);
 }
 
 void saveAllLineTypes(const ReferenceDatabase& database) {
-    database.perform([&](Connection& c) {
+    referencedatabase::write(database, "the line types", [&](Connection& c) {
         // One write transaction: it waits its turn while another connection writes.
         referencedatabase::inWriteTransaction(c, [&] {
             for (const auto& lineType : LineTypeTable::allItems(c)) saveLineType(database, lineType);
@@ -222,19 +222,19 @@ ClusterTypeChanges repointClusterTypes(const std::vector<platform::UUID>& delete
 void deleteLineTypesWith(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids) {
     // Every pass in one savepoint: a failing later pass also undoes the earlier ones.
     ClusterTypeChanges repointed;
-    database.perform([&](Connection& c) {
-        // One write transaction: it waits its turn while another connection writes.
-        referencedatabase::inWriteTransaction(c, [&] {
-            repointed = repointClusterTypes(uuids, c);
-            performOnLineTypes(database, uuids,
-                               [](Connection& c, const auto& deleted) { removeTemplateTypes(deleted, c); });
-            performOnLineTypes(database, uuids,
-                               [](Connection& c, const auto& deleted) { removeLineTypesFromLibraries(deleted, c); });
+    // One write transaction: it waits its turn while another connection writes.
+    referencedatabase::write(database, "the deletion of the line types", [&](Connection& c) {
+        repointed = repointClusterTypes(uuids, c);
+        performOnLineTypes(database, uuids, [](Connection& c, const auto& deleted) { removeTemplateTypes(deleted, c); });
+        performOnLineTypes(database, uuids,
+                           [](Connection& c, const auto& deleted) { removeLineTypesFromLibraries(deleted, c); });
+        // Stamped and noticed once the outermost write transaction commits.
+        referencedatabase::afterCommit(c, [&database, uuids, repointed] {
+            postLineTypeChanges(database, uuids, LineTypeWriter::user, true);
+            recordClusterTypeChanges(database, repointed);
+            postClusterTypeChanges(database, repointed, TypeWriter::user);
         });
     });
-    postLineTypeChanges(database, uuids, LineTypeWriter::user, true);
-    recordClusterTypeChanges(database, repointed);
-    postClusterTypeChanges(database, repointed, TypeWriter::user);
 }
 
 void removeTemplateTypes(const std::vector<platform::UUID>& lineTypes, Connection& c) {
@@ -269,14 +269,16 @@ void removeLineTypesFromLibraries(const std::vector<platform::UUID>& lineTypes, 
 
 void performOnLineTypes(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids,
                         const std::function<void(Connection&, const std::vector<platform::UUID>&)>& action) {
-    database.perform([&](Connection& c) { detail::inSavepoint(c, [&] { action(c, uuids); }); });
+    referencedatabase::write(database, "the change of the line types", [&](Connection& c) { action(c, uuids); });
 }
 
 std::optional<LineType> matchLineType(const ReferenceDatabase& database, const LineType& lineType,
                                       const std::optional<CatalogReference>& library,
                                       const std::optional<CatalogReference>& spectrumTemplate) {
     bool added = false;
-    auto result = database.withConnection([&](Connection& c) -> std::optional<LineType> {
+    // A write transaction: the lookup may add the type, and waits its turn for that.
+    auto result = referencedatabase::write(database, "the line type " + lineType.formula(),
+                                           [&](Connection& c) -> std::optional<LineType> {
         return detail::inSavepoint(c, [&]() -> std::optional<LineType> {
             if (LineTypeTable::contains(lineType.uuid, c)) return lineType;
             const auto degree = lineType.degreeOfIonisation;
@@ -301,13 +303,13 @@ std::optional<LineType> matchLineType(const ReferenceDatabase& database, const L
             if (spectrumTemplate) templates.push_back(*spectrumTemplate);
             LineTypeLibraryTable::insertLineType(lineType, libraries, templates, c);
             added = true;
+            referencedatabase::afterCommit(c, [&database, uuid = lineType.uuid] {
+                postLineTypeChanges(database, {uuid}, LineTypeWriter::user);
+            });
             return lineType;
         });
     });
-    if (added) {
-        logger().info("added new line type {}", lineType.name());
-        postLineTypeChanges(database, {lineType.uuid}, LineTypeWriter::user);
-    }
+    if (added) logger().info("added new line type {}", lineType.name());
     return result;
 }
 

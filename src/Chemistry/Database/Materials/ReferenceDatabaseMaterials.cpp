@@ -3,6 +3,7 @@
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace chemistry {
 
@@ -18,7 +19,8 @@ const platform::Logger& logger() {
 } // namespace
 
 void saveMaterial(const ReferenceDatabase& database, const Material& material) {
-    database.perform([&](Connection& c) { insertOrUpdateMaterial(database, material, c); });
+    referencedatabase::write(database, "the material \"" + material.material + "\"",
+                   [&](Connection& c) { insertOrUpdateMaterial(database, material, c); });
 }
 
 void insertOrUpdateMaterial(const ReferenceDatabase&, const Material& material, Connection& connection) {
@@ -50,7 +52,8 @@ std::vector<std::string> distinctMaterials(const ReferenceDatabase& database) {
 }
 
 void deleteMaterial(const ReferenceDatabase& database, const Material& material) {
-    database.delete_<MaterialTable>(material.id());
+    referencedatabase::deleteRow<MaterialTable>(database, material.id(),
+                                                "the deletion of the material \"" + material.material + "\"");
 }
 
 bool materialTableExists(const ReferenceDatabase& database) { return database.tableExists<MaterialTable>(); }

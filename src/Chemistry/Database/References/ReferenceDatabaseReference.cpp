@@ -3,6 +3,7 @@
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace chemistry {
 
@@ -33,12 +34,12 @@ bool containsReference(const ReferenceDatabase& database, const platform::UUID& 
 }
 
 void insertReference(const ReferenceDatabase& database, const Reference& reference) {
-    database.perform([&](Connection& c) { ReferenceTable::insert(reference, c); });
+    referencedatabase::write(database, "the reference", [&](Connection& c) { ReferenceTable::insert(reference, c); });
 }
 
 bool saveReference(const ReferenceDatabase& database, const Reference& reference) {
     bool superseded = false;
-    const bool result = database.check([&](Connection& c) {
+    const bool result = referencedatabase::write(database, "the reference", [&](Connection& c) {
         return detail::inSavepoint(c, [&] {
             if (ReferenceTable::contains(reference.id, c)) return ReferenceTable::update(reference, c);
             superseded = CompatibilityTable::contains(reference.id, c);
@@ -51,7 +52,7 @@ bool saveReference(const ReferenceDatabase& database, const Reference& reference
 }
 
 void deleteReference(const ReferenceDatabase& database, const Reference& reference) {
-    database.delete_<ReferenceTable>(reference.id);
+    referencedatabase::deleteRow<ReferenceTable>(database, reference.id, "the deletion of the reference");
 }
 
 std::optional<Reference> reference(const ReferenceDatabase& database, const platform::UUID& uuid) {
@@ -132,7 +133,7 @@ std::vector<std::pair<std::string, platform::UUID>> referenceLibraryIdentifierLi
 
 void saveReferenceLibrary(const ReferenceDatabase& database, const ReferenceLibraryRecord& library) {
     bool stored = false;
-    database.perform([&](Connection& c) {
+    referencedatabase::write(database, "the reference library", [&](Connection& c) {
         detail::inSavepoint(c, [&] {
             stored = ReferenceLibraryTable::contains(library.id, c);
             if (stored)
@@ -146,7 +147,7 @@ void saveReferenceLibrary(const ReferenceDatabase& database, const ReferenceLibr
 }
 
 void deleteReferenceLibrary(const ReferenceDatabase& database, const ReferenceLibraryRecord& library) {
-    database.delete_<ReferenceLibraryTable>(library.id);
+    referencedatabase::deleteRow<ReferenceLibraryTable>(database, library.id, "the deletion of the reference library");
 }
 
 ReferenceLibraryRecord referenceLibraryRecord(const ReferenceLibrary& library) {

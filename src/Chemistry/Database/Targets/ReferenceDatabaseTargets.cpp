@@ -8,6 +8,7 @@
 #include "Chemistry/Database/Contaminations/ReferenceDatabaseContamination.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace chemistry {
 
@@ -93,23 +94,22 @@ TargetRecord mergedTarget(TargetRecord stored, const TargetRecord& read, const T
 
 void saveTarget(const ReferenceDatabase& database, const TargetRecord& target, const std::optional<TargetRecord>& read) {
     bool stored = false;
-    database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            const auto current = TargetTable::item(target.id, c);
-            stored = current.has_value();
-            if (stored && read && read->id == target.id)
-                TargetTable::update(mergedTarget(*current, *read, target), target.id, c);
-            else if (stored)
-                TargetTable::update(target, target.id, c);
-            else
-                TargetTable::insert(target, c);
-        });
+    referencedatabase::write(database, "the target \"" + target.name + "\"", [&](Connection& c) {
+        const auto current = TargetTable::item(target.id, c);
+        stored = current.has_value();
+        if (stored && read && read->id == target.id)
+            TargetTable::update(mergedTarget(*current, *read, target), target.id, c);
+        else if (stored)
+            TargetTable::update(target, target.id, c);
+        else
+            TargetTable::insert(target, c);
     });
     logger().info("{}{}", stored ? " updated target " : " inserted new target ", target.name);
 }
 
 void deleteTarget(const ReferenceDatabase& database, const TargetRecord& target) {
-    database.delete_<TargetTable>(target.id);
+    referencedatabase::deleteRow<TargetTable>(database, target.id,
+                                              "the deletion of the target \"" + target.name + "\"");
 }
 
 std::optional<Contamination> storeContamination(const ReferenceDatabase& database, const Contamination& contamination,

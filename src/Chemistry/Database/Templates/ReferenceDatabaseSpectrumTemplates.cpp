@@ -8,6 +8,7 @@
 #include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace chemistry {
 
@@ -73,17 +74,15 @@ SpectrumTemplateRecord mergedSpectrumTemplate(SpectrumTemplateRecord stored, con
 void saveSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate,
                           const std::optional<SpectrumTemplateRecord>& read) {
     std::optional<bool> updated;
-    database.perform([&](Connection& c) {
-        detail::inSavepoint(c, [&] {
-            const auto current = SpectrumTemplateTable::item(spectrumTemplate.uuid, c);
-            if (current && read && read->uuid == spectrumTemplate.uuid)
-                updated = SpectrumTemplateTable::update(mergedSpectrumTemplate(*current, *read, spectrumTemplate),
-                                                        spectrumTemplate.uuid, c);
-            else if (current)
-                updated = SpectrumTemplateTable::update(spectrumTemplate, spectrumTemplate.uuid, c);
-            else
-                SpectrumTemplateTable::insert(spectrumTemplate, c);
-        });
+    referencedatabase::write(database, "the spectrum template \"" + spectrumTemplate.name + "\"", [&](Connection& c) {
+        const auto current = SpectrumTemplateTable::item(spectrumTemplate.uuid, c);
+        if (current && read && read->uuid == spectrumTemplate.uuid)
+            updated = SpectrumTemplateTable::update(mergedSpectrumTemplate(*current, *read, spectrumTemplate),
+                                                    spectrumTemplate.uuid, c);
+        else if (current)
+            updated = SpectrumTemplateTable::update(spectrumTemplate, spectrumTemplate.uuid, c);
+        else
+            SpectrumTemplateTable::insert(spectrumTemplate, c);
     });
     if (!updated)
         logger().info(" inserted new template {}", spectrumTemplate.name);
@@ -94,7 +93,8 @@ void saveSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTempl
 }
 
 void deleteSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate) {
-    database.delete_<SpectrumTemplateTable>(spectrumTemplate.uuid);
+    referencedatabase::deleteRow<SpectrumTemplateTable>(
+        database, spectrumTemplate.uuid, "the deletion of the spectrum template \"" + spectrumTemplate.name + "\"");
 }
 
 bool containsSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTemplateRecord& spectrumTemplate) {
@@ -144,21 +144,19 @@ std::vector<TemplateType> allTemplateTypes(const ReferenceDatabase& database) {
 }
 
 void insertTemplateType(const ReferenceDatabase& database, const TemplateType& type) {
-    database.perform([&](Connection& c) { TemplateTypeTable::insert(type, c); });
+    referencedatabase::write(database, "the template type", [&](Connection& c) { TemplateTypeTable::insert(type, c); });
 }
 
 bool saveTemplateType(const ReferenceDatabase& database, const TemplateType& type) {
-    return database.check([&](Connection& c) {
-        return detail::inSavepoint(c, [&] {
-            if (TemplateTypeTable::containsItem(type, c)) return TemplateTypeTable::update(type, c);
-            TemplateTypeTable::insert(type, c);
-            return true;
-        });
+    return referencedatabase::write(database, "the template type", [&](Connection& c) {
+        if (TemplateTypeTable::containsItem(type, c)) return TemplateTypeTable::update(type, c);
+        TemplateTypeTable::insert(type, c);
+        return true;
     });
 }
 
 void deleteTemplateType(const ReferenceDatabase& database, const TemplateType& type) {
-    database.delete_<TemplateTypeTable>(type.uuid);
+    referencedatabase::deleteRow<TemplateTypeTable>(database, type.uuid, "the deletion of the template type");
 }
 
 bool templateTypeTableExists(const ReferenceDatabase& database) { return database.tableExists<TemplateTypeTable>(); }

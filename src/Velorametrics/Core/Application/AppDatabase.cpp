@@ -171,7 +171,7 @@ void takeRevision(const char* table, const platform::UUID& uuid, std::int64_t re
 /// Writes a catalog row of the source (inserted when `stored` is false) without its items: the
 /// table's own writes would also rewrite every item row, undoing what the update decided for each
 /// of them (a row the user changed among them). The row keeps the source's revision.
-template <typename Table, typename Record, typename SetList>
+template <typename Table, typename ItemTable, typename Record, typename SetList>
 void writeCatalogRow(const Record& catalog, bool stored, const char* table, SetList setList, Connection& target) {
     auto row = catalog;
     row.catalogItems.clear();
@@ -180,7 +180,9 @@ void writeCatalogRow(const Record& catalog, bool stored, const char* table, SetL
     else
         Table::insert(row, target);
     std::vector<platform::UUID> items;
-    for (const auto& item : catalog.catalogItems) items.push_back(item.uuid);
+    // A type the user deleted and the update kept deleted is listed by no catalog.
+    for (const auto& item : catalog.catalogItems)
+        if (ItemTable::contains(item.uuid, target)) items.push_back(item.uuid);
     setList(items, catalog.uuid, target);
     takeRevision(table, catalog.uuid, catalog.revision, target);
 }
@@ -215,8 +217,9 @@ void takeStamp(const char* table, const platform::UUID& uuid, const RowStamp& st
 
 /// What bringing one row of a newer reference database into the user's database did.
 /// A kept row either changed since the program recorded it, or differs from the source in a
-/// database of a build that kept no record (`keptUnrecorded`).
-enum class RowSync { inserted, upToDate, overwritten, keptUsers, keptUnrecorded };
+/// database of a build that kept no record (`keptUnrecorded`); a row the program installed and
+/// the user deleted stays deleted (`keptDeleted`).
+enum class RowSync { inserted, upToDate, overwritten, keptUsers, keptUnrecorded, keptDeleted };
 
 /// The rows of a newer reference database that an update brings in, read whole before the
 /// user's database is touched.
@@ -307,7 +310,9 @@ std::optional<RowSync> keptRow(std::string_view table, const platform::UUID& uui
 }
 
 /// Inserts the item when the user's table lacks its UUID and overwrites the row when it differs,
-/// unless the user changed the row since the program wrote it. A row the update writes or finds
+/// unless the user changed the row since the program wrote it, or deleted it: a missing row whose
+/// record says the program installed it was deleted by the user, and the record stays, so that
+/// later updates keep the deletion too. A row the update writes or finds
 /// up to date is recorded as the program's, unless the source's own record says it is the user's
 /// (`sourceUsers`). A flag the user set stays as the user set it.
 template <typename Table, typename Item>
@@ -324,8 +329,11 @@ RowSync syncRow(const Item& item, std::string_view table, const std::map<platfor
         if (programs) InstalledContent::recordStored(table, item.uuid, target);
         return RowSync::upToDate;
     }
-    if (stored)
+    if (stored) {
         if (const auto kept = keptRow(table, item.uuid, sourceDigest, target)) return *kept;
+    } else if (InstalledContent::recorded(table, item.uuid, target)) {
+        return RowSync::keptDeleted;
+    }
     const auto usersFlags =
         stored ? InstalledContent::usersFlags(table, item.uuid, target) : InstalledContent::Flags{};
     if (stored)
@@ -347,6 +355,11 @@ void mergeCompatibilities(const DownloadedDefaults& source, Connection& target) 
 }
 
 void keep(AppDatabase::UpdateReport& report, const std::string& what, RowSync why = RowSync::keptUsers) {
+    if (why == RowSync::keptDeleted) {
+        logger().notice("kept {} deleted in user dabase: the user deleted it since the program installed it", what);
+        report.keptDeletedRows.push_back(what);
+        return;
+    }
     if (why == RowSync::keptUnrecorded)
         logger().notice("kept {} in user dabase: it differs from the download, and no record says the program "
                         "installed it as it is",
@@ -372,7 +385,8 @@ void syncReferencedLineType(const platform::UUID& uuid, std::set<platform::UUID>
     case RowSync::inserted: logger().debug("add {} to user dabase", type.formula()); break;
     case RowSync::overwritten: logger().debug("update {} in user dabase", type.formula()); break;
     case RowSync::keptUsers:
-    case RowSync::keptUnrecorded: keep(report, "line type " + type.formula(), sync); break;
+    case RowSync::keptUnrecorded:
+    case RowSync::keptDeleted: keep(report, "line type " + type.formula(), sync); break;
     case RowSync::upToDate: break;
     }
     processed.insert(uuid);
@@ -411,7 +425,8 @@ struct LineCatalogKind {
             break;
         case RowSync::overwritten: logger().debug("update {} of {} in user dabase", type.formula(), catalog.name); break;
         case RowSync::keptUsers:
-        case RowSync::keptUnrecorded: keep(report, "line type " + type.formula() + " of " + catalog.name, sync); break;
+        case RowSync::keptUnrecorded:
+        case RowSync::keptDeleted: keep(report, "line type " + type.formula() + " of " + catalog.name, sync); break;
         }
     }
     template <typename Catalog> static void logInsert(const Catalog& catalog) {
@@ -460,7 +475,8 @@ struct ClusterCatalogKind {
             logger().debug("update cluster type {} of {} in user dabase", type.name, catalog.name);
             break;
         case RowSync::keptUsers:
-        case RowSync::keptUnrecorded: keep(report, "cluster type " + type.name + " of " + catalog.name, sync); break;
+        case RowSync::keptUnrecorded:
+        case RowSync::keptDeleted: keep(report, "cluster type " + type.name + " of " + catalog.name, sync); break;
         }
     }
     template <typename Catalog> static void logInsert(const Catalog& catalog) {
@@ -495,10 +511,12 @@ void verifyDefaultCatalogs(const DownloadedDefaults& source, Connection& target,
         const auto revision = Kind::revision(catalog.uuid, target);
         if (!revision) {
             Kind::logInsert(catalog);
-            writeCatalogRow<typename Kind::CatalogTable>(catalog, false, Kind::catalogTable, Kind::setItems, target);
+            writeCatalogRow<typename Kind::CatalogTable, typename Kind::ItemTable>(catalog, false, Kind::catalogTable,
+                                                                                   Kind::setItems, target);
         } else if (*revision < catalog.revision) {
             Kind::logUpdate(catalog, *revision);
-            writeCatalogRow<typename Kind::CatalogTable>(catalog, true, Kind::catalogTable, Kind::setItems, target);
+            writeCatalogRow<typename Kind::CatalogTable, typename Kind::ItemTable>(catalog, true, Kind::catalogTable,
+                                                                                   Kind::setItems, target);
         } else {
             Kind::logMatches(catalog, *revision);
         }

@@ -81,6 +81,9 @@ public:
         /// The line and cluster types of the default catalogs that the user changed since the
         /// program installed them: their rows are kept as the user left them.
         std::vector<std::string> keptUserRows;
+        /// The line and cluster types the program installed and the user deleted since: they stay
+        /// deleted.
+        std::vector<std::string> keptDeletedRows;
         /// The line types an earlier build shipped under other identifiers, merged into the ones
         /// the source ships for them.
         std::vector<std::string> mergedEarlierRows;

@@ -71,7 +71,10 @@ std::string listText(const std::vector<std::string>& names) {
 
 FetchResourcesViewModel::UserDatabase FetchResourcesViewModel::UserDatabase::application() {
     return {[] { return AppDatabase::shared()->databaseExists(); },
-            [](const fs::path& source) { return AppDatabase::shared()->update(source).keptUserRows; },
+            [](const fs::path& source) {
+                const auto report = AppDatabase::shared()->update(source);
+                return KeptRows{report.keptUserRows, report.keptDeletedRows};
+            },
             [](const fs::path& source) { AppDatabase::shared()->createDefaultDatabase(source); }};
 }
 
@@ -164,9 +167,15 @@ void FetchResourcesViewModel::run(std::stop_token stop) {
     }
     appResources_.setResourcesToFetch({});
     if (!keptUserRows_.empty()) {
-        std::string kept;
-        for (const auto& row : keptUserRows_) kept += (kept.empty() ? "" : ", ") + row;
-        setAction("Resources installed. Kept as you changed them: " + kept + ".");
+        const auto list = [](const std::vector<std::string>& rows) {
+            std::string text;
+            for (const auto& row : rows) text += (text.empty() ? "" : ", ") + row;
+            return text;
+        };
+        std::string kept = "Resources installed.";
+        if (!keptUserRows_.changed.empty()) kept += " Kept as you changed them: " + list(keptUserRows_.changed) + ".";
+        if (!keptUserRows_.deleted.empty()) kept += " Kept as you deleted them: " + list(keptUserRows_.deleted) + ".";
+        setAction(kept);
         finish(true, true);
         return;
     }
@@ -360,7 +369,7 @@ bool FetchResourcesViewModel::install() {
     try {
         // The download must be a sound database before the user's database is touched.
         referencedatabase::openUntrustedConnection(source);
-        keptUserRows_.clear();
+        keptUserRows_ = {};
         if (updating)
             keptUserRows_ = environment_.userDatabase.update(source);
         else

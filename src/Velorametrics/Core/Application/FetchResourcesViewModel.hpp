@@ -38,12 +38,22 @@ class FetchResourcesViewModel : public std::enable_shared_from_this<FetchResourc
 public:
     enum class Phase { preparing, fetching, installing, finishing, failing };
 
+    /// The rows an update kept as the user left them: changed, and deleted.
+    struct KeptRows {
+        std::vector<std::string> changed;
+        std::vector<std::string> deleted;
+        KeptRows() = default;
+        KeptRows(std::vector<std::string> changedRows, std::vector<std::string> deletedRows = {})
+            : changed(std::move(changedRows)), deleted(std::move(deletedRows)) {}
+        bool empty() const { return changed.empty() && deleted.empty(); }
+    };
+
     /// What the installation does to the user's reference database.
     struct UserDatabase {
         std::function<bool()> exists;
         /// Brings the existing database up to date from the file and names the rows it kept as
-        /// the user changed them; throws on failure.
-        std::function<std::vector<std::string>(const std::filesystem::path&)> update;
+        /// the user changed or deleted them; throws on failure.
+        std::function<KeptRows(const std::filesystem::path&)> update;
         /// Installs the file as the user's database; throws on failure.
         std::function<void(const std::filesystem::path&)> create;
         /// The application database's operations.
@@ -127,7 +137,7 @@ private:
     AppResources appResources_;
     Environment environment_;
     /// The rows the update kept as the user changed them (worker only until the run ends).
-    std::vector<std::string> keptUserRows_;
+    KeptRows keptUserRows_;
     std::optional<std::filesystem::path> resources_;
     std::stop_source stop_;
     bool running_ = false;

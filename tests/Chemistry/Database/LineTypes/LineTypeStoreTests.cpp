@@ -2,9 +2,11 @@
 
 #include <any>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
+#include "Chemistry/Database/Clusters/ClusterTypeStore.hpp"
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
@@ -12,6 +14,7 @@
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 #include "../DatabaseFixture.hpp"
 
 namespace chemistry::testing {
@@ -94,6 +97,69 @@ TEST_F(LineTypeStoreTest, TheNoticeComesOnTheMainQueueWithTheWriter) {
     executor->runUntilIdle();
     ASSERT_EQ(heard.size(), 1u) << "a write that changes nothing tells nobody";
     EXPECT_EQ(heard[0], std::pair(sodium.uuid, LineTypeWriter::program));
+}
+
+// A store write inside a caller's write transaction (a merge) is stamped and noticed only once
+// that transaction commits: one that rolls back leaves the rows, their revisions and the windows
+// as they were, so an honest edit from the earlier read still lands.
+TEST_F(LineTypeStoreTest, AWriteInACallersTransactionIsStampedAndNoticedOnlyAtItsCommit) {
+    auto water = clusterType("WxK");
+    saveClusterType(database(), water);
+    executor->runUntilIdle();
+    std::vector<std::string> heard;
+    const auto heardLine = platform::NotificationCenter::defaultCenter().addObserver(
+        lineTypeDidChangeNotification, [&](const platform::Notification&) { heard.push_back("line"); });
+    const auto heardCluster = platform::NotificationCenter::defaultCenter().addObserver(
+        clusterTypeDidChangeNotification, [&](const platform::Notification&) { heard.push_back("cluster"); });
+    const auto line = *readLineType(database(), sodium.uuid);
+    const auto cluster = *readClusterType(database(), water.uuid);
+    const auto inCallersTransaction = [&](const StoredLineType& line, const StoredClusterType& cluster, bool fails) {
+        try {
+            referencedatabase::write(database(), "the merge", [&](referencedatabase::Connection&) {
+                auto renamed = line.value;
+                renamed.iuapacName = "natrium";
+                EXPECT_TRUE(writeLineTypeEdit(database(), line.value, renamed, line.revision));
+                auto regrouped = cluster.value;
+                regrouped.group = "Merged";
+                EXPECT_TRUE(writeClusterTypeEdit(database(), cluster.value, regrouped, cluster.revision));
+                executor->runUntilIdle();
+                EXPECT_TRUE(heard.empty()) << "nothing noticed before the commit";
+                // Stamped already: a later write of the same transaction from the earlier read is
+                // checked against it.
+                auto stale = line.value;
+                stale.iuapacName = "a stale edit within the merge";
+                EXPECT_THROW(writeLineTypeEdit(database(), line.value, stale, line.revision),
+                             referencedatabase::ReferenceDatabaseError);
+                if (fails) throw std::runtime_error("a later step of the merge failed");
+            });
+        } catch (const referencedatabase::ReferenceDatabaseError&) {
+            EXPECT_TRUE(fails) << "only the failing step fails";
+        }
+        executor->runUntilIdle();
+    };
+
+    inCallersTransaction(line, cluster, true);
+    EXPECT_TRUE(heard.empty());
+    EXPECT_EQ(read().iuapacName, line.value.iuapacName);
+    EXPECT_EQ(chemistry::clusterType(database(), water.uuid)->group, water.group);
+    // The edits from the earlier reads are no stale ones: nothing of the merge was written.
+    auto regrouped = cluster.value;
+    regrouped.group = "K";
+    EXPECT_TRUE(writeClusterTypeEdit(database(), cluster.value, regrouped, cluster.revision));
+    auto honest = line.value;
+    honest.iuapacName = "sodium, as the editor typed it";
+    EXPECT_TRUE(writeLineTypeEdit(database(), line.value, honest, line.revision));
+    executor->runUntilIdle();
+    EXPECT_EQ(read().iuapacName, "sodium, as the editor typed it");
+    EXPECT_EQ(heard, (std::vector<std::string>{"cluster", "line"}));
+
+    heard.clear();
+    const auto before = lineTypeRevision(database());
+    inCallersTransaction(*readLineType(database(), sodium.uuid), *readClusterType(database(), water.uuid), false);
+    EXPECT_EQ(std::multiset<std::string>(heard.begin(), heard.end()), (std::multiset<std::string>{"cluster", "line"}));
+    EXPECT_GT(lineTypeRevision(database()), before);
+    EXPECT_EQ(read().iuapacName, "natrium");
+    EXPECT_EQ(chemistry::clusterType(database(), water.uuid)->group, "Merged");
 }
 
 TEST_F(LineTypeStoreTest, ADeletionRepointsClusterTypesToAnEqualTypeOrIsRefusedNamingThem) {

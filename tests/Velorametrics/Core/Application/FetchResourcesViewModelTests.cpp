@@ -94,8 +94,8 @@ public:
     std::uint64_t maximumAnswerSize = 1u << 20;
     std::uint64_t maximumDownloadSize = FetchResourcesViewModel::Environment{}.maximumDownloadSize;
     bool userDatabaseExists = true;
-    /// What the update says it kept as the user changed it.
-    std::vector<std::string> keptRows;
+    /// What the update says it kept as the user changed or deleted it.
+    FetchResourcesViewModel::KeptRows keptRows;
     std::vector<std::pair<std::string, std::string>> installed;
     int restarts = 0;
     std::vector<double> progressSeen;
@@ -127,16 +127,28 @@ TEST_F(FetchResources, RemoteListDownloadVerifyUpdateAndRestart) {
     EXPECT_EQ(installed[0].first, "create");
 }
 
-// The rows an update kept as the user changed them are named in the window, which then waits
-// for the user to restart.
+// The rows an update kept as the user changed or deleted them are named in the window, which then
+// waits for the user to restart.
 TEST_F(FetchResources, TheRowsKeptAsTheUsersAreNamedBeforeTheRestart) {
     serve({{"reference.sqlite", database}}, R"(["reference.sqlite"])");
-    keptRows = {"line type Zr of Default", "cluster type Na/H2O of Clusters"};
+    const std::vector<std::pair<FetchResourcesViewModel::KeptRows, std::string>> cases{
+        {{{"line type Zr of Default", "cluster type Na/H2O of Clusters"}},
+         "Resources installed. Kept as you changed them: line type Zr of Default, cluster type Na/H2O of Clusters."},
+        {{{"line type Zr of Default"}, {"line type ²⁴Mg of Default", "line type ²⁵Mg of Default"}},
+         "Resources installed. Kept as you changed them: line type Zr of Default. Kept as you deleted them: line type "
+         "²⁴Mg of Default, line type ²⁵Mg of Default."},
+        {{{}, {"line type ²⁴Mg of Default"}},
+         "Resources installed. Kept as you deleted them: line type ²⁴Mg of Default."},
+    };
+    for (const auto& [kept, text] : cases) {
+        keptRows = kept;
+        auto named = model();
+        runToEnd(*named);
+        EXPECT_EQ(named->action.value(), text);
+        EXPECT_EQ(named->phase.value(), Phase::finishing);
+    }
     auto m = model();
     runToEnd(*m);
-    EXPECT_EQ(m->action.value(),
-              "Resources installed. Kept as you changed them: line type Zr of Default, cluster type Na/H2O of Clusters.");
-    EXPECT_EQ(m->phase.value(), Phase::finishing);
     EXPECT_TRUE(m->fetchedRessources.value());
     EXPECT_EQ(restarts, 0) << "the user restarts once it is read";
     m->restart();

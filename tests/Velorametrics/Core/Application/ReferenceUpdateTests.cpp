@@ -10,11 +10,13 @@
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Chemistry/Database/Schema/ArrayColumns.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "Velorametrics/Core/Application/InstalledContent.hpp"
 #include "Primitives/Locking/Locked.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -236,6 +238,32 @@ TEST_F(ReferenceUpdate, TheUsersChangeOfADefaultRowIsKeptAndAnUntouchedOneIsBrou
     EXPECT_EQ(again.keptUserRows, report.keptUserRows);
     EXPECT_EQ(updatedAt(u, "LineType", co.uuid), "2024-01-01T00:00:00.000");
     EXPECT_EQ(userLineType(source.water)->ionType, customunits::IonType::anion);
+}
+
+// A type the program installed and the user deleted stays deleted, named as kept so, however
+// often the update runs; no catalog the update writes lists it. A type the program never
+// installed is still added.
+TEST_F(ReferenceUpdate, AShippedTypeTheUserDeletedStaysDeletedAndIsNamed) {
+    auto& u = *user()->database();
+    ASSERT_TRUE(InstalledContent::recorded(InstalledContent::lineTypes, n2.uuid, u));
+    LineTypeTable::delete_(n2.uuid, u);
+    sourceDatabase.reset();
+
+    for (const char* run : {"first update", "second update"}) {
+        const auto report = database->update(source.path);
+        EXPECT_FALSE(userLineType(n2)) << run;
+        EXPECT_EQ(report.keptDeletedRows, std::vector<std::string>{"line type NO of A"}) << run;
+        EXPECT_EQ(std::count(report.keptUserRows.begin(), report.keptUserRows.end(), "line type NO of A"), 0) << run;
+        EXPECT_TRUE(userLineType(o2)) << run << ": a type the program never installed is added";
+        referencedatabase::Statement list(u, "SELECT \"lineTypes\" FROM \"LineTypeLibrary\" WHERE \"uuid\" = ?");
+        list.bind(1, defaultB.uuid);
+        ASSERT_TRUE(list.step()) << run << ": the catalog the update brought";
+        const auto listed = chemistry::UUIDArray::fromColumnValue(list.blob(0));
+        ASSERT_TRUE(listed) << run;
+        EXPECT_EQ(listed->uuids(), std::vector<platform::UUID>{o2.uuid}) << run << ": the deleted type is not listed";
+        EXPECT_TRUE(InstalledContent::recorded(InstalledContent::lineTypes, n2.uuid, u))
+            << run << ": the record keeps the deletion known";
+    }
 }
 
 // A database of a build that kept no record: a row that holds what the download holds, but for
