@@ -36,6 +36,8 @@ void runAnswering(const std::string& text, const std::function<bool()>& finished
     QObject::connect(note, &QProgressDialog::canceled, &loop, [&] { stopWaiting(); });
     note->setValue(0);
     look.start();
+    // Plain wait: on the main thread, until the worker ends (it takes the task group's stop and
+    // the note's, and waits at most the busy timeout), or the application exits its loops.
     loop.exec();
     delete note;
 }
