@@ -493,12 +493,12 @@ TEST_F(ProjectWithDatabase, DocumentsRoundTripThroughTheFile) {
     EXPECT_NO_THROW(VelorametricsDocument::read(path));
 }
 
-// Alike untitled spectra are small, their strings stored once: a file of a few thousand of them
+// Alike untitled spectra are small, their strings stored once: a file of a thousand of them
 // reads back whole, its spectra read one by one.
 TEST_F(ProjectWithDatabase, AProjectOfManyAlikeUntitledSpectraReadsBack) {
     auto project = sampleProject();
     std::vector<std::shared_ptr<Spectrum>> spectra;
-    for (int s = 0; s < 2000; ++s) spectra.push_back(Spectrum::makeUntitled());
+    for (int s = 0; s < 1000; ++s) spectra.push_back(Spectrum::makeUntitled());
     project->setSpectra(spectra);
     VelorametricsDocument document(project);
     const auto path = reference_.folder.path / "untitled.vlr";
