@@ -307,6 +307,21 @@ std::vector<std::string> KeyedUnarchiver::classNamesFor(std::type_index type) {
 // ---------------------------------------------------------------------------------------------
 // Reading
 
+namespace {
+
+/// The references (UIDs) a property list holds.
+std::uint64_t referencesIn(const PlistValue& value) {
+    if (value.isUid()) return 1;
+    std::uint64_t count = 0;
+    if (value.isArray())
+        for (const auto& element : value.asArray()) count += referencesIn(element);
+    else if (value.isDictionary())
+        for (const auto& [_, element] : value.asDictionary()) count += referencesIn(element);
+    return count;
+}
+
+} // namespace
+
 KeyedUnarchiver::KeyedUnarchiver(const Data& data, bool requiresSecureCoding)
     : requiresSecureCoding_(requiresSecureCoding) {
     try {
@@ -325,7 +340,11 @@ KeyedUnarchiver::KeyedUnarchiver(const Data& data, bool requiresSecureCoding)
         throw ArchiveError("The keyed archive has an unsupported version.");
     objects_ = &objects->asArray();
     frames_.push_back(&top->asDictionary());
-    budget_ = 16 * static_cast<std::uint64_t>(objects_->size()) + (1u << 20);
+    // Every reference is decoded where it is met, and an archive refers to an object stored once
+    // (an equal string, a shared object) from any number of places: the budget grows with the
+    // references the archive holds as well as with its objects. Shared collections that expand
+    // without bound are still refused, their references being counted once each in the file.
+    budget_ = 16 * static_cast<std::uint64_t>(objects_->size()) + referencesIn(archive_) + (1u << 20);
 }
 
 const PlistValue* KeyedUnarchiver::lookup(std::string_view key) const {

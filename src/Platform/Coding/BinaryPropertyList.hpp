@@ -246,7 +246,7 @@ public:
     /// With `concurrent`, the elements of large arrays near the top (the spectra of a project,
     /// say) are read side by side (see concurrentPerform); the result is the same.
     explicit BinaryPlistReader(std::string_view bytes, bool concurrent = false)
-        : shared_(std::make_shared<Shared>()), concurrent_(concurrent), bytes_(bytes) {
+        : shared_(std::make_shared<Shared>()), concurrent_(concurrent), budget_(&shared_->budget), bytes_(bytes) {
         shared_->bytes = bytes;
     }
 
@@ -306,7 +306,7 @@ private:
 
     // A reader of some elements of an array that `parent` reads.
     BinaryPlistReader(const BinaryPlistReader& parent, int)
-        : shared_(parent.shared_), path_(parent.path_), concurrent_(false) {
+        : shared_(parent.shared_), path_(parent.path_), concurrent_(false), budget_(&shared_->budget) {
         cache();
     }
 
@@ -316,23 +316,6 @@ private:
         refSize_ = shared_->refSize;
         count_ = shared_->count;
         tableOffset_ = shared_->tableOffset;
-    }
-
-    // Objects are counted against the shared budget in batches.
-    void spend() {
-        if (budget_ > 0) {
-            --budget_;
-            return;
-        }
-        constexpr std::uint64_t batch = 4096;
-        std::uint64_t left = shared_->budget.load(std::memory_order_relaxed);
-        std::uint64_t take = 0;
-        do {
-            take = std::min(left, batch);
-        } while (take > 0 &&
-                 !shared_->budget.compare_exchange_weak(left, left - take, std::memory_order_relaxed));
-        if (take == 0) corrupt("it holds too many objects");
-        budget_ = take - 1;
     }
 
     [[noreturn]] static void corrupt(std::string_view why) {
@@ -372,7 +355,7 @@ private:
     std::size_t enter(std::uint64_t index, int depth) {
         if (index >= count_) corrupt("an object reference is out of range");
         if (depth > 512) corrupt("the nesting is too deep");
-        spend();
+        if (!budget_.spend()) corrupt("it holds too many objects");
         // Only the collections on the way from the top are being read: one of them again is a cycle.
         if (std::find(path_.begin(), path_.end(), index) != path_.end()) corrupt("an object contains itself");
         const std::uint64_t offset = bigEndian(tableOffset_ + index * offsetSize_, offsetSize_);
@@ -553,7 +536,7 @@ private:
     std::vector<std::uint64_t> deferred_;     // the elements of the array left unread
     std::vector<std::uint64_t> deferredPath_; // the collections down to that array
     bool concurrent_ = false;
-    std::uint64_t budget_ = 0;        // objects taken from the shared budget and not read yet
+    PlistObjectBudget budget_;        // this reader's share of the shared budget
     // Copies of the shared values, for speed.
     std::string_view bytes_;
     std::size_t offsetSize_ = 0;

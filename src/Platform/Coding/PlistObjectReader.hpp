@@ -19,6 +19,7 @@
 //
 // One reader per thread.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -35,6 +36,53 @@
 #include "Platform/Foundation/UUID.hpp"
 
 namespace platform {
+
+/// A reader's share of a list's budget of objects. Readers of one list run side by side, so each
+/// takes its share from the list's count in batches; what a reader has not spent goes back when
+/// it ends, so that a list read by many short-lived readers (one per spectrum) is counted as
+/// exactly as one read whole.
+class PlistObjectBudget {
+public:
+    PlistObjectBudget() = default;
+    explicit PlistObjectBudget(std::atomic<std::uint64_t>* list) : list_(list) {}
+    PlistObjectBudget(PlistObjectBudget&& other) noexcept
+        : list_(other.list_), held_(std::exchange(other.held_, 0)) {}
+    PlistObjectBudget& operator=(PlistObjectBudget&& other) noexcept {
+        if (this != &other) {
+            giveBack();
+            list_ = other.list_;
+            held_ = std::exchange(other.held_, 0);
+        }
+        return *this;
+    }
+    ~PlistObjectBudget() { giveBack(); }
+
+    /// Counts one object read; false once the list's budget is spent.
+    bool spend() {
+        if (held_ > 0) {
+            --held_;
+            return true;
+        }
+        constexpr std::uint64_t batch = 4096;
+        std::uint64_t left = list_->load(std::memory_order_relaxed);
+        std::uint64_t take = 0;
+        do {
+            take = std::min(left, batch);
+        } while (take > 0 && !list_->compare_exchange_weak(left, left - take, std::memory_order_relaxed));
+        if (take == 0) return false;
+        held_ = take - 1;
+        return true;
+    }
+
+private:
+    void giveBack() noexcept {
+        if (held_ > 0 && list_) list_->fetch_add(held_, std::memory_order_relaxed);
+        held_ = 0;
+    }
+
+    std::atomic<std::uint64_t>* list_ = nullptr;
+    std::uint64_t held_ = 0; // taken from the list and not spent yet
+};
 
 class PlistObjectReader {
 public:
@@ -75,7 +123,8 @@ public:
     };
 
     /// `path`: the collections above the objects to be read.
-    PlistObjectReader(const Layout& layout, std::vector<Ref> path) : layout_(layout), path_(std::move(path)) {}
+    PlistObjectReader(const Layout& layout, std::vector<Ref> path)
+        : layout_(layout), path_(std::move(path)), budget_(layout_.budget) {}
 
     Object object(Ref ref);
     /// Reference i of a collection (of a dictionary: its keys first, then its values).
@@ -214,12 +263,11 @@ private:
         if (position > layout_.tableOffset || length > layout_.tableOffset - position)
             corrupt("an object lies outside the data");
     }
-    void spend();
     detail::Node tree(Ref ref, int depth);
 
     Layout layout_;
     std::vector<Ref> path_;
-    std::uint64_t budget_ = 0;
+    PlistObjectBudget budget_;
 };
 
 } // namespace platform

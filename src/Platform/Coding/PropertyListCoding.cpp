@@ -264,26 +264,11 @@ void PlistObjectReader::corrupt(std::string_view why) {
     throw PlistError(fmt::format("The binary property list is corrupt: {}.", why));
 }
 
-void PlistObjectReader::spend() {
-    if (budget_ > 0) {
-        --budget_;
-        return;
-    }
-    constexpr std::uint64_t batch = 4096;
-    std::uint64_t left = layout_.budget->load(std::memory_order_relaxed);
-    std::uint64_t take = 0;
-    do {
-        take = std::min(left, batch);
-    } while (take > 0 && !layout_.budget->compare_exchange_weak(left, left - take, std::memory_order_relaxed));
-    if (take == 0) corrupt("it holds too many objects");
-    budget_ = take - 1;
-}
-
 PlistObjectReader::Object PlistObjectReader::object(Ref ref) {
     // The checks of the list's reader, in its order.
     if (ref >= layout_.count) corrupt("an object reference is out of range");
     if (path_.size() > 512) corrupt("the nesting is too deep");
-    spend();
+    if (!budget_.spend()) corrupt("it holds too many objects");
     if (std::find(path_.begin(), path_.end(), ref) != path_.end()) corrupt("an object contains itself");
     const std::uint64_t offset = bigEndian(layout_.tableOffset + ref * layout_.offsetSize, layout_.offsetSize);
     if (offset < 8 || offset >= layout_.tableOffset) corrupt("an object offset is out of range");

@@ -386,6 +386,16 @@ TEST_F(KeyedArchive, SharedArraysCannotMultiplyWithoutBound) {
     EXPECT_THROW((void)KeyedUnarchiver::unarchivedObject(archive.toBinary(), {"NSArray", "NSString"}), ArchiveError);
 }
 
+// Equal strings are stored once: an archive may hold far more references than objects.
+TEST_F(KeyedArchive, ManyReferencesToOneStoredStringReadBack) {
+    const ArchiveValue::Array many((std::size_t{1} << 20) + 4096, ArchiveValue("same"));
+    const auto read = KeyedUnarchiver::unarchivedObject(KeyedArchiver::archivedData(ArchiveValue(many)),
+                                                        {"NSArray", "NSString"});
+    ASSERT_TRUE(read.array());
+    ASSERT_EQ(read.array()->size(), many.size());
+    EXPECT_EQ(*read.array()->back().string(), "same");
+}
+
 TEST_F(KeyedArchive, CorruptArchivesFail) {
     const Data good = KeyedArchiver::archivedData(ArchiveValue("text"));
     auto variant = [&](auto change) {

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Coding/JSONCoding.hpp"
+#include "Platform/Coding/PlistObjectReader.hpp"
+#include "Platform/Coding/PlistValue.hpp"
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Coding/PropertyListFiles.hpp"
 #include "ThreadExecutor.hpp"
@@ -139,6 +143,70 @@ Record fullRecord() {
 } // namespace
 
 namespace {
+
+/// A binary property list of hand-made objects, object 0 the top, references two bytes wide.
+Data binaryPlistOf(const std::vector<std::string>& objects) {
+    std::string bytes = "bplist00";
+    std::vector<std::size_t> offsets;
+    for (const auto& object : objects) {
+        offsets.push_back(bytes.size());
+        bytes += object;
+    }
+    const std::size_t table = bytes.size();
+    const auto put = [&](std::uint64_t value, int width) {
+        for (int i = width - 1; i >= 0; --i) bytes.push_back(static_cast<char>(value >> (8 * i)));
+    };
+    for (const auto offset : offsets) put(offset, 4);
+    bytes.append(6, '\0');
+    bytes.push_back(4);
+    bytes.push_back(2);
+    put(objects.size(), 8);
+    put(0, 8);
+    put(table, 8);
+    return Data(bytes.begin(), bytes.end());
+}
+
+std::string arrayObject(const std::vector<std::uint16_t>& references) {
+    std::string object;
+    const auto put16 = [&](std::size_t value) {
+        object.push_back(static_cast<char>(value >> 8));
+        object.push_back(static_cast<char>(value & 0xFF));
+    };
+    if (references.size() < 15) {
+        object.push_back(static_cast<char>(0xA0 | references.size()));
+    } else {
+        object += "\xAF\x11";
+        put16(references.size());
+    }
+    for (const auto reference : references) put16(reference);
+    return object;
+}
+
+/// {"spectra": [...]} of the given references, followed by the objects `rest`, numbered from 3.
+Data listOfElements(const std::vector<std::uint16_t>& elements, const std::vector<std::string>& rest) {
+    std::vector<std::string> objects{std::string("\xD1\x00\x01\x00\x02", 5), "\x57spectra", arrayObject(elements)};
+    objects.insert(objects.end(), rest.begin(), rest.end());
+    return binaryPlistOf(objects);
+}
+
+/// Every element of `list` read on its own, straight from the bytes and then the generic way (as
+/// a list of integers); the description of the first that cannot be read (empty when all read).
+std::string readEachElement(const platform::DeferredPropertyList& list) {
+    for (std::size_t i = 0; i < list.deferredCount(); ++i) {
+        try {
+            // Read straight and then given up, as a record of a form it does not know: read again
+            // the generic way.
+            (void)list.decodeElement<std::vector<int>>(
+                i, [](platform::PlistObjectReader& reader, std::uint64_t element) -> std::vector<int> {
+                    (void)reader.tree(element);
+                    platform::PlistObjectReader::unread();
+                });
+        } catch (const DecodingError& error) {
+            if (error.kind() == Kind::dataCorrupted) return error.what();
+        }
+    }
+    return {};
+}
 
 TEST(Coding, RecordsRoundTripThroughEveryFormat) {
     for (const Record& record : {Record(), fullRecord()}) {
@@ -442,6 +510,46 @@ TEST(Coding, BinaryPropertyListsKeepEveryValueForm) {
         EXPECT_EQ(platform::codingPathText(error.codingPath()), "peaks.Index 1.mass");
     }
     EXPECT_THROW((void)decoder.decode<Record>(Data(bytes.begin(), bytes.end() - 3)), DecodingError);
+}
+
+// Each element read by a reader of its own, as the spectra of a project are: a list of many
+// small elements is counted as one read whole, and reads back.
+TEST(Coding, ManySmallElementsReadOneByOneStayWithinTheListsBudget) {
+    std::vector<std::uint16_t> elements;
+    std::vector<std::string> values;
+    for (std::uint16_t i = 0; i < 3000; ++i) {
+        elements.push_back(static_cast<std::uint16_t>(3 + 2 * i));
+        values.push_back(arrayObject({static_cast<std::uint16_t>(4 + 2 * i)}));
+        values.push_back("\x10\x07");
+    }
+    const Data bytes = listOfElements(elements, values);
+    const platform::DeferredPropertyList list(std::make_shared<const Data>(bytes), "spectra");
+    ASSERT_EQ(list.deferredCount(), 3000u);
+    EXPECT_EQ(readEachElement(list), "");
+    EXPECT_EQ(list.decodeElement<std::vector<int>>(2999), std::vector<int>{7});
+}
+
+// A small list whose elements all share one sub-tree that doubles at every level: each element
+// alone is within the budget, all of them are not, read whole or element by element.
+TEST(Coding, AListThatExpandsWithoutBoundIsRefused) {
+    constexpr std::uint16_t depth = 12, first = 3;
+    std::vector<std::string> levels;
+    for (std::uint16_t level = 0; level < depth; ++level)
+        levels.push_back(arrayObject({static_cast<std::uint16_t>(first + level + 1), static_cast<std::uint16_t>(first + level + 1)}));
+    levels.push_back("\x10\x01");
+    const Data bytes = listOfElements(std::vector<std::uint16_t>(1000, first), levels);
+    ASSERT_LT(bytes.size(), 4096u);
+
+    EXPECT_THROW((void)PlistValue::fromBytes(bytes), platform::PlistError);
+    try {
+        (void)platform::detail::nodeOfPlistBytes(bytes);
+        ADD_FAILURE() << "read whole";
+    } catch (const DecodingError& error) {
+        EXPECT_NE(std::string(error.what()).find("too many objects"), std::string::npos) << error.what();
+    }
+    const platform::DeferredPropertyList list(std::make_shared<const Data>(bytes), "spectra");
+    ASSERT_EQ(list.deferredCount(), 1000u);
+    EXPECT_NE(readEachElement(list).find("too many objects"), std::string::npos);
 }
 
 TEST(Coding, LargeArraysAreConvertedSideBySideAsOneByOne) {

@@ -493,6 +493,25 @@ TEST_F(ProjectWithDatabase, DocumentsRoundTripThroughTheFile) {
     EXPECT_NO_THROW(VelorametricsDocument::read(path));
 }
 
+// Alike untitled spectra are small, their strings stored once: a file of a thousand of them
+// reads back whole, its spectra read one by one.
+TEST_F(ProjectWithDatabase, AProjectOfManyAlikeUntitledSpectraReadsBack) {
+    auto project = sampleProject();
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (int s = 0; s < 1000; ++s) spectra.push_back(Spectrum::makeUntitled());
+    project->setSpectra(spectra);
+    VelorametricsDocument document(project);
+    const auto path = reference_.folder.path / "untitled.vlr";
+    document.save(path);
+    const auto read = VelorametricsDocument::read(path);
+    const auto readSpectra = read->project->spectra();
+    ASSERT_EQ(readSpectra.size(), spectra.size());
+    for (std::size_t i = 0; i < spectra.size(); ++i) {
+        EXPECT_EQ(readSpectra[i]->id(), spectra[i]->id());
+        EXPECT_EQ(readSpectra[i]->name, "Untitled");
+    }
+}
+
 TEST_F(ProjectWithDatabase, ReadingSpectraSideBySideGivesWhatReadingThemOneByOneGives) {
     // Spectra that share stored line types, with a line of a type that is not stored and one
     // without type; read once on the calling thread alone and once with workers beside it.
