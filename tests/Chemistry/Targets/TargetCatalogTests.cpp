@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FullDisk.hpp"
+
 #include "../Catalogs/CatalogFixtures.hpp"
 #include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "../Catalogs/DatabaseCatalogTable.hpp"
@@ -201,18 +203,23 @@ TEST_F(TargetCatalogTest, HostileIdentifiersNeverNameAPath) {
 }
 
 TEST_F(TargetCatalogTest, FailedWriteLeavesTheOldArchiveIntact) {
-    // A file name near the limit leaves no room for the temporary file beside it.
+    // A write onto a full disk fails; a name near the folder's limit is saved once it can be.
     const std::string identifier(250, 'T');
     named("Old", "SHORT")->archive(dir() / "SHORT");
     fs::copy_file(dir() / "SHORT", dir() / identifier);
     const auto before = platform::readWholeFile(dir() / identifier);
 
     const auto target = named("New", identifier);
-    const auto error = caughtCatalogError([&] { target->save(std::nullopt, true); });
-    EXPECT_EQ(error.kind(), Kind::archiveError);
-    EXPECT_EQ(error.text(), "Failed to archive data at " + (dir() / identifier).string());
+    {
+        const testsupport::FullDisk full;
+        const auto error = caughtCatalogError([&] { target->save(std::nullopt, true); });
+        EXPECT_EQ(error.kind(), Kind::archiveError);
+        EXPECT_EQ(error.text(), "Failed to archive data at " + (dir() / identifier).string());
+    }
     EXPECT_EQ(platform::readWholeFile(dir() / identifier), before);
     EXPECT_EQ(Target::unarchive(dir() / identifier)->name(), "Old");
+    target->save(std::nullopt, true);
+    EXPECT_EQ(Target::unarchive(dir() / identifier)->name(), "New");
 }
 
 // ---- Loading ----------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "FullDisk.hpp"
+
 #include "../Catalogs/CatalogFixtures.hpp"
 #include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "../Catalogs/DatabaseCatalogTable.hpp"
@@ -150,9 +152,16 @@ TEST_F(TemplateCatalogTest, HostileIdentifiersAndAFailedWrite) {
     named("Old", "SHORT")->archive(dir() / "SHORT");
     fs::copy_file(dir() / "SHORT", dir() / identifier);
     const auto before = platform::readWholeFile(dir() / identifier);
-    EXPECT_EQ(caughtCatalogError([&] { named("New", identifier)->save(std::nullopt, true); }).kind(),
-              Kind::archiveError);
+    {
+        // A write onto a full disk fails and leaves the file as it was.
+        const testsupport::FullDisk full;
+        EXPECT_EQ(caughtCatalogError([&] { named("New", identifier)->save(std::nullopt, true); }).kind(),
+                  Kind::archiveError);
+    }
     EXPECT_EQ(platform::readWholeFile(dir() / identifier), before);
+    // A name near the folder's limit is saved once the disk has room.
+    named("New", identifier)->save(std::nullopt, true);
+    EXPECT_NE(platform::readWholeFile(dir() / identifier), before);
 }
 
 TEST_F(TemplateCatalogTest, DefaultsAndArchiveLoads) {
