@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Chemistry/Database/Catalogs/CatalogMerge.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -158,14 +159,7 @@ bool CompositionTypeLibrary::save(const std::optional<std::string>& producer, bo
         }
         const auto saved = throughDatabase([&] { return CompositionTypeLibraryRows::save(*database, *this); });
         // The window's list without what the save left out; its next save changes what it reads now.
-        if (!saved.leftOut.empty()) {
-            auto items = catalogItems();
-            std::erase_if(items, [&](const auto& item) {
-                return std::any_of(saved.leftOut.begin(), saved.leftOut.end(),
-                                   [&](const auto& out) { return out.uuid == item.uuid; });
-            });
-            setCatalogItems(std::move(items));
-        }
+        if (!saved.leftOut.empty()) setCatalogItems(detail::withoutLeftOut(catalogItems(), saved.leftOut));
         leftOutOfSave_.setWrappedValue(saved.leftOut);
         setStoredRead(saved.read);
         return true;

@@ -132,4 +132,13 @@ inline std::vector<platform::UUID> mergedUUIDs(const std::vector<platform::UUID>
     return result;
 }
 
+/// `items` without those that `leftOut` names (by UUID): a window's list after a save left them out.
+template <typename Item, typename Out>
+std::vector<Item> withoutLeftOut(std::vector<Item> items, const std::vector<Out>& leftOut) {
+    std::erase_if(items, [&](const Item& item) {
+        return std::any_of(leftOut.begin(), leftOut.end(), [&](const Out& out) { return out.uuid == item.uuid; });
+    });
+    return items;
+}
+
 } // namespace chemistry::detail

@@ -363,10 +363,7 @@ SavedCatalog<typename Table::ItemTable::Item> saveCatalog(const referencedatabas
         });
     });
     auto own = catalog;
-    std::erase_if(own.catalogItems, [&](const Item& item) {
-        return std::any_of(result.leftOut.begin(), result.leftOut.end(),
-                           [&](const Item& out) { return out.uuid == item.uuid; });
-    });
+    own.catalogItems = withoutLeftOut(std::move(own.catalogItems), result.leftOut);
     result.read = storedCatalogRead(own, revision);
     logger.info("{}{}", stored ? updated : inserted, catalog.name);
     added(inserts);
