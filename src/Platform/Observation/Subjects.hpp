@@ -36,14 +36,23 @@ private:
     std::shared_ptr<detail::Broadcaster<T>> broadcaster_;
 };
 
-/// Keeps the latest value; a new subscriber receives it at once, then every value sent.
+/// Keeps the latest value; a new subscriber receives it at once, then every value sent. The value
+/// is held behind a shared pointer, so sending a large value (a campaign's list of spectra) moves
+/// it in and hands subscribers that one object, and `change` edits it in place: a list that grows
+/// by a few rows costs those rows, not a copy of the whole.
 template <typename T> class CurrentValueSubject {
 public:
     explicit CurrentValueSubject(T value) : state_(std::make_shared<State>(std::move(value))) {}
 
     T value() const {
         std::lock_guard lock(state_->mutex);
-        return state_->value;
+        return *state_->value;
+    }
+    /// Calls `reader` with the current value, under the subject's lock: for a look into a large
+    /// value without copying it. The reader must not send to, or read, this subject.
+    template <typename Reader> decltype(auto) read(Reader&& reader) const {
+        std::lock_guard lock(state_->mutex);
+        return std::forward<Reader>(reader)(std::as_const(*state_->value));
     }
     [[nodiscard]] Cancellable sink(std::function<void(const T&)> handler) { return subscribe(state_, std::move(handler)); }
     Publisher<T> publisher() const {
@@ -52,19 +61,33 @@ public:
         });
     }
     void send(T value) {
+        auto sent = std::make_shared<T>(std::move(value));
         {
             std::lock_guard lock(state_->mutex);
-            state_->value = value;
+            state_->value = sent;
         }
-        state_->broadcaster->send(value);
+        state_->broadcaster->send(*sent);
+    }
+    /// Edits the value and sends it. The edit works on the value itself where no subscriber
+    /// still holds it (a delivery under way on another thread), on a copy otherwise; it runs
+    /// under the subject's lock, so it must not send to, or read, this subject.
+    template <typename Edit> void change(Edit&& edit) {
+        std::shared_ptr<T> sent;
+        {
+            std::lock_guard lock(state_->mutex);
+            if (state_->value.use_count() > 1) state_->value = std::make_shared<T>(*state_->value);
+            std::forward<Edit>(edit)(*state_->value);
+            sent = state_->value;
+        }
+        state_->broadcaster->send(*sent);
     }
     std::size_t subscriberCount() const { return state_->broadcaster->count(); }
 
 private:
     struct State {
-        explicit State(T initial) : value(std::move(initial)) {}
+        explicit State(T initial) : value(std::make_shared<T>(std::move(initial))) {}
         mutable std::mutex mutex;
-        T value;
+        std::shared_ptr<T> value;
         std::shared_ptr<detail::Broadcaster<T>> broadcaster = std::make_shared<detail::Broadcaster<T>>();
     };
 
@@ -74,10 +97,10 @@ private:
         return state->broadcaster->subscribe(std::move(handler), [&state](const auto& publish,
                                                                          const std::function<void(const T&)>& subscriber) {
             std::unique_lock lock(state->mutex);
-            const T current = state->value;
+            const std::shared_ptr<const T> current = state->value;
             publish();
             lock.unlock();
-            subscriber(current);
+            subscriber(*current);
         });
     }
 

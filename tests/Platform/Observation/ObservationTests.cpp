@@ -118,6 +118,47 @@ TEST(Subjects, CurrentValueSubscriberMissesNoValueSentWhileItSubscribes) {
     EXPECT_EQ(received.back(), 1);
 }
 
+/// A value that counts its copies.
+struct Rows {
+    static inline int copies = 0;
+    std::vector<int> rows;
+    explicit Rows(std::vector<int> r) : rows(std::move(r)) {}
+    Rows(const Rows& other) : rows(other.rows) { ++copies; }
+    Rows& operator=(const Rows& other) {
+        rows = other.rows;
+        ++copies;
+        return *this;
+    }
+};
+
+TEST(Subjects, ChangeEditsTheValueInPlaceButNeverOneBeingDelivered) {
+    platform::CurrentValueSubject<Rows> subject(Rows({1}));
+    std::vector<std::vector<int>> delivered;
+    bool nested = false;
+    std::vector<int> seenAfterNestedChange;
+    auto token = subject.sink([&](const Rows& value) {
+        delivered.push_back(value.rows);
+        if (value.rows.size() == 3 && !nested) {
+            nested = true;
+            // The value this handler holds is being delivered: the change works on a copy.
+            subject.change([](Rows& r) { r.rows.push_back(4); });
+            seenAfterNestedChange = value.rows;
+        }
+    });
+    Rows::copies = 0;
+    subject.change([](Rows& r) { r.rows.push_back(2); });
+    EXPECT_EQ(Rows::copies, 0);
+    EXPECT_EQ(subject.read([](const Rows& r) { return r.rows.size(); }), 2u);
+    EXPECT_EQ(Rows::copies, 0);
+    subject.change([](Rows& r) { r.rows.push_back(3); });
+    EXPECT_EQ(Rows::copies, 1);
+    EXPECT_EQ(seenAfterNestedChange, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(delivered, (std::vector<std::vector<int>>{{1}, {1, 2}, {1, 2, 3}, {1, 2, 3, 4}}));
+    EXPECT_EQ(subject.value().rows, (std::vector<int>{1, 2, 3, 4}));
+    subject.send(Rows({9}));
+    EXPECT_EQ(delivered.back(), std::vector<int>{9});
+}
+
 TEST(Progress, ChildrenCountForTheirPendingUnits) {
     auto parent = Progress::make(10);
     auto child = Progress::make(4, parent, 6);

@@ -54,7 +54,7 @@ void VelorametricsNavigatorViewModel::subscribeToSelection() {
 }
 
 std::shared_ptr<const Spectrum> VelorametricsNavigatorViewModel::spectrum(const std::optional<platform::UUID>& id) const {
-    return findSpectrum(spectra.value(), id);
+    return spectra.read([&](const auto& listed) { return findSpectrum(listed, id); });
 }
 
 void VelorametricsNavigatorViewModel::applyEdit(const char* name, std::vector<std::shared_ptr<const Spectrum>> touched,
@@ -75,25 +75,28 @@ void VelorametricsNavigatorViewModel::relist() {
 
 void VelorametricsNavigatorViewModel::listJoined() {
     if (!project_) return;
-    auto list = spectra.value();
-    const bool wasEmpty = list.empty();
+    const auto selected = selectedSpectrumID.value();
+    bool keep = false;
+    std::optional<platform::UUID> first;
     // A loading only appends, and every other change of the list is an edit, which lists it
     // again whole: the list shown is the head of the project's when the project holds its last
-    // spectrum in the same place. Only the run that joined is read then.
-    const auto tail = project_->spectra(list.empty() ? 0 : list.size() - 1);
-    const bool head = !std::exchange(listEdited_, false) && (list.empty() || (!tail.empty() && tail.front() == list.back()));
-    if (head) {
-        joinedFrom_ = list.size();
-        list.insert(list.end(), tail.begin() + (list.empty() ? 0 : 1), tail.end());
-    } else {
-        list = project_->spectra();
-    }
-    std::optional<platform::UUID> first;
-    if (!list.empty()) first = list.front()->id();
-    // A listed selection stays listed as the list grows; one that is not moves to the first.
-    const auto selected = selectedSpectrumID.value();
-    const bool keep = head && !wasEmpty ? selected.has_value() : findSpectrum(list, selected) != nullptr;
-    spectra.send(std::move(list));
+    // spectrum in the same place. Only the run that joined is read then, and added to the list
+    // in place: at a campaign's size a copy of the whole list per run is most of a run's work.
+    spectra.change([&](std::vector<std::shared_ptr<const Spectrum>>& list) {
+        const bool wasEmpty = list.empty();
+        const auto tail = project_->spectra(list.empty() ? 0 : list.size() - 1);
+        const bool head =
+            !std::exchange(listEdited_, false) && (list.empty() || (!tail.empty() && tail.front() == list.back()));
+        if (head) {
+            joinedFrom_ = list.size();
+            list.insert(list.end(), tail.begin() + (list.empty() ? 0 : 1), tail.end());
+        } else {
+            list = project_->spectra();
+        }
+        if (!list.empty()) first = list.front()->id();
+        // A listed selection stays listed as the list grows; one that is not moves to the first.
+        keep = head && !wasEmpty ? selected.has_value() : findSpectrum(list, selected) != nullptr;
+    });
     joinedFrom_.reset();
     if (!keep) selectedSpectrumID.send(first);
 }
@@ -178,10 +181,11 @@ void VelorametricsNavigatorViewModel::move(const std::set<std::size_t>& offsets,
 }
 
 std::optional<platform::UUID> VelorametricsNavigatorViewModel::selectionAfterRemoving(std::size_t index) const {
-    const auto& listed = spectra.value();
-    if (listed.size() < 2) return std::nullopt;
-    if (index == 0) return listed[1]->id();
-    return listed[std::min(index, listed.size()) - 1]->id();
+    return spectra.read([&](const auto& listed) -> std::optional<platform::UUID> {
+        if (listed.size() < 2) return std::nullopt;
+        if (index == 0) return listed[1]->id();
+        return listed[std::min(index, listed.size()) - 1]->id();
+    });
 }
 
 void VelorametricsNavigatorViewModel::remove(const std::shared_ptr<const Spectrum>& spectrum) {
