@@ -23,13 +23,20 @@ using K = ZorvikQueryError::Kind;
 
 constexpr double nowSeconds = 1700000000.0; // since 1970
 
-/// The token requests run on the worker executor: the program's worker pool, as in the program.
+/// The token requests run on the worker executor as in the program: a task group over the worker
+/// pool, joined at the end of the run as the program's quit joins it, so that no request that a
+/// test stopped and left is still running when the statics go.
 class WorkerPoolEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { previous_ = platform::installExecutors({nullptr, primitives::PoolExecutor::shared()}); }
-    void TearDown() override { platform::installExecutors(previous_); }
+    void SetUp() override { previous_ = platform::installExecutors({nullptr, tasks_}); }
+    void TearDown() override {
+        EXPECT_TRUE(tasks_->join(std::chrono::seconds(30)));
+        platform::installExecutors(previous_);
+    }
 
 private:
+    std::shared_ptr<platform::OwningExecutor> tasks_ =
+        std::make_shared<platform::OwningExecutor>(primitives::PoolExecutor::shared());
     platform::Executors previous_;
 };
 [[maybe_unused]] const auto* const workerPool = ::testing::AddGlobalTestEnvironment(new WorkerPoolEnvironment);

@@ -4,17 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <chrono>
+#include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "AccountFakes.hpp"
 #include "Platform/Concurrency/OwningExecutor.hpp"
@@ -32,6 +38,83 @@ using namespace std::chrono_literals;
 using testing::FakeAccounts;
 using zorvikquery::AccountData;
 
+/// A program of the test's own, started with posix_spawn and its output read through a pipe.
+/// Not QProcess: Qt starts its children with a clone that shares the parent's memory (as vfork
+/// does), so what ThreadSanitizer records for the child lands in the parent's own state, and from
+/// then on the checker no longer sees the main thread's locks: every later hand-over from the main
+/// thread reads as a race. posix_spawn is a start that the checker knows.
+class Spawned {
+public:
+    Spawned() = default;
+    Spawned(const Spawned&) = delete;
+    Spawned& operator=(const Spawned&) = delete;
+    ~Spawned() { stop(); }
+
+    /// Starts `program` with `arguments`; false when it could not be started.
+    bool start(const std::string& program, const std::vector<std::string>& arguments) {
+        int pipe[2];
+        if (::pipe2(pipe, O_CLOEXEC) != 0) return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
+        std::vector<std::string> words{program};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& word : words) argv.push_back(word.data());
+        argv.push_back(nullptr);
+        const int failed = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(pipe[1]);
+        if (failed != 0) {
+            ::close(pipe[0]);
+            pid_ = 0;
+            return false;
+        }
+        output_ = pipe[0];
+        return true;
+    }
+    /// The next line of the program's output without its line end; nullopt at the bound or
+    /// when the output ended first.
+    std::optional<std::string> readLine(std::chrono::milliseconds bound = 10s) {
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        std::string line;
+        for (;;) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            pollfd ready{output_, POLLIN, 0};
+            const int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+            if (polled < 0 && errno == EINTR) continue;
+            char c = 0;
+            if (polled <= 0 || ::read(output_, &c, 1) != 1) return std::nullopt;
+            if (c == '\n') return line;
+            line.push_back(c);
+        }
+    }
+    bool running() const { return pid_ > 0; }
+    /// Waits for a program that ends on its own; true when it ended well.
+    bool wait() {
+        int status = 0;
+        const bool collected = pid_ > 0 && ::waitpid(pid_, &status, 0) == pid_;
+        pid_ = 0;
+        return collected && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    /// Kills the program and collects it.
+    void stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = 0;
+        }
+        if (output_ >= 0) ::close(output_);
+        output_ = -1;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int output_ = -1;
+};
+
 /// A private session bus for the whole run, made before anything connects to one, so that the
 /// user's own keychain is never reached. The keychain library picks the wallet service on a
 /// KDE desktop.
@@ -44,19 +127,18 @@ public:
             missing = "dbus-daemon is not installed (scripts/install-deps.sh installs it)";
             return;
         }
-        const std::string command = daemon.toStdString() + " --session --fork --print-address=1 --print-pid=1";
-        FILE* output = popen(command.c_str(), "r");
-        char address[512] = {}, pid[32] = {};
-        if (!output || !std::fgets(address, sizeof address, output) || !std::fgets(pid, sizeof pid, output)) {
-            if (output) pclose(output);
+        // The daemon forks itself away once it has printed where it listens and its own id.
+        Spawned launcher;
+        const bool started =
+            launcher.start(daemon.toStdString(), {"--session", "--fork", "--print-address=1", "--print-pid=1"});
+        const auto address = started ? launcher.readLine() : std::nullopt;
+        const auto pid = address ? launcher.readLine() : std::nullopt;
+        if (!pid || !launcher.wait()) {
             missing = "dbus-daemon did not start a session bus";
             return;
         }
-        pclose(output);
-        pid_ = std::atoi(pid);
-        std::string line(address);
-        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-        setenv("DBUS_SESSION_BUS_ADDRESS", line.c_str(), 1);
+        pid_ = std::atoi(pid->c_str());
+        setenv("DBUS_SESSION_BUS_ADDRESS", address->c_str(), 1);
         setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
         setenv("KDE_SESSION_VERSION", "5", 1);
     }
@@ -104,15 +186,14 @@ protected:
 
     /// Ends the wallet service; a job it left hanging then ends with an error.
     void stopWallet() {
-        if (wallet_.state() == QProcess::NotRunning) return;
-        wallet_.kill();
-        wallet_.waitForFinished(5000);
+        if (!wallet_.running()) return;
+        wallet_.stop();
         EXPECT_TRUE(runUntil([] { return zorvikquery::QtKeychainSecretStore::hangingJobs() == 0; }));
     }
     void startWallet(bool silent) {
-        wallet_.start(QStringLiteral(VELO_KEYCHAIN_STANDIN), silent ? QStringList{"--silent"} : QStringList{});
-        ASSERT_TRUE(wallet_.waitForReadyRead(10000)) << wallet_.readAllStandardError().toStdString();
-        ASSERT_EQ(wallet_.readLine().trimmed(), "ready");
+        ASSERT_TRUE(wallet_.start(VELO_KEYCHAIN_STANDIN, silent ? std::vector<std::string>{"--silent"}
+                                                                : std::vector<std::string>{}));
+        ASSERT_EQ(wallet_.readLine(), "ready"); // its complaints, if any, are on the test's own output
     }
     std::shared_ptr<AccountViewModel> makeModel(std::chrono::milliseconds answerBound = 30s) {
         store_ = std::make_shared<zorvikquery::QtKeychainSecretStore>(std::string(), answerBound);
@@ -149,7 +230,7 @@ protected:
 
 private:
     std::optional<platform::Executors> previous_;
-    QProcess wallet_;
+    Spawned wallet_;
     std::shared_ptr<zorvikquery::QtKeychainSecretStore> store_;
     std::unique_ptr<KeychainTokens> tokens_;
     std::shared_ptr<AccountViewModel> model_;

@@ -20,11 +20,13 @@ namespace {
 constexpr const char* noApplication = "The keychain needs a running application object";
 constexpr const char* onMainThread = "The keychain cannot be asked on the main thread, which runs its jobs";
 
-/// What a finished job said.
+/// What a finished job said. Plain values only: Qt's strings and byte arrays share their data by
+/// a count that the uninstrumented keychain library drops out of ThreadSanitizer's sight, so none
+/// of them passes between the worker and the main thread; each is made and freed on the main thread.
 struct Answer {
     QKeychain::Error error = QKeychain::OtherError;
     std::string text;
-    QByteArray data;
+    platform::Data data;
 };
 
 constexpr const char* noAnswer = "The keychain did not answer in time";
@@ -67,7 +69,10 @@ Answer runOnMainThread(std::function<QKeychain::Job*()> make, const std::stop_to
         job->setInsecureFallback(false);
         QObject::connect(job, &QKeychain::Job::finished, job, [pending](QKeychain::Job* finished) {
             Answer answer{finished->error(), finished->errorString().toStdString(), {}};
-            if (const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished)) answer.data = read->binaryData();
+            if (const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished)) {
+                const QByteArray bytes = read->binaryData();
+                answer.data.assign(bytes.begin(), bytes.end());
+            }
             {
                 const std::lock_guard lock(pending->mutex);
                 pending->answer = std::move(answer);
@@ -103,38 +108,35 @@ QtKeychainSecretStore::QtKeychainSecretStore(std::string service, std::chrono::m
     : service_(std::move(service)), answerBound_(answerBound) {}
 
 std::optional<platform::Data> QtKeychainSecretStore::read(const std::string& key, const std::stop_token& stop) {
-    const QString service = QString::fromStdString(service_), name = QString::fromStdString(key);
-    const Answer answer = runOnMainThread(
-        [service, name]() -> QKeychain::Job* {
-            auto* job = new QKeychain::ReadPasswordJob(service);
-            job->setKey(name);
+    Answer answer = runOnMainThread(
+        [service = service_, key]() -> QKeychain::Job* {
+            auto* job = new QKeychain::ReadPasswordJob(QString::fromStdString(service));
+            job->setKey(QString::fromStdString(key));
             return job;
         },
         stop, answerBound_);
     if (answer.error != QKeychain::NoError) return std::nullopt;
-    return platform::Data(answer.data.begin(), answer.data.end());
+    return std::move(answer.data);
 }
 
 SecretStore::Result QtKeychainSecretStore::write(const std::string& key, const platform::Data& secret,
                                                  const std::stop_token& stop) {
-    const QString service = QString::fromStdString(service_), name = QString::fromStdString(key);
-    const QByteArray bytes(reinterpret_cast<const char*>(secret.data()), static_cast<qsizetype>(secret.size()));
     return resultOf(runOnMainThread(
-        [service, name, bytes]() -> QKeychain::Job* {
-            auto* job = new QKeychain::WritePasswordJob(service);
-            job->setKey(name);
-            job->setBinaryData(bytes);
+        [service = service_, key, secret]() -> QKeychain::Job* {
+            auto* job = new QKeychain::WritePasswordJob(QString::fromStdString(service));
+            job->setKey(QString::fromStdString(key));
+            job->setBinaryData(
+                QByteArray(reinterpret_cast<const char*>(secret.data()), static_cast<qsizetype>(secret.size())));
             return job;
         },
         stop, answerBound_));
 }
 
 SecretStore::Result QtKeychainSecretStore::remove(const std::string& key, const std::stop_token& stop) {
-    const QString service = QString::fromStdString(service_), name = QString::fromStdString(key);
     return resultOf(runOnMainThread(
-        [service, name]() -> QKeychain::Job* {
-            auto* job = new QKeychain::DeletePasswordJob(service);
-            job->setKey(name);
+        [service = service_, key]() -> QKeychain::Job* {
+            auto* job = new QKeychain::DeletePasswordJob(QString::fromStdString(service));
+            job->setKey(QString::fromStdString(key));
             return job;
         },
         stop, answerBound_));

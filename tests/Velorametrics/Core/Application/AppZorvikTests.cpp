@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 
 #include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Concurrency/OwningExecutor.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "Primitives/Executors/PoolExecutor.hpp"
 #include "TemporaryFolder.hpp"
@@ -56,9 +58,14 @@ private:
 
 class AccountsProviderTest : public ::testing::Test {
 protected:
-    // Token requests run on the worker executor, as in the program: the worker pool.
-    void SetUp() override { previous_ = platform::installExecutors({nullptr, primitives::PoolExecutor::shared()}); }
-    void TearDown() override { platform::installExecutors(previous_); }
+    // Token requests run on the worker executor as in the program: a task group over the worker
+    // pool, joined at the test's end as the program's quit joins it, so that no request's end
+    // (its thread still letting go of what it held) outlasts the test.
+    void SetUp() override { previous_ = platform::installExecutors({nullptr, tasks_}); }
+    void TearDown() override {
+        EXPECT_TRUE(tasks_->join(std::chrono::seconds(30)));
+        platform::installExecutors(previous_);
+    }
 
     std::shared_ptr<AccountData> account(const std::string& user) {
         return std::make_shared<AccountData>(platform::UUID::random(), user, "zorvik.example.org", 443);
@@ -71,6 +78,8 @@ protected:
     std::shared_ptr<FakeSecretStore> secrets = std::make_shared<FakeSecretStore>();
 
 private:
+    std::shared_ptr<platform::OwningExecutor> tasks_ =
+        std::make_shared<platform::OwningExecutor>(primitives::PoolExecutor::shared());
     platform::Executors previous_;
 };
 
