@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
+#include <QSplitter>
 #include <QPushButton>
 #include <QTimer>
 #include <QUndoStack>
@@ -873,6 +874,11 @@ TEST_F(DocumentControllerTest, AWindowOfManySpectraShowsAtOnceAndItsSpectraFillI
     auto* progress = window->findChild<QProgressBar*>("spectraLoadingProgress");
     ASSERT_TRUE(progress);
     EXPECT_TRUE(progress->isVisible());
+    // The bar lies over the window's edge: its going at the end resizes nothing under it (the
+    // spectrum's plot would be drawn anew).
+    auto* splitter = progress->parentWidget()->findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(splitter);
+    const QRect laidOut = splitter->geometry();
     // One run of spectra joins the project.
     for (int i = 0; i < 1000 && project(window)->spectra().empty(); ++i) ASSERT_TRUE(executor->runPendingBlock());
     const auto some = project(window)->spectra().size();
@@ -886,6 +892,7 @@ TEST_F(DocumentControllerTest, AWindowOfManySpectraShowsAtOnceAndItsSpectraFillI
     EXPECT_EQ(spectra.front()->name, "Impact 1");
     EXPECT_EQ(spectra.back()->name, "Impact 120");
     EXPECT_FALSE(progress->isVisible());
+    EXPECT_EQ(splitter->geometry(), laidOut);
     EXPECT_FALSE(controller(window).isEdited()) << "loading is no edit";
     EXPECT_FALSE(window->isWindowModified());
 

@@ -1,6 +1,7 @@
 #include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"
 
 #include <QProgressBar>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -44,15 +45,19 @@ VelorametricsContentView::VelorametricsContentView(std::shared_ptr<DocumentWindo
     splitter_->setStretchFactor(1, 1);
     splitter_->setSizes({200, 1300});
     layout->addWidget(splitter_);
-    // The share of the file's spectra in the window while they fill in after opening.
+    // The share of the file's spectra in the window while they fill in after opening, over the
+    // window's bottom edge rather than in its layout: were it laid out, its coming and going
+    // would resize the spectrum's plot, whose drawing anew is most of a long load's last turn.
     loadingProgress_ = new QProgressBar(this);
     loadingProgress_->setObjectName("spectraLoadingProgress");
     loadingProgress_->setRange(0, 1000);
     loadingProgress_->setTextVisible(false);
-    loadingProgress_->setMaximumHeight(6);
+    placeLoadingProgress();
     loadingProgress_->setVisible(documentModel_->isProcessing.value());
-    layout->addWidget(loadingProgress_);
-    subscriptions_.push_back(documentModel_->isProcessing.sink([this](bool busy) { loadingProgress_->setVisible(busy); }));
+    subscriptions_.push_back(documentModel_->isProcessing.sink([this](bool busy) {
+        loadingProgress_->setVisible(busy);
+        if (busy) placeLoadingProgress();
+    }));
     subscriptions_.push_back(documentModel_->progressFraction.sink(
         [this](double fraction) { loadingProgress_->setValue(static_cast<int>(fraction * 1000)); }));
 
@@ -75,6 +80,17 @@ VelorametricsContentView::~VelorametricsContentView() {
     subscriptions_.clear();
     // The window's work ends with it: no load, plot, queued operation or import outlives it.
     windowModel_->close();
+}
+
+void VelorametricsContentView::placeLoadingProgress() {
+    constexpr int height = 6;
+    loadingProgress_->setGeometry(0, this->height() - height, width(), height);
+    loadingProgress_->raise();
+}
+
+void VelorametricsContentView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeLoadingProgress();
 }
 
 void VelorametricsContentView::showEvent(QShowEvent* event) {

@@ -47,8 +47,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void placeLoadingProgress();
     void registerDocument();
     void presentAlert(bool dismissWindow);
 
