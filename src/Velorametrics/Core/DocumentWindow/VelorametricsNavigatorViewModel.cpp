@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Platform/Concurrency/ReleaseOnWorker.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
@@ -13,6 +14,8 @@ namespace velorametrics {
 std::shared_ptr<VelorametricsNavigatorViewModel> VelorametricsNavigatorViewModel::make() {
     return std::shared_ptr<VelorametricsNavigatorViewModel>(new VelorametricsNavigatorViewModel());
 }
+
+VelorametricsNavigatorViewModel::~VelorametricsNavigatorViewModel() { platform::releaseOnWorker(std::move(spectra)); }
 
 void VelorametricsNavigatorViewModel::load(const std::shared_ptr<const Project>& project,
                                            std::shared_ptr<ProjectEditHistory> history) {

@@ -48,6 +48,8 @@ class VelorametricsNavigatorViewModel : public NavigatorMenuActions,
                                         public std::enable_shared_from_this<VelorametricsNavigatorViewModel> {
 public:
     static std::shared_ptr<VelorametricsNavigatorViewModel> make();
+    /// A campaign's list is let go of on a worker.
+    ~VelorametricsNavigatorViewModel();
     VelorametricsNavigatorViewModel(const VelorametricsNavigatorViewModel&) = delete;
     VelorametricsNavigatorViewModel& operator=(const VelorametricsNavigatorViewModel&) = delete;
 

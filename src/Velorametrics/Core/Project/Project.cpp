@@ -15,6 +15,7 @@
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Concurrency/ReleaseOnWorker.hpp"
 #include "Platform/Foundation/Collation.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
@@ -80,18 +81,18 @@ Project::Project() { VELO_PROJECT_FIELDS(VELO_FIELD_INITIALISE) }
 Project::~Project() {
     constexpr std::size_t spectraFreedHere = 1000;
     const auto main = platform::installedMainQueue();
-    const auto worker = platform::installedWorkerExecutor();
-    if (!main || !worker || !main->isMainThread()) return;
+    if (!main || !main->isMainThread()) return;
     auto spectra = std::make_shared<std::vector<std::shared_ptr<Spectrum>>>();
     spectra_.withLock([&](std::vector<std::shared_ptr<Spectrum>>& held) {
         if (held.size() > spectraFreedHere) spectra->swap(held);
     });
     if (spectra->empty()) return;
-    // The snapshots share the spectra's lines: they go with them.
-    worker->execute([spectra = std::move(spectra), snapshots = std::move(snapshots_)]() mutable {
-        snapshots.reset();
-        spectra.reset();
-    });
+    // A campaign's spectra, and the snapshots that share their lines, go on a worker with the
+    // lists that refer to them.
+    platform::releaseOnWorker(std::move(spectra));
+    platform::releaseOnWorker(std::move(snapshots_));
+    platform::releaseOnWorker(std::move(snapshotSources_));
+    platform::releaseOnWorker(std::move(snapshotPlaces_));
 }
 
 bool operator==(const Project::StoredValues& a, const Project::StoredValues& b) {

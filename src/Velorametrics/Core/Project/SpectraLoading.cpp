@@ -5,6 +5,7 @@
 
 #include "Platform/Concurrency/ConcurrentPerform.hpp"
 #include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Concurrency/ReleaseOnWorker.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -131,6 +132,11 @@ void SpectraLoading::refresh(std::size_t begin, std::size_t end) {
         if (cancelling()) return;
         if (const auto& spectrum = spectra_[begin + i]) (*snapshots_)[begin + i] = Project::joiningSnapshot(*spectrum);
     });
+}
+
+SpectraLoading::~SpectraLoading() {
+    platform::releaseOnWorker(std::move(spectra_));
+    platform::releaseOnWorker(std::move(snapshots_));
 }
 
 void SpectraLoading::releaseStored() {

@@ -67,6 +67,9 @@ public:
         std::function<void(Spectrum&, LineTypeResolution&)> migrate;
     };
 
+    /// A campaign's lists of spectra and snapshots are let go of on a worker.
+    ~SpectraLoading();
+
     /// The decoded spectra of `project`, which are not in its list.
     static std::shared_ptr<SpectraLoading> make(std::shared_ptr<Project> project,
                                                 std::vector<std::shared_ptr<Spectrum>> spectra);

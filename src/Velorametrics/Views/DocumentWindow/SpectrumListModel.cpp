@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "Platform/Concurrency/ReleaseOnWorker.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics {
@@ -15,6 +16,11 @@ bool sameRow(const std::shared_ptr<const Spectrum>& a, const std::shared_ptr<con
 }
 
 } // namespace
+
+SpectrumListModel::~SpectrumListModel() {
+    platform::releaseOnWorker(std::move(spectra_));
+    platform::releaseOnWorker(std::move(rows_));
+}
 
 void SpectrumListModel::append(const Spectra& spectra, std::size_t from) {
     if (from != spectra_.size() || spectra.size() < from) return show(spectra);

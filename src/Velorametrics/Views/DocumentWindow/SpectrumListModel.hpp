@@ -31,6 +31,8 @@ public:
     using MoveHandler = std::function<void(const std::set<std::size_t>& offsets, std::size_t destination)>;
 
     explicit SpectrumListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+    /// A campaign's rows are let go of on a worker.
+    ~SpectrumListModel() override;
 
     /// Shows these spectra (the same objects as the navigator's list).
     void show(Spectra spectra);
