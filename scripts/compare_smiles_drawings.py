@@ -49,12 +49,10 @@ DATA = "/usr/share/RDKit"
 # above these. Bonds through labels: the Mn and Cu complexes whose N and NH labels crowd round the
 # metal, amphotericin's labels packed in its large ring, the chlorinated norbornene whose flat
 # cage puts two of its Cl labels inside it and, with hydrogens shown, an NH between a fused ring's
-# drawn stereo hydrogens, crowded on every side. Charges on bonds: the tetrakis(2-methylpyridine)
-# cobalt thiocyanate, whose ligands' labels came free only where a ring bond ran through an atom
-# of another ligand, which the drawer no longer draws.
+# drawn stereo hydrogens, crowded on every side.
 UNAVOIDABLE = {
-    False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=1, straight_centres=0),
-    True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=1, straight_centres=0),
+    False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0),
+    True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0),
 }
 
 

@@ -211,7 +211,8 @@ public:
     /// The function reads `side`, which must outlive it.
     std::function<ClashScore()> clashesWhileTurning(const std::vector<bool>& side, const ClashScore& now) const;
     /// Turns or mirrors the side of an acyclic single bond between clashing atoms, while that
-    /// leaves fewer clashes.
+    /// leaves fewer clashes; where the worst clashes are found, first spreads the sides round a
+    /// crowded atom with rings on two of them evenly about it.
     void relieveClashes();
     std::vector<bool> sideOfBond(std::int64_t from, std::int64_t across) const;
     /// The atoms reached from `from` without crossing to any of `across`; empty when one of them

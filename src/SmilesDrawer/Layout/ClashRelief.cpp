@@ -1,8 +1,10 @@
 // Relieving the clashes the placement leaves: two drawn atoms closer than half a bond, or two
 // bonds that cross; worst of all, two atoms on one point or a bond through an atom. The rings and substituents crowding a quaternary centre, or the ortho
 // substituent of a biaryl, are turned or mirrored as a whole about an acyclic single bond on the
-// path between the two clashing atoms; a move is kept only when it leaves fewer clashes. Runs
-// before the stereo bonds are chosen, which read the final geometry.
+// path between the two clashing atoms; first, where the worst clashes are found, the sides round
+// a crowded atom with rings on two of them (a metal with its pyridines) may also be spread
+// evenly about it. A move is kept only when it leaves fewer clashes. Runs before the stereo
+// bonds are chosen, which read the final geometry.
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +29,11 @@ constexpr std::int64_t atomTriesPerRelief = 100000;
 // Up to this many atom pairs between a side and the rest, a turn's clashes are counted across
 // the bond alone; beyond, a count of the whole drawing, which sorts its atoms, costs less.
 constexpr std::size_t acrossPairsCounted = 1500;
+// How much more room than a chain a side with a ring takes when the sides round an atom are
+// spread about it: evenly, and in three steps towards the ring's own width.
+constexpr double spreadRingRooms[] = {0, 1, 3, 8};
+// No spread sets two bonds of an atom closer than this: two chains closer run into each other.
+constexpr double narrowestSpreadGap = pi / 4 - 1e-9;
 
 double cross(const Vector2& o, const Vector2& a, const Vector2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -384,80 +391,227 @@ void DrawerModel::relieveClashes() {
         score.pairs = std::move(pairs);
         return score;
     };
-    auto plain = clashScore();
-    auto current = withInsiders(plain);
+    const auto restore = [&](const Places& kept) {
+        for (std::size_t k = 0; k < kept.atoms.size(); ++k) *graph->vertices[k]->position = kept.atoms[k];
+        for (std::size_t r = 0; r < kept.centres.size(); ++r) *rings[r]->center = kept.centres[r];
+    };
     // The tries of a large drawing are rationed so that the whole relief costs about as much at
     // any size; a small drawing never reaches the ration.
-    std::int64_t tries = std::max<std::int64_t>(200, atomTriesPerRelief / static_cast<std::int64_t>(drawnCount + 1));
+    const std::int64_t ration = std::max<std::int64_t>(200, atomTriesPerRelief / static_cast<std::int64_t>(drawnCount + 1));
     // No move may undo a double bond drawn as its text gives it.
     const auto heldDoubleBonds = doubleBondsAsWritten();
-    for (int move = 0; move < maximumMoves && current.count > 0; ++move) {
-        // The single bonds on the paths between the clashing atoms, those nearest to a clashing
-        // atom first, as many as the budget of tries allows.
-        std::vector<std::pair<std::size_t, std::int64_t>> ranked;
-        for (const auto& [u, w] : current.pairs) {
-            const auto path = pathBonds(u, w);
-            for (std::size_t k = 0; k < path.size(); ++k) {
-                const auto& edge = *graph->edges[static_cast<std::size_t>(path[k])];
-                if (edge.bondType == Bond::single) ranked.emplace_back(std::min(k, path.size() - 1 - k), path[k]);
-            }
+
+    struct Move {
+        std::int64_t bond = 0;
+        bool sourceSide = false;
+        double angle = 0; // 0: mirror across the bond
+        // A spread: the sides round the atom `bond` stand evenly about it, a side with a ring
+        // taking `angle` more room than one without, interleaved where asked.
+        bool spread = false, interleave = false;
+    };
+    // The sides behind the bonds of each atom, found once; none where the atom cannot be spread
+    // about: where a bond of it lies in a ring, or fewer than three sides or two with a ring
+    // stand round it.
+    struct Side {
+        std::vector<bool> atoms;
+        std::int64_t atom;
+        std::ptrdiff_t size;
+        bool ringed;
+    };
+    std::vector<std::optional<std::vector<Side>>> sidesRound(graph->vertices.size());
+    const auto sidesOf = [&](std::int64_t centreId) -> const std::vector<Side>& {
+        auto& known = sidesRound[static_cast<std::size_t>(centreId)];
+        if (known) return *known;
+        known.emplace();
+        std::vector<Side> sides;
+        for (const auto w : bondedNeighbours(vertex(centreId))) {
+            // A hidden hydrogen stands on the atom: it takes no room round it.
+            if (!vertex(w).value->isDrawn) continue;
+            auto atoms = sideOfBond(w, centreId);
+            if (atoms.empty()) return *known;
+            const auto size = std::count(atoms.begin(), atoms.end(), true);
+            bool ringed = false;
+            for (std::size_t k = 0; k < atoms.size() && !ringed; ++k)
+                ringed = atoms[k] && !graph->vertices[k]->value->rings.empty();
+            sides.push_back({std::move(atoms), w, size, ringed});
         }
-        std::stable_sort(ranked.begin(), ranked.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<std::int64_t> bonds;
-        for (const auto& [rank, id] : ranked)
-            if (bonds.size() < maximumBondsTried && std::find(bonds.begin(), bonds.end(), id) == bonds.end())
-                bonds.push_back(id);
-        struct Move {
-            std::int64_t bond;
-            bool sourceSide;
-            double angle; // 0: mirror across the bond
+        if (sides.size() >= 3 && std::count_if(sides.begin(), sides.end(), [](const Side& side) { return side.ringed; }) >= 2)
+            *known = std::move(sides);
+        return *known;
+    };
+    // Every side round one atom turned about it so that its bonds stand evenly round it, the
+    // largest side staying: a ring squeezed between two others needs room from all of them.
+    // Interleaved, the sides of the other kind than the staying one's (with rings, without)
+    // stand as evenly as they can between those of its kind, each kind in its order; else
+    // every side keeps its place in the round. False where the atom cannot be spread about, or
+    // where two of its bonds would stand closer than narrowestSpreadGap.
+    const auto spreadAround = [&](std::int64_t centreId, double ringRoom, bool interleave) {
+        const auto& sides = sidesOf(centreId);
+        if (sides.empty()) return false;
+        const Vector2 centre = *vertex(centreId).position;
+        struct Arm {
+            const std::vector<bool>* side;
+            double angle;
+            std::ptrdiff_t size;
+            bool ringed;
         };
-        std::optional<Move> best;
-        ClashScore bestScore = current;
-        for (const auto id : bonds) {
-            if (tries <= 0) break;
-            const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
-            auto sourceSide = sideOfBond(edge.sourceID, edge.targetID);
-            if (sourceSide.empty()) continue;
-            const auto sourceCount = std::count(sourceSide.begin(), sourceSide.end(), true);
-            const bool moveSource = 2 * sourceCount <= static_cast<std::ptrdiff_t>(graph->vertices.size());
-            const auto side = moveSource ? sourceSide : sideOfBond(edge.targetID, edge.sourceID);
-            const std::int64_t pivotId = moveSource ? edge.targetID : edge.sourceID;
-            const std::int64_t endId = moveSource ? edge.sourceID : edge.targetID;
-            const auto clashesAfterTurn = clashesWhileTurning(side, plain);
-            for (const double angle : {0.0, pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2, 2 * pi / 3, -2 * pi / 3}) {
-                std::vector<std::pair<std::size_t, Vector2>> saved;
-                for (std::size_t i = 0; i < side.size(); ++i)
-                    if (side[i]) saved.emplace_back(i, *graph->vertices[i]->position);
-                std::vector<Vector2> centres;
-                for (const auto& ring : rings) centres.push_back(*ring->center);
-                const Vector2 pivot = *vertex(pivotId).position;
-                const Vector2 axis = (*vertex(endId).position - pivot).normalized();
-                moveSide(side, [&](Vector2& p) { p.turnOrMirror(pivot, axis, angle); });
-                --tries;
-                auto score = clashesAfterTurn();
-                score.count += worst * atomsInsideRings(outlines);
-                if (better(score, bestScore) && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
-                    bestScore = std::move(score);
-                    best = Move{id, moveSource, angle};
-                }
-                for (const auto& [i, p] : saved) *graph->vertices[i]->position = p;
-                for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
-            }
+        std::vector<Arm> arms;
+        for (const auto& side : sides) {
+            const Vector2 d = *vertex(side.atom).position - centre;
+            arms.push_back({&side.atoms, std::atan2(d.y, d.x), side.size, side.ringed});
         }
-        if (!best || bestScore.count >= current.count) return;
-        const Edge& edge = *graph->edges[static_cast<std::size_t>(best->bond)];
-        const auto side = best->sourceSide ? sideOfBond(edge.sourceID, edge.targetID)
-                                           : sideOfBond(edge.targetID, edge.sourceID);
-        const Vector2 pivot = *vertex(best->sourceSide ? edge.targetID : edge.sourceID).position;
-        const Vector2 axis = (*vertex(best->sourceSide ? edge.sourceID : edge.targetID).position - pivot).normalized();
-        const double angle = best->angle;
-        moveSide(side, [&](Vector2& p) { p.turnOrMirror(pivot, axis, angle); });
-        // The pairs the next move starts from are those of the whole drawing.
-        plain = clashScore();
-        current = withInsiders(plain);
-    }
+        const std::size_t n = arms.size();
+        // Where every side is of one kind, neither the rooms nor the interleaving change a thing.
+        const auto ringedCount = std::count_if(arms.begin(), arms.end(), [](const Arm& arm) { return arm.ringed; });
+        if ((ringRoom != 0 || interleave) && static_cast<std::size_t>(ringedCount) == n) return false;
+        std::sort(arms.begin(), arms.end(), [](const Arm& a, const Arm& b) { return a.angle < b.angle; });
+        std::size_t fixed = 0;
+        for (std::size_t k = 1; k < n; ++k)
+            if (arms[k].size > arms[fixed].size) fixed = k;
+        std::vector<std::size_t> order;
+        for (std::size_t k = 0; k < n; ++k) order.push_back((fixed + k) % n);
+        if (interleave) {
+            std::vector<std::size_t> own, others;
+            for (const auto k : order) (arms[k].ringed == arms[fixed].ringed ? own : others).push_back(k);
+            std::size_t o = 0, t = 0;
+            const auto before = order;
+            for (std::size_t k = 0; k < n; ++k)
+                order[k] = (k + 1) * others.size() / n > k * others.size() / n ? others[t++] : own[o++];
+            if (order == before) return false;
+        }
+        // Each gap between neighbouring bonds in proportion to the room the two sides take.
+        const auto room = [&](std::size_t k) { return arms[order[k % n]].ringed ? 1 + ringRoom : 1.0; };
+        double rooms = 0;
+        for (std::size_t k = 0; k < n; ++k) rooms += room(k);
+        for (std::size_t k = 0; k < n; ++k)
+            if (pi * (room(k) + room(k + 1)) / rooms < narrowestSpreadGap) return false;
+        double at = arms[fixed].angle;
+        for (std::size_t k = 1; k < n; ++k) {
+            at += pi * (room(k - 1) + room(k)) / rooms;
+            const auto& arm = arms[order[k]];
+            const double turn = std::remainder(at - arm.angle, 2 * pi);
+            if (std::abs(turn) > 1e-9) moveSide(*arm.side, [&](Vector2& p) { p.rotateAround(centre, turn); });
+        }
+        return true;
+    };
+    const auto apply = [&](const Move& move) {
+        if (move.spread) {
+            spreadAround(move.bond, move.angle, move.interleave);
+            return;
+        }
+        const Edge& edge = *graph->edges[static_cast<std::size_t>(move.bond)];
+        const std::int64_t pivotId = move.sourceSide ? edge.targetID : edge.sourceID;
+        const std::int64_t endId = move.sourceSide ? edge.sourceID : edge.targetID;
+        const Vector2 pivot = *vertex(pivotId).position;
+        const Vector2 axis = (*vertex(endId).position - pivot).normalized();
+        moveSide(sideOfBond(endId, pivotId), [&](Vector2& p) { p.turnOrMirror(pivot, axis, move.angle); });
+    };
+    // Greedy: each move the one that leaves the fewest clashes, while one leaves fewer. With
+    // `spreads`, the first move may also spread the sides round an atom about it, where that
+    // leaves fewer of the worst clashes and no more crossings: the sides the placement gave a
+    // crowded atom are chosen again before any of them is turned. Whether a spread was taken.
+    const auto relieve = [&](bool spreads) {
+        auto plain = clashScore();
+        auto current = withInsiders(plain);
+        std::int64_t tries = ration;
+        bool spread = false;
+        for (int move = 0; move < maximumMoves && current.count > 0; ++move) {
+            const bool worstLeft = current.count >= worst;
+            // The bonds on the paths between the clashing atoms, those nearest to a clashing
+            // atom first, as many as the budget of tries allows: single bonds, and while the
+            // worst clashes are left, a double bond to an end atom (the O of P=O) too.
+            std::vector<std::pair<std::size_t, std::int64_t>> ranked;
+            for (const auto& [u, w] : current.pairs) {
+                const auto path = pathBonds(u, w);
+                for (std::size_t k = 0; k < path.size(); ++k) {
+                    const auto& edge = *graph->edges[static_cast<std::size_t>(path[k])];
+                    const bool toEnd = worstLeft && edge.bondType == Bond::double_ &&
+                                       (bondedNeighbours(vertex(edge.sourceID)).size() == 1 ||
+                                        bondedNeighbours(vertex(edge.targetID)).size() == 1);
+                    if (edge.bondType == Bond::single || toEnd) ranked.emplace_back(std::min(k, path.size() - 1 - k), path[k]);
+                }
+            }
+            std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            std::vector<std::int64_t> bonds;
+            for (const auto& [rank, id] : ranked)
+                if (bonds.size() < maximumBondsTried && std::find(bonds.begin(), bonds.end(), id) == bonds.end())
+                    bonds.push_back(id);
+            std::optional<Move> best;
+            ClashScore bestScore = current;
+            for (const auto id : bonds) {
+                if (tries <= 0) break;
+                const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
+                auto sourceSide = sideOfBond(edge.sourceID, edge.targetID);
+                if (sourceSide.empty()) continue;
+                const auto sourceCount = std::count(sourceSide.begin(), sourceSide.end(), true);
+                const bool moveSource = 2 * sourceCount <= static_cast<std::ptrdiff_t>(graph->vertices.size());
+                const auto side = moveSource ? sourceSide : sideOfBond(edge.targetID, edge.sourceID);
+                const std::int64_t pivotId = moveSource ? edge.targetID : edge.sourceID;
+                const std::int64_t endId = moveSource ? edge.sourceID : edge.targetID;
+                const auto clashesAfterTurn = clashesWhileTurning(side, plain);
+                for (const double angle : {0.0, pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2, 2 * pi / 3, -2 * pi / 3}) {
+                    std::vector<std::pair<std::size_t, Vector2>> saved;
+                    for (std::size_t i = 0; i < side.size(); ++i)
+                        if (side[i]) saved.emplace_back(i, *graph->vertices[i]->position);
+                    std::vector<Vector2> centres;
+                    for (const auto& ring : rings) centres.push_back(*ring->center);
+                    const Vector2 pivot = *vertex(pivotId).position;
+                    const Vector2 axis = (*vertex(endId).position - pivot).normalized();
+                    moveSide(side, [&](Vector2& p) { p.turnOrMirror(pivot, axis, angle); });
+                    --tries;
+                    auto score = clashesAfterTurn();
+                    score.count += worst * atomsInsideRings(outlines);
+                    if (better(score, bestScore) && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
+                        bestScore = std::move(score);
+                        best = Move{id, moveSource, angle};
+                    }
+                    for (const auto& [i, p] : saved) *graph->vertices[i]->position = p;
+                    for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
+                }
+            }
+            // Spreads round the atoms of those bonds, each tried on the whole drawing and undone.
+            if (spreads && move == 0 && worstLeft) {
+                std::vector<std::int64_t> centres;
+                for (const auto id : bonds)
+                    for (const auto end : {graph->edges[static_cast<std::size_t>(id)]->sourceID,
+                                           graph->edges[static_cast<std::size_t>(id)]->targetID})
+                        if (!sidesOf(end).empty() && std::find(centres.begin(), centres.end(), end) == centres.end())
+                            centres.push_back(end);
+                for (const auto centreId : centres)
+                    for (const bool interleave : {false, true})
+                        for (const double ringRoom : spreadRingRooms) {
+                            if (tries <= 0) break;
+                            const auto saved = places();
+                            if (spreadAround(centreId, ringRoom, interleave)) {
+                                --tries;
+                                auto score = clashScore();
+                                score.count += worst * atomsInsideRings(outlines);
+                                if (better(score, bestScore) && score.count / worst < current.count / worst &&
+                                    score.crossings <= current.crossings && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
+                                    bestScore = std::move(score);
+                                    best = Move{centreId, false, ringRoom, true, interleave};
+                                }
+                            }
+                            restore(saved);
+                        }
+            }
+            if (!best || bestScore.count >= current.count) break;
+            apply(*best);
+            spread = spread || best->spread;
+            // The pairs the next move starts from are those of the whole drawing.
+            plain = clashScore();
+            current = withInsiders(plain);
+        }
+        return std::pair{current, spread};
+    };
+    const auto start = places();
+    const auto [spreadFirst, spread] = relieve(true);
+    if (!spread || spreadFirst.count < worst) return;
+    // A spread can also lead where no turn takes the last of the worst clashes away: then
+    // again from the start by turns alone, and the better drawing of the two kept.
+    const auto kept = places();
+    restore(start);
+    if (!better(relieve(false).first, spreadFirst)) restore(kept);
 }
 
 } // namespace smilesdrawer

@@ -180,19 +180,16 @@ TEST(PipelineCorpusTests, PartedAtomsKeepWhatTheTextSays) {
     // into a ring; and the pyridine complexes of cobalt, whose ligands came to within a twentieth
     // of a bond. With hydrogens hidden and shown: every configured double bond drawn as written,
     // no bond through an atom, no atom inside a ring and no more crossings than RDKit's drawing
-    // (of the heavy atoms). The relief still leaves two of the diphosphine's phenyls, and two
-    // pairs of the 2-methylpyridines, reaching into each other (`rings` false).
+    // (of the heavy atoms).
     const struct {
         const char* text;
         std::int64_t rdkitCrossings;
-        bool rings = true, crossings = true;
     } cases[] = {
         {"CC(=O)[C@]1(CC[C@@H]2[C@@]1(CC[C@H]3[C@H]2CC=C4[C@@]3(CC[C@@H](C4)O)/C=N\\OCC(=O)O)C)O", 0},
         {"CCC1CC2CCCC3(CCCC3C)C12C1(C)CC1", 1},
-        {"C1=CC=C(C=C1)P(=O)(CP(C2=CC=CC=C2)(C3=CC=CC=C3)(C4=CC=CC=C4)P(=O)(C5=CC=CC=C5)C6=CC=CC=C6)C7=CC=CC=C7", 15,
-         false},
+        {"C1=CC=C(C=C1)P(=O)(CP(C2=CC=CC=C2)(C3=CC=CC=C3)(C4=CC=CC=C4)P(=O)(C5=CC=CC=C5)C6=CC=CC=C6)C7=CC=CC=C7", 15},
         {"CC1=CC=C(C=C1)S(=O)(=O)O[CH]2COCO[CH]2[CH](OS(=O)(=O)C3=CC=C(C)C=C3)[CH]4OCOC[CH]4OS(=O)(=O)C5=CC=C(C)C=C5", 0},
-        {"CC1=[N+](C=CC=C1)[Co](SC#N)(SC#N)([N+]2=C(C)C=CC=C2)([N+]3=C(C)C=CC=C3)[N+]4=C(C)C=CC=C4", 4, false},
+        {"CC1=[N+](C=CC=C1)[Co](SC#N)(SC#N)([N+]2=C(C)C=CC=C2)([N+]3=C(C)C=CC=C3)[N+]4=C(C)C=CC=C4", 4},
         {"N#CS[Co](SC#N)([N+]1=CC=CC=C1)([N+]2=CC=CC=C2)([N+]3=CC=CC=C3)[N+]4=CC=CC=C4", 4},
         {"CC1=CC=[N+](C=C1)[Co](SC#N)(SC#N)([N+]2=CC=C(C)C=C2)([N+]3=CC=C(C)C=C3)[N+]4=CC=C(C)C=C4", 4},
         {"CCC1=CC=[N+](C=C1)[Co](SC#N)(SC#N)([N+]2=CC=C(CC)C=C2)([N+]3=CC=C(CC)C=C3)[N+]4=CC=C(CC)C=C4", 4},
@@ -213,11 +210,9 @@ TEST(PipelineCorpusTests, PartedAtomsKeepWhatTheTextSays) {
             const auto found = misreadingsOf(model);
             EXPECT_FALSE(model.stereoDoubleBonds.empty() && std::string(c.text).find('/') != std::string::npos);
             EXPECT_EQ(found.wrongDoubleBonds, 0);
-            if (c.rings) EXPECT_EQ(found.atomsInRings, 0);
-            if (c.crossings) {
-                EXPECT_EQ(found.bondsThroughAtoms, 0);
-                EXPECT_LE(found.crossings, c.rdkitCrossings);
-            }
+            EXPECT_EQ(found.atomsInRings, 0);
+            EXPECT_EQ(found.bondsThroughAtoms, 0);
+            EXPECT_LE(found.crossings, c.rdkitCrossings);
         }
     }
 }
