@@ -204,15 +204,7 @@ void ClusterCatalogViewModel::showSavedCatalog() {
     // object and the selection stay.
     if (archive || !clusterCatalog_ || isBuiltIn(*clusterCatalog_)) return;
     const auto revision = storeRevision();
-    std::shared_ptr<ClusterTypeLibrary> stored;
-    try {
-        stored = ClusterTypeLibrary::withUUID(clusterCatalog_->uuid(), chemistry::CatalogSource::dataBase);
-    } catch (const std::exception& error) {
-        log().warning("The saved cluster catalog cannot be read back: {}", error.what());
-        return;
-    }
-    if (!stored || stored->uuid() != clusterCatalog_->uuid()) return;
-    clusterCatalog_->copy(*stored);
+    if (!readSavedCatalogBack(*clusterCatalog_, kindName, log())) return;
     const auto selected = selectedRowID.value();
     showRows(*clusterCatalog_, revision);
     if (row(selected)) selectRow(selected);

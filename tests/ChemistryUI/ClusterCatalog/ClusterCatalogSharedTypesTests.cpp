@@ -168,8 +168,8 @@ TEST_F(ClusterCatalogSharedTypesTest, EachWindowSavesOnlyItsOwnCatalogChangesInE
 }
 
 // "Delete in DB" in one window; another window that still shows the type, or added it from a
-// panel read before the deletion, saves: the type is not listed or stored again, and a type the
-// save leaves out is named to the user.
+// panel read before the deletion, saves: the type is not listed or stored again, and the save
+// names it to the user either way (its row goes from the window).
 TEST_F(ClusterCatalogSharedTypesTest, ATypeDeletedInTheDatabaseIsNotBroughtBackByAnotherWindowsSave) {
     struct Case {
         const char* name;
@@ -194,15 +194,13 @@ TEST_F(ClusterCatalogSharedTypesTest, ATypeDeletedInTheDatabaseIsNotBroughtBackB
         two->save();
         EXPECT_FALSE(typeRowExists(ammoniaNa)) << "the deleted type's row is not inserted again";
         EXPECT_EQ(storedCatalog(catalog).second, std::vector<std::string>{"WxH"});
-        EXPECT_EQ(two->presentAlert.value(), c.addedFromPanel);
-        if (c.addedFromPanel) {
-            ASSERT_TRUE(two->alert);
-            EXPECT_EQ(two->alert->title, "The cluster catalog " + std::string(c.name) +
-                                             " was saved without types that were deleted");
-            EXPECT_EQ(two->alert->message.value_or(""),
-                      "Left out because they were deleted from the reference database since this window read them: "
-                      "AxNa.");
-        }
+        EXPECT_TRUE(two->presentAlert.value());
+        ASSERT_TRUE(two->alert);
+        EXPECT_EQ(two->alert->title, "The cluster catalog " + std::string(c.name) +
+                                         " was saved without types that were deleted");
+        EXPECT_EQ(two->alert->message.value_or(""),
+                  "Left out because they were deleted from the reference database since this window read them: "
+                  "AxNa.");
         EXPECT_FALSE(two->row(ammoniaNa.uuid)) << "the window shows the catalog as stored";
     }
 }
