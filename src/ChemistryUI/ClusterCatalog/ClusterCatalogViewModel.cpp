@@ -69,6 +69,15 @@ ClusterCatalogViewModel::ClusterCatalogViewModel(std::optional<platform::UUID> c
     subscriptions_.push_back(chemistry::observeClusterTypeChanges([this](const std::set<platform::UUID>& changed) {
         clusterTypesDidChange(changed);
     }));
+    // Another window's save of this catalog reaches a window without unsaved edits: it lists the
+    // catalog as stored. A window with edits keeps them; its own save puts them onto the stored list.
+    subscriptions_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        ClusterTypeLibrary::didChangeNotification(), [this](const platform::Notification& notice) {
+            const auto* saved = std::any_cast<std::shared_ptr<ClusterTypeLibrary>>(&notice.object);
+            if (saved && *saved && clusterCatalog_ && *saved != clusterCatalog_ &&
+                (*saved)->uuid() == clusterCatalog_->uuid() && !catalogDidChange.value())
+                showSavedCatalog();
+        }));
 }
 
 std::uint64_t ClusterCatalogViewModel::storeRevision() const {

@@ -52,11 +52,14 @@ CompositionTypeCatalogViewModel::CompositionTypeCatalogViewModel(
     subscriptions_.push_back(chemistry::observeCompositionTypeChanges(
         [this](const std::set<platform::UUID>& changed) { compositionTypesDidChange(changed); }));
     // The window's picker saves the held catalog itself (its Save button): the rows then show the
-    // catalog as stored, as after save(), which reads it back on its own.
+    // catalog as stored, as after save(), which reads it back on its own. Another window's save of
+    // it reaches a window without unsaved edits as well; one with edits keeps them.
     subscriptions_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
         CompositionTypeLibrary::didChangeNotification(), [this](const platform::Notification& notice) {
             const auto* saved = std::any_cast<std::shared_ptr<CompositionTypeLibrary>>(&notice.object);
-            if (!saving_ && saved && *saved && *saved == catalog_) showSavedCatalog();
+            if (saving_ || !saved || !*saved || !catalog_) return;
+            if (*saved == catalog_ || ((*saved)->uuid() == catalog_->uuid() && !catalogDidChange.value()))
+                showSavedCatalog();
         }));
 }
 

@@ -158,6 +158,29 @@ TEST_F(CompositionCatalogSharedTypesTest, EachWindowSavesOnlyItsOwnCatalogChange
     }
 }
 
+// A window without unsaved edits lists what another window's picker saved of its catalog; one
+// with edits keeps them, and its own save then puts them onto the catalog as stored.
+TEST_F(CompositionCatalogSharedTypesTest, AWindowWithoutEditsFollowsAnotherWindowsSave) {
+    const auto catalog = storedCatalog("Followed");
+    const auto saving = window(catalog);
+    const auto idle = window(catalog);
+    const auto editing = window(catalog);
+    editing.model->removeCompositionType(ice.uuid);
+    saving.model->removeCompositionType(organic.uuid);
+    saving.saveWithPicker();
+    auto shown = names(*idle.model);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, storedCatalog(catalog).second);
+    EXPECT_FALSE(idle.model->catalogDidChange.value());
+    EXPECT_TRUE(editing.model->row(organic.uuid)) << "the edited window keeps what it shows";
+    editing.saveWithPicker();
+    EXPECT_EQ(storedCatalog(catalog).second, std::vector<std::string>{"Silicate"});
+    for (const auto& w : {idle, editing}) {
+        EXPECT_TRUE(w.model->row(silicate.uuid));
+        EXPECT_FALSE(w.model->row(ice.uuid) || w.model->row(organic.uuid)) << "both list the catalog as stored";
+    }
+}
+
 // "Delete in DB" in one window; another window that still shows the type, or added it from a
 // panel read before the deletion, saves: the type is not listed or stored again, and the save
 // names it to the user either way (its row goes from the window).
