@@ -186,9 +186,48 @@ void fill(const std::shared_ptr<OutputDatabase>& database) {
                                                                 {"Robust", SpectrumTemplate::templateUUID2()},
                                                                 {"Silicate", SpectrumTemplate::templateUUID3()},
                                                                 {"Silicate_Ice", SpectrumTemplate::templateUUID4()}};
+    std::vector<LineType> templateOnly;
     for (const auto& [name, uuid] : templates) {
         auto spectrumTemplate = std::make_shared<SpectrumTemplate>();
         spectrumTemplate->makeDefault(name);
+        // The set makes a new line type of each formula, which no row holds: the template would
+        // name types that cannot be found and show the default type in their place. Each names
+        // the shipped type of its species instead.
+        auto members = spectrumTemplate->catalogItems();
+        std::vector<LineType> fresh;
+        const auto formulas = SpectrumTemplate::builtInFormulas(name).value_or(std::vector<std::string_view>{});
+        if (formulas.size() != members.size()) throw std::runtime_error("The template " + std::string(name) + " is not its set");
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            auto& member = members[i];
+            // As the set makes it.
+            LineType made;
+            made.isotopologue = false;
+            made.unknownStructure = false;
+            made.descriptiveString = std::string(formulas[i]);
+            made.updateStructure(false, std::nullopt, 0.45);
+            const auto shipped = std::find_if(items.begin(), items.end(),
+                                              [&](const LineType& type) { return sameSpecies(type, made); });
+            if (shipped != items.end()) {
+                member.setLineType(*shipped);
+                continue;
+            }
+            // A species of the set alone is shipped as a type of its own, under a lasting identity.
+            made.uuid = nameBasedUUID("Velorametrics template line type|" + made.molecule.string + "|" +
+                                      std::to_string(static_cast<int>(made.ionType)) + "|" +
+                                      std::to_string(made.degreeOfIonisation));
+            if (!chemistry::hasAverageMass(made))
+                throw std::runtime_error("The template " + std::string(name) + " names " + made.formula() +
+                                         ", which says not whether it is its main isotopologue");
+            made.isMainIsotopologue = false;
+            if (std::none_of(templateOnly.begin(), templateOnly.end(),
+                             [&](const LineType& type) { return type.uuid == made.uuid; })) {
+                templateOnly.push_back(made);
+                fresh.push_back(made);
+            }
+            member.setLineType(made);
+        }
+        chemistry::LineTypeTable::saveAll(fresh, connection);
+        spectrumTemplate->setCatalogItems(std::move(members));
         spectrumTemplate->setUUID(uuid);
         spectrumTemplate->setName(name);
         spectrumTemplate->setIsDefault(true);

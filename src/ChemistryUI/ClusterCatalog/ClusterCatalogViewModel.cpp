@@ -69,6 +69,15 @@ ClusterCatalogViewModel::ClusterCatalogViewModel(std::optional<platform::UUID> c
     subscriptions_.push_back(chemistry::observeClusterTypeChanges([this](const std::set<platform::UUID>& changed) {
         clusterTypesDidChange(changed);
     }));
+    // Another window's save of this catalog reaches a window without unsaved edits: it lists the
+    // catalog as stored. A window with edits keeps them; its own save puts them onto the stored list.
+    subscriptions_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        ClusterTypeLibrary::didChangeNotification(), [this](const platform::Notification& notice) {
+            const auto* saved = std::any_cast<std::shared_ptr<ClusterTypeLibrary>>(&notice.object);
+            if (saved && *saved && clusterCatalog_ && *saved != clusterCatalog_ &&
+                (*saved)->uuid() == clusterCatalog_->uuid() && !catalogDidChange.value())
+                showSavedCatalog();
+        }));
 }
 
 std::uint64_t ClusterCatalogViewModel::storeRevision() const {
@@ -204,15 +213,7 @@ void ClusterCatalogViewModel::showSavedCatalog() {
     // object and the selection stay.
     if (archive || !clusterCatalog_ || isBuiltIn(*clusterCatalog_)) return;
     const auto revision = storeRevision();
-    std::shared_ptr<ClusterTypeLibrary> stored;
-    try {
-        stored = ClusterTypeLibrary::withUUID(clusterCatalog_->uuid(), chemistry::CatalogSource::dataBase);
-    } catch (const std::exception& error) {
-        log().warning("The saved cluster catalog cannot be read back: {}", error.what());
-        return;
-    }
-    if (!stored || stored->uuid() != clusterCatalog_->uuid()) return;
-    clusterCatalog_->copy(*stored);
+    if (!readSavedCatalogBack(*clusterCatalog_, kindName, log())) return;
     const auto selected = selectedRowID.value();
     showRows(*clusterCatalog_, revision);
     if (row(selected)) selectRow(selected);

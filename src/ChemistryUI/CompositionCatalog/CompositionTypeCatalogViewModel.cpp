@@ -51,6 +51,16 @@ CompositionTypeCatalogViewModel::CompositionTypeCatalogViewModel(
     // on the main thread; a burst is applied once.
     subscriptions_.push_back(chemistry::observeCompositionTypeChanges(
         [this](const std::set<platform::UUID>& changed) { compositionTypesDidChange(changed); }));
+    // The window's picker saves the held catalog itself (its Save button): the rows then show the
+    // catalog as stored, as after save(), which reads it back on its own. Another window's save of
+    // it reaches a window without unsaved edits as well; one with edits keeps them.
+    subscriptions_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        CompositionTypeLibrary::didChangeNotification(), [this](const platform::Notification& notice) {
+            const auto* saved = std::any_cast<std::shared_ptr<CompositionTypeLibrary>>(&notice.object);
+            if (saving_ || !saved || !*saved || !catalog_) return;
+            if (*saved == catalog_ || ((*saved)->uuid() == catalog_->uuid() && !catalogDidChange.value()))
+                showSavedCatalog();
+        }));
 }
 
 void CompositionTypeCatalogViewModel::readFromStore(CompositionTypeCatalogTableRow& row) const {
@@ -128,6 +138,7 @@ void CompositionTypeCatalogViewModel::post(const std::string& name) const {
 bool CompositionTypeCatalogViewModel::save() {
     if (!catalog_) return true;
     writeRows(*catalog_);
+    saving_ = true;
     post(CompositionTypeLibrary::willChangeNotification());
     bool saved = true;
     std::optional<platform::Alert> leftOut;
@@ -141,6 +152,7 @@ bool CompositionTypeCatalogViewModel::save() {
         saved = false;
     }
     post(CompositionTypeLibrary::didChangeNotification());
+    saving_ = false;
     if (saved) showSavedCatalog();
     if (leftOut) raise(std::move(*leftOut));
     return saved;
@@ -149,17 +161,9 @@ bool CompositionTypeCatalogViewModel::save() {
 void CompositionTypeCatalogViewModel::showSavedCatalog() {
     // The rows show the catalog as saved, with what other windows saved meanwhile; the selection stays.
     if (archive || !catalog_) return;
-    std::shared_ptr<CompositionTypeLibrary> stored;
-    try {
-        stored = CompositionTypeLibrary::withUUID(catalog_->uuid(), chemistry::CatalogSource::dataBase);
-    } catch (const std::exception& error) {
-        log().warning("The saved composition type catalog cannot be read back: {}", error.what());
-        return;
-    }
-    if (!stored || stored->uuid() != catalog_->uuid()) return;
     // The catalog object stays (the picker holds it too): it takes the stored values.
     const auto held = catalog_;
-    held->copy(*stored);
+    if (!readSavedCatalogBack(*held, "composition type catalog", log())) return;
     const auto selected = selectedRowID.value();
     load(held);
     if (row(selected)) select(selected);

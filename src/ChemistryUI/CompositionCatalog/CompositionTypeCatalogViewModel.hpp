@@ -130,6 +130,8 @@ private:
     std::shared_ptr<chemistry::CompositionTypeLibrary> catalog_;
     /// The type this window is writing now, whose notice its own write answers.
     std::optional<platform::UUID> writing_;
+    /// save() runs: it shows the stored catalog itself, and only when the write succeeded.
+    bool saving_ = false;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

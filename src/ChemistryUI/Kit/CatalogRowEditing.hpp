@@ -17,10 +17,13 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "Chemistry/Catalogs/CatalogSource.hpp"
+#include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
 namespace chemistryui {
@@ -136,6 +139,24 @@ bool rowsFollowStore(const Rows& rows, Catalog* catalog, const std::set<platform
             r != rows.end())
             item = (**r).*member;
     catalog->setCatalogItems(std::move(items));
+    return true;
+}
+
+/// After a save, the held catalog takes the values of the catalog as stored, with what other
+/// windows saved meanwhile; the object stays (a picker may hold it too). Tells whether it did: a
+/// read that fails is logged as a warning naming `kind` ("cluster catalog"), and a read that
+/// finds another catalog changes nothing.
+template <typename Catalog>
+bool readSavedCatalogBack(Catalog& held, std::string_view kind, const platform::Logger& log) {
+    std::shared_ptr<Catalog> stored;
+    try {
+        stored = Catalog::withUUID(held.uuid(), chemistry::CatalogSource::dataBase);
+    } catch (const std::exception& error) {
+        log.warning("The saved {} cannot be read back: {}", kind, error.what());
+        return false;
+    }
+    if (!stored || stored->uuid() != held.uuid()) return false;
+    held.copy(*stored);
     return true;
 }
 

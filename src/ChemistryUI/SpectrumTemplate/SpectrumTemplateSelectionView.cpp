@@ -30,9 +30,8 @@ SpectrumTemplateSelectionView::SpectrumTemplateSelectionView(std::shared_ptr<Spe
       rename_(dialogButton("Rename")), lineCatalog_(new QComboBox), default_(new QCheckBox(tr("Template is Default"))),
       private_(new QCheckBox(tr("Template is Private"))) {
     for (auto* button : {new_, copy_, remove_, rename_}) button->setAutoDefault(false);
-    QPalette red = remove_->palette();
-    red.setColor(QPalette::ButtonText, QColor(255, 59, 48));
-    remove_->setPalette(red);
+    // Red only while it can be pressed: a read-only template's Remove is greyed as Rename is.
+    markDestructive(*remove_);
 
     auto* templateSection = new QGroupBox;
     auto* templateForm = new QFormLayout;

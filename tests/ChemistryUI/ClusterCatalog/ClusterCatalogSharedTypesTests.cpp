@@ -68,13 +68,15 @@ TEST_F(ClusterCatalogSharedTypesTest, EachWindowWritesOnlyItsOwnFieldsInEitherOr
         auto& second = firstWindowFirst ? *two : *one;
         const auto waterName = stored(waterH).name + "_one";
         const auto ammoniaName = stored(ammoniaNa).name + "_two";
+        // The second window's editor of AxNa opens before the first window saves: it holds what
+        // the second window read then.
+        auto request = second.editDialog(second.row(ammoniaNa.uuid)->clusterType);
         EXPECT_EQ(edit(first, first.row(waterH.uuid)->clusterType, [&](ClusterType& t) { t.name = waterName; }), "");
         first.save();
         EXPECT_EQ(stored(waterH).name, waterName);
-        // The second window still shows the old name of WxH when it renames AxNa and saves.
-        EXPECT_NE(second.row(waterH.uuid)->name(), waterName);
-        EXPECT_EQ(edit(second, second.row(ammoniaNa.uuid)->clusterType, [&](ClusterType& t) { t.name = ammoniaName; }),
-                  "");
+        auto renamed = request.clusterType;
+        renamed.name = ammoniaName;
+        EXPECT_FALSE(request.saveAction(renamed)) << "written";
         second.save();
         EXPECT_EQ(stored(waterH).name, waterName) << "the stale copy is not written back";
         EXPECT_EQ(stored(ammoniaNa).name, ammoniaName);
@@ -167,9 +169,30 @@ TEST_F(ClusterCatalogSharedTypesTest, EachWindowSavesOnlyItsOwnCatalogChangesInE
     }
 }
 
+// A window without unsaved edits lists what another window saved of its catalog; one with edits
+// keeps them, and its own save then puts them onto the catalog as stored.
+TEST_F(ClusterCatalogSharedTypesTest, AWindowWithoutEditsFollowsAnotherWindowsSave) {
+    const auto catalog = storedCatalog("Followed");
+    auto saving = window(catalog);
+    auto idle = window(catalog);
+    auto editing = window(catalog);
+    editing->removeRow(waterH.uuid);
+    saving->removeRow(methanolH.uuid);
+    saving->save();
+    auto shown = names(*idle);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, storedCatalog(catalog).second);
+    EXPECT_FALSE(idle->catalogDidChange.value());
+    EXPECT_TRUE(editing->row(methanolH.uuid)) << "the edited window keeps what it shows";
+    EXPECT_TRUE(editing->catalogDidChange.value());
+    editing->save();
+    EXPECT_EQ(storedCatalog(catalog).second, std::vector<std::string>{"AxNa"});
+    EXPECT_EQ(names(*idle), std::vector<std::string>{"AxNa"});
+}
+
 // "Delete in DB" in one window; another window that still shows the type, or added it from a
-// panel read before the deletion, saves: the type is not listed or stored again, and a type the
-// save leaves out is named to the user.
+// panel read before the deletion, saves: the type is not listed or stored again, and the save
+// names it to the user either way (its row goes from the window).
 TEST_F(ClusterCatalogSharedTypesTest, ATypeDeletedInTheDatabaseIsNotBroughtBackByAnotherWindowsSave) {
     struct Case {
         const char* name;
@@ -194,15 +217,13 @@ TEST_F(ClusterCatalogSharedTypesTest, ATypeDeletedInTheDatabaseIsNotBroughtBackB
         two->save();
         EXPECT_FALSE(typeRowExists(ammoniaNa)) << "the deleted type's row is not inserted again";
         EXPECT_EQ(storedCatalog(catalog).second, std::vector<std::string>{"WxH"});
-        EXPECT_EQ(two->presentAlert.value(), c.addedFromPanel);
-        if (c.addedFromPanel) {
-            ASSERT_TRUE(two->alert);
-            EXPECT_EQ(two->alert->title, "The cluster catalog " + std::string(c.name) +
-                                             " was saved without types that were deleted");
-            EXPECT_EQ(two->alert->message.value_or(""),
-                      "Left out because they were deleted from the reference database since this window read them: "
-                      "AxNa.");
-        }
+        EXPECT_TRUE(two->presentAlert.value());
+        ASSERT_TRUE(two->alert);
+        EXPECT_EQ(two->alert->title, "The cluster catalog " + std::string(c.name) +
+                                         " was saved without types that were deleted");
+        EXPECT_EQ(two->alert->message.value_or(""),
+                  "Left out because they were deleted from the reference database since this window read them: "
+                  "AxNa.");
         EXPECT_FALSE(two->row(ammoniaNa.uuid)) << "the window shows the catalog as stored";
     }
 }

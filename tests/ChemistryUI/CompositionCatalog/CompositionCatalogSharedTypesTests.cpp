@@ -148,6 +148,9 @@ TEST_F(CompositionCatalogSharedTypesTest, EachWindowSavesOnlyItsOwnCatalogChange
             EXPECT_FALSE(w.model->presentAlert.value()) << "nothing to tell";
             EXPECT_FALSE(w.picker->alert.value()) << "nothing to tell";
         }
+        // The window that saved last, by its picker's Save or its own, lists the catalog as stored.
+        const auto& last = renamingWindowFirst ? two : one;
+        EXPECT_EQ(names(*last.model), std::vector<std::string>{"Ice"});
         // Later saves of both windows bring nothing back.
         one.saveWithPicker();
         EXPECT_TRUE(two.model->save());
@@ -155,9 +158,32 @@ TEST_F(CompositionCatalogSharedTypesTest, EachWindowSavesOnlyItsOwnCatalogChange
     }
 }
 
+// A window without unsaved edits lists what another window's picker saved of its catalog; one
+// with edits keeps them, and its own save then puts them onto the catalog as stored.
+TEST_F(CompositionCatalogSharedTypesTest, AWindowWithoutEditsFollowsAnotherWindowsSave) {
+    const auto catalog = storedCatalog("Followed");
+    const auto saving = window(catalog);
+    const auto idle = window(catalog);
+    const auto editing = window(catalog);
+    editing.model->removeCompositionType(ice.uuid);
+    saving.model->removeCompositionType(organic.uuid);
+    saving.saveWithPicker();
+    auto shown = names(*idle.model);
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, storedCatalog(catalog).second);
+    EXPECT_FALSE(idle.model->catalogDidChange.value());
+    EXPECT_TRUE(editing.model->row(organic.uuid)) << "the edited window keeps what it shows";
+    editing.saveWithPicker();
+    EXPECT_EQ(storedCatalog(catalog).second, std::vector<std::string>{"Silicate"});
+    for (const auto& w : {idle, editing}) {
+        EXPECT_TRUE(w.model->row(silicate.uuid));
+        EXPECT_FALSE(w.model->row(ice.uuid) || w.model->row(organic.uuid)) << "both list the catalog as stored";
+    }
+}
+
 // "Delete in DB" in one window; another window that still shows the type, or added it from a
-// panel read before the deletion, saves: the type is not listed or stored again, and a type the
-// save leaves out is named to the user.
+// panel read before the deletion, saves: the type is not listed or stored again, and the save
+// names it to the user either way (its row goes from the window).
 TEST_F(CompositionCatalogSharedTypesTest, ATypeDeletedInTheDatabaseIsNotBroughtBackByAnotherWindowsSave) {
     struct Case {
         const char* name;
@@ -181,15 +207,13 @@ TEST_F(CompositionCatalogSharedTypesTest, ATypeDeletedInTheDatabaseIsNotBroughtB
         EXPECT_TRUE(two.model->save());
         EXPECT_FALSE(typeRowExists(organic)) << "the deleted type's row is not inserted again";
         EXPECT_EQ(storedCatalog(catalog).second, std::vector<std::string>{"Ice"});
-        EXPECT_EQ(two.model->presentAlert.value(), c.addedFromPanel);
-        if (c.addedFromPanel) {
-            ASSERT_TRUE(two.model->alert);
-            EXPECT_EQ(two.model->alert->title, "The composition type catalog " + std::string(c.name) +
-                                                   " was saved without types that were deleted");
-            EXPECT_EQ(two.model->alert->message.value_or(""),
-                      "Left out because they were deleted from the reference database since this window read them: "
-                      "Organic.");
-        }
+        EXPECT_TRUE(two.model->presentAlert.value());
+        ASSERT_TRUE(two.model->alert);
+        EXPECT_EQ(two.model->alert->title, "The composition type catalog " + std::string(c.name) +
+                                               " was saved without types that were deleted");
+        EXPECT_EQ(two.model->alert->message.value_or(""),
+                  "Left out because they were deleted from the reference database since this window read them: "
+                  "Organic.");
         EXPECT_FALSE(two.model->row(organic.uuid)) << "the window shows the catalog as stored";
     }
 }

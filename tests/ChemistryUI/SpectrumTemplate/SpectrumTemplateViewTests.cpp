@@ -29,6 +29,7 @@
 #include "ChemistryUI/SpectrumTemplate/SpectrumTemplateView.hpp"
 #include "ChemistryUI/SpectrumTemplate/TemplateTypeTransfer.hpp"
 #include "ChemistryUI/TemplateTypeEditor/TemplateTypeEditorDialog.hpp"
+#include "UIExtensions/ButtonTheme.hpp"
 #include "UIExtensions/IconButtonStyle.hpp"
 #include "UIExtensions/WidgetTest.hpp"
 
@@ -277,6 +278,24 @@ TEST_F(SpectrumTemplateViewTest, FrequencyStatisticsAreAskedAboutAtOnce) {
     answer(&w, "Replace");
     EXPECT_FALSE(w.model()->showUpateTemplateDialog.value());
     EXPECT_EQ(w.model()->rows.size(), 2u);
+}
+
+// A default template is read-only: its Remove is greyed as Rename is, not drawn in red as if it
+// could be pressed.
+TEST_F(SpectrumTemplateViewTest, ADefaultTemplatesRemoveIsGreyedAsItsRenameIs) {
+    const auto shipped = storeTemplate("Ice", {TemplateType(na)});
+    shipped->setIsDefault(true);
+    shipped->save(std::nullopt, false);
+    auto& w = open(shipped);
+    const auto* remove = w.selectionView()->removeButton();
+    const auto* rename = w.selectionView()->renameButton();
+    EXPECT_FALSE(remove->isEnabled());
+    EXPECT_FALSE(rename->isEnabled());
+    EXPECT_EQ(remove->palette().color(QPalette::Disabled, QPalette::ButtonText),
+              rename->palette().color(QPalette::Disabled, QPalette::ButtonText));
+    EXPECT_EQ(remove->palette().color(QPalette::Active, QPalette::ButtonText),
+              uiextensions::buttonToneColor(uiextensions::ButtonTone::destructive))
+        << "red while it can be pressed";
 }
 
 TEST_F(SpectrumTemplateViewTest, PickingAnotherTemplateOverUnsavedChangesAsksAndDismissingPutsThePickerBack) {

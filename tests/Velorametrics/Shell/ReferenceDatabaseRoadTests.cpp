@@ -16,6 +16,10 @@
 #include "../Core/Application/LoopbackHTTPServer.hpp"
 #include "../Core/ModelFixtures.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
+#include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
+#include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "ChemistryUI/LineCatalog/LineCatalogViewModel.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceViewModel.hpp"
@@ -161,7 +165,18 @@ TEST_F(ReferenceDatabaseRoad, OnAFreshHomeOpeningTheLineDatabaseWritesNothingAnd
     std::make_shared<AppDatabase>()->createDefaultDatabase(VELO_GENERATED_REFERENCE_DATABASE);
     auto database = start();
     const auto installed = rows(*database->database());
-    EXPECT_GT(AppDatabase::readDownloadedDatabase(app.userDatabase()), installed.size())
+    // The default catalogs and every row they list; the templates' own line types are no
+    // catalog's and are not read.
+    std::size_t listed = 2;
+    {
+        auto& c = *database->database();
+        const auto lines = chemistry::LineTypeLibraryTable::item(chemistry::LineTypeLibrary::defaultLibraryUUID(), c);
+        const auto clusters =
+            chemistry::ClusterTypeLibraryTable::item(chemistry::ClusterTypeLibrary::defaultLibraryUUID(), c);
+        ASSERT_TRUE(lines && clusters);
+        listed += lines->catalogItems.size() + clusters->catalogItems.size();
+    }
+    EXPECT_GT(AppDatabase::readDownloadedDatabase(app.userDatabase()), listed)
         << "with its record of what was installed, a copy of it is a sound download";
 
     auto model = openMaintenance(database);

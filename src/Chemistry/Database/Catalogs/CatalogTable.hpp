@@ -313,7 +313,8 @@ private:
 /// changed against that read (members added and removed, their order, its name and flags) is put
 /// onto the row as stored now, its revision raised by one; else (a new catalog, or its row
 /// deleted meanwhile) it is stored whole. Listed types that no row holds are inserted, but not
-/// one deleted from the store since the read: it is left out and named in the result. Then logs
+/// one deleted from the store since the read: it is left out and named in the result, as is every
+/// type the window lists that was deleted since the read (so taken off the stored list). Then logs
 /// `updated` or `inserted` followed by the catalog's name; the items the save inserts are handed
 /// to `added` once the save is done.
 template <typename Table, typename Added>
@@ -348,13 +349,25 @@ SavedCatalog<typename Table::ItemTable::Item> saveCatalog(const referencedatabas
                 target.catalogItems = mergedMembers(current->catalogItems, catalog.catalogItems, read->members);
             }
             result.leftOut.clear();
-            if (read)
+            if (read) {
+                const auto deleted = [&](const Item& item) {
+                    return !Table::ItemTable::contains(item.uuid, c) &&
+                           revisions.deletedSince(item.uuid, read->typeRevision);
+                };
+                const auto named = [&](const Item& item) {
+                    return std::any_of(result.leftOut.begin(), result.leftOut.end(),
+                                       [&](const Item& out) { return out.uuid == item.uuid; });
+                };
                 std::erase_if(target.catalogItems, [&](const Item& item) {
-                    const bool deleted = !Table::ItemTable::contains(item.uuid, c) &&
-                                         revisions.deletedSince(item.uuid, read->typeRevision);
-                    if (deleted) result.leftOut.push_back(item);
-                    return deleted;
+                    if (!deleted(item)) return false;
+                    if (!named(item)) result.leftOut.push_back(item);
+                    return true;
                 });
+                // A type the window still lists but whose deletion already took it off the stored
+                // list is gone as well: named too, so that its row does not vanish without a word.
+                for (const auto& item : catalog.catalogItems)
+                    if (!named(item) && deleted(item)) result.leftOut.push_back(item);
+            }
             inserts = Table::missingItems(target.catalogItems, c);
             if (stored)
                 Table::update(target, c);

@@ -161,6 +161,33 @@ TEST(ShippedDatabase, ClusterTypesHaveColoursOfTheirOwn) {
     }
 }
 
+// A template's types name line types the database holds, one of each formula of its built-in
+// set: a type that cannot be found shows as the default line type in every row of the window.
+TEST(ShippedDatabase, EveryTemplateTypeNamesAStoredLineTypeOfItsSet) {
+    const auto database = shippedDatabase();
+    auto& c = *database->database();
+    std::multiset<std::string> expected, named;
+    for (const auto* set : {"Ice", "Robust", "Silicate", "Silicate_Ice"}) {
+        const auto formulas = chemistry::SpectrumTemplate::builtInFormulas(set);
+        ASSERT_TRUE(formulas) << set;
+        for (const auto formula : *formulas) {
+            LineType made;
+            made.descriptiveString = std::string(formula);
+            made.updateStructure(false, std::nullopt, 0.45);
+            expected.insert(made.formula());
+        }
+    }
+    referencedatabase::Statement statement(c, "SELECT \"lineTypeUUID\" FROM \"TemplateType\"");
+    while (statement.step()) {
+        const auto uuid = platform::UUID::fromString(statement.text(0));
+        ASSERT_TRUE(uuid);
+        const auto type = chemistry::LineTypeTable::item(*uuid, c);
+        ASSERT_TRUE(type) << "a template type names " << statement.text(0) << ", which no row holds";
+        named.insert(type->formula());
+    }
+    EXPECT_EQ(named, expected);
+}
+
 // Each build writes the same identities, so that an update finds the rows an earlier one installed.
 TEST(ShippedDatabase, TheDefaultLineTypesKeepTheirIdentityFromBuildToBuild) {
     testsupport::TemporaryFolder folder;
@@ -170,6 +197,14 @@ TEST(ShippedDatabase, TheDefaultLineTypesKeepTheirIdentityFromBuildToBuild) {
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     auto rebuilt = std::make_shared<AppDatabase>();
     rebuilt->connect(again);
+    const auto templateLineTypes = [](referencedatabase::Connection& c) {
+        std::multiset<std::string> lineTypes;
+        referencedatabase::Statement statement(c, "SELECT \"lineTypeUUID\" FROM \"TemplateType\"");
+        while (statement.step()) lineTypes.insert(statement.text(0));
+        return lineTypes;
+    };
+    EXPECT_EQ(templateLineTypes(*shippedDatabase()->database()), templateLineTypes(*rebuilt->database()))
+        << "the templates' types keep their line types";
     const auto first = defaultCatalogItems(*shippedDatabase()->database());
     const auto second = defaultCatalogItems(*rebuilt->database());
     ASSERT_EQ(first.size(), second.size());
@@ -264,13 +299,16 @@ TEST(ShippedDatabase, AnEarlierBuildsDatabaseTakesTheNewDefaultTypesInAnUpdate) 
 }
 
 // The same database after an update by a build that kept no record: the new types beside the
-// earlier ones, 333 line types with 114 species twice. The next update merges them.
+// earlier ones, 333 line types with 114 species twice, and the templates' own types. The next
+// update merges them.
 TEST(ShippedDatabase, TheDatabaseAnEarlierUpdateLeftWithEachSpeciesTwiceHasEachOnceAfterTheNext) {
     testing::TemporaryApplication app;
     AppInfo::setup(app.preferences);
     std::filesystem::create_directories(app.userDatabase().parent_path());
     const auto earlier = testing::writeEarlierBuildsDatabase(VELO_GENERATED_REFERENCE_DATABASE, app.userDatabase());
     const auto shipped = defaultCatalogItems(*shippedDatabase()->database());
+    const auto shippedRows = count(*shippedDatabase()->database(), "SELECT count(*) FROM \"LineType\"");
+    const auto templatesOwn = shippedRows - static_cast<std::int64_t>(shipped.size());
     auto database = std::make_shared<AppDatabase>();
     database->connect();
     {
@@ -279,7 +317,7 @@ TEST(ShippedDatabase, TheDatabaseAnEarlierUpdateLeftWithEachSpeciesTwiceHasEachO
         auto catalog = *chemistry::LineTypeLibraryTable::item(chemistry::LineTypeLibrary::defaultLibraryUUID(), c);
         catalog.catalogItems = shipped;
         ASSERT_TRUE(chemistry::LineTypeLibraryTable::update(catalog, c));
-        EXPECT_EQ(count(c, "SELECT count(*) FROM \"LineType\""), 333);
+        EXPECT_EQ(count(c, "SELECT count(*) FROM \"LineType\""), 333 + templatesOwn);
     }
     database->disconnect();
 
@@ -288,7 +326,7 @@ TEST(ShippedDatabase, TheDatabaseAnEarlierUpdateLeftWithEachSpeciesTwiceHasEachO
     EXPECT_EQ(report.keptUserRows, std::vector<std::string>{});
     database->connect();
     auto& u = *database->database();
-    EXPECT_EQ(count(u, "SELECT count(*) FROM \"LineType\""), static_cast<std::int64_t>(shipped.size()));
+    EXPECT_EQ(count(u, "SELECT count(*) FROM \"LineType\""), shippedRows);
     std::set<Species> species;
     for (const auto& type : chemistry::LineTypeTable::allItems(u))
         EXPECT_TRUE(species.emplace(type.formula(), type.ionType, type.degreeOfIonisation).second) << type.formula();
