@@ -22,13 +22,17 @@ public:
     explicit ThreadExecutor(std::size_t threads) {
         for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { work(); });
     }
-    ~ThreadExecutor() override {
+    ~ThreadExecutor() override { end(); }
+    /// Runs what is queued, then ends the threads, as the executor's end does: for an owner that
+    /// ends the threads while others still hold the executor. Never from one of its own threads.
+    void end() {
         {
             std::lock_guard lock(mutex_);
             closed_ = true;
         }
         ready_.notify_all();
         for (auto& thread : threads_) thread.join();
+        threads_.clear();
     }
     void execute(Block block) override {
         {

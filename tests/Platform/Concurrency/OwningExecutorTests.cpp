@@ -26,7 +26,10 @@ struct Owner {
     int endedWhenThreadsEnded = -1;
     std::shared_ptr<OwningExecutor> tasks = std::make_shared<OwningExecutor>(threads, [this] {
         endedWhenThreadsEnded = ended.load();
-        threads.reset(); // joins the threads
+        // The executor holds the threads too: they end here, on the joining thread, not when its
+        // last holder goes, which may be a block on one of them.
+        threads->end();
+        threads.reset();
     });
 };
 
