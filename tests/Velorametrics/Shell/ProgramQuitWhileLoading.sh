@@ -5,8 +5,9 @@
 # Then, with the project's lines identified, each statistics window opens with it and studies the
 # spectra while they load, and the program quits: it ends with status 0 each time, its studies
 # stopped and joined before anything they use goes. Last, the user's own roads out, at a random
-# moment 0-1 s after each statistics window shows: Ctrl+Q in the statistics window, and closing
-# the last window (the statistics window and the document window, in either order).
+# moment 0-1 s after each statistics window shows: Ctrl+Q in the statistics window, SIGTERM (as
+# the session or `kill` sends it), and closing the last window (the statistics window and the
+# document window, in either order).
 # Arguments: <velorametrics> <make_sample_data_set> <make_sample_project> <scratch folder> [tries]
 #            [reference database to identify the lines with] [tries per statistics window]
 #            [tries per statistics window and road].
@@ -73,6 +74,7 @@ road() {
     sleep "0.$(printf %03d $((RANDOM % 1000)))"
     case $2 in
     quit) pressIn "$window" ctrl+q ;;
+    sigterm) kill -TERM "$pid" ;;
     close-statistics-first) pressIn "$window" ctrl+w; pressIn "$document" ctrl+w ;;
     close-document-first) pressIn "$document" ctrl+w; pressIn "$window" ctrl+w ;;
     esac
@@ -82,7 +84,7 @@ road() {
     endOf "$pid" 60
 }
 for window in "${statistics[@]}"; do
-    for way in quit close-statistics-first close-document-first; do
+    for way in quit sigterm close-statistics-first close-document-first; do
         for i in $(seq 1 "$roadTries"); do
             road "$window" "$way"
             status=$?
