@@ -111,22 +111,23 @@ void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
 
 namespace {
 
-/// The Quit command: every window closes (asking about unsaved changes), then the program ends.
-/// Asked for inside a dialog that waits in an event loop of its own (a file dialog, a question
-/// asked at once), that dialog is ended first and the quit runs once its caller has returned, so
-/// that no window closes under a caller still waiting for its answer.
-void quitProgram(WindowManager& windows, int round = 0) {
+// Asked for inside a dialog that waits in an event loop of its own (a file dialog, a question
+// asked at once), that dialog is ended first and the quit runs once its caller has returned, so
+// that no window closes under a caller still waiting for its answer.
+void quitProgramInRound(WindowManager& windows, int round) {
     if (QThread::currentThread()->loopLevel() > 1) {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
         // A wait that is no dialog of ours is not ended from here: the quit is given up on.
         if (round < 100)
-            QTimer::singleShot(10, qApp, [&windows, round] { quitProgram(windows, round + 1); });
+            QTimer::singleShot(10, qApp, [&windows, round] { quitProgramInRound(windows, round + 1); });
         return;
     }
     closeAllWindowsThen(windows, [] { QCoreApplication::quit(); });
 }
 
 } // namespace
+
+void quitProgram(WindowManager& windows) { quitProgramInRound(windows, 0); }
 
 QList<QKeySequence> quitKeys() {
     // A desktop whose key scheme names no Quit key (the Windows scheme of a bare platform) still

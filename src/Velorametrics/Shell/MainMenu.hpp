@@ -40,6 +40,10 @@ class WindowManager;
 /// answer but Cancel closes the windows again.
 void closeAllWindowsThen(WindowManager& windows, std::function<void()> then);
 
+/// The Quit command: every window closes (asking about unsaved changes, waiting for a save under
+/// way), then the program ends. Inside a dialog's own event loop the dialog ends first.
+void quitProgram(WindowManager& windows);
+
 /// The keys of the Quit command: the desktop's, else Ctrl+Q.
 QList<QKeySequence> quitKeys();
 /// Gives `window`, which has no menu bar of its own (a statistics or catalog window), the Quit

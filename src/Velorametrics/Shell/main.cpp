@@ -37,7 +37,9 @@
 #include "Velorametrics/Core/Application/CommandLine.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Shell/ProgramChannel.hpp"
+#include "Velorametrics/Shell/MainMenu.hpp"
 #include "Velorametrics/Shell/ProgramWindows.hpp"
+#include "Velorametrics/Shell/TerminationSignals.hpp"
 #include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"
@@ -451,6 +453,9 @@ int main(int argc, char** argv) {
         windows.closeAll();
         platform::NotificationCenter::defaultCenter().post(std::string(applicationWillTerminateNotification));
     });
+    // SIGTERM, SIGINT and SIGHUP quit as the Quit command does: the work is joined, a save is
+    // finished, and the program ends with its status rather than by the signal.
+    TerminationSignals terminationSignals([&windows] { quitProgram(windows); });
     const auto failedDocuments = std::make_shared<FailedDocuments>();
     // Documents read their catalogs from the reference database: they open once it is ready.
     auto startup = startApplication(appModel, StartupContext::standard());

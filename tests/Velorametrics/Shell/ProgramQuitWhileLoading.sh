@@ -2,11 +2,13 @@
 # The program quits while a project of 20,000 spectra loads: its window closes half a second
 # after it shows (the start-up check), the loading stops with it, and the program ends cleanly
 # each time, never with a signal: no worker decodes a spectrum while the program's statics go.
+# A SIGTERM during a save made as the window shows waits for the save, written whole.
 # Then, with the project's lines identified, each statistics window opens with it and studies the
 # spectra while they load, and the program quits: it ends with status 0 each time, its studies
 # stopped and joined before anything they use goes. Last, the user's own roads out, at a random
-# moment 0-1 s after each statistics window shows: Ctrl+Q in the statistics window, and closing
-# the last window (the statistics window and the document window, in either order).
+# moment 0-1 s after each statistics window shows: Ctrl+Q in the statistics window, SIGTERM (as
+# the session or `kill` sends it), and closing the last window (the statistics window and the
+# document window, in either order).
 # Arguments: <velorametrics> <make_sample_data_set> <make_sample_project> <scratch folder> [tries]
 #            [reference database to identify the lines with] [tries per statistics window]
 #            [tries per statistics window and road].
@@ -43,6 +45,28 @@ for i in $(seq 1 "$tries"); do
 done
 echo "The program quit $tries times while 20,000 spectra loaded."
 
+# A save (Ctrl+S) as soon as the window shows, the spectra still loading, and SIGTERM (as `kill`
+# or the session's end sends it) 0-1 s later: the program finishes the save, which writes the
+# file anew and whole (it opens), and ends with 0, never by the signal with the file as it was.
+for i in $(seq 1 "$roadTries"); do
+    cp "$scratch/many.vlr" "$scratch/saved.vlr" || fail "no copy of the project to save"
+    "$program" "$scratch/saved.vlr" >"$scratch/save.out" 2>"$scratch/save.err" &
+    pid=$!
+    document=$(programWindows "$pid" 1) || { endOf "$pid" 1; fail "the project to save did not show: $(tail -20 "$scratch/save.err")"; }
+    pressIn "$document" ctrl+s
+    sleep "0.$(printf %03d $((RANDOM % 1000)))"
+    kill -TERM "$pid"
+    endOf "$pid" 60
+    status=$?
+    [ "$status" = 0 ] || fail "SIGTERM during a save, try $i ended with $status: $(tail -20 "$scratch/save.err")"
+    grep -q "did not stop" "$scratch/save.err" && fail "SIGTERM during a save, try $i: $(grep "did not stop" "$scratch/save.err")"
+    cmp -s "$scratch/saved.vlr" "$scratch/many.vlr" && fail "SIGTERM during a save, try $i: the file was not written"
+    timeout 120 "$program" --check-startup "$scratch/saved.vlr" >/dev/null 2>"$scratch/save.err" ||
+        fail "SIGTERM during a save, try $i: the saved file does not open: $(tail -5 "$scratch/save.err")"
+done
+rm -f "$scratch/saved.vlr"
+echo "The program finished its save and ended with 0 on SIGTERM $roadTries times."
+
 [ -n "$reference" ] || exit 0
 # Each statistics window opens with the project, its study running on the spectra read so far,
 # and the program quits with it half a second later (the start-up check closes every window).
@@ -73,6 +97,7 @@ road() {
     sleep "0.$(printf %03d $((RANDOM % 1000)))"
     case $2 in
     quit) pressIn "$window" ctrl+q ;;
+    sigterm) kill -TERM "$pid" ;;
     close-statistics-first) pressIn "$window" ctrl+w; pressIn "$document" ctrl+w ;;
     close-document-first) pressIn "$document" ctrl+w; pressIn "$window" ctrl+w ;;
     esac
@@ -82,7 +107,7 @@ road() {
     endOf "$pid" 60
 }
 for window in "${statistics[@]}"; do
-    for way in quit close-statistics-first close-document-first; do
+    for way in quit sigterm close-statistics-first close-document-first; do
         for i in $(seq 1 "$roadTries"); do
             road "$window" "$way"
             status=$?
