@@ -160,6 +160,8 @@ public:
         std::vector<Vector2> atoms, centres;
     };
     Places places() const;
+    /// Puts every place back as `kept` holds it (taken by `places` of this drawing).
+    void restorePlaces(const Places& kept);
     /// Whether every place is a number; where one is not, every place is put back as `before`
     /// holds it (a step's moves are kept whole or not at all).
     bool keepFinitePlaces(const Places& before);

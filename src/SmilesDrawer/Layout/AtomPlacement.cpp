@@ -645,6 +645,13 @@ DrawerModel::Places DrawerModel::places() const {
     return kept;
 }
 
+void DrawerModel::restorePlaces(const Places& kept) {
+    if (kept.atoms.size() == graph->vertices.size())
+        for (std::size_t k = 0; k < kept.atoms.size(); ++k) *graph->vertices[k]->position = kept.atoms[k];
+    if (kept.centres.size() == rings.size())
+        for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = kept.centres[r];
+}
+
 bool DrawerModel::keepFinitePlaces(const Places& before) {
     const auto finite = [](const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
     const bool atomsFinite = std::all_of(graph->vertices.begin(), graph->vertices.end(),
@@ -652,10 +659,7 @@ bool DrawerModel::keepFinitePlaces(const Places& before) {
     if (atomsFinite && std::all_of(rings.begin(), rings.end(), [&](const auto& r) { return finite(*r->center); }))
         return true;
     drawerLog().error("A layout step left a place that is no number; its moves are undone.");
-    if (before.atoms.size() == graph->vertices.size())
-        for (std::size_t k = 0; k < before.atoms.size(); ++k) *graph->vertices[k]->position = before.atoms[k];
-    if (before.centres.size() == rings.size())
-        for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = before.centres[r];
+    restorePlaces(before);
     return false;
 }
 

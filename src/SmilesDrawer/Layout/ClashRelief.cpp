@@ -391,10 +391,6 @@ void DrawerModel::relieveClashes() {
         score.pairs = std::move(pairs);
         return score;
     };
-    const auto restore = [&](const Places& kept) {
-        for (std::size_t k = 0; k < kept.atoms.size(); ++k) *graph->vertices[k]->position = kept.atoms[k];
-        for (std::size_t r = 0; r < kept.centres.size(); ++r) *rings[r]->center = kept.centres[r];
-    };
     // The tries of a large drawing are rationed so that the whole relief costs about as much at
     // any size; a small drawing never reaches the ration.
     const std::int64_t ration = std::max<std::int64_t>(200, atomTriesPerRelief / static_cast<std::int64_t>(drawnCount + 1));
@@ -592,7 +588,7 @@ void DrawerModel::relieveClashes() {
                                     best = Move{centreId, false, ringRoom, true, interleave};
                                 }
                             }
-                            restore(saved);
+                            restorePlaces(saved);
                         }
             }
             if (!best || bestScore.count >= current.count) break;
@@ -610,8 +606,8 @@ void DrawerModel::relieveClashes() {
     // A spread can also lead where no turn takes the last of the worst clashes away: then
     // again from the start by turns alone, and the better drawing of the two kept.
     const auto kept = places();
-    restore(start);
-    if (!better(relieve(false).first, spreadFirst)) restore(kept);
+    restorePlaces(start);
+    if (!better(relieve(false).first, spreadFirst)) restorePlaces(kept);
 }
 
 } // namespace smilesdrawer
