@@ -1,7 +1,8 @@
 #pragma once
 
-// A campaign's lists hold a hundred thousand references and index entries; letting go of them
-// takes the main thread milliseconds per window closed or reverted. They go on a worker instead.
+// What a campaign builds (lists of a hundred thousand references and index entries, a study's
+// records and graph) takes the main thread milliseconds to let go of as a window closes or a
+// plot is replaced. Let go of on the main thread, it goes on a worker instead.
 
 #include <memory>
 #include <type_traits>
@@ -11,12 +12,14 @@
 
 namespace platform {
 
-/// Lets go of `value` on the installed worker executor; with none (or one that no longer runs
-/// work), wherever the executor drops it, or here and now.
+/// Lets go of `value` on the installed worker executor when called on the main thread with both
+/// executors installed; elsewhere here and now. The block that lets go of it owns it: an executor
+/// that drops the block without running it lets go of it all the same.
 template <typename T> void releaseOnWorker(T&& value) {
     static_assert(!std::is_lvalue_reference_v<T>, "the value is moved away");
+    const auto main = installedMainQueue();
     const auto worker = installedWorkerExecutor();
-    if (!worker) return;
+    if (!main || !worker || !main->isMainThread()) return;
     worker->execute([held = std::make_shared<std::decay_t<T>>(std::forward<T>(value))]() mutable { held.reset(); });
 }
 

@@ -19,7 +19,7 @@ struct Watched {
     }
 };
 
-TEST(ReleaseOnWorker, TheValueEndsOnTheWorkerOrHereWithoutOne) {
+TEST(ReleaseOnWorker, TheValueEndsOnTheWorkerFromTheMainThreadOnlyElseHere) {
     auto endedOn = std::make_shared<std::vector<std::thread::id>>();
     {
         // No worker: the value stays with the caller, which lets go of it as usual.
@@ -35,7 +35,17 @@ TEST(ReleaseOnWorker, TheValueEndsOnTheWorkerOrHereWithoutOne) {
 
     endedOn->clear();
     auto threads = std::make_shared<testsupport::ThreadExecutor>(1);
-    const auto previous = installExecutors({nullptr, threads});
+    const auto main = std::make_shared<testsupport::ThreadMainQueue>();
+    const auto previous = installExecutors({main, threads});
+    // From another thread than the main one: here and now.
+    std::thread([endedOn] {
+        std::vector<Watched> elsewhere(1);
+        elsewhere[0].endedOn = endedOn;
+        releaseOnWorker(std::move(elsewhere));
+        EXPECT_TRUE(endedOn->empty());
+    }).join();
+    ASSERT_EQ(endedOn->size(), 1u);
+    endedOn->clear();
     std::vector<Watched> list(3);
     for (auto& w : list) w.endedOn = endedOn;
     releaseOnWorker(std::move(list));

@@ -80,19 +80,15 @@ Project::Project() { VELO_PROJECT_FIELDS(VELO_FIELD_INITIALISE) }
 
 Project::~Project() {
     constexpr std::size_t spectraFreedHere = 1000;
-    const auto main = platform::installedMainQueue();
-    if (!main || !main->isMainThread()) return;
-    auto spectra = std::make_shared<std::vector<std::shared_ptr<Spectrum>>>();
+    std::vector<std::shared_ptr<Spectrum>> spectra;
     spectra_.withLock([&](std::vector<std::shared_ptr<Spectrum>>& held) {
-        if (held.size() > spectraFreedHere) spectra->swap(held);
+        if (held.size() > spectraFreedHere) spectra.swap(held);
     });
-    if (spectra->empty()) return;
+    if (spectra.empty()) return;
     // A campaign's spectra, and the snapshots that share their lines, go on a worker with the
     // lists that refer to them.
-    platform::releaseOnWorker(std::move(spectra));
-    platform::releaseOnWorker(std::move(snapshots_));
-    platform::releaseOnWorker(std::move(snapshotSources_));
-    platform::releaseOnWorker(std::move(snapshotPlaces_));
+    platform::releaseOnWorker(std::make_tuple(std::move(spectra), std::move(snapshots_), std::move(snapshotSources_),
+                                              std::move(snapshotPlaces_)));
 }
 
 bool operator==(const Project::StoredValues& a, const Project::StoredValues& b) {

@@ -134,10 +134,7 @@ void SpectraLoading::refresh(std::size_t begin, std::size_t end) {
     });
 }
 
-SpectraLoading::~SpectraLoading() {
-    platform::releaseOnWorker(std::move(spectra_));
-    platform::releaseOnWorker(std::move(snapshots_));
-}
+SpectraLoading::~SpectraLoading() { platform::releaseOnWorker(std::make_pair(std::move(spectra_), std::move(snapshots_))); }
 
 void SpectraLoading::releaseStored() {
     if (!stored_.read && !stored_.migrate && !snapshots_) return;
@@ -155,8 +152,7 @@ void SpectraLoading::releaseStored() {
     release->snapshots = std::exchange(snapshots_, nullptr);
     release->stored = std::exchange(stored_, Stored{});
     release->resolution = std::exchange(resolution_, nullptr);
-    if (const auto worker = platform::installedWorkerExecutor())
-        worker->execute([release = std::move(release)]() mutable { release.reset(); });
+    platform::releaseOnWorker(std::move(release));
 }
 
 void SpectraLoading::onWorker(void (SpectraLoading::*work)()) {

@@ -7,21 +7,13 @@
 
 #include <memory>
 
-#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Concurrency/ReleaseOnWorker.hpp"
 
 namespace velorametrics {
 
 /// Owns `object`; freed on the worker when the last owner goes on the main thread, else where it goes.
-/// The block that frees it owns it: a worker that goes without running it frees it all the same.
 template <class T> std::shared_ptr<T> freedOffMainThread(T* object) {
-    return std::shared_ptr<T>(object, [](T* held) {
-        const auto main = platform::installedMainQueue();
-        const auto worker = platform::installedWorkerExecutor();
-        if (main && worker && main->isMainThread())
-            worker->execute([owned = std::shared_ptr<T>(held)]() mutable { owned.reset(); });
-        else
-            delete held;
-    });
+    return std::shared_ptr<T>(object, [](T* held) { platform::releaseOnWorker(std::unique_ptr<T>(held)); });
 }
 
 } // namespace velorametrics

@@ -17,10 +17,7 @@ bool sameRow(const std::shared_ptr<const Spectrum>& a, const std::shared_ptr<con
 
 } // namespace
 
-SpectrumListModel::~SpectrumListModel() {
-    platform::releaseOnWorker(std::move(spectra_));
-    platform::releaseOnWorker(std::move(rows_));
-}
+SpectrumListModel::~SpectrumListModel() { platform::releaseOnWorker(std::make_pair(std::move(spectra_), std::move(rows_))); }
 
 void SpectrumListModel::append(const Spectra& spectra, std::size_t from) {
     if (from != spectra_.size() || spectra.size() < from) return show(spectra);
