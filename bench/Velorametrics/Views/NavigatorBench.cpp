@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
-#include <QListView>
 
 #include "OffscreenApplication.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
@@ -29,6 +28,7 @@
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 #include "Velorametrics/Views/DocumentWindow/SpectrumListModel.hpp"
+#include "Velorametrics/Views/DocumentWindow/SpectrumListView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsNavigatorView.hpp"
 
 namespace {

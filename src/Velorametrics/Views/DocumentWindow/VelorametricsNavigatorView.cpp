@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QListView>
 #include <QMenu>
 #include <QPushButton>
 #include <QToolButton>
@@ -26,6 +25,7 @@
 #include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
 #include "Velorametrics/Views/DocumentWindow/NavigatorContextMenu.hpp"
 #include "Velorametrics/Views/DocumentWindow/SpectrumListModel.hpp"
+#include "Velorametrics/Views/DocumentWindow/SpectrumListView.hpp"
 #include "Velorametrics/Views/Import/ImportProgressView.hpp"
 #include "Velorametrics/Views/Import/ImportSelectionView.hpp"
 #include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
@@ -55,12 +55,10 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<DocumentW
       model_(windowModel_->navigator()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(5, 5, 5, 5);
-    list_ = new QListView(this);
+    list_ = new SpectrumListView(this);
     list_->setObjectName("spectrumList");
     rows_ = new SpectrumListModel(list_);
     list_->setModel(rows_);
-    // Rows of one line each: the list lays out tens of thousands of them without measuring each.
-    list_->setUniformItemSizes(true);
     list_->setAlternatingRowColors(true);
     list_->setDragDropMode(QAbstractItemView::InternalMove);
     list_->setDefaultDropAction(Qt::MoveAction);
@@ -89,7 +87,7 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<DocumentW
     connect(removeButton_, &QToolButton::clicked, this, [this] { confirmRemoval(model_->spectrum(listSelection())); });
     connect(editButton_, &QToolButton::clicked, this, [this] { edit(model_->spectrum(listSelection())); });
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { listSelectionChanged(); });
-    connect(list_, &QListView::activated, this,
+    connect(list_, &QAbstractItemView::activated, this,
             [this](const QModelIndex& index) { edit(model_->spectrum(rowID(index))); });
     rows_->setMoveHandler([this](const std::set<std::size_t>& offsets, std::size_t destination) {
         // The list has moved its own rows (inside the drop); the model moves the project's and
@@ -98,7 +96,7 @@ VelorametricsNavigatorView::VelorametricsNavigatorView(std::shared_ptr<DocumentW
             if (const auto navigator = model.lock()) navigator->move(offsets, destination);
         });
     });
-    connect(list_, &QListView::customContextMenuRequested, this, [this](const QPoint& position) {
+    connect(list_, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
         const std::optional<platform::UUID> row = rowID(list_->indexAt(position));
         NavigatorMenuHandlers handlers;
         handlers.removeSpectrum = [this](const std::shared_ptr<const Spectrum>& spectrum) { confirmRemoval(spectrum); };

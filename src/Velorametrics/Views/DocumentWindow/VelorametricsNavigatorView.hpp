@@ -13,7 +13,6 @@
 #include "Velorametrics/Core/DocumentWindow/VelorametricsNavigatorViewModel.hpp"
 
 class QDialog;
-class QListView;
 class QModelIndex;
 class QMessageBox;
 class QToolButton;
@@ -23,6 +22,7 @@ namespace velorametrics {
 class DocumentWindowModel;
 class Spectrum;
 class SpectrumListModel;
+class SpectrumListView;
 class VelorametricsDocumentModel;
 
 /// The left column of a document window: the project's spectra, with buttons to import, remove
@@ -34,7 +34,7 @@ public:
     ~VelorametricsNavigatorView() override;
 
     VelorametricsNavigatorViewModel& model() noexcept { return *model_; }
-    QListView* list() const noexcept { return list_; }
+    SpectrumListView* list() const noexcept { return list_; }
     SpectrumListModel& listModel() const noexcept { return *rows_; }
     /// The list's index of a row (invalid past the end).
     QModelIndex rowIndex(int position) const;
@@ -67,7 +67,7 @@ private:
     std::shared_ptr<DocumentWindowModel> windowModel_;
     std::shared_ptr<VelorametricsDocumentModel> documentModel_;
     std::shared_ptr<VelorametricsNavigatorViewModel> model_;
-    QListView* list_ = nullptr;
+    SpectrumListView* list_ = nullptr;
     SpectrumListModel* rows_ = nullptr;
     QToolButton* removeButton_ = nullptr;
     QToolButton* editButton_ = nullptr;

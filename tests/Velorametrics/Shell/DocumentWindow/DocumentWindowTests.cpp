@@ -9,7 +9,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QItemSelectionModel>
-#include <QListView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -46,6 +45,7 @@
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Velorametrics/Views/Catalogs/CatalogWindows.hpp"
+#include "Velorametrics/Views/DocumentWindow/SpectrumListView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsControlBarView.hpp"
 #include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
 #include "Velorametrics/Views/DocumentWindow/ProjectGeneralView.hpp"

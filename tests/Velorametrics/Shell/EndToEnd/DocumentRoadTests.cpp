@@ -30,7 +30,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QItemSelectionModel>
-#include <QListView>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
@@ -74,6 +73,7 @@
 #include "Velorametrics/Core/LineTable/LineEditorViewModel.hpp"
 #include "Velorametrics/Core/SpectrumPlot/SpectrumPlotData.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsViewModel.hpp"
+#include "Velorametrics/Views/DocumentWindow/SpectrumListView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsControlBarView.hpp"
 #include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"

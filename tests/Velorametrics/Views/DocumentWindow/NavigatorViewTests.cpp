@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QItemSelectionModel>
-#include <QListView>
+#include <QKeyEvent>
 #include <QStringList>
 #include <QToolButton>
 
@@ -16,6 +17,7 @@
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Views/DocumentWindow/SpectrumListModel.hpp"
+#include "Velorametrics/Views/DocumentWindow/SpectrumListView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsNavigatorView.hpp"
 
 namespace velorametrics {
@@ -136,6 +138,50 @@ TEST(SpectrumListModel, DimsSpectraNotShownAndHandsADraggedRowToTheNavigator) {
     EXPECT_FALSE(rows.moveRow({}, 1, {}, 1)) << "onto itself";
     EXPECT_FALSE(rows.moveRow({}, 4, {}, 0));
     EXPECT_EQ(moves, (std::vector<std::pair<std::set<std::size_t>, std::size_t>>{{{0}, 3}, {{3}, 0}}));
+}
+
+TEST(SpectrumListView, ShowsRowsOfOneLineAndDropsBetweenThem) {
+    testsupport::qtApplication();
+    SpectrumListModel rows;
+    rows.show({spectrumNamed("A"), spectrumNamed("B"), spectrumNamed("C"), spectrumNamed("D")});
+    SpectrumListView list;
+    list.setModel(&rows);
+    list.resize(200, 300);
+    list.show();
+    QApplication::processEvents();
+    const QRect second = list.visualRect(rows.index(1));
+    ASSERT_TRUE(second.isValid());
+    EXPECT_GE(second.height(), list.fontMetrics().height());
+    EXPECT_LT(second.height(), 2 * list.fontMetrics().height()) << "one line of text";
+    EXPECT_EQ(second.width(), list.viewport()->width()) << "the one column fills the list";
+    EXPECT_EQ(list.visualRect(rows.index(2)).top(), second.bottom() + 1) << "rows follow without gaps";
+
+    struct Case {
+        const char* where;
+        QPoint at;
+        int row;
+    };
+    const Case cases[] = {
+        {"upper half of a row", {10, second.center().y() - 1}, 1},
+        {"lower half of a row", {10, second.bottom()}, 2},
+        {"top of the first row", {10, 0}, 0},
+        {"below the last row", {10, list.visualRect(rows.index(3)).bottom() + 20}, 4},
+    };
+    for (const auto& c : cases) EXPECT_EQ(list.dropRow(c.at), c.row) << c.where;
+
+    // The keys of a list: Home and End go to the first and the last spectrum.
+    const auto press = [&list](Qt::Key key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(&list, &event);
+    };
+    list.setCurrentIndex(rows.index(1));
+    press(Qt::Key_End);
+    EXPECT_EQ(list.currentIndex().row(), 3);
+    press(Qt::Key_Home);
+    EXPECT_EQ(list.currentIndex().row(), 0);
+    press(Qt::Key_Down);
+    EXPECT_EQ(list.currentIndex().row(), 1);
+    EXPECT_FALSE(list.tabKeyNavigation()) << "Tab leaves the list";
 }
 
 // ---- The navigator of a window ----------------------------------------------------------------
