@@ -168,4 +168,62 @@ BENCHMARK(BM_LoadingRunJoiningAfter)
     ->UseRealTime()
     ->Iterations(2);
 
+// A whole load of `spectra` spectra joining a window in runs of 1,000, each timed as above: the
+// longest run shows a step that grows with the campaign only now and then (a table that grows
+// and hashes all it holds again), which the median of a few runs does not.
+void BM_LoadingEveryRunUpTo(benchmark::State& state) {
+    benchsupport::ensureOffscreenApplication();
+    const auto total = static_cast<std::size_t>(state.range(0));
+    constexpr std::size_t run = 1000;
+    std::vector<std::shared_ptr<Spectrum>> spectra;
+    for (std::size_t i = 0; i < total; ++i) spectra.push_back(impact(i + 1));
+    std::vector<double> times;
+    for (auto _ : state) {
+        state.PauseTiming();
+        times.clear();
+        auto executor = platform::TestExecutor::install();
+        auto project = Project::makeNew();
+        auto window = DocumentWindowModel::make(std::make_shared<VelorametricsDocument>(project));
+        window->open();
+        auto view = std::make_unique<VelorametricsNavigatorView>(window);
+        view->resize(240, 900);
+        view->show();
+        state.ResumeTiming();
+        for (std::size_t at = 0; at < total; at += run) {
+            // The window's selection is looked up at every run: the first spectrum, chosen as
+            // the load starts.
+            if (at == run) {
+                state.PauseTiming();
+                window->selectSpectrum(spectra.front()->id());
+                executor->runUntilIdle();
+                state.ResumeTiming();
+            }
+            const auto start = Clock::now();
+            project->send(ProjectStatus::Kind::spectraWillChange);
+            project->appendSpectra(std::span(spectra).subspan(at, std::min(run, total - at)));
+            project->send(ProjectStatus::Kind::spectraDidChange);
+            view->model().listJoined();
+            executor->runUntilIdle();
+            view->list()->viewport()->repaint();
+            QApplication::processEvents();
+            times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        }
+        state.PauseTiming();
+        view.reset();
+        window->close();
+        state.ResumeTiming();
+    }
+    const auto longest = std::max_element(times.begin(), times.end());
+    state.counters["longest run ms"] = *longest;
+    state.counters["longest at"] = double(std::distance(times.begin(), longest) * run);
+    std::sort(times.begin(), times.end());
+    state.counters["median run ms"] = times[times.size() / 2];
+}
+BENCHMARK(BM_LoadingEveryRunUpTo)
+    ->ArgNames({"spectra"})
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
 } // namespace

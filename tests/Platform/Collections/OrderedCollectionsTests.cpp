@@ -5,6 +5,7 @@
 
 #include "Platform/Collections/OrderedMap.hpp"
 #include "Platform/Collections/OrderedSet.hpp"
+#include "Platform/Collections/PartedIndex.hpp"
 
 namespace {
 
@@ -64,6 +65,23 @@ TEST(OrderedMapTest, KeepsEntriesInKeyInsertionOrder) {
     EXPECT_EQ(*sorted.find("1H0"), 10);
     EXPECT_EQ(map.keys(), (std::vector<std::string>{"1H0", "3C0", "2N0", "0O-1"}));
     EXPECT_FALSE(sorted == map);
+}
+
+TEST(PartedIndexTest, FindsEveryKeyAcrossPartsByItsFirstValue) {
+    platform::PartedIndex<int, int> index(3);
+    EXPECT_TRUE(index.empty());
+    EXPECT_EQ(index.find(1), nullptr);
+    for (int key = 0; key < 10; ++key) index.add(key, key * 10);
+    index.add(4, 99); // in a later part than its first
+    index.add(9, 98); // in the same part as its first
+    for (int key = 0; key < 10; ++key) {
+        ASSERT_NE(index.find(key), nullptr) << key;
+        EXPECT_EQ(*index.find(key), key * 10) << key;
+    }
+    EXPECT_EQ(index.find(10), nullptr);
+    index.clear();
+    EXPECT_TRUE(index.empty());
+    EXPECT_EQ(index.find(4), nullptr);
 }
 
 } // namespace

@@ -172,7 +172,7 @@ void Project::appendSpectra(std::span<const std::shared_ptr<Spectrum>> spectra,
     auto& list = *snapshots_;
     for (std::size_t i = 0; i < spectra.size(); ++i) {
         const auto& spectrum = spectra[i];
-        if (spectrum && !snapshotPlaces_.empty()) snapshotPlaces_.emplace(spectrum.get(), list.size());
+        if (spectrum && !snapshotPlaces_.empty()) snapshotPlaces_.add(spectrum.get(), list.size());
         const auto taken = !spectrum ? JoiningSnapshot{}
                            : i < snapshots.size() && snapshots[i].snapshot ? snapshots[i]
                                                                            : joiningSnapshot(*spectrum);
@@ -218,12 +218,12 @@ Project::SpectrumSnapshots Project::spectrumSnapshots() const {
         sameSpectra && Spectrum::spectraWrittenBetween(snapshotWrites_, writes, written)) {
         if (snapshotPlaces_.empty())
             for (std::size_t i = 0; i < snapshotSources_.size(); ++i)
-                if (snapshotSources_[i].address) snapshotPlaces_.emplace(snapshotSources_[i].address, i);
+                if (snapshotSources_[i].address) snapshotPlaces_.add(snapshotSources_[i].address, i);
         bool intact = true;
         for (const auto* candidate : written) {
-            const auto place = snapshotPlaces_.find(candidate);
-            if (place == snapshotPlaces_.end()) continue; // another project's, or a snapshot
-            const std::size_t i = place->second;
+            const std::size_t* place = snapshotPlaces_.find(candidate);
+            if (!place) continue; // another project's, or a snapshot
+            const std::size_t i = *place;
             const auto spectrum = spectra_.withLock([&](const std::vector<std::shared_ptr<Spectrum>>& list) {
                 return i < list.size() ? list[i] : nullptr;
             });

@@ -15,6 +15,7 @@
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "CustomUnits/IonType.hpp"
 #include "DataPlot/PlotRange.hpp"
+#include "Platform/Collections/PartedIndex.hpp"
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/UUID.hpp"
@@ -273,8 +274,9 @@ private:
     /// Changed in place only while nobody else holds it.
     mutable std::shared_ptr<std::vector<std::shared_ptr<const Spectrum>>> snapshots_;
     mutable std::vector<SnapshotSource> snapshotSources_;
-    /// Where each spectrum of the list is in it; made when first needed, dropped with the list.
-    mutable std::unordered_map<const Spectrum*, std::size_t> snapshotPlaces_;
+    /// Where each spectrum of the list is in it; made when first needed, grown by a loading's
+    /// runs a run at a time, dropped with the list.
+    mutable platform::PartedIndex<const Spectrum*, std::size_t> snapshotPlaces_;
     /// `Spectrum::writesOfAnySpectrum()` as it was read before the list was last brought up to date.
     mutable std::uint64_t snapshotWrites_ = 0;
     primitives::Locked<platform::PassthroughSubject<Status>> statusSubject_;

@@ -25,7 +25,7 @@ void SpectrumListModel::append(const Spectra& spectra, std::size_t from) {
     beginInsertRows({}, int(from), int(spectra.size()) - 1);
     spectra_.insert(spectra_.end(), spectra.begin() + static_cast<std::ptrdiff_t>(from), spectra.end());
     if (rowsKnown_)
-        for (std::size_t i = from; i < spectra_.size(); ++i) rows_.try_emplace(spectra_[i]->id(), int(i));
+        for (std::size_t i = from; i < spectra_.size(); ++i) rows_.add(spectra_[i]->id(), int(i));
     endInsertRows();
 }
 
@@ -72,11 +72,11 @@ int SpectrumListModel::row(const std::optional<platform::UUID>& id) const {
     if (!id) return -1;
     if (!rowsKnown_) {
         rows_.clear();
-        for (std::size_t i = 0; i < spectra_.size(); ++i) rows_.try_emplace(spectra_[i]->id(), int(i));
+        for (std::size_t i = 0; i < spectra_.size(); ++i) rows_.add(spectra_[i]->id(), int(i));
         rowsKnown_ = true;
     }
-    const auto found = rows_.find(*id);
-    return found == rows_.end() ? -1 : found->second;
+    const int* found = rows_.find(*id);
+    return found ? *found : -1;
 }
 
 std::optional<platform::UUID> SpectrumListModel::id(const QModelIndex& index) const {

@@ -11,12 +11,12 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <unordered_map>
 #include <vector>
 
 #include <QAbstractListModel>
 #include <QBrush>
 
+#include "Platform/Collections/PartedIndex.hpp"
 #include "Platform/Foundation/UUID.hpp"
 
 namespace velorametrics {
@@ -59,8 +59,9 @@ public:
 private:
     Spectra spectra_;
     /// The first row of each identifier among `spectra_`, while `rowsKnown_`: built when a row is
-    /// asked for, kept as rows are appended, dropped when the rows change otherwise.
-    mutable std::unordered_map<platform::UUID, int> rows_;
+    /// asked for, kept as rows are appended (a run adds only its own), dropped when the rows
+    /// change otherwise.
+    mutable platform::PartedIndex<platform::UUID, int> rows_;
     mutable bool rowsKnown_ = false;
     QBrush dimmed_;
     MoveHandler onMove_;

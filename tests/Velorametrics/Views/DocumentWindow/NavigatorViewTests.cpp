@@ -112,6 +112,23 @@ TEST(SpectrumListModel, AppendsARunAfterTheRowsShown) {
     EXPECT_EQ(texts(rows), QStringList({"D", "C"}));
     EXPECT_EQ(rows.row(all[2]->id()), 1);
     EXPECT_EQ(resets, 1);
+
+    // A campaign's runs: rows are found wherever they joined, a spectrum listed twice by its
+    // first row, before and after the whole index is built again.
+    Spectra campaign;
+    for (int i = 0; i < 10000; ++i) campaign.push_back(spectrumNamed("Impact " + std::to_string(i)));
+    campaign[9000] = campaign[10];
+    SpectrumListModel large;
+    large.show({campaign.begin(), campaign.begin() + 3});
+    ASSERT_EQ(large.row(campaign[2]->id()), 2);
+    for (std::size_t from = 3; from < campaign.size(); from += 1500)
+        large.append(Spectra(campaign.begin(), campaign.begin() + std::ptrdiff_t(std::min(from + 1500, campaign.size()))),
+                     from);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int row : {0, 4095, 4096, 4097, 8191, 9001, 9999}) EXPECT_EQ(large.row(campaign[std::size_t(row)]->id()), row);
+        EXPECT_EQ(large.row(campaign[10]->id()), 10);
+        large.show(campaign); // the same rows: the index is built again at the next question
+    }
 }
 
 TEST(SpectrumListModel, DimsSpectraNotShownAndHandsADraggedRowToTheNavigator) {
