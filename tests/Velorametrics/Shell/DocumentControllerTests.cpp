@@ -879,12 +879,23 @@ TEST_F(DocumentControllerTest, AWindowOfManySpectraShowsAtOnceAndItsSpectraFillI
     auto* splitter = progress->parentWidget()->findChild<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_TRUE(splitter);
     const QRect laidOut = splitter->geometry();
-    // One run of spectra joins the project.
+    // One run of spectra joins the project. The bar's step is drawn with the window's next
+    // paint, not at once in the run's turn (with what lies under it).
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    progress->installEventFilter(&counter);
     for (int i = 0; i < 1000 && project(window)->spectra().empty(); ++i) ASSERT_TRUE(executor->runPendingBlock());
     const auto some = project(window)->spectra().size();
     EXPECT_GT(some, 0u);
     EXPECT_LT(some, 120u);
     EXPECT_GT(progress->value(), progress->minimum());
+    EXPECT_EQ(counter.paints, 0);
+    progress->removeEventFilter(&counter);
     executor->runUntilIdle();
     QCoreApplication::processEvents();
     const auto spectra = project(window)->spectra();

@@ -58,8 +58,14 @@ VelorametricsContentView::VelorametricsContentView(std::shared_ptr<DocumentWindo
         loadingProgress_->setVisible(busy);
         if (busy) placeLoadingProgress();
     }));
-    subscriptions_.push_back(documentModel_->progressFraction.sink(
-        [this](double fraction) { loadingProgress_->setValue(static_cast<int>(fraction * 1000)); }));
+    subscriptions_.push_back(documentModel_->progressFraction.sink([this](double fraction) {
+        // A progress bar draws itself at once at every step it moves, and, lying over the
+        // window, what lies under it too: at each run of a load, in the run's own turn. Held
+        // back, the step is drawn with the window's next paint.
+        loadingProgress_->setUpdatesEnabled(false);
+        loadingProgress_->setValue(static_cast<int>(fraction * 1000));
+        loadingProgress_->setUpdatesEnabled(true);
+    }));
 
     // The toggles keep their steps to the sheet; Export stores the choice as one edit.
     subscriptions_.push_back(presentCSVExportSheet(
