@@ -13,8 +13,9 @@
 namespace platform {
 
 /// Lets go of `value` on the installed worker executor when called on the main thread with both
-/// executors installed; elsewhere here and now. The block that lets go of it owns it: an executor
-/// that drops the block without running it lets go of it all the same.
+/// executors installed; elsewhere it is left with the caller, whose object lets go of it as usual
+/// (a temporary at the end of the call's statement, a member with its owner). The block that lets
+/// go of it owns it: an executor that drops the block without running it lets go of it all the same.
 template <typename T> void releaseOnWorker(T&& value) {
     static_assert(!std::is_lvalue_reference_v<T>, "the value is moved away");
     const auto main = installedMainQueue();
