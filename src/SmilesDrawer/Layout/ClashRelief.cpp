@@ -504,9 +504,12 @@ void DrawerModel::relieveClashes() {
         moveSide(sideOfBond(endId, pivotId), [&](Vector2& p) { p.turnOrMirror(pivot, axis, move.angle); });
     };
     // Greedy: each move the one that leaves the fewest clashes, while one leaves fewer. With
-    // `spreads`, the first move may also spread the sides round an atom about it, where that
-    // leaves fewer of the worst clashes and no more crossings: the sides the placement gave a
-    // crowded atom are chosen again before any of them is turned. Whether a spread was taken.
+    // `spreads`, the first move may also spread the sides round an atom about it, where no turn
+    // takes the worst clashes away and the spread leaves fewer of them and no more crossings:
+    // the sides the placement gave a crowded atom are chosen again before any of them is turned.
+    // Where a turn already takes them away the spreads, each counted on the whole drawing, are
+    // not tried: they cost as much as the turns and mend nothing more there. Whether a spread
+    // was taken.
     const auto relieve = [&](bool spreads) {
         auto plain = clashScore();
         auto current = withInsiders(plain);
@@ -568,8 +571,9 @@ void DrawerModel::relieveClashes() {
                     for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
                 }
             }
-            // Spreads round the atoms of those bonds, each tried on the whole drawing and undone.
-            if (spreads && move == 0 && worstLeft) {
+            // Spreads round the atoms of those bonds, each tried on the whole drawing and undone,
+            // where the best turn leaves a worst clash.
+            if (spreads && move == 0 && worstLeft && bestScore.count >= worst) {
                 std::vector<std::int64_t> centres;
                 for (const auto id : bonds)
                     for (const auto end : {graph->edges[static_cast<std::size_t>(id)]->sourceID,
