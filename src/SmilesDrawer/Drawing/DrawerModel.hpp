@@ -261,8 +261,8 @@ public:
     /// substituent of the end lies near the bond's line or on the reference's side.
     int sideOfEnd(std::int64_t end, std::int64_t across, std::int64_t reference) const;
     /// Where the substituents of `end` show no side: turns them about it (the reference to
-    /// `wanted`, where given), or the bond into the widest gap between them where rings hold
-    /// them.
+    /// `wanted`, where given), or, where rings hold them, the bond with all behind it to a way
+    /// between them.
     void settleDoubleBondEnd(std::int64_t end, std::int64_t across, std::int64_t reference, int wanted);
     /// Draws a ring double bond the other way round by reflecting one of its ends.
     void flipRingDoubleBond(const ConfiguredDoubleBond& bond);
@@ -288,8 +288,6 @@ public:
                                        std::int64_t raised, double z) const;
     /// Per atom, the hand (+1, −1) its wedge shows as drawn now; 0 without a wedge.
     std::vector<int> wedgedHands() const;
-    /// Whether every hand shown in `before` (from wedgedHands()) is still shown.
-    bool keepsWedgedHands(const std::vector<int>& before) const;
     /// The neighbours of an atom in the order its SMILES text names them.
     std::vector<std::int64_t> neighboursInTextOrder(const Vertex& centre) const;
     void collectPriorityLevels(std::int64_t vertexId, std::int64_t fromId, std::vector<bool> visited,

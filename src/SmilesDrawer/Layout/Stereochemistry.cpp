@@ -193,13 +193,6 @@ std::vector<int> DrawerModel::wedgedHands() const {
     return hands;
 }
 
-bool DrawerModel::keepsWedgedHands(const std::vector<int>& before) const {
-    const auto now = wedgedHands();
-    for (std::size_t i = 0; i < before.size() && i < now.size(); ++i)
-        if (before[i] != 0 && now[i] != before[i]) return false;
-    return true;
-}
-
 void DrawerModel::wedgeStereoCentre(Vertex& centre) {
     const Atom& atom = *centre.value;
     const int wanted = tetrahedralMark(atom);
@@ -355,7 +348,7 @@ void DrawerModel::orientDoubleBonds() {
     // Each end first gets every substituent off the bond's line, the reference on one side and
     // the others across: substituents on acyclic bonds are turned about the end to 120° from
     // the bond; an end whose substituents lie in its rings (a ring or cage atom) keeps them and
-    // has the bond with all behind it turned into the widest gap between them. Both keep the
+    // has the bond with all behind it turned about the end to a way between them. Both keep the
     // other end's geometry. Where the two ends then disagree with the text, one side is
     // mirrored across the bond, which keeps every other geometry in it.
     stereoDoubleBonds = configuredDoubleBonds();
