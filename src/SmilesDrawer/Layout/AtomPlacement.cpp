@@ -382,8 +382,8 @@ void DrawerModel::turnRingSystemOffEntry(const Vertex& v, const Vertex& p) {
     // that the entering bond stands in the middle of the widest gap between its ring bonds.
     const Vector2 centre = *v.position;
     const Vector2 in = *p.position - centre;
-    // The ring bonds alone: the ring's other substituents were set on the entering bond's
-    // side, and the overlap resolution spreads them.
+    // Its ring bonds alone count: a further substituent of the atom, set with its rings, is
+    // spread by the overlap resolution.
     const auto& own = v.value->rings;
     std::vector<double> angles;
     for (const auto id : bondedNeighbours(v)) {

@@ -28,6 +28,7 @@ enum class Bond : std::uint8_t {
 constexpr bool isSingleBond(Bond bond) noexcept {
     return bond == Bond::single || bond == Bond::directionalLeft || bond == Bond::directionalRight;
 }
+
 /// "Single Bond", "Double Bond", ... "No Bond".
 std::string_view description(Bond bond) noexcept;
 /// The symbol in a SMILES text: "-", "=", "#", "$", ":", "\", "/", ".".
