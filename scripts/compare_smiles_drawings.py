@@ -191,27 +191,28 @@ def side(p, a, b):
     return (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])
 
 
-def neighbours_on_their_sides(mol, coords, a, b, s0, s1, cis):
-    """Whether each neighbour of a and b lies on the side RDKit's reading of the text gives it,
-    at least 5° off the bond's line, measured at the end it is bonded to."""
+def neighbours_on_their_sides(mol, coords, a, b, s0, s1, cis, drawn):
+    """Whether each drawn neighbour of a and b lies on the side RDKit's reading of the text gives
+    it, at least 5° off the bond's line, measured at the end it is bonded to. A hydrogen folded
+    into its atom's label has no place of its own: the others are read against each other."""
     least = math.sin(math.radians(5))
     if s0 not in (n.GetIdx() for n in mol.GetAtomWithIdx(a).GetNeighbors()):
         s0, s1 = s1, s0
+    # +1 for a neighbour on s0's side of the bond, -1 for one across.
     wanted = {}
     for end, other, reference, sign in ((a, b, s0, 1), (b, a, s1, 1 if cis else -1)):
         for n in mol.GetAtomWithIdx(end).GetNeighbors():
-            if n.GetIdx() != other:
+            if n.GetIdx() != other and n.GetIdx() in drawn:
                 wanted[(end, n.GetIdx())] = sign if n.GetIdx() == reference else -sign
+    signs = set()
     for (end, n), sign in wanted.items():
         other = b if end == a else a
         pe, po, pn = coords[end], coords[other], coords[n]
         length = math.dist(pe, po) * math.dist(pe, pn)
         if not length or abs(side(pn, pe, po)) / length < least:
             return False
-        same = (side(pn, coords[a], coords[b]) > 0) == (side(coords[s0], coords[a], coords[b]) > 0)
-        if same != (sign > 0):
-            return False
-    return True
+        signs.add((side(pn, coords[a], coords[b]) > 0) == (sign > 0))
+    return len(signs) <= 1
 
 
 def drawn_stereo(mol, coords, wedges):
@@ -649,7 +650,7 @@ def main():
             figures["bridged_double_bonds"] += bridged
             # Every neighbour of each end on its side, none within 5° of the bond's line: one in
             # line, or beside the other neighbour of its end, shows neither E nor Z.
-            if neighbours_on_their_sides(mol, coords, a, b, s0, s1, cis):
+            if neighbours_on_their_sides(mol, coords, a, b, s0, s1, cis, {k for k, at in enumerate(atoms) if at[2]}):
                 figures["double_bonds_ok"] += 1
                 figures["bridged_double_bonds_ok"] += bridged
             elif bond.IsInRing():
