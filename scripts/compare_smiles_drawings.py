@@ -20,7 +20,8 @@ as the view does by default.
 
 With --check it exits non-zero when the drawer refuses a text RDKit reads, finds other rings
 than the smallest set (or that and the envelope of each bridged system), draws a stereocentre or a
-double bond against the text or with a neighbour in line with it, which shows neither E nor Z
+double bond against the text or with any neighbour of its ends in line with it (within 5°) or on
+the side of the other neighbour of its end, which shows neither E nor Z
 (those inside rings, and those of molecules with bridged systems, are also counted apart), shows a label other than
 the text's, draws two atoms on one point (within a twentieth of a bond), paints labels over each other (outside drawings with clashes, counted apart) or parts of a salt into each other, or has more drawings with clashes than RDKit's own depictions; and when more
 drawings than UNAVOIDABLE allows have a bond through a label or a charge on a bond (outside drawings
@@ -31,6 +32,7 @@ import csv
 import glob
 import gzip
 import json
+import math
 import os
 import pickle
 import sqlite3
@@ -187,6 +189,30 @@ def stereo_of(mol):
 
 def side(p, a, b):
     return (b[0] - a[0]) * (p[1] - a[1]) - (b[1] - a[1]) * (p[0] - a[0])
+
+
+def neighbours_on_their_sides(mol, coords, a, b, s0, s1, cis, drawn):
+    """Whether each drawn neighbour of a and b lies on the side RDKit's reading of the text gives
+    it, at least 5° off the bond's line, measured at the end it is bonded to. A hydrogen folded
+    into its atom's label has no place of its own: the others are read against each other."""
+    least = math.sin(math.radians(5))
+    if s0 not in (n.GetIdx() for n in mol.GetAtomWithIdx(a).GetNeighbors()):
+        s0, s1 = s1, s0
+    # +1 for a neighbour on s0's side of the bond, -1 for one across.
+    wanted = {}
+    for end, other, reference, sign in ((a, b, s0, 1), (b, a, s1, 1 if cis else -1)):
+        for n in mol.GetAtomWithIdx(end).GetNeighbors():
+            if n.GetIdx() != other and n.GetIdx() in drawn:
+                wanted[(end, n.GetIdx())] = sign if n.GetIdx() == reference else -sign
+    signs = set()
+    for (end, n), sign in wanted.items():
+        other = b if end == a else a
+        pe, po, pn = coords[end], coords[other], coords[n]
+        length = math.dist(pe, po) * math.dist(pe, pn)
+        if not length or abs(side(pn, pe, po)) / length < least:
+            return False
+        signs.add((side(pn, coords[a], coords[b]) > 0) == (sign > 0))
+    return len(signs) <= 1
 
 
 def drawn_stereo(mol, coords, wedges):
@@ -622,9 +648,9 @@ def main():
             a, b = bond.GetBeginAtomIdx(), bond.GetEndAtomIdx()
             figures["double_bonds"] += 1
             figures["bridged_double_bonds"] += bridged
-            # A neighbour drawn in line with the bond shows neither E nor Z.
-            sides = side(coords[s0], coords[a], coords[b]) * side(coords[s1], coords[a], coords[b])
-            if sides != 0 and (sides > 0) == cis:
+            # Every neighbour of each end on its side, none within 5° of the bond's line: one in
+            # line, or beside the other neighbour of its end, shows neither E nor Z.
+            if neighbours_on_their_sides(mol, coords, a, b, s0, s1, cis, {k for k, at in enumerate(atoms) if at[2]}):
                 figures["double_bonds_ok"] += 1
                 figures["bridged_double_bonds_ok"] += bridged
             elif bond.IsInRing():

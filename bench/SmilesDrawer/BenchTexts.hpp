@@ -1,9 +1,13 @@
 #pragma once
 
-// Texts of the structure drawer's benchmarks: drawn molecules, fused ring chains and atom chains.
+// Texts of the structure drawer's benchmarks: drawn molecules, fused ring chains, atom chains and
+// metal complexes.
 
+#include <algorithm>
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace smilesdrawer::bench {
 
@@ -70,6 +74,40 @@ inline std::string peptide() {
     std::string text;
     for (int i = 0; i < 20; ++i) text += "N[C@@H](C)C(=O)";
     return text + "O";
+}
+
+/// `count` complexes of a metal with four to six ring ligands (pyridines with or without an
+/// alkyl or phenyl, imidazoles, triphenylphosphine, acetylacetonate chelates) and up to two
+/// small ones (thiocyanate, chloride, water): the same texts in every run.
+inline std::vector<std::string> metalComplexes(std::size_t count) {
+    static const char* metals[] = {"Co", "Ni", "Fe", "Cu", "Zn", "Ru", "Pt", "Pd", "Rh", "Ir", "Mn", "Cr"};
+    static const char* rings[] = {
+        "[N+]1=CC=CC=C1",      "[N+]1=C(C)C=CC=C1",    "[N+]1=CC=C(C)C=C1",   "[N+]1=CC=C(CC)C=C1",
+        "[N+]1=CC=C(CCC)C=C1", "[N+]1=CC(C)=CC=C1",    "[N+]1=CC=C(C=C1)C(C)C", "[N+]1=CC=C(C=C1)c1ccccc1",
+        "[N+]1=CNC=C1",        "[N+]1=CN(C)C=C1",      "P(c1ccccc1)(c1ccccc1)c1ccccc1",
+    };
+    static const char* small[] = {"SC#N", "Cl", "O", "N=C=S"};
+    std::uint64_t state = 0x9E3779B97F4A7C15ull;
+    const auto next = [&](std::uint64_t n) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return (state >> 33) % n;
+    };
+    std::vector<std::string> texts;
+    while (texts.size() < count) {
+        std::vector<std::string> ligands;
+        const auto ringed = 4 + next(3);
+        for (std::uint64_t k = 0; k < ringed; ++k)
+            // An acetylacetonate takes two places, closing its chelate ring on the metal.
+            ligands.push_back(next(8) == 0 ? std::string("[O+]=C(C)C=C(C)O9") : rings[next(std::size(rings))]);
+        for (std::uint64_t k = next(3); k > 0; --k) ligands.push_back(small[next(std::size(small))]);
+        const auto chelates = std::count_if(ligands.begin(), ligands.end(), [](const auto& l) { return l.back() == '9'; });
+        // One chelate at most: its O closes the ring the metal opens with the digit 9.
+        if (chelates > 1) continue;
+        std::string text = std::string("[") + metals[next(std::size(metals))] + "]" + (chelates ? "9" : "");
+        for (std::size_t k = 0; k + 1 < ligands.size(); ++k) text += "(" + ligands[k] + ")";
+        texts.push_back(text + ligands.back());
+    }
+    return texts;
 }
 
 } // namespace smilesdrawer::bench

@@ -5,7 +5,8 @@
 // molecule size (LayoutBySize, with glycosides and a peptide for the sizes the corpus lacks), and
 // text by text for the macrocycles, cages and large texts that once were far slower than RDKit,
 // with hydrogens hidden and shown (Outliers); and text by text over the whole corpus, the texts
-// that take more than three times RDKit's time (SlowestTexts).
+// that take more than three times RDKit's time (SlowestTexts); and generated metal complexes with
+// four to six ring ligands (MetalComplexes).
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -272,6 +274,45 @@ void slowestTexts(benchmark::State& state, bool hydrogens) {
     state.SetLabel(slowest);
 }
 
+void metalComplexes(benchmark::State& state) {
+    // Generated complexes of a metal with four to six ring ligands, whose crowded ligands the
+    // clash relief turns and spreads round the metal: ours and RDKit's in turn, three times
+    // each, text by text; the median of each, their ratio text by text, and the totals.
+    RDLog::LogStateSetter quiet;
+    const auto texts = smilesdrawer::bench::metalComplexes(300);
+    constexpr int runs = 3;
+    const auto seconds = [](void (*run)(const std::string&), const std::string& text) {
+        const auto start = std::chrono::steady_clock::now();
+        run(text);
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::vector<double> ours, theirs, ratios;
+    for (auto _ : state) {
+        ours.clear();
+        theirs.clear();
+        ratios.clear();
+        for (const auto& text : texts) {
+            std::vector<double> a, b;
+            for (int k = 0; k < runs; ++k) {
+                a.push_back(seconds(drawer, text));
+                b.push_back(seconds(rdkit, text));
+            }
+            ours.push_back(median(a));
+            theirs.push_back(median(b));
+            if (theirs.back() > 0) ratios.push_back(ours.back() / theirs.back());
+        }
+    }
+    const auto total = [](const std::vector<double>& values) { return std::accumulate(values.begin(), values.end(), 0.0); };
+    state.counters["texts"] = static_cast<double>(texts.size());
+    state.counters["ours_median_us"] = 1e6 * median(ours);
+    state.counters["rdkit_median_us"] = 1e6 * median(theirs);
+    state.counters["ours_total_ms"] = 1e3 * total(ours);
+    state.counters["rdkit_total_ms"] = 1e3 * total(theirs);
+    state.counters["median_ours_over_rdkit"] = median(ratios);
+    state.counters["above_3x"] = static_cast<double>(std::count_if(ratios.begin(), ratios.end(), [](double r) { return r > 3; }));
+    state.counters["worst_ours_over_rdkit"] = ratios.empty() ? 0 : *std::max_element(ratios.begin(), ratios.end());
+}
+
 const bool registered = [] {
     const std::string outliers = "Outliers/RDKitAndSmilesDrawer/";
     for (const bool hydrogens : {false, true})
@@ -303,6 +344,9 @@ const bool registered = [] {
             slowestTexts, hydrogens)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
+    benchmark::RegisterBenchmark("MetalComplexes/RDKitAndSmilesDrawer", metalComplexes)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     for (const auto& [low, high] : std::vector<std::pair<int, int>>{{1, 20}, {20, 40}, {40, 80}, {80, 160}, {160, 400}})
         benchmark::RegisterBenchmark("LayoutBySize/RDKitAndSmilesDrawer", layoutBySize)
             ->Args({low, high})

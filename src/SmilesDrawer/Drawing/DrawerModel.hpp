@@ -165,6 +165,9 @@ public:
     /// Whether every place is a number; where one is not, every place is put back as `before`
     /// holds it (a step's moves are kept whole or not at all).
     bool keepFinitePlaces(const Places& before);
+    /// Turns the ring system just placed from `v`, entered from `p`, about `v` where one of its
+    /// ring bonds stands in line with the entering bond.
+    void turnRingSystemOffEntry(const Vertex& v, const Vertex& p);
     void placeVertex(Vertex& vertex, Vertex* previous, bool originShortest, double angle);
     std::pair<Vertex*, Vertex*> orderBranchPair(Vertex& c0, std::int64_t d0, Vertex& c1, std::int64_t d1) const;
     void placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vector2> center, Vertex* start, Vertex* previous);
@@ -252,6 +255,15 @@ public:
         bool cis;
         bool inRing = false;
     };
+    /// The drawn neighbours of a double bond's `end` other than `across`, `reference` first.
+    std::vector<std::int64_t> substituentsOfEnd(std::int64_t end, std::int64_t across, std::int64_t reference) const;
+    /// The side of the bond end→across on which `reference` lies, measured at `end`; 0 when a
+    /// substituent of the end lies near the bond's line or on the reference's side.
+    int sideOfEnd(std::int64_t end, std::int64_t across, std::int64_t reference) const;
+    /// Where the substituents of `end` show no side: turns them about it (the reference to
+    /// `wanted`, where given), or, where rings hold them, the bond with all behind it to a way
+    /// between them.
+    void settleDoubleBondEnd(std::int64_t end, std::int64_t across, std::int64_t reference, int wanted);
     /// Draws a ring double bond the other way round by reflecting one of its ends.
     void flipRingDoubleBond(const ConfiguredDoubleBond& bond);
     /// Mirrors the marked atoms, and the rings wholly among them, across the line through
@@ -266,6 +278,16 @@ public:
     bool keepsDoubleBondsAsWritten(const std::vector<bool>& before) const;
     std::vector<ConfiguredDoubleBond> stereoDoubleBonds;
     void wedgeStereoCentre(Vertex& centre);
+    /// The four neighbours of a tetrahedral centre in text order, `impliedNeighbour` standing
+    /// for a lone pair or missing hydrogen; empty for a centre of other than three or four.
+    std::vector<std::int64_t> tetrahedralNeighbours(const Vertex& centre) const;
+    static constexpr std::int64_t impliedNeighbour = -1;
+    /// The signed volume of the centre's neighbour directions (`ordered` as from
+    /// tetrahedralNeighbours) with `raised` lifted to `z`; none where two are not drawn.
+    std::optional<double> wedgedVolume(const Vertex& centre, const std::vector<std::int64_t>& ordered,
+                                       std::int64_t raised, double z) const;
+    /// Per atom, the hand (+1, −1) its wedge shows as drawn now; 0 without a wedge.
+    std::vector<int> wedgedHands() const;
     /// The neighbours of an atom in the order its SMILES text names them.
     std::vector<std::int64_t> neighboursInTextOrder(const Vertex& centre) const;
     void collectPriorityLevels(std::int64_t vertexId, std::int64_t fromId, std::vector<bool> visited,

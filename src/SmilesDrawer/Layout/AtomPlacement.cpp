@@ -195,9 +195,9 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
     // the other and its bonds. Of such a pair, one atom moves with what hangs on it: the side
     // behind a bond outside rings turns about that bond's other atom, by the smallest turn that
     // clears it; an atom with no such side (in a ring, in a cage) steps half a bond aside. A
-    // move is taken only where it keeps every double bond drawn as written, puts no atom inside
-    // a ring and adds no crossing; the sides behind the bonds between the pair are tried too.
-    // Where no move keeps all that, the one that breaks the least of it is taken.
+    // move is taken only where it keeps every double bond drawn as written and every wedge's
+    // hand, puts no atom inside a ring and adds no crossing; the sides behind the bonds between
+    // the pair are tried too. Where no move keeps all that, the pair stays where it is.
     const double bondLength = options.bondLength;
     const double near = bondLength / 20;
     const double clear = 0.4 * bondLength;
@@ -263,8 +263,9 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
     };
     const auto outlines = ringOutlines();
     const auto heldDoubleBonds = doubleBondsAsWritten();
-    // What a move breaks, from worst: double bonds no longer drawn as written, atoms brought
-    // inside rings, crossings and bonds through atoms added.
+    const auto heldHands = wedgedHands();
+    // What a move breaks, from worst: double bonds no longer drawn as written and wedges that
+    // show the other hand, atoms brought inside rings, crossings and bonds through atoms added.
     using Harm = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
     using Inside = std::vector<std::pair<std::int64_t, std::int64_t>>;
     const auto insideNow = [&] {
@@ -280,6 +281,8 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
         const auto now = doubleBondsAsWritten();
         std::int64_t undone = 0;
         for (std::size_t k = 0; k < now.size() && k < heldDoubleBonds.size(); ++k) undone += heldDoubleBonds[k] && !now[k];
+        const auto hands = wedgedHands();
+        for (std::size_t k = 0; k < hands.size() && k < heldHands.size(); ++k) undone += heldHands[k] != 0 && hands[k] != heldHands[k];
         // An atom brought into a ring counts even where another leaves one.
         const auto inside = insideNow();
         Inside added;
@@ -338,33 +341,27 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
             ++steps;
             moves.push_back(shift);
             // The smallest turn that clears the pair and harms nothing, else of the moves that
-            // part the pair the one that harms least (and stands clearest), else the clearest.
+            // part the pair and harm nothing the one that stands clearest. Where every move
+            // harms, the pair stays: a stacked pair misleads less than a flipped configuration
+            // or an atom drawn inside a ring.
             const auto insideBefore = insideNow();
             // The pair itself is stacked before: parting it leaves one stacking fewer.
             auto clashesBefore = clashScore();
             clashesBefore.stacked = std::max<std::int64_t>(0, clashesBefore.stacked - 1);
             const Move* chosen = nullptr;
-            std::optional<std::pair<Harm, double>> best;
+            double clearest = 0;
             for (const auto& move : moves) {
                 const double c = clearance(move);
-                if (c < near) continue;
-                const Harm harm = harmOf(move, insideBefore, clashesBefore);
-                if (c >= clear && harm == Harm{}) {
+                if (c < near || harmOf(move, insideBefore, clashesBefore) != Harm{}) continue;
+                if (c >= clear) {
                     chosen = &move;
                     break;
                 }
-                if (!best || harm < best->first || (harm == best->first && c > best->second)) {
-                    best = {harm, c};
+                if (!chosen || c > clearest) {
                     chosen = &move;
+                    clearest = c;
                 }
             }
-            double clearest = -1;
-            if (!chosen)
-                for (const auto& move : moves)
-                    if (const double c = clearance(move); c > clearest) {
-                        clearest = c;
-                        chosen = &move;
-                    }
             if (!chosen) break;
             for (const auto id : chosen->atoms) *vertex(id).position = moved(*chosen, *vertex(id).position);
             // The middle of a ring that moved whole goes with it.
@@ -376,6 +373,45 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                     *ring->center = moved(*chosen, *ring->center);
         }
     }
+}
+
+void DrawerModel::turnRingSystemOffEntry(const Vertex& v, const Vertex& p) {
+    // The ring is laid away from the atom it is entered from; entered at a fusion atom, the next
+    // ring then closes onto that atom (a decalin entered at C4a puts a ring atom on the chain's
+    // atom). The ring system, with all placed behind it, then turns about the fusion atom so
+    // that the entering bond stands in the middle of the widest gap between its ring bonds.
+    const Vector2 centre = *v.position;
+    const Vector2 in = *p.position - centre;
+    // Its ring bonds alone count: a further substituent of the atom, set with its rings, is
+    // spread by the overlap resolution.
+    const auto& own = v.value->rings;
+    std::vector<double> angles;
+    for (const auto id : bondedNeighbours(v)) {
+        const Vertex& n = vertex(id);
+        const auto& theirs = n.value->rings;
+        const bool ringBond = std::any_of(own.begin(), own.end(), [&](auto r) {
+            return std::find(theirs.begin(), theirs.end(), r) != theirs.end();
+        });
+        if (id == p.id || !ringBond || !n.isPositioned) continue;
+        const Vector2 d = *n.position - centre;
+        if (d.length() > 0) angles.push_back(std::atan2(d.y, d.x));
+    }
+    if (angles.size() < 2) return;
+    const double entry = std::atan2(in.y, in.x);
+    const bool crowded = std::any_of(angles.begin(), angles.end(),
+                                     [&](double a) { return std::abs(std::remainder(a - entry, 2 * pi)) < pi / 6; });
+    if (!crowded) return;
+    std::sort(angles.begin(), angles.end());
+    double widest = -1, middle = 0;
+    for (std::size_t k = 0; k < angles.size(); ++k) {
+        const double from = angles[k];
+        const double to = k + 1 < angles.size() ? angles[k + 1] : angles.front() + 2 * pi;
+        if (to - from > widest) widest = to - from, middle = (from + to) / 2;
+    }
+    const auto side = sideOfBond(v.id, p.id);
+    if (side.empty()) return;
+    const double turn = std::remainder(entry - middle, 2 * pi);
+    moveSide(side, [&](Vector2& q) { q.rotateAround(centre, turn); });
 }
 
 void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double angle) {
@@ -458,6 +494,7 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
         // An atom standing where it came from has no way in: the ring then lies below it.
         u = u.length() > 0 && std::isfinite(u.length()) ? u / u.length() : Vector2(0, -1);
         placeRing(ring, *v.position - u * radius, &v, nullptr);
+        if (p && !atom.bridgedRing && atom.rings.size() >= 2) turnRingSystemOffEntry(v, *p);
         return;
     }
 

@@ -1,10 +1,11 @@
 // Relieving the clashes the placement leaves: two drawn atoms closer than half a bond, or two
-// bonds that cross; worst of all, two atoms on one point or a bond through an atom. The rings and substituents crowding a quaternary centre, or the ortho
-// substituent of a biaryl, are turned or mirrored as a whole about an acyclic single bond on the
-// path between the two clashing atoms; first, where the worst clashes are found, the sides round
-// a crowded atom with rings on two of them (a metal with its pyridines) may also be spread
-// evenly about it. A move is kept only when it leaves fewer clashes. Runs before the stereo
-// bonds are chosen, which read the final geometry.
+// bonds that cross; worst of all, two atoms on one point or a bond through an atom. The rings and
+// substituents crowding a quaternary centre, or the ortho substituent of a biaryl, are turned or
+// mirrored as a whole about an acyclic single bond (one written "/" or "\" as well) on the path
+// between the two clashing atoms; first, where the worst clashes are found, the sides round a
+// crowded atom with rings on two of them (a metal with its pyridines) may also be spread evenly
+// about it. A move is kept only when it leaves fewer clashes and every configured double bond
+// keeps its sides. Runs before the stereo bonds are chosen, which read the final geometry.
 
 #include <algorithm>
 #include <cmath>
@@ -503,9 +504,12 @@ void DrawerModel::relieveClashes() {
         moveSide(sideOfBond(endId, pivotId), [&](Vector2& p) { p.turnOrMirror(pivot, axis, move.angle); });
     };
     // Greedy: each move the one that leaves the fewest clashes, while one leaves fewer. With
-    // `spreads`, the first move may also spread the sides round an atom about it, where that
-    // leaves fewer of the worst clashes and no more crossings: the sides the placement gave a
-    // crowded atom are chosen again before any of them is turned. Whether a spread was taken.
+    // `spreads`, the first move may also spread the sides round an atom about it, where no turn
+    // takes the worst clashes away and the spread leaves fewer of them and no more crossings:
+    // the sides the placement gave a crowded atom are chosen again before any of them is turned.
+    // Where a turn already takes them away the spreads, each counted on the whole drawing, are
+    // not tried: they cost as much as the turns and mend nothing more there. Whether a spread
+    // was taken.
     const auto relieve = [&](bool spreads) {
         auto plain = clashScore();
         auto current = withInsiders(plain);
@@ -514,8 +518,10 @@ void DrawerModel::relieveClashes() {
         for (int move = 0; move < maximumMoves && current.count > 0; ++move) {
             const bool worstLeft = current.count >= worst;
             // The bonds on the paths between the clashing atoms, those nearest to a clashing
-            // atom first, as many as the budget of tries allows: single bonds, and while the
-            // worst clashes are left, a double bond to an end atom (the O of P=O) too.
+            // atom first, as many as the budget of tries allows: single bonds, those written
+            // "/" or "\" too (a turn about one is kept only where every configured double bond
+            // keeps its sides), and while the worst clashes are left, a double bond to an end
+            // atom (the O of P=O) too.
             std::vector<std::pair<std::size_t, std::int64_t>> ranked;
             for (const auto& [u, w] : current.pairs) {
                 const auto path = pathBonds(u, w);
@@ -524,7 +530,7 @@ void DrawerModel::relieveClashes() {
                     const bool toEnd = worstLeft && edge.bondType == Bond::double_ &&
                                        (bondedNeighbours(vertex(edge.sourceID)).size() == 1 ||
                                         bondedNeighbours(vertex(edge.targetID)).size() == 1);
-                    if (edge.bondType == Bond::single || toEnd) ranked.emplace_back(std::min(k, path.size() - 1 - k), path[k]);
+                    if (isSingleBond(edge.bondType) || toEnd) ranked.emplace_back(std::min(k, path.size() - 1 - k), path[k]);
                 }
             }
             std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -565,8 +571,9 @@ void DrawerModel::relieveClashes() {
                     for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
                 }
             }
-            // Spreads round the atoms of those bonds, each tried on the whole drawing and undone.
-            if (spreads && move == 0 && worstLeft) {
+            // Spreads round the atoms of those bonds, each tried on the whole drawing and undone,
+            // where the best turn leaves a worst clash.
+            if (spreads && move == 0 && worstLeft && bestScore.count >= worst) {
                 std::vector<std::int64_t> centres;
                 for (const auto id : bonds)
                     for (const auto end : {graph->edges[static_cast<std::size_t>(id)]->sourceID,

@@ -554,11 +554,12 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         current = best;
     };
 
-    // Turns of a side chain about an acyclic single bond on the paths between the atoms of each
-    // pair: no end of it a stereocentre; a mirror image only of a side without stereocentres.
-    // Kept when the labels fare better, no atoms come closer and every double bond keeps its
-    // geometry. For a label a bond runs through the mirror image is tried first: it keeps the
-    // angles the layout gave, where a turn that parts two labels may have to bend them.
+    // Turns of a side chain about an acyclic single bond (one written "/" or "\" as well) on the
+    // paths between the atoms of each pair: no end of it a stereocentre; a mirror image only of
+    // a side without stereocentres. Kept when the labels fare better, no atoms come closer and
+    // every double bond keeps its geometry. For a label a bond runs through the mirror image is
+    // tried first: it keeps the angles the layout gave, where a turn that parts two labels may
+    // have to bend them.
     const auto turnSideChains = [&](const std::vector<std::pair<std::int64_t, std::int64_t>>& between, bool mirrorFirst) {
         const auto heldDoubleBonds = doubleBondsAsWritten();
         const auto clashes = clashScore().count;
@@ -567,7 +568,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         for (const auto& [from, to] : between)
             for (const auto id : pathBonds(from, to)) {
                 const Edge& e = *graph->edges[static_cast<std::size_t>(id)];
-                if (e.bondType != Bond::single || vertex(e.sourceID).value->isStereoCenter ||
+                if (!isSingleBond(e.bondType) || vertex(e.sourceID).value->isStereoCenter ||
                     vertex(e.targetID).value->isStereoCenter)
                     continue;
                 if (std::find(candidates.begin(), candidates.end(), id) == candidates.end() &&

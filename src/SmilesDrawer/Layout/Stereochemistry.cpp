@@ -122,54 +122,84 @@ std::vector<std::int64_t> DrawerModel::neighboursInTextOrder(const Vertex& centr
     return ordered;
 }
 
-void DrawerModel::wedgeStereoCentre(Vertex& centre) {
-    const Atom& atom = *centre.value;
-    if (!atom.bracket || !atom.bracket->chirality) return;
-    const std::string& mark = *atom.bracket->chirality;
-    // Tetrahedral marks only: "@" (and "@TH1") anticlockwise, "@@" (and "@TH2") clockwise.
-    int wanted = 0;
-    if (mark == "@" || mark == "@TH1") wanted = -1;
-    else if (mark == "@@" || mark == "@TH2") wanted = 1;
-    if (wanted == 0) return;
-    auto ordered = neighboursInTextOrder(centre);
-    constexpr std::int64_t implied = -1;
-    // Three neighbours: the lone pair or missing hydrogen stands where a bracket hydrogen would.
-    if (ordered.size() == 3) ordered.insert(ordered.begin() + (centre.parentVertexId ? 1 : 0), implied);
-    if (ordered.size() != 4) return;
+namespace {
 
+/// The tetrahedral mark of a centre: −1 for "@" (and "@TH1"), +1 for "@@" (and "@TH2"), 0 for
+/// any other.
+int tetrahedralMark(const Atom& atom) {
+    if (!atom.bracket || !atom.bracket->chirality) return 0;
+    const std::string& mark = *atom.bracket->chirality;
+    if (mark == "@" || mark == "@TH1") return -1;
+    if (mark == "@@" || mark == "@TH2") return 1;
+    return 0;
+}
+
+} // namespace
+
+std::vector<std::int64_t> DrawerModel::tetrahedralNeighbours(const Vertex& centre) const {
+    auto ordered = neighboursInTextOrder(centre);
+    // Three neighbours: the lone pair or missing hydrogen stands where a bracket hydrogen would.
+    if (ordered.size() == 3) ordered.insert(ordered.begin() + (centre.parentVertexId ? 1 : 0), impliedNeighbour);
+    if (ordered.size() != 4) ordered.clear();
+    return ordered;
+}
+
+std::optional<double> DrawerModel::wedgedVolume(const Vertex& centre, const std::vector<std::int64_t>& ordered,
+                                                std::int64_t raised, double z) const {
     struct Point {
         double x, y, z;
     };
-    const auto isShown = [&](std::int64_t id) { return id != implied && vertex(id).value->isDrawn; };
+    const auto isShown = [&](std::int64_t id) { return id != impliedNeighbour && vertex(id).value->isDrawn; };
     // Unit directions from the centre, y up so that the frame is right-handed, z towards the
     // viewer; a neighbour that is not drawn lies opposite the others.
-    const auto directions = [&](std::int64_t raised, double z) {
-        std::vector<Point> points(4, Point{0, 0, 0});
-        std::vector<std::size_t> hidden;
-        for (std::size_t k = 0; k < 4; ++k) {
-            if (!isShown(ordered[k])) {
-                hidden.push_back(k);
-                continue;
-            }
-            Vector2 d = *vertex(ordered[k]).position - *centre.position;
-            const double length = d.length();
-            if (length > 0) d = d / length;
-            points[k] = {d.x, -d.y, ordered[k] == raised ? z : 0.0};
+    std::vector<Point> p(4, Point{0, 0, 0});
+    std::vector<std::size_t> hidden;
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (!isShown(ordered[k])) {
+            hidden.push_back(k);
+            continue;
         }
-        if (hidden.size() == 1) {
-            Point sum{0, 0, 0};
-            for (std::size_t k = 0; k < 4; ++k)
-                if (k != hidden[0]) sum = {sum.x + points[k].x, sum.y + points[k].y, sum.z + points[k].z};
-            points[hidden[0]] = {-sum.x, -sum.y, -sum.z};
-        }
-        return std::pair{points, hidden.size()};
-    };
-    const auto volume = [](const std::vector<Point>& p) {
-        const Point u{p[1].x - p[0].x, p[1].y - p[0].y, p[1].z - p[0].z};
-        const Point v{p[2].x - p[0].x, p[2].y - p[0].y, p[2].z - p[0].z};
-        const Point w{p[3].x - p[0].x, p[3].y - p[0].y, p[3].z - p[0].z};
-        return u.x * (v.y * w.z - v.z * w.y) - u.y * (v.x * w.z - v.z * w.x) + u.z * (v.x * w.y - v.y * w.x);
-    };
+        Vector2 d = *vertex(ordered[k]).position - *centre.position;
+        const double length = d.length();
+        if (length > 0) d = d / length;
+        p[k] = {d.x, -d.y, ordered[k] == raised ? z : 0.0};
+    }
+    if (hidden.size() > 1) return std::nullopt;
+    if (hidden.size() == 1) {
+        Point sum{0, 0, 0};
+        for (std::size_t k = 0; k < 4; ++k)
+            if (k != hidden[0]) sum = {sum.x + p[k].x, sum.y + p[k].y, sum.z + p[k].z};
+        p[hidden[0]] = {-sum.x, -sum.y, -sum.z};
+    }
+    const Point u{p[1].x - p[0].x, p[1].y - p[0].y, p[1].z - p[0].z};
+    const Point v{p[2].x - p[0].x, p[2].y - p[0].y, p[2].z - p[0].z};
+    const Point w{p[3].x - p[0].x, p[3].y - p[0].y, p[3].z - p[0].z};
+    return u.x * (v.y * w.z - v.z * w.y) - u.y * (v.x * w.z - v.z * w.x) + u.z * (v.x * w.y - v.y * w.x);
+}
+
+std::vector<int> DrawerModel::wedgedHands() const {
+    // Per atom, the hand its wedge shows now: the sign of the volume with the wedged neighbour
+    // raised or lowered; 0 for an atom without a wedge of its own.
+    std::vector<int> hands(graph->vertices.size(), 0);
+    for (const auto& edge : graph->edges) {
+        if (edge->wedgeCentre < 0 || edge->wedge == Edge::WedgeDirection::none) continue;
+        const Vertex& centre = vertex(edge->wedgeCentre);
+        const auto ordered = tetrahedralNeighbours(centre);
+        if (ordered.empty()) continue;
+        const auto raised = edge->sourceID == centre.id ? edge->targetID : edge->sourceID;
+        const auto volume = wedgedVolume(centre, ordered, raised, edge->wedge == Edge::WedgeDirection::up ? 1.0 : -1.0);
+        if (volume && std::abs(*volume) >= 0.05) hands[static_cast<std::size_t>(centre.id)] = *volume > 0 ? 1 : -1;
+    }
+    return hands;
+}
+
+void DrawerModel::wedgeStereoCentre(Vertex& centre) {
+    const Atom& atom = *centre.value;
+    const int wanted = tetrahedralMark(atom);
+    if (wanted == 0) return;
+    const auto ordered = tetrahedralNeighbours(centre);
+    if (ordered.empty()) return;
+    const auto isShown = [&](std::int64_t id) { return id != impliedNeighbour && vertex(id).value->isDrawn; };
 
     // The bond to wedge: a drawn single bond not wedged yet, preferably out of the centre's
     // rings, to an atom that is no stereocentre, a hydrogen or an end atom; never one that
@@ -182,9 +212,9 @@ void DrawerModel::wedgeStereoCentre(Vertex& centre) {
         if (!edge || edge->wedge != Edge::WedgeDirection::none || bondWeight(edge->bondType) != 1 ||
             edge->bondType == Bond::double_)
             continue;
-        const auto [points, hiddenCount] = directions(id, 1.0);
-        if (hiddenCount > 1) return;
-        const double v = volume(points);
+        const auto volume = wedgedVolume(centre, ordered, id, 1.0);
+        if (!volume) return;
+        const double v = *volume;
         if (std::abs(v) < 0.05) continue;
         const Atom& other = *vertex(id).value;
         double score = std::min(std::abs(v), 1.0);
@@ -207,7 +237,7 @@ void DrawerModel::wedgeStereoCentre(Vertex& centre) {
 
 namespace {
 
-constexpr double bend = std::numbers::pi / 3;
+constexpr double pi = std::numbers::pi;
 
 /// +1 or −1 for the side of the line a–b on which p lies, 0 when it lies on the line or within
 /// about 9° of it as seen from a, where a reader sees no side. A neighbour of b is measured from b
@@ -268,13 +298,34 @@ std::vector<DrawerModel::ConfiguredDoubleBond> DrawerModel::configuredDoubleBond
     return bonds;
 }
 
+std::vector<std::int64_t> DrawerModel::substituentsOfEnd(std::int64_t end, std::int64_t across,
+                                                      std::int64_t reference) const {
+    std::vector<std::int64_t> found{reference};
+    for (const auto n : bondedNeighbours(vertex(end)))
+        if (n != across && n != reference && vertex(n).value->isDrawn) found.push_back(n);
+    return found;
+}
+
+int DrawerModel::sideOfEnd(std::int64_t end, std::int64_t across, std::int64_t reference) const {
+    // Measured at the end they are bonded to: every substituent off the bond's line, the
+    // reference on one side and the others across from it. A second substituent in line with
+    // the bond, or beside the reference, leaves a reader no side.
+    const Vector2 &pe = *vertex(end).position, &pa = *vertex(across).position;
+    const auto substituents = substituentsOfEnd(end, across, reference);
+    const int side = sideOf(*vertex(reference).position, pe, pa);
+    if (side == 0) return 0;
+    for (std::size_t k = 1; k < substituents.size(); ++k)
+        if (sideOf(*vertex(substituents[k]).position, pe, pa) != -side) return 0;
+    return side;
+}
+
 std::vector<bool> DrawerModel::doubleBondsAsWritten() const {
     std::vector<bool> drawn;
     drawn.reserve(stereoDoubleBonds.size());
     for (const auto& bond : stereoDoubleBonds) {
-        const Vector2 &pa = *vertex(bond.a).position, &pb = *vertex(bond.b).position;
-        const int left = sideOf(*vertex(bond.left).position, pa, pb);
-        const int right = -sideOf(*vertex(bond.right).position, pb, pa);
+        const int left = sideOfEnd(bond.a, bond.b, bond.left);
+        // The side at b measured from b, turned to read as seen from a.
+        const int right = -sideOfEnd(bond.b, bond.a, bond.right);
         drawn.push_back(left != 0 && right != 0 && (left == right) == bond.cis);
     }
     return drawn;
@@ -294,46 +345,107 @@ bool DrawerModel::keepsDoubleBondsAsWritten(const std::vector<bool>& before) con
 }
 
 void DrawerModel::orientDoubleBonds() {
-    // Where the layout disagrees with the text, one side is mirrored across the bond, which
-    // keeps every other geometry in it; a neighbour on the bond's line (after a triple bond) is
-    // first bent off it.
+    // Each end first gets every substituent off the bond's line, the reference on one side and
+    // the others across: substituents on acyclic bonds are turned about the end to 120° from
+    // the bond; an end whose substituents lie in its rings (a ring or cage atom) keeps them and
+    // has the bond with all behind it turned about the end to a way between them. Both keep the
+    // other end's geometry. Where the two ends then disagree with the text, one side is
+    // mirrored across the bond, which keeps every other geometry in it.
     stereoDoubleBonds = configuredDoubleBonds();
-    for (const auto& bond : stereoDoubleBonds) {
-        const auto a = bond.a, b = bond.b;
-        // The side of a neighbour of either end, measured at the end it is bonded to.
-        const auto sideAt = [&](std::int64_t neighbour) {
-            return neighbour == bond.right ? -sideOf(*vertex(neighbour).position, *vertex(b).position, *vertex(a).position)
-                                           : sideOf(*vertex(neighbour).position, *vertex(a).position, *vertex(b).position);
-        };
-        const auto bendOff = [&](std::int64_t atom, std::int64_t neighbour, int wanted) {
-            const auto side = sideOfBond(neighbour, atom);
-            if (side.empty()) return;
-            const Vector2 pivot = *vertex(atom).position;
-            for (const double angle : {bend, -bend}) {
-                moveSide(side, [&](Vector2& p) { p.rotateAround(pivot, angle); });
-                if (sideAt(neighbour) == wanted) return;
-                moveSide(side, [&](Vector2& p) { p.rotateAround(pivot, -angle); });
+    // A second round for a bond whose neighbour's settling moved it.
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t k = 0; k < stereoDoubleBonds.size(); ++k) {
+            const auto& bond = stereoDoubleBonds[k];
+            const auto sides = [&] {
+                return std::pair{sideOfEnd(bond.a, bond.b, bond.left), -sideOfEnd(bond.b, bond.a, bond.right)};
+            };
+            const auto asWritten = [&] {
+                const auto [left, right] = sides();
+                return left != 0 && right != 0 && (left == right) == bond.cis;
+            };
+            if (asWritten()) continue;
+            if (bond.inRing) {
+                if (round == 0) flipRingDoubleBond(bond);
+                continue;
             }
-        };
-        const auto sideLeft = [&] { return sideOf(*vertex(bond.left).position, *vertex(a).position, *vertex(b).position); };
-        const auto sideRight = [&] { return -sideOf(*vertex(bond.right).position, *vertex(b).position, *vertex(a).position); };
-        if (bond.inRing) {
-            const int left = sideLeft(), right = sideRight();
-            if (left == 0 || right == 0 || (left == right) != bond.cis) flipRingDoubleBond(bond);
-            continue;
+            settleDoubleBondEnd(bond.a, bond.b, bond.left, 0);
+            // b's reference on the side the text gives it against a's.
+            const int left = sides().first;
+            settleDoubleBondEnd(bond.b, bond.a, bond.right, bond.cis ? -left : left);
+            const auto [a, b] = sides();
+            if (a == 0 || b == 0 || (a == b) == bond.cis) continue;
+            // Mirror b's side across the bond, else a's; a bond in a cycle has no side to mirror.
+            auto side = sideOfBond(bond.b, bond.a);
+            if (side.empty()) side = sideOfBond(bond.a, bond.b);
+            if (side.empty()) continue;
+            const Vector2 pa = *vertex(bond.a).position, pb = *vertex(bond.b).position;
+            const Vector2 axis = (pb - pa).normalized();
+            moveSide(side, [&](Vector2& p) { p.mirrorAcross(pa, axis); });
         }
-        if (sideLeft() == 0) bendOff(a, bond.left, sideRight() == 0 ? 1 : (bond.cis ? sideRight() : -sideRight()));
-        if (sideRight() == 0 && sideLeft() != 0) bendOff(b, bond.right, bond.cis ? sideLeft() : -sideLeft());
-        const int left = sideLeft(), right = sideRight();
-        if (left == 0 || right == 0 || (left == right) == bond.cis) continue;
+}
 
-        // Mirror b's side across the bond; a bond in a cycle has no side to mirror.
-        const auto side = sideOfBond(b, a);
-        if (side.empty()) continue;
-        const Vector2 pa = *vertex(a).position, pb = *vertex(b).position;
-        const Vector2 axis = (pb - pa).normalized();
-        moveSide(side, [&](Vector2& p) { p.mirrorAcross(pa, axis); });
+void DrawerModel::settleDoubleBondEnd(std::int64_t end, std::int64_t across, std::int64_t reference, int wanted) {
+    // `wanted`: the side (measured at `end`) the reference should take when it has to be
+    // placed anew, 0 for the one it has.
+    if (sideOfEnd(end, across, reference) != 0) return;
+    const auto substituents = substituentsOfEnd(end, across, reference);
+    const Vector2 pivot = *vertex(end).position;
+    const Vector2 toAcross = *vertex(across).position - pivot;
+    const double bondAngle = std::atan2(toAcross.y, toAcross.x);
+    std::vector<std::vector<bool>> sides;
+    for (const auto n : substituents) {
+        auto side = sideOfBond(n, end);
+        if (side.empty()) break;
+        sides.push_back(std::move(side));
     }
+    if (sides.size() == substituents.size()) {
+        // Free substituents: the reference at 120° from the bond on its side, the others spread
+        // over the other side.
+        int side = wanted != 0 ? wanted : sideOf(*vertex(reference).position, pivot, *vertex(across).position);
+        if (side == 0) side = 1;
+        const auto others = static_cast<double>(substituents.size() - 1);
+        for (std::size_t k = 0; k < substituents.size(); ++k) {
+            const double off = k == 0 || others == 1 ? 2 * pi / 3 : pi * static_cast<double>(k) / (others + 1);
+            const int wantedSide = k == 0 ? side : -side;
+            const auto turnTo = [&](double angle) {
+                const Vector2 d = *vertex(substituents[k]).position - pivot;
+                const double turn = std::remainder(angle - std::atan2(d.y, d.x), 2 * pi);
+                moveSide(sides[k], [&](Vector2& p) { p.rotateAround(pivot, turn); });
+            };
+            turnTo(bondAngle + off);
+            if (sideOf(*vertex(substituents[k]).position, pivot, *vertex(across).position) != wantedSide) turnTo(bondAngle - off);
+        }
+        return;
+    }
+    // Substituents held by rings: the bond, with all behind it, turns about the end, to the
+    // middle of a gap between the end's other bonds or a step of 15° round it; of the ways that
+    // leave every substituent off its line the one that brings the fewest atoms inside rings,
+    // then the fewest clashes (the gaps of a cage drawn flat may open into it).
+    const auto behind = sideOfBond(across, end);
+    if (behind.empty()) return;
+    std::vector<double> angles;
+    for (const auto n : substituents) {
+        const Vector2 d = *vertex(n).position - pivot;
+        angles.push_back(std::atan2(d.y, d.x));
+    }
+    std::sort(angles.begin(), angles.end());
+    std::vector<double> ways;
+    for (std::size_t k = 0; k < angles.size(); ++k)
+        ways.push_back((angles[k] + (k + 1 < angles.size() ? angles[k + 1] : angles.front() + 2 * pi)) / 2);
+    for (int step = 0; step < 24; ++step) ways.push_back(bondAngle + step * pi / 12);
+    const auto outlines = ringOutlines();
+    const auto start = places();
+    std::optional<std::pair<std::pair<std::int64_t, std::int64_t>, Places>> best;
+    for (const double way : ways) {
+        const double turn = std::remainder(way - bondAngle, 2 * pi);
+        moveSide(behind, [&](Vector2& p) { p.rotateAround(pivot, turn); });
+        if (sideOfEnd(end, across, reference) != 0) {
+            const std::pair<std::int64_t, std::int64_t> score{atomsInsideRings(outlines), clashScore().count};
+            if (!best || score < best->first) best = {score, places()};
+        }
+        restorePlaces(start);
+    }
+    if (best) restorePlaces(best->second);
 }
 
 void DrawerModel::flipRingDoubleBond(const ConfiguredDoubleBond& bond) {

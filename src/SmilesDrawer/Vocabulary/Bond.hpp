@@ -23,6 +23,12 @@ enum class Bond : std::uint8_t {
     noBond,
 };
 
+/// Whether the bond is a single one: plain, or written "/" or "\" to place a double bond's
+/// neighbour.
+constexpr bool isSingleBond(Bond bond) noexcept {
+    return bond == Bond::single || bond == Bond::directionalLeft || bond == Bond::directionalRight;
+}
+
 /// "Single Bond", "Double Bond", ... "No Bond".
 std::string_view description(Bond bond) noexcept;
 /// The symbol in a SMILES text: "-", "=", "#", "$", ":", "\", "/", ".".

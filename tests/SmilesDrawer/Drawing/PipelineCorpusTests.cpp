@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "DrawingTestSupport.hpp"
@@ -110,6 +112,8 @@ TEST(PipelineCorpusTests, HardTextsPlaceEveryAtomFinitelyAndApart) {
 // drawn atoms inside a ring they are not in, bonds that cross and bonds through an atom.
 struct Misreadings {
     std::int64_t wrongDoubleBonds = 0, atomsInRings = 0, crossings = 0, bondsThroughAtoms = 0;
+    // Of atomsInRings those in no ring: a cage drawn flat has its own atoms inside its rings.
+    std::int64_t chainAtomsInRings = 0;
 };
 
 double crossProduct(const Vector2& o, const Vector2& a, const Vector2& b) {
@@ -149,6 +153,7 @@ Misreadings misreadingsOf(const DrawerModel& model) {
                 if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
             }
             found.atomsInRings += inside;
+            found.chainAtomsInRings += inside && atom->value->rings.empty();
         }
     }
     std::vector<const Edge*> bonds;
@@ -197,6 +202,10 @@ TEST(PipelineCorpusTests, PartedAtomsKeepWhatTheTextSays) {
         {"CCCCCC1=CC=[N+](C=C1)[Co](SC#N)(SC#N)([N+]2=CC=C(CCCCC)C=C2)([N+]3=CC=C(CCCCC)C=C3)[N+]4=CC=C(CCCCC)C=C4", 4},
         {"CCC(CC)C1=CC=[N+](C=C1)[Co](SC#N)(SC#N)([N+]2=CC=C(C=C2)C(CC)CC)([N+]3=CC=C(C=C3)C(CC)CC)[N+]4=CC=C(C=C4)C(CC)CC",
          4},
+        // Chains entering a decalin at its fusion atom, which put a ring atom on the chain's,
+        // and the parting of them drew the E alkene Z, or a bond through an atom.
+        {"C12CCCCC1CCCC2\\C(Cl)=C(C1(C)CC1)/C12CCCCC1CCCC2", 0},
+        {"C1(C)CCC1\\C=C/C12CCCCC1CCCC2", 0},
     };
     for (const bool hydrogens : {false, true}) {
         DrawerOptions options;
@@ -215,6 +224,93 @@ TEST(PipelineCorpusTests, PartedAtomsKeepWhatTheTextSays) {
             EXPECT_LE(found.crossings, c.rdkitCrossings);
         }
     }
+}
+
+// Where a configured double bond a=b is drawn otherwise than written: its neighbours x (of a)
+// and y (of b) on the same side when cis, on either side when not, every other neighbour of each
+// end across from x or y, and none within 5° of the bond's line, measured at its end. Empty
+// when it is drawn as written.
+std::string misdrawnDoubleBond(const DrawerModel& model, std::int64_t a, std::int64_t b, std::int64_t x, std::int64_t y,
+                               bool cis) {
+    const auto& v = model.graph->vertices;
+    const auto at = [&](std::int64_t id) { return *v[static_cast<std::size_t>(id)]->position; };
+    const Vector2 pa = at(a), pb = at(b);
+    const auto sideOf = [&](std::int64_t n) { return crossProduct(pa, pb, at(n)) > 0 ? 1 : -1; };
+    const int xSide = sideOf(x);
+    std::string found;
+    for (const auto& [end, other, reference, side] : {std::tuple{a, b, x, xSide}, std::tuple{b, a, y, cis ? xSide : -xSide}})
+        for (const auto n : v[static_cast<std::size_t>(end)]->neighbours) {
+            if (n == other || !v[static_cast<std::size_t>(n)]->value->isDrawn) continue;
+            const Vector2 pe = at(end), along = at(other) - pe, out = at(n) - pe;
+            const double sine = std::abs(crossProduct(pe, at(other), at(n))) / (along.length() * out.length());
+            if (sine < std::sin(5 * std::numbers::pi / 180)) found += " " + std::to_string(n) + " in line;";
+            else if (sideOf(n) != (n == reference ? side : -side)) found += " " + std::to_string(n) + " on the wrong side;";
+        }
+    return found;
+}
+
+TEST(PipelineCorpusTests, EveryNeighbourOfAConfiguredDoubleBondLiesOnItsSide) {
+    // Ends with two substituents, one of them a chain or a ring (the neighbour pair and its
+    // relation as RDKit reads the text); oximes on ring atoms beside spiro atoms and on cages,
+    // drawn flat with their ring bonds in line with the C=N; a steroid's 2,3-dioxime. With
+    // hydrogens hidden and shown; no atom of a chain comes inside a ring and no bond runs through
+    // an atom.
+    const struct {
+        const char* text;
+        std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t, bool>> bonds;
+    } cases[] = {
+        {"C(\\CC)(CF)=C/O", {{0, 5, 3, 6, true}}},
+        {"C(=O)OCC(c1ccccc1)(c1ccccc1)\\C=C(C(C(C)(C)C)(C(C)(C)C))\\P(C)(C)=O", {{17, 18, 4, 28, false}}},
+        {"CC/C(C1CCCCC1)=C(\\C)CC", {{2, 9, 3, 11, true}}},
+        {"C1CCCC1/C(CO)=C(/c1ccccc1)C(C)C", {{5, 8, 6, 9, true}}},
+        {"OC(=O)/C(C)=C(\\C#N)c1ccccc1", {{3, 5, 1, 6, true}}},
+        {"CC(C)(C)/C(F)=C(/Cl)C1CC1", {{4, 6, 5, 7, true}}},
+        {"C/C=C(C)/C(CC)=C/C", {{1, 2, 0, 4, false}, {4, 7, 2, 8, false}}},
+        {"C(/c1ccccc1)(c1ccccn1)=N\\O", {{0, 13, 7, 14, true}}},
+        {"[H]/C(CC)=C(\\C)CCl", {{1, 4, 2, 6, true}}},
+        {"CO/N=C\\C12C(CCCC1)CCCC2Cl", {{2, 3, 1, 4, true}}},
+        {"CO/N=C1/CCCC1(C)/C=N\\O", {{2, 3, 1, 7, true}, {9, 10, 7, 11, true}}},
+        {"CO/N=C1/CCCC12CCCCC2", {{2, 3, 1, 7, true}}},
+        {"C1C2CC3CC1CC(C3)(/C2=N/C)OC", {{9, 10, 7, 11, false}}},
+        {"N(\\OC)=C1/C2CC3CC1(CC(C3)C2)Cl", {{0, 3, 1, 8, true}}},
+        {"CC12CCC3C(CCC4C/C(=N/O)/C(=N/O)/CC34C)C1CCC2", {{10, 11, 13, 12, true}, {13, 14, 10, 15, false}}},
+        // Decalins entered at their fusion atom, whose stacked atoms the parting once moved.
+        {"C12CCCCC1CCCC2\\C(Cl)=C(C1(C)CC1)/C12CCCCC1CCCC2", {{10, 12, 11, 17, false}}},
+        {"C1(C)CCC1\\C=C/C12CCCCC1CCCC2", {{5, 6, 4, 7, true}}},
+    };
+    for (const bool hydrogens : {false, true}) {
+        DrawerOptions options;
+        options.explicitHydrogens = hydrogens;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.text) + (hydrogens ? ", hydrogens shown" : ""));
+            DrawerModel model(options);
+            model.buildGraph(c.text);
+            model.layOut();
+            for (const auto& [a, b, x, y, cis] : c.bonds) EXPECT_EQ(misdrawnDoubleBond(model, a, b, x, y, cis), "") << a << "=" << b;
+            const auto found = misreadingsOf(model);
+            EXPECT_EQ(found.chainAtomsInRings, 0);
+            EXPECT_EQ(found.bondsThroughAtoms, 0);
+        }
+    }
+}
+
+TEST(PipelineCorpusTests, StackedAtomsThatNoMovePartsHarmlesslyStayWhereTheyAre) {
+    // Six pyridines round a metal: the relief leaves ortho carbons of two of them on one point,
+    // and every move that parts them brings an atom into a ring, stacks others or adds a
+    // crossing. The parting then moves nothing.
+    DrawerModel model;
+    model.buildGraph("CC1=CC=[N+](C=C1)[Cr]([N+]1=CC(C)=CC=C1)([N+]1=CC=C(C)C=C1)([N+]1=CC=CC=C1)([N+]1=CC=C(C)C=C1)"
+                     "[N+]1=CC=C(C)C=C1");
+    model.layOut();
+    const auto& v = model.graph->vertices;
+    bool stacked = false;
+    for (std::size_t i = 0; i < v.size(); ++i)
+        for (std::size_t j = i + 1; j < v.size(); ++j)
+            stacked = stacked || v[i]->position->distance(*v[j]->position) < model.options.bondLength / 20;
+    ASSERT_TRUE(stacked);
+    const auto before = model.places();
+    model.separateCoincidingAtoms();
+    EXPECT_EQ(model.places().atoms, before.atoms);
 }
 
 TEST(PipelineCorpusTests, AStepThatLeavesAPlaceNoNumberIsUndoneWhole) {
