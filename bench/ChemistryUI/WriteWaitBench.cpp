@@ -35,6 +35,7 @@
 #include "Platform/Concurrency/AnsweringWait.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "ReferenceDatabase/Statement.hpp"
+#include "ReferenceDatabase/WriteAheadLog.hpp"
 #include "TemporaryReferenceDatabase.hpp"
 #include "../../tests/ThreadExecutor.hpp"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ReferenceDatabase/ConnectionYield.hpp"
+#include "ReferenceDatabase/WriteAheadLog.hpp"
 
 namespace referencedatabase {
 

@@ -77,13 +77,6 @@ using ConnectionPointer = std::shared_ptr<Connection>;
 /// The connection is opened serialised, so that `ConnectionLock` can hold it.
 ConnectionPointer openConnection(const std::filesystem::path& path, bool readOnly = false, bool create = true);
 
-/// Puts the database into write-ahead logging, in which readers and the one writer go on side by
-/// side: no reader, of this program or another, holds a commit off (in a rollback journal the
-/// commit waits until every reader has ended). The mode stays with the file. Tried at once,
-/// without waiting: none once the database logs ahead, else why it keeps its journal (another
-/// connection reads or writes it just now, the file may only be read).
-std::optional<std::string> useWriteAheadLog(Connection& connection);
-
 /// Holds a serialised connection's own (recursive) lock for its lifetime, so that a sequence of
 /// statements from one thread (a savepoint and what it covers, a statement and its rows) is not
 /// interleaved with another thread's use of the connection. Nests on one thread.

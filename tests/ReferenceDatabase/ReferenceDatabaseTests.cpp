@@ -16,6 +16,7 @@
 #include "ReferenceDatabase/Backup.hpp"
 #include "ReferenceDatabase/ProgramDatabaseHandle.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
+#include "ReferenceDatabase/WriteAheadLog.hpp"
 #include "TemporaryFolder.hpp"
 
 using namespace referencedatabase;

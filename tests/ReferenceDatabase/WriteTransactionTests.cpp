@@ -13,6 +13,7 @@
 #include "Platform/Concurrency/AnsweringWait.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "ReferenceDatabase/Savepoint.hpp"
+#include "ReferenceDatabase/WriteAheadLog.hpp"
 #include "ReferenceDatabase/WriteTransaction.hpp"
 #include "ReferenceDatabaseFixture.hpp"
 #include "ThreadExecutor.hpp"

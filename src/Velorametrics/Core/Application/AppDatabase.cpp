@@ -34,6 +34,7 @@
 #include "ReferenceDatabase/Backup.hpp"
 #include "ReferenceDatabase/DatabaseDate.hpp"
 #include "ReferenceDatabase/Savepoint.hpp"
+#include "ReferenceDatabase/WriteAheadLog.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Core/Application/InstalledContent.hpp"
 #include "Velorametrics/Core/Application/LayoutDatabase.hpp"
