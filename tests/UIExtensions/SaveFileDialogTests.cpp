@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
-#include <QStandardPaths>
+#include <QSettings>
 
 #include <filesystem>
 #include <fstream>
@@ -114,14 +114,24 @@ TEST_F(SaveFileDialog, ANameWithNoBaseKeepsTheDialogOpen) {
 // settings take the dialogs' state on a worker, not on the main thread as the dialog closes, and
 // the next dialog, one to open a file, comes in the folder the save dialog left.
 TEST_F(SaveFileDialog, DialogsHandOnWhatTheyRememberOffTheMainThread) {
+    // Qt's file of this test's own, unless Qt found its folder before (an earlier test of the
+    // process), where no other process writes meanwhile.
+    const QByteArray configuration = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder_.path / "configuration").string()));
+    const auto qtFile = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName().toStdString();
+    const std::string qtBefore = contentOf(qtFile);
     platform::UserDefaults defaults(folder_.path / "settings" / "Velorametrics.plist");
     keepFileDialogStateIn(&defaults);
     struct Forget {
-        ~Forget() { keepFileDialogStateIn(nullptr); }
-    } forget;
-    const auto qtFile = std::filesystem::path(
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString()) / "QtProject.conf";
-    const std::string qtBefore = contentOf(qtFile);
+        QByteArray configuration;
+        ~Forget() {
+            keepFileDialogStateIn(nullptr);
+            if (configuration.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", configuration);
+        }
+    } forget{configuration};
 
     {
         Robot robot({Robot::type("kept")});
