@@ -4,7 +4,10 @@
 // catalog, the type store), the longest stretch in which the main thread ran no event, from the
 // Save until the write has landed. With the program's answering loop (argument 1) the write waits
 // on a worker and the main thread runs its events meanwhile; without it (argument 0) the write
-// waits where it is called, as a tool's does. Measured, not asserted.
+// waits where it is called, as a tool's does. Beside it, the same writes while another connection
+// only reads (a read transaction held for 300 ms): in the write-ahead log the program uses the
+// commit goes on beside the reader; in a rollback journal the main thread's commit is refused at
+// once ("refused" counts those) rather than waiting for the reader. Measured, not asserted.
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +35,7 @@
 #include "Platform/Concurrency/AnsweringWait.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "ReferenceDatabase/Statement.hpp"
+#include "ReferenceDatabase/WriteAheadLog.hpp"
 #include "TemporaryReferenceDatabase.hpp"
 #include "../../tests/ThreadExecutor.hpp"
 
@@ -196,6 +200,65 @@ void writeWhileAnotherConnectionWrites(benchmark::State& state) {
     state.counters["main_longest_ms"] = longest;
 }
 BENCHMARK(writeWhileAnotherConnectionWrites)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+
+void writeWhileAnotherConnectionReads(benchmark::State& state) {
+    const int road = int(state.range(0));
+    const bool writeAheadLog = state.range(1) != 0;
+    const auto queue = std::make_shared<testsupport::ThreadMainQueue>();
+    const auto workers = std::make_shared<testsupport::ThreadExecutor>(2);
+    const auto previous = platform::installExecutors({queue, workers});
+    Fixture fixture;
+    auto& connection = *fixture.database->database();
+    if (writeAheadLog) {
+        if (const auto kept = referencedatabase::useWriteAheadLog(connection)) throw std::runtime_error(*kept);
+    } else {
+        referencedatabase::execute(connection, "PRAGMA journal_mode = DELETE");
+    }
+    Heartbeat heartbeat;
+    // The program's loop, in case a write waits (none should: nobody else writes).
+    auto loop = platform::installAnsweringLoop(
+        [&](const std::string&, const std::function<bool()>& finished, const std::function<void()>&) {
+            while (!finished()) {
+                heartbeat.beat();
+                queue->drain();
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            heartbeat.beat();
+        });
+    double longest = 0;
+    int iteration = 0;
+    int refused = 0;
+    for (auto _ : state) {
+        const auto write = fixture.road(road, iteration++);
+        auto reader = referencedatabase::openConnection(*fixture.database->databaseURL(), true, false);
+        referencedatabase::execute(*reader, "BEGIN");
+        referencedatabase::Statement(*reader, "SELECT count(*) FROM \"LineType\"").scalarInt64();
+        std::thread holder([reader] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            referencedatabase::execute(*reader, "COMMIT");
+        });
+        heartbeat = {};
+        try {
+            write();
+        } catch (const std::exception&) {
+            ++refused;
+        }
+        heartbeat.beat();
+        holder.join();
+        queue->drain();
+        longest = std::max(longest, heartbeat.longest);
+    }
+    platform::installAnsweringLoop(std::move(loop));
+    platform::installExecutors(previous);
+    state.SetLabel(std::string(roadNames[road]) + (writeAheadLog ? ", write-ahead log" : ", rollback journal"));
+    state.counters["main_longest_ms"] = longest;
+    state.counters["refused"] = refused;
+}
+BENCHMARK(writeWhileAnotherConnectionReads)
     ->ArgsProduct({{0, 1, 2, 3, 4, 5, 6}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)

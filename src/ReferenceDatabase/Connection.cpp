@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ReferenceDatabase/ConnectionYield.hpp"
+#include "ReferenceDatabase/WriteAheadLog.hpp"
 
 namespace referencedatabase {
 
@@ -89,6 +90,31 @@ ConnectionPointer openConnection(const std::filesystem::path& path, bool readOnl
         return std::make_shared<Connection>(path.string(), flags);
     } catch (const SQLite::Exception& e) {
         throw SQLiteResultError::from(e, std::nullopt);
+    }
+}
+
+std::optional<std::string> useWriteAheadLog(Connection& connection) {
+    const ConnectionLock lock(connection);
+    ::sqlite3* handle = connection.getHandle();
+    try {
+        const int timeout = connection.execAndGet("PRAGMA busy_timeout").getInt();
+        // The switch needs the database to itself for a moment: a reader now keeps the journal for
+        // this time rather than holding the caller up.
+        sqlite3_busy_timeout(handle, 0);
+        std::string mode;
+        try {
+            mode = connection.execAndGet("PRAGMA journal_mode = WAL").getString();
+        } catch (...) {
+            sqlite3_busy_timeout(handle, timeout);
+            throw;
+        }
+        sqlite3_busy_timeout(handle, timeout);
+        if (mode == "wal") return std::nullopt;
+        if (sqlite3_db_readonly(handle, "main") == 1) return "the database may only be read";
+        return "the database keeps its journal mode " + mode;
+    } catch (const SQLite::Exception& e) {
+        const auto error = SQLiteResultError::from(e, std::nullopt, systemErrorOf(connection));
+        return error.alertText();
     }
 }
 

@@ -117,17 +117,29 @@ int busyTimeout(Connection& connection) {
     return static_cast<int>(statement.scalarInt64().value_or(0));
 }
 
-/// BEGIN IMMEDIATE without the busy wait; the connection keeps its timeout for everything else
+/// The statement without the busy wait; the connection keeps its timeout for everything else
 /// (the reads of the windows meanwhile).
-void beginAtOnce(Connection& connection, int timeout) {
+void executeAtOnce(Connection& connection, const char* sql, int timeout) {
     sqlite3_busy_timeout(connection.getHandle(), 0);
     try {
-        execute(connection, "BEGIN IMMEDIATE");
+        execute(connection, sql);
     } catch (...) {
         sqlite3_busy_timeout(connection.getHandle(), timeout);
         throw;
     }
     sqlite3_busy_timeout(connection.getHandle(), timeout);
+}
+
+void beginAtOnce(Connection& connection, int timeout) { executeAtOnce(connection, "BEGIN IMMEDIATE", timeout); }
+
+/// COMMIT. The reference database logs ahead, and no reader holds a commit off; one that keeps a
+/// rollback journal (it could not be switched) makes the commit wait until every other connection's
+/// read has ended. The main thread does not wait for that: the write is refused at once.
+void commit(Connection& connection) {
+    if (platform::mustKeepAnswering())
+        executeAtOnce(connection, "COMMIT", busyTimeout(connection));
+    else
+        execute(connection, "COMMIT");
 }
 
 /// Waits on a connection of its own until the database's write lock is free (taken and let go at
@@ -212,7 +224,7 @@ void inWriteTransaction(Connection& connection, const std::function<void()>& bod
         // Undone (before the ROLLBACK below) when the body or the COMMIT fails.
         CommitLevel level(connection);
         body();
-        execute(connection, "COMMIT");
+        commit(connection);
         actions = level.end().committed;
     } catch (...) {
         try {
@@ -241,6 +253,11 @@ bool isBusy(const ReferenceDatabaseError& error) {
 }
 
 ReferenceDatabaseError wordedWriteError(const ReferenceDatabaseError& error, const std::string& what) {
+    // Only a commit is held off by a reader; a write that cannot begin meets another write.
+    if (isBusy(error) && error.statementSQL() == "COMMIT")
+        return ReferenceDatabaseError::unknown("The reference database is being read by another program, so " + what +
+                                               " was not written. Nothing was changed; try again once it has "
+                                               "finished reading.");
     if (isBusy(error))
         return ReferenceDatabaseError::unknown("The reference database is busy with another write (such as an update "
                                                "of the database), so " +

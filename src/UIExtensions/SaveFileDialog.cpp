@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "Platform/Foundation/PresentationQueue.hpp"
+#include "UIExtensions/FileDialogState.hpp"
 #include "UIExtensions/Presenter.hpp"
 
 namespace uiextensions {
@@ -99,6 +100,7 @@ std::optional<std::filesystem::path> chooseFileToWrite(QWidget* parent, const Sa
     QString name = proposedName;
     for (;;) {
         FileToWriteDialog dialog(parent, kind.title, kind.extension);
+        restoreFileDialogState(dialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setNameFilter(kind.nameFilter);
@@ -108,7 +110,9 @@ std::optional<std::filesystem::path> chooseFileToWrite(QWidget* parent, const Sa
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (!folder.isEmpty()) dialog.setDirectory(folder);
         dialog.selectFile(name);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+        keepFileDialogState(dialog);
+        if (!accepted) return std::nullopt;
         const QString selected = dialog.selectedFiles().front();
         // The platform's own dialog, where one is used, takes any name: it is asked again.
         if (!QFileInfo(selected).isDir() && namesNoFile(selected, kind.extension)) {

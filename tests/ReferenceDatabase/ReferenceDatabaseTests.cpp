@@ -16,6 +16,7 @@
 #include "ReferenceDatabase/Backup.hpp"
 #include "ReferenceDatabase/ProgramDatabaseHandle.hpp"
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
+#include "ReferenceDatabase/WriteAheadLog.hpp"
 #include "TemporaryFolder.hpp"
 
 using namespace referencedatabase;
@@ -435,6 +436,46 @@ TEST(BackupDatabase, WritesAsEverySaveDoes) {
     for (const auto& entry : fs::directory_iterator(folder.path)) names.insert(entry.path().filename().string());
     EXPECT_EQ(names, (std::set<std::string>{"source.sqlite", "kept.sqlite", "shared.sqlite",
                                             longest.filename().string()}));
+}
+
+// A database in the write-ahead log keeps its newest rows in the log while a connection has it
+// open: its copy takes them in, and is a single file in a rollback journal, with nothing beside
+// it. A destination in use, its log beside it, is written through SQLite: the connection that has
+// it open reads the copy, and the file stays sound once that connection has ended.
+TEST(BackupDatabase, TakesInTheLogAndNeverReplacesADatabaseInUse) {
+    testsupport::TemporaryFolder folder;
+    const auto inLog = [](const fs::path& file, int value) {
+        auto connection = openConnection(file);
+        EXPECT_EQ(useWriteAheadLog(*connection), std::nullopt);
+        // The rows stay in the log while the connection is open.
+        execute(*connection, "PRAGMA wal_autocheckpoint = 0");
+        execute(*connection, "CREATE TABLE t (x)");
+        execute(*connection, "INSERT INTO t VALUES (" + std::to_string(value) + ")");
+        EXPECT_GT(fs::file_size(file.string() + "-wal"), 0u);
+        return connection;
+    };
+    const auto source = folder.path / "source.sqlite";
+    const auto writer = inLog(source, 42);
+
+    const auto copy = folder.path / "copy.sqlite";
+    backupDatabase(source, copy);
+    EXPECT_EQ(contentOf(copy).substr(18, 2), std::string("\x01\x01", 2)) << "a rollback journal's file format";
+    EXPECT_EQ(storedValue(copy), 42);
+    for (const char* beside : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(fs::exists(copy.string() + beside)) << beside;
+
+    const auto inUse = folder.path / "inUse.sqlite";
+    auto user = inLog(inUse, 7);
+    backupDatabase(*writer, inUse);
+    {
+        Statement value(*user, "SELECT x FROM t");
+        EXPECT_EQ(value.scalarInt64(), 42) << "the open connection reads the copy";
+        Statement check(*user, "PRAGMA integrity_check");
+        ASSERT_TRUE(check.step());
+        EXPECT_EQ(check.text(0), "ok");
+    }
+    user.reset();
+    EXPECT_EQ(storedValue(inUse), 42);
 }
 
 // What the user reads of an SQLite failure says why in words, without the statement; the

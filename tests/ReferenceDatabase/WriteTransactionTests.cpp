@@ -13,6 +13,7 @@
 #include "Platform/Concurrency/AnsweringWait.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "ReferenceDatabase/Savepoint.hpp"
+#include "ReferenceDatabase/WriteAheadLog.hpp"
 #include "ReferenceDatabase/WriteTransaction.hpp"
 #include "ReferenceDatabaseFixture.hpp"
 #include "ThreadExecutor.hpp"
@@ -188,6 +189,67 @@ TEST_F(WriteTransactionTest, AWriteOnTheMainThreadWaitsOnAWorkerWhileTheMainThre
         EXPECT_EQ(rows(), c.rows) << c.name;
         EXPECT_EQ(reason.find("was not written") == std::string::npos, !c.userStops) << c.name << ": " << reason;
     }
+    platform::installExecutors(previous);
+}
+
+} // namespace
+
+namespace {
+
+// Another connection that only reads holds no write of the main thread off: in the write-ahead
+// log the write commits at once beside the reader, which goes on reading what it read; in a
+// database that keeps its rollback journal (the switch is refused while the reader reads) the
+// commit is refused at once, in words that say a reader holds it, and nothing is written. No note
+// says that the write waits: it never waits.
+TEST_F(WriteTransactionTest, AReaderOfAnotherConnectionHoldsNoCommitOnTheMainThread) {
+    const auto queue = std::make_shared<testsupport::ThreadMainQueue>();
+    const auto worker = std::make_shared<testsupport::ThreadExecutor>(2);
+    const auto previous = platform::installExecutors({queue, worker});
+    std::vector<std::string> said;
+    const auto loop = platform::installAnsweringLoop(
+        [&](const std::string& text, const std::function<bool()>&, const std::function<void()>&) { said.push_back(text); });
+    sqlite3_busy_timeout(db().getHandle(), 10'000);
+    struct Case {
+        const char* name;
+        bool writeAheadLog;
+        std::int64_t rows;
+        const char* refusal;
+    };
+    for (const auto& c : {Case{"write-ahead log", true, 1, nullptr},
+                          Case{"rollback journal", false, 0, "The reference database is being read by another "
+                                                              "program, so the row was not written."}}) {
+        exec("DELETE FROM \"Row\"");
+        if (c.writeAheadLog)
+            ASSERT_EQ(referencedatabase::useWriteAheadLog(db()), std::nullopt) << c.name;
+        else
+            exec("PRAGMA journal_mode = DELETE");
+        auto reader = referencedatabase::openConnection(*database().databaseURL(), true, false);
+        referencedatabase::execute(*reader, "BEGIN");
+        const auto readerRows = [&] {
+            referencedatabase::Statement count(*reader, "SELECT count(*) FROM \"Row\"");
+            return count.scalarInt64().value_or(-1);
+        };
+        ASSERT_EQ(readerRows(), 0);
+        if (!c.writeAheadLog)
+            EXPECT_EQ(referencedatabase::useWriteAheadLog(db()), "the database is in use elsewhere") << c.name;
+
+        std::string reason;
+        try {
+            referencedatabase::write(database(), "the row", [&](Connection&) { insert("written"); });
+        } catch (const ReferenceDatabaseError& error) {
+            reason = error.what();
+        }
+        EXPECT_EQ(readerRows(), 0) << c.name << ": the reader reads on as it began";
+        referencedatabase::execute(*reader, "COMMIT");
+        EXPECT_EQ(rows(), c.rows) << c.name;
+        if (c.refusal)
+            EXPECT_NE(reason.find(c.refusal), std::string::npos) << c.name << ": " << reason;
+        else
+            EXPECT_EQ(reason, "") << c.name;
+        EXPECT_FALSE(referencedatabase::inTransaction(db())) << c.name;
+    }
+    EXPECT_TRUE(said.empty());
+    platform::installAnsweringLoop(loop);
     platform::installExecutors(previous);
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
+#include <QSettings>
+
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -9,6 +12,8 @@
 
 #include "SaveDialogRobot.hpp"
 #include "TemporaryFolder.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
+#include "UIExtensions/FileDialogState.hpp"
 #include "UIExtensions/SaveFileDialog.hpp"
 #include "WidgetTest.hpp"
 
@@ -102,6 +107,56 @@ TEST_F(SaveFileDialog, ANameWithNoBaseKeepsTheDialogOpen) {
         EXPECT_EQ(robot.proposed, (QStringList{"proposed", c.typed})) << "the same dialog, with the name typed";
     }
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path), {}), 6) << "nothing was made";
+}
+
+// The dialogs hand on what they remember without Qt's own settings file, which Qt writes, syncing
+// the disk, as each dialog closes: a save dialog's close leaves that file as it was, the user's
+// settings take the dialogs' state on a worker, not on the main thread as the dialog closes, and
+// the next dialog, one to open a file, comes in the folder the save dialog left.
+TEST_F(SaveFileDialog, DialogsHandOnWhatTheyRememberOffTheMainThread) {
+    // Qt's file of this test's own, unless Qt found its folder before (an earlier test of the
+    // process), where no other process writes meanwhile.
+    const QByteArray configuration = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString((folder_.path / "configuration").string()));
+    const auto qtFile = QSettings(QSettings::UserScope, QStringLiteral("QtProject")).fileName().toStdString();
+    const std::string qtBefore = contentOf(qtFile);
+    platform::UserDefaults defaults(folder_.path / "settings" / "Velorametrics.plist");
+    keepFileDialogStateIn(&defaults);
+    struct Forget {
+        QByteArray configuration;
+        ~Forget() {
+            keepFileDialogStateIn(nullptr);
+            if (configuration.isNull())
+                qunsetenv("XDG_CONFIG_HOME");
+            else
+                qputenv("XDG_CONFIG_HOME", configuration);
+        }
+    } forget{configuration};
+
+    {
+        Robot robot({Robot::type("kept")});
+        robot.expectEnded(choose(csv), folder_.path / "kept.csv", {});
+    }
+    EXPECT_EQ(contentOf(qtFile), qtBefore) << "Qt's settings file is not written";
+    EXPECT_FALSE(defaults.dataForKey(fileDialogStateKey)) << "written on a worker, not as the dialog closes";
+    executor->runUntilIdle();
+    const auto kept = defaults.dataForKey(fileDialogStateKey);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(platform::UserDefaults(defaults.file()).dataForKey(fileDialogStateKey), kept) << "on disk";
+
+    QString openedIn;
+    Robot robot({[&](QWidget* modal, Robot&) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) return false;
+        openedIn = dialog->directory().absolutePath();
+        dialog->reject();
+        return true;
+    }});
+    robot.expectEnded(chooseFileToOpen(nullptr, QStringLiteral("Open"), QStringLiteral("CSV (*.csv)")), std::nullopt,
+                      {});
+    EXPECT_EQ(openedIn.toStdString(), folder_.path.string());
+    EXPECT_EQ(contentOf(qtFile), qtBefore);
+    executor->runUntilIdle();
 }
 
 TEST(SaveFileName, ANameWithNothingButDotsBeforeTheExtensionNamesNoFile) {

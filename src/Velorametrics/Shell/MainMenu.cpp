@@ -6,7 +6,6 @@
 #include <QThread>
 #include <QApplication>
 #include <QTimer>
-#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,6 +18,7 @@
 
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
+#include "UIExtensions/FileDialogState.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/Presenter.hpp"
@@ -340,12 +340,12 @@ void MainMenu::fillFileMenu() {
 }
 
 void MainMenu::openDocumentFile() {
-    const QString file = QFileDialog::getOpenFileName(window_, "Open", QString(), DocumentController::projectFileFilter());
-    if (file.isEmpty()) return;
+    const auto file = uiextensions::chooseFileToOpen(window_, QStringLiteral("Open"), DocumentController::projectFileFilter());
+    if (!file) return;
     // Told in the window it was asked from, or as the program's alert when that has closed
     // while the file was read.
     const QPointer<QWidget> asking(window_);
-    windows_.openDocument(file.toStdString(), [asking](QWidget*, std::exception_ptr error) {
+    windows_.openDocument(*file, [asking](QWidget*, std::exception_ptr error) {
         if (!error) return;
         const platform::UserAlert alert{"The project could not be opened",
                                         platform::errorDescription(error, "Unknown error") +

@@ -28,7 +28,9 @@
 #include "Platform/Foundation/TextDecoding.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
+#include "Platform/Foundation/UserDefaults.hpp"
 #include "UIExtensions/AnsweringLoop.hpp"
+#include "UIExtensions/FileDialogState.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
@@ -401,6 +403,9 @@ int main(int argc, char** argv) {
             return text.toStdString();
         });
     platformqt::installApplicationExecutors();
+    // The file dialogs hand on what they remember through the program's settings, written off
+    // the main thread; Qt's own, which it would write as each dialog closes, stay off the disk.
+    uiextensions::keepFileDialogStateIn(&platform::UserDefaults::standard());
     // A write that waits for the reference database (an update holds it) waits off the main thread.
     uiextensions::installAnsweringLoop();
     const bool check = commandLine.checkStartup;

@@ -34,6 +34,7 @@
 #include "ReferenceDatabase/Backup.hpp"
 #include "ReferenceDatabase/DatabaseDate.hpp"
 #include "ReferenceDatabase/Savepoint.hpp"
+#include "ReferenceDatabase/WriteAheadLog.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Core/Application/InstalledContent.hpp"
 #include "Velorametrics/Core/Application/LayoutDatabase.hpp"
@@ -691,6 +692,11 @@ void AppDatabase::connect(const std::optional<fs::path>& url) {
         connection = referencedatabase::openConnection(*path, false, false);
         // SQLite reads the header lazily: a file that is no database fails here.
         referencedatabase::execute(*connection, "SELECT count(*) FROM sqlite_master");
+        // Readers and the writer go on side by side: a window's commit never waits for another
+        // program that reads the database. The mode stays with the file; every copy of it is
+        // made through SQLite, which reads the log with the file.
+        if (const auto kept = referencedatabase::useWriteAheadLog(*connection))
+            logger().notice("The reference database {} keeps its rollback journal for now: {}", path->string(), *kept);
         // The update writes through a connection of its own; a statement arriving while it
         // commits waits for it instead of failing.
         sqlite3_busy_timeout(connection->getHandle(), 10'000);
@@ -933,7 +939,8 @@ AppDatabase::UpdateReport AppDatabase::update(const fs::path& sourcePath, const 
     referencedatabase::convertingErrors([&] {
         auto& c = *target;
         sqlite3_busy_timeout(c.getHandle(), 30'000);
-        // Written pages stay in memory until the commit, so readers are shut out only then.
+        // Written pages stay in memory until the commit, so that, in a database that keeps a
+        // rollback journal, readers are shut out only then (in the write-ahead log never).
         referencedatabase::execute(c, "PRAGMA cache_spill = OFF");
         referencedatabase::execute(c, "BEGIN IMMEDIATE");
         try {

@@ -732,9 +732,12 @@ TEST_F(ClusterTypeUpdate, BringsAChangedClusterTypeAndKeepsAndNamesTheUsers) {
 
 // A window's write arriving while the update holds its transaction waits for it and lands after
 // it, checked against what the update wrote: the store's revisions are stamped only once the
-// update has committed. A reader on a third connection holds the update at its COMMIT.
+// update has committed. The database keeps its rollback journal here, as it does for a run whose
+// switch to the write-ahead log another program's read refused: a reader on a third connection
+// then holds the update at its COMMIT.
 TEST_F(ClusterTypeUpdate, AStoreWriteDuringTheUpdatesTransactionWaitsThenLands) {
     const auto shared = user();
+    referencedatabase::execute(*shared->database(), "PRAGMA journal_mode = DELETE");
     const auto beforeNa = *readClusterType(*shared, wxNa.uuid);
     const auto beforeK = *readClusterType(*shared, wxK.uuid);
     const auto beforeN2 = *readLineType(*shared, n2.uuid);

@@ -6,6 +6,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <string_view>
+#include <vector>
+
+#include <sqlite3.h>
 
 #include <QPushButton>
 
@@ -16,6 +20,7 @@
 #include "FullDisk.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Digest/SHA256.hpp"
+#include "ReferenceDatabase/Statement.hpp"
 #include "Velorametrics/Core/Application/AppFixtures.hpp"
 #include "Velorametrics/Core/Application/LoopbackHTTPServer.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
@@ -31,6 +36,40 @@ using Phase = FetchResourcesViewModel::Phase;
 std::string contents(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
+}
+
+/// What the database holds as SQLite reads it, its log with it: every row of every table, and its
+/// version. The file's own bytes change without a change of content as the log is copied into it.
+std::string storedRows(const fs::path& file) {
+    const auto connection = referencedatabase::openConnection(file, true, false);
+    sqlite3* db = connection->getHandle();
+    std::string rows;
+    const auto read = [&](const std::string& sql) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) return;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+                const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, i));
+                rows.append(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, i)));
+                rows += '\t';
+            }
+            rows += '\n';
+        }
+        sqlite3_finalize(statement);
+    };
+    read("PRAGMA user_version");
+    std::vector<std::string> tables;
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "SELECT name, sql FROM sqlite_master ORDER BY name", -1, &statement, nullptr);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        const auto* sql = reinterpret_cast<const char*>(sqlite3_column_text(statement, 1));
+        rows += std::string(name ? name : "") + ": " + (sql ? sql : "") + "\n";
+        if (sql && std::string_view(sql).starts_with("CREATE TABLE")) tables.emplace_back(name);
+    }
+    sqlite3_finalize(statement);
+    for (const auto& table : tables) read("SELECT * FROM " + referencedatabase::quoteIdentifier(table) + " ORDER BY rowid");
+    return rows;
 }
 
 std::string sha(const std::string& bytes) {
@@ -78,7 +117,7 @@ protected:
             chemistry::LineTypeLibraryTable::insert(record, *source->database());
         }
         downloadBytes = contents(download.path);
-        userBytes = contents(app.userDatabase());
+        userRows = storedRows(app.userDatabase());
         fs::create_directories(app.folder.path / "tmp");
     }
 
@@ -124,7 +163,7 @@ protected:
     testing::ReferenceFile userFile{app.userDatabase(), 33};
     testing::ReferenceFile download{app.folder.path / "served.sqlite", 33};
     platform::UUID catalog = platform::UUID::random();
-    std::string downloadBytes, userBytes;
+    std::string downloadBytes, userRows;
     std::shared_ptr<AppDatabase> database = std::make_shared<AppDatabase>();
     VelorametricsAppModel appModel{app.preferences};
     testsupport::LoopbackHTTPServer server;
@@ -167,7 +206,7 @@ TEST_F(ResourceDownload, AFailedDownloadInstallsNothingAndEndsTheWishWithItsWind
         EXPECT_TRUE(model->action.value().starts_with("Failed to fetch resources: ")) << model->action.value();
         EXPECT_NE(model->action.value().find(c.action), std::string::npos) << model->action.value();
         EXPECT_EQ(restarts, 0);
-        EXPECT_EQ(contents(app.userDatabase()), userBytes) << "the old database stays as it was";
+        EXPECT_EQ(storedRows(app.userDatabase()), userRows) << "the old database stays as it was";
         EXPECT_FALSE(userHasServedCatalog());
         EXPECT_TRUE(fs::is_empty(app.folder.path / "tmp"));
         // Closing the window ends the pending update: the next start asks for nothing.
@@ -217,7 +256,7 @@ TEST_F(ResourceDownload, ARefusedDatabaseSaysWhyInTheWindow) {
     EXPECT_EQ(window->message(), "Resource Installation Failed. Please try later.");
     EXPECT_EQ(window->reason(), "Failed to update user's reference database: The reference database reference.sqlite "
                                 "was refused: it holds the view \"Compatability\"");
-    EXPECT_EQ(contents(app.userDatabase()), userBytes);
+    EXPECT_EQ(storedRows(app.userDatabase()), userRows);
 }
 
 // A full disk is told in words: what was not written, where, and why; nothing of the user's is
@@ -234,7 +273,7 @@ TEST_F(ResourceDownload, AFullDiskSaysWhatWasNotWrittenWhereAndWhy) {
     EXPECT_TRUE(said.starts_with(where)) << said;
     EXPECT_TRUE(said.ends_with("\": File too large.")) << said;
     EXPECT_TRUE(fs::is_empty(app.folder.path / "tmp"));
-    EXPECT_EQ(contents(app.userDatabase()), userBytes);
+    EXPECT_EQ(storedRows(app.userDatabase()), userRows);
     window->close();
     database = std::make_shared<AppDatabase>();
 
@@ -245,7 +284,7 @@ TEST_F(ResourceDownload, AFullDiskSaysWhatWasNotWrittenWhereAndWhy) {
                                               "to \"" + app.userDatabase().string() +
                                                   "\": File too large. The database is as it was.");
     EXPECT_EQ(restarts, 0);
-    EXPECT_EQ(contents(app.userDatabase()), userBytes);
+    EXPECT_EQ(storedRows(app.userDatabase()), userRows);
     EXPECT_FALSE(userHasServedCatalog());
     EXPECT_TRUE(fs::is_empty(app.folder.path / "tmp"));
 }
