@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "Platform/Foundation/PresentationQueue.hpp"
@@ -30,8 +31,9 @@ std::filesystem::path withKindExtension(std::filesystem::path file, const std::s
 }
 
 bool namesNoFile(const QString& chosen, const std::string& extension) {
-    // A name the dialog did not make absolute would land in the working folder.
-    if (chosen.isEmpty() || chosen.endsWith(QLatin1Char('/')) || !QDir::isAbsolutePath(chosen)) return true;
+    // A name the dialog did not make absolute would land in the working folder. By its first
+    // character: Qt calls a resource's path (":name") absolute too.
+    if (chosen.isEmpty() || chosen.endsWith(QLatin1Char('/')) || !chosen.startsWith(QLatin1Char('/'))) return true;
     QString base = chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 1);
     if (base.endsWith(kindSuffix(extension), Qt::CaseInsensitive)) base.chop(kindSuffix(extension).size());
     return std::all_of(base.begin(), base.end(), [](QChar c) { return c == QLatin1Char('.'); });
@@ -78,6 +80,15 @@ public:
         : QFileDialog(parent, title), extension_(std::move(extension)) {}
 
     void accept() override {
+        // Qt takes a typed name that begins with ":" for the path of one of its resources and
+        // gives it back as typed, or as a name in the root folder: it is made the path of a file
+        // in the folder shown, as every other name is.
+        if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            field && field->text().startsWith(QLatin1Char(':'))) {
+            QString folder = directory().absolutePath();
+            if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+            field->setText(folder + field->text());
+        }
         const QStringList files = selectedFiles();
         if (!files.isEmpty() && !QFileInfo(files.front()).isDir() && namesNoFile(files.front(), extension_)) {
             // Told once the accepting has returned, from the dialog's own loop.

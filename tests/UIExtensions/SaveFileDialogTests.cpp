@@ -104,6 +104,21 @@ TEST_F(SaveFileDialog, ANameWithNoBaseKeepsTheDialogOpen) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.path), {}), 6) << "nothing was made";
 }
 
+// Qt reads a name beginning with ":" as one of its resources' paths, which are no place on disk:
+// such a name is a file's like any other, written inside the folder the dialog shows.
+TEST_F(SaveFileDialog, ANameBeginningWithAColonIsWrittenInTheFolderShown) {
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    for (const auto& c : {Case{":report", ":report.csv"}, Case{"::report", "::report.csv"},
+                          Case{":report.csv", ":report.csv"}, Case{":", ":.csv"}}) {
+        SCOPED_TRACE(c.typed);
+        Robot robot({Robot::type(c.typed)});
+        robot.expectEnded(choose(csv), folder_.path / c.written, {});
+    }
+}
+
 TEST(SaveFileName, ANameWithNothingButDotsBeforeTheExtensionNamesNoFile) {
     struct Case {
         const char* chosen;
@@ -113,7 +128,8 @@ TEST(SaveFileName, ANameWithNothingButDotsBeforeTheExtensionNamesNoFile) {
     for (const auto& c : {Case{"/data/folder/", "pdf", true}, Case{"/data/...", "csv", true},
                           Case{"/data/.csv", "csv", true}, Case{"/data/.CSV", "csv", true},
                           Case{"/data/..pdf", "pdf", true}, Case{"/data/folder/.", "pdf", true},
-                          Case{"", "pdf", true}, Case{"run.pdf", "pdf", true}, Case{"/data/run", "pdf", false},
+                          Case{"", "pdf", true}, Case{"run.pdf", "pdf", true}, Case{":run.pdf", "pdf", true},
+                          Case{":/run.pdf", "pdf", true}, Case{"/data/:run", "pdf", false}, Case{"/data/run", "pdf", false},
                           Case{"/data/a.pdf", "pdf", false}, Case{"/data/.csv", "pdf", false},
                           Case{"/data/.hidden", "csv", false}, Case{"/data/a..csv", "csv", false}}) {
         SCOPED_TRACE(c.chosen);
