@@ -118,7 +118,13 @@ std::optional<std::filesystem::path> chooseFileToWrite(QWidget* parent, const Sa
         // the question below asks about the file that will be written.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (!folder.isEmpty()) dialog.setDirectory(folder);
-        dialog.selectFile(name);
+        // Selected, a name that begins with ":" would take the dialog into Qt's resources, as
+        // their path: it is only written into the name field.
+        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (field && name.startsWith(QLatin1Char(':')))
+            field->setText(name);
+        else
+            dialog.selectFile(name);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         const QString selected = dialog.selectedFiles().front();
         // The platform's own dialog, where one is used, takes any name: it is asked again.

@@ -117,6 +117,12 @@ TEST_F(SaveFileDialog, ANameBeginningWithAColonIsWrittenInTheFolderShown) {
         Robot robot({Robot::type(c.typed)});
         robot.expectEnded(choose(csv), folder_.path / c.written, {});
     }
+    // Proposed so, as after a save under such a name, it stays a name in the folder.
+    Robot robot({Robot::type(":next")});
+    robot.expectEnded(chooseFileToWrite(nullptr, csv, QStringLiteral(":report.csv"),
+                                        QString::fromStdString(folder_.path.string())),
+                      folder_.path / ":next.csv", {});
+    EXPECT_EQ(robot.proposed, QStringList{":report.csv"});
 }
 
 TEST(SaveFileName, ANameWithNothingButDotsBeforeTheExtensionNamesNoFile) {
