@@ -11,6 +11,7 @@
 
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/TypedFileName.hpp"
 
 namespace uiextensions {
 
@@ -80,15 +81,7 @@ public:
         : QFileDialog(parent, title), extension_(std::move(extension)) {}
 
     void accept() override {
-        // Qt takes a typed name that begins with ":" for the path of one of its resources and
-        // gives it back as typed, or as a name in the root folder: it is made the path of a file
-        // in the folder shown, as every other name is.
-        if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            field && field->text().startsWith(QLatin1Char(':'))) {
-            QString folder = directory().absolutePath();
-            if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
-            field->setText(folder + field->text());
-        }
+        anchorTypedName(*this);
         const QStringList files = selectedFiles();
         if (!files.isEmpty() && !QFileInfo(files.front()).isDir() && namesNoFile(files.front(), extension_)) {
             // Told once the accepting has returned, from the dialog's own loop.

@@ -10,6 +10,7 @@
 #include "SaveDialogRobot.hpp"
 #include "TemporaryFolder.hpp"
 #include "UIExtensions/SaveFileDialog.hpp"
+#include "UIExtensions/TypedFileName.hpp"
 #include "WidgetTest.hpp"
 
 namespace uiextensions {
@@ -123,6 +124,19 @@ TEST_F(SaveFileDialog, ANameBeginningWithAColonIsWrittenInTheFolderShown) {
                                         QString::fromStdString(folder_.path.string())),
                       folder_.path / ":next.csv", {});
     EXPECT_EQ(robot.proposed, QStringList{":report.csv"});
+}
+
+// An open dialog finds a file whose name begins with ":" in the folder it shows.
+TEST_F(SaveFileDialog, AnOpenDialogReadsANameBeginningWithAColonInTheFolderShown) {
+    folder_.write(":run.csv", "old");
+    const Robot::Step inFolder = [this](QWidget* modal, Robot&) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog) dialog->setDirectory(QString::fromStdString(folder_.path.string()));
+        return dialog != nullptr;
+    };
+    Robot robot({inFolder, Robot::type(":run.csv")});
+    robot.expectEnded(chooseFileToRead(nullptr, QStringLiteral("Open"), QStringLiteral("CSV (*.csv)")),
+                      folder_.path / ":run.csv", {});
 }
 
 TEST(SaveFileName, ANameWithNothingButDotsBeforeTheExtensionNamesNoFile) {

@@ -6,7 +6,6 @@
 #include <QThread>
 #include <QApplication>
 #include <QTimer>
-#include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -22,6 +21,7 @@
 #include "UIExtensions/UndoProvider.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/TypedFileName.hpp"
 #include "Velorametrics/Shell/DocumentController.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
@@ -340,8 +340,9 @@ void MainMenu::fillFileMenu() {
 }
 
 void MainMenu::openDocumentFile() {
-    const QString file = QFileDialog::getOpenFileName(window_, "Open", QString(), DocumentController::projectFileFilter());
-    if (file.isEmpty()) return;
+    const auto chosen = uiextensions::chooseFileToRead(window_, "Open", DocumentController::projectFileFilter());
+    if (!chosen) return;
+    const QString file = QString::fromStdString(chosen->string());
     // Told in the window it was asked from, or as the program's alert when that has closed
     // while the file was read.
     const QPointer<QWidget> asking(window_);

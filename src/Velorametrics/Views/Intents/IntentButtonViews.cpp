@@ -1,8 +1,8 @@
 #include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
 
-#include <QFileDialog>
 
 #include "UIExtensions/SaveFileDialog.hpp"
+#include "UIExtensions/TypedFileName.hpp"
 #include <QIcon>
 #include <QStyle>
 
@@ -60,14 +60,9 @@ template <typename Button> QAction* actionFor(const Button& button, QObject* par
 ImportDataButton::FileChooser openDialogChooser(QWidget* dialogParent) {
     return [dialogParent](std::string_view extension) -> std::optional<std::filesystem::path> {
         const bool database = extension == "sqlite";
-        QFileDialog dialog(dialogParent, database ? QStringLiteral("Import Reference Database")
-                                                  : QStringLiteral("Add H5 Data"));
-        dialog.setAcceptMode(QFileDialog::AcceptOpen);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilter(database ? QStringLiteral("SQLite database (*.sqlite)")
-                                      : QStringLiteral("HDF5 data set (*.h5)"));
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-        return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+        return uiextensions::chooseFileToRead(
+            dialogParent, database ? QStringLiteral("Import Reference Database") : QStringLiteral("Add H5 Data"),
+            database ? QStringLiteral("SQLite database (*.sqlite)") : QStringLiteral("HDF5 data set (*.h5)"));
     };
 }
 
