@@ -291,12 +291,12 @@ protected:
         model.signIn(account, password, [done] { *done = true; });
         ASSERT_TRUE(runUntil([&] { return *done; }));
     }
-    /// Removes the account and waits until the keychain has answered, late answers included.
+    /// Removes the account and waits until the removal's work has ended and told its end.
     void remove(AccountViewModel& model, const platform::UUID& id) {
-        auto done = std::make_shared<bool>(false);
-        const auto watch = model.alert.sink([done](const auto& alert) { if (alert) *done = true; });
         model.removeAccount(id);
-        runUntil([&] { return *done; }, 3s);
+        const auto tasks = std::dynamic_pointer_cast<platform::OwningExecutor>(platform::workerExecutor());
+        EXPECT_TRUE(runUntil([&] { return tasks->unfinished() == 0; }));
+        runUntil([] { return false; }, 50ms);
     }
     /// Until every job that answered late has ended, with what it takes back.
     void settle() {
@@ -435,7 +435,7 @@ TEST_F(AccountKeychainTest, TheKeychainsWordsAreWhatHappened) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.wallet);
         startWallet(c.arguments);
-        auto model = makeModel(500ms, true);
+        auto model = makeModel(1500ms, true);
         const auto account = newAccount(*model);
         signIn(*model, account, "typed");
         EXPECT_FALSE(model->isSignedIn.value());
@@ -457,7 +457,7 @@ TEST_F(AccountKeychainTest, TheKeychainsWordsAreWhatHappened) {
 // the password is where the user was told it still is.
 TEST_F(AccountKeychainTest, ARemovalAnsweredLateIsTakenBack) {
     startWallet({"--late", "remove"});
-    auto model = makeModel(500ms);
+    auto model = makeModel(1500ms);
     const auto account = newAccount(*model);
     signIn(*model, account, "kept");
     ASSERT_EQ(stored(account), true);

@@ -3,7 +3,7 @@
 // the accounts tests on a private session bus. With --silent it never answers a wallet's open,
 // as a wallet that waits for a prompt nobody answers; with --refuse it refuses every write and
 // removal; with --late write or --late remove it does the writes or the removals and answers them
-// two seconds later. It says "ready" once its name is taken.
+// three seconds later. It says "ready" once its name is taken.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -32,7 +32,7 @@ public:
                 connection.send(message.createReply(value));
                 return;
             }
-            QTimer::singleShot(2000, [connection, answer = message.createReply(value)] { connection.send(answer); });
+            QTimer::singleShot(3000, [connection, answer = message.createReply(value)] { connection.send(answer); });
         };
         if (member == "networkWallet" || member == "localWallet") {
             reply(QString("kdewallet"));
