@@ -718,8 +718,9 @@ TEST_F(DocumentControllerTest, ADamagedProjectIsNeverSavedAndShowsOneBoxAtATime)
     const QString advice = "Not all of the project's spectra could be read from its file, so this window cannot be "
                            "saved, under this name or another.";
     QStringList saveAlerts;
+    const QPointer<DocumentController> alive(&saving); // goes with its window
     const auto answerSaveAlert = [&] {
-        QMessageBox* box = saving.alertBox();
+        QMessageBox* box = alive ? alive->alertBox() : nullptr;
         if (!box || !box->isVisible()) return;
         EXPECT_EQ(shownMessageBoxes(), 1) << "the save's alert stands alone";
         saveAlerts << box->informativeText();
