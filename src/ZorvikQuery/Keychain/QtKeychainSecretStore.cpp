@@ -67,9 +67,10 @@ void start(QKeychain::Job* job, std::function<void(QKeychain::Job*)> finished) {
 /// Runs the job that `make` builds on the main thread and waits for its answer until `stop` or
 /// `bound`. A job that answers once its worker stopped waiting must not do behind the caller's
 /// back what the caller was told had failed: when it did it, the job that `undo` builds (if any)
-/// takes it back, and the keychain counts as hanging until that one has ended too. The keychain library starts its jobs through an object living on the thread of its
-/// first job and tells of their ends by queued calls to that thread, so every job must live on
-/// one thread that runs an event loop for good: the main thread. The job deletes itself once it
+/// takes it back, and the keychain counts as hanging until that one has ended too. The keychain
+/// library starts its jobs through an object living on the thread of its first job and tells of
+/// their ends by queued calls to that thread, so every job must live on one thread that runs an
+/// event loop for good: the main thread. The job deletes itself once it
 /// has finished (never while it runs), and its answer lands in a state that it shares with this
 /// wait, so a worker that stopped waiting leaves nothing behind that the job could reach.
 Answer runOnMainThread(MakeJob make, const std::stop_token& stop, std::chrono::milliseconds bound,
