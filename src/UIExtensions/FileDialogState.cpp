@@ -89,17 +89,4 @@ void keepFileDialogState(const QFileDialog& dialog) {
         platform::startTask(workers, [](std::stop_token stop) { writeLatest(stop); });
 }
 
-std::optional<std::filesystem::path> chooseFileToOpen(QWidget* parent, const QString& title,
-                                                      const QString& nameFilter) {
-    QFileDialog dialog(parent, title);
-    restoreFileDialogState(dialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(nameFilter);
-    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    keepFileDialogState(dialog);
-    if (!accepted) return std::nullopt;
-    return std::filesystem::path(dialog.selectedFiles().front().toStdString());
-}
-
 } // namespace uiextensions

@@ -13,9 +13,6 @@
 //
 // Main thread only.
 
-#include <filesystem>
-#include <optional>
-
 #include <QString>
 
 class QFileDialog;
@@ -38,9 +35,5 @@ void restoreFileDialogState(QFileDialog& dialog);
 
 /// Keeps the state the dialog leaves, as it closes; the user's settings are written on a worker.
 void keepFileDialogState(const QFileDialog& dialog);
-
-/// A modal dialog for an existing file to read, restricted by `nameFilter`; none when cancelled.
-std::optional<std::filesystem::path> chooseFileToOpen(QWidget* parent, const QString& title,
-                                                      const QString& nameFilter);
 
 } // namespace uiextensions

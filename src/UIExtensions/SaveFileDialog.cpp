@@ -6,11 +6,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QTimer>
 
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/FileDialogState.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/TypedFileName.hpp"
 
 namespace uiextensions {
 
@@ -31,8 +33,9 @@ std::filesystem::path withKindExtension(std::filesystem::path file, const std::s
 }
 
 bool namesNoFile(const QString& chosen, const std::string& extension) {
-    // A name the dialog did not make absolute would land in the working folder.
-    if (chosen.isEmpty() || chosen.endsWith(QLatin1Char('/')) || !QDir::isAbsolutePath(chosen)) return true;
+    // A name the dialog did not make absolute would land in the working folder. By its first
+    // character: Qt calls a resource's path (":name") absolute too.
+    if (chosen.isEmpty() || chosen.endsWith(QLatin1Char('/')) || !chosen.startsWith(QLatin1Char('/'))) return true;
     QString base = chosen.mid(chosen.lastIndexOf(QLatin1Char('/')) + 1);
     if (base.endsWith(kindSuffix(extension), Qt::CaseInsensitive)) base.chop(kindSuffix(extension).size());
     return std::all_of(base.begin(), base.end(), [](QChar c) { return c == QLatin1Char('.'); });
@@ -79,6 +82,7 @@ public:
         : QFileDialog(parent, title), extension_(std::move(extension)) {}
 
     void accept() override {
+        anchorTypedName(*this);
         const QStringList files = selectedFiles();
         if (!files.isEmpty() && !QFileInfo(files.front()).isDir() && namesNoFile(files.front(), extension_)) {
             // Told once the accepting has returned, from the dialog's own loop.
@@ -109,7 +113,13 @@ std::optional<std::filesystem::path> chooseFileToWrite(QWidget* parent, const Sa
         // the question below asks about the file that will be written.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
         if (!folder.isEmpty()) dialog.setDirectory(folder);
-        dialog.selectFile(name);
+        // Selected, a name that begins with ":" would take the dialog into Qt's resources, as
+        // their path: it is only written into the name field.
+        auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (field && name.startsWith(QLatin1Char(':')))
+            field->setText(name);
+        else
+            dialog.selectFile(name);
         const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
         keepFileDialogState(dialog);
         if (!accepted) return std::nullopt;

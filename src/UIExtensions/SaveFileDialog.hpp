@@ -37,8 +37,8 @@ struct SaveFileKind {
 /// `file` with ".extension" added unless its extension is that one already (in any case).
 std::filesystem::path withKindExtension(std::filesystem::path file, const std::string& extension);
 
-/// Whether the name `chosen` (as the file dialog gives it) names no file: empty, not absolute,
-/// ending in "/", or with nothing but dots before the kind's extension (".csv", "...").
+/// Whether the name `chosen` (as the file dialog gives it) names no file: empty, not absolute
+/// (beginning with "/"; a resource's ":name" is none), ending in "/", or with nothing but dots before the kind's extension (".csv", "...").
 bool namesNoFile(const QString& chosen, const std::string& extension);
 
 /// The object name of the alert that a name names no file, for finding it.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <vector>
 
 #include "Platform/Foundation/UUID.hpp"
@@ -30,7 +31,11 @@ public:
 class TokenProvider {
 public:
     virtual ~TokenProvider() = default;
+    /// Signs in with the account's stored password.
     virtual AccessToken token(const AccountData& account, std::stop_token stop) = 0;
+    /// Signs in with `password`, the one the user has just typed: what the keychain holds may be
+    /// another, or none when it refused to store it.
+    virtual AccessToken token(const AccountData& account, const std::string& password, std::stop_token stop) = 0;
     virtual void invalidateToken(const AccountData& account) = 0;
 };
 

@@ -188,8 +188,9 @@ void AccountViewModel::signIn(const Account& account, const std::string& passwor
         } catch (const std::exception&) {
             outcome.storeAlert = platform::Alert("Failed to save password in Keychain");
         }
+        // With the password typed: one the keychain refused is no missing password.
         try {
-            tokens->token(*account, stop);
+            tokens->token(*account, password, stop);
         } catch (const platform::CancellationError&) {
             throw; // the window or the program goes: nobody reads the outcome
         } catch (const zorvikquery::ZorvikQueryError& error) {

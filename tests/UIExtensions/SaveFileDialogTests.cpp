@@ -15,6 +15,7 @@
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "UIExtensions/FileDialogState.hpp"
 #include "UIExtensions/SaveFileDialog.hpp"
+#include "UIExtensions/TypedFileName.hpp"
 #include "WidgetTest.hpp"
 
 namespace uiextensions {
@@ -152,11 +153,43 @@ TEST_F(SaveFileDialog, DialogsHandOnWhatTheyRememberOffTheMainThread) {
         dialog->reject();
         return true;
     }});
-    robot.expectEnded(chooseFileToOpen(nullptr, QStringLiteral("Open"), QStringLiteral("CSV (*.csv)")), std::nullopt,
+    robot.expectEnded(chooseFileToRead(nullptr, QStringLiteral("Open"), QStringLiteral("CSV (*.csv)")), std::nullopt,
                       {});
     EXPECT_EQ(openedIn.toStdString(), folder_.path.string());
     EXPECT_EQ(contentOf(qtFile), qtBefore);
     executor->runUntilIdle();
+// Qt reads a name beginning with ":" as one of its resources' paths, which are no place on disk:
+// such a name is a file's like any other, written inside the folder the dialog shows.
+TEST_F(SaveFileDialog, ANameBeginningWithAColonIsWrittenInTheFolderShown) {
+    struct Case {
+        const char* typed;
+        const char* written;
+    };
+    for (const auto& c : {Case{":report", ":report.csv"}, Case{"::report", "::report.csv"},
+                          Case{":report.csv", ":report.csv"}, Case{":", ":.csv"}}) {
+        SCOPED_TRACE(c.typed);
+        Robot robot({Robot::type(c.typed)});
+        robot.expectEnded(choose(csv), folder_.path / c.written, {});
+    }
+    // Proposed so, as after a save under such a name, it stays a name in the folder.
+    Robot robot({Robot::type(":next")});
+    robot.expectEnded(chooseFileToWrite(nullptr, csv, QStringLiteral(":report.csv"),
+                                        QString::fromStdString(folder_.path.string())),
+                      folder_.path / ":next.csv", {});
+    EXPECT_EQ(robot.proposed, QStringList{":report.csv"});
+}
+
+// An open dialog finds a file whose name begins with ":" in the folder it shows.
+TEST_F(SaveFileDialog, AnOpenDialogReadsANameBeginningWithAColonInTheFolderShown) {
+    folder_.write(":run.csv", "old");
+    const Robot::Step inFolder = [this](QWidget* modal, Robot&) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (dialog) dialog->setDirectory(QString::fromStdString(folder_.path.string()));
+        return dialog != nullptr;
+    };
+    Robot robot({inFolder, Robot::type(":run.csv")});
+    robot.expectEnded(chooseFileToRead(nullptr, QStringLiteral("Open"), QStringLiteral("CSV (*.csv)")),
+                      folder_.path / ":run.csv", {});
 }
 
 TEST(SaveFileName, ANameWithNothingButDotsBeforeTheExtensionNamesNoFile) {
@@ -168,7 +201,8 @@ TEST(SaveFileName, ANameWithNothingButDotsBeforeTheExtensionNamesNoFile) {
     for (const auto& c : {Case{"/data/folder/", "pdf", true}, Case{"/data/...", "csv", true},
                           Case{"/data/.csv", "csv", true}, Case{"/data/.CSV", "csv", true},
                           Case{"/data/..pdf", "pdf", true}, Case{"/data/folder/.", "pdf", true},
-                          Case{"", "pdf", true}, Case{"run.pdf", "pdf", true}, Case{"/data/run", "pdf", false},
+                          Case{"", "pdf", true}, Case{"run.pdf", "pdf", true}, Case{":run.pdf", "pdf", true},
+                          Case{":/run.pdf", "pdf", true}, Case{"/data/:run", "pdf", false}, Case{"/data/run", "pdf", false},
                           Case{"/data/a.pdf", "pdf", false}, Case{"/data/.csv", "pdf", false},
                           Case{"/data/.hidden", "csv", false}, Case{"/data/a..csv", "csv", false}}) {
         SCOPED_TRACE(c.chosen);

@@ -46,13 +46,17 @@ public:
     bool otherFailure = false;
     int requests = 0;
     int invalidations = 0;
+    /// The passwords handed over with a request (a request without one reads the keychain's).
+    std::vector<std::string> passwords;
 
     zorvikquery::AccessToken token(const AccountData&, std::stop_token) override {
         std::lock_guard lock(mutex_);
-        ++requests;
-        if (queryFailure) throw *queryFailure;
-        if (otherFailure) throw std::runtime_error("no route to host");
-        return zorvikquery::AccessToken{};
+        return answer();
+    }
+    zorvikquery::AccessToken token(const AccountData&, const std::string& password, std::stop_token) override {
+        std::lock_guard lock(mutex_);
+        passwords.push_back(password);
+        return answer();
     }
     void invalidateToken(const AccountData&) override {
         std::lock_guard lock(mutex_);
@@ -60,6 +64,13 @@ public:
     }
 
 private:
+    zorvikquery::AccessToken answer() {
+        ++requests;
+        if (queryFailure) throw *queryFailure;
+        if (otherFailure) throw std::runtime_error("no route to host");
+        return zorvikquery::AccessToken{};
+    }
+
     std::mutex mutex_;
 };
 

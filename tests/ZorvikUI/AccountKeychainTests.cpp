@@ -24,6 +24,10 @@
 
 #include "AccountFakes.hpp"
 #include "Platform/Concurrency/OwningExecutor.hpp"
+#include "ZorvikQuery/AccessTokenCache.hpp"
+#include "ZorvikQuery/CurlTransport.hpp"
+#include "ZorvikQuery/LoopbackServer.hpp"
+#include "ZorvikQuery/QueryTestSupport.hpp"
 #include "Platform/Concurrency/Task.hpp"
 #include "PlatformQt/QtMainQueue.hpp"
 #include "Primitives/Executors/PoolExecutor.hpp"
@@ -121,7 +125,16 @@ private:
 class PrivateBus : public ::testing::Environment {
 public:
     static inline std::string missing; // why there is no bus
+    /// The tests of a program without a bus run alone, each in its own process (as ctest runs
+    /// every test), on a bus address where there is none.
+    static inline bool none = false;
     void SetUp() override {
+        if (std::string(GTEST_FLAG_GET(filter)).starts_with("AccountKeychainNoBus")) {
+            none = true;
+            missing = "no bus in this run";
+            setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/velorametrics-tests-have-no-session-bus", 1);
+            return;
+        }
         const QString daemon = QStandardPaths::findExecutable("dbus-daemon");
         if (daemon.isEmpty()) {
             missing = "dbus-daemon is not installed (scripts/install-deps.sh installs it)";
@@ -159,16 +172,44 @@ public:
         if (!zorvikquery::password(account, store_, stop)) throw std::runtime_error("no password");
         return zorvikquery::AccessToken{};
     }
+    zorvikquery::AccessToken token(const AccountData&, const std::string&, std::stop_token) override {
+        return zorvikquery::AccessToken{};
+    }
     void invalidateToken(const AccountData&) override {}
 
 private:
     zorvikquery::SecretStore& store_;
 };
 
+/// Signs in as the program does, with the password given or else the one the keychain holds,
+/// at a token server on the loopback address that refuses every sign-in.
+class RefusingServer : public zorvikquery::TokenProvider {
+public:
+    explicit RefusingServer(zorvikquery::SecretStore& store) : store_(store) {}
+    int port() const { return server_.port(); }
+    zorvikquery::AccessToken token(const AccountData& account, std::stop_token stop) override {
+        return cache_.token(account, zorvikquery::password(account, store_, stop), stop);
+    }
+    zorvikquery::AccessToken token(const AccountData& account, const std::string& password,
+                                   std::stop_token stop) override {
+        return cache_.token(account, password, stop);
+    }
+    void invalidateToken(const AccountData& account) override { cache_.removeToken(account); }
+
+private:
+    zorvikquery::SecretStore& store_;
+    querytests::LoopbackServer server_{querytests::httpAnswer("401 Unauthorized", R"({"error":true,"reason":"Unauthorized"})")};
+    zorvikquery::AccessTokenCache<zorvikquery::QueryRoute> cache_{querytests::loopbackDefaults(),
+                                                                 std::make_shared<zorvikquery::CurlTransport>()};
+};
+
 class AccountKeychainTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!PrivateBus::missing.empty()) GTEST_SKIP() << PrivateBus::missing;
+        prepare();
+    }
+    void prepare() {
         testing::application();
         previous_ = platform::installExecutors(
             {std::make_shared<platformqt::QtMainQueue>(),
@@ -190,15 +231,24 @@ protected:
         wallet_.stop();
         EXPECT_TRUE(runUntil([] { return zorvikquery::QtKeychainSecretStore::hangingJobs() == 0; }));
     }
-    void startWallet(bool silent) {
-        ASSERT_TRUE(wallet_.start(VELO_KEYCHAIN_STANDIN, silent ? std::vector<std::string>{"--silent"}
-                                                                : std::vector<std::string>{}));
+    void startWallet(bool silent) { startWallet(silent ? std::vector<std::string>{"--silent"} : std::vector<std::string>{}); }
+    void startWallet(const std::vector<std::string>& arguments) {
+        ASSERT_TRUE(wallet_.start(VELO_KEYCHAIN_STANDIN, arguments));
         ASSERT_EQ(wallet_.readLine(), "ready"); // its complaints, if any, are on the test's own output
     }
-    std::shared_ptr<AccountViewModel> makeModel(std::chrono::milliseconds answerBound = 30s) {
+    /// With `server`, tokens come from a refusing token server; else from the keychain alone.
+    std::shared_ptr<AccountViewModel> makeModel(std::chrono::milliseconds answerBound = 30s, bool server = false) {
+        model_.reset();
         store_ = std::make_shared<zorvikquery::QtKeychainSecretStore>(std::string(), answerBound);
-        tokens_ = std::make_unique<KeychainTokens>(*store_);
+        if (server) {
+            auto refusing = std::make_unique<RefusingServer>(*store_);
+            serverPort = refusing->port();
+            tokens_ = std::move(refusing);
+        } else {
+            tokens_ = std::make_unique<KeychainTokens>(*store_);
+        }
         model_ = AccountViewModel::make(accounts_, *tokens_, store_);
+        alerts.clear();
         alerts_ = model_->alert.sink([this](const std::optional<platform::Alert>& alert) {
             if (alert) alerts.push_back(alert->title + (alert->message ? ": " + *alert->message : std::string()));
         });
@@ -225,14 +275,44 @@ protected:
         return *answer;
     }
 
+    /// A new account of the model's, at the token server when there is one.
+    std::shared_ptr<AccountData> newAccount(AccountViewModel& model) {
+        const auto id = model.addAccount();
+        for (const auto& account : model.accounts.value())
+            if (account->id() == id) {
+                if (serverPort) account->setPort(serverPort);
+                return account;
+            }
+        return nullptr;
+    }
+    /// Signs `account` in with `password` and waits for the end.
+    void signIn(AccountViewModel& model, const std::shared_ptr<AccountData>& account, const std::string& password) {
+        auto done = std::make_shared<bool>(false);
+        model.signIn(account, password, [done] { *done = true; });
+        ASSERT_TRUE(runUntil([&] { return *done; }));
+    }
+    /// Removes the account and waits until the removal's work has ended and told its end.
+    void remove(AccountViewModel& model, const platform::UUID& id) {
+        model.removeAccount(id);
+        const auto tasks = std::dynamic_pointer_cast<platform::OwningExecutor>(platform::workerExecutor());
+        EXPECT_TRUE(runUntil([&] { return tasks->unfinished() == 0; }));
+        runUntil([] { return false; }, 50ms);
+    }
+    /// Until every job that answered late has ended, with what it takes back.
+    void settle() {
+        runUntil([] { return false; }, 100ms);
+        EXPECT_TRUE(runUntil([] { return zorvikquery::QtKeychainSecretStore::hangingJobs() == 0; }));
+    }
+
     FakeAccounts accounts_;
     std::vector<std::string> alerts;
+    int serverPort = 0;
 
 private:
     std::optional<platform::Executors> previous_;
     Spawned wallet_;
     std::shared_ptr<zorvikquery::QtKeychainSecretStore> store_;
-    std::unique_ptr<KeychainTokens> tokens_;
+    std::unique_ptr<zorvikquery::TokenProvider> tokens_;
     std::shared_ptr<AccountViewModel> model_;
     platform::Cancellable alerts_;
 };
@@ -279,9 +359,9 @@ TEST_F(AccountKeychainTest, AWalletThatNeverAnswersEndsInAnAlert) {
     ASSERT_TRUE(runUntil([&] { return *signedIn; }));
     // The first job hangs; the later ones would wait behind it and fail at once.
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
-    EXPECT_FALSE(model->isSignedIn.value());
-    EXPECT_EQ(alerts, (std::vector<std::string>{"Failed to save password in Keychain: The keychain did not answer in time",
-                                                "Failed to sign into account"}));
+    // The sign-in itself takes the password typed, not one the keychain could not give.
+    EXPECT_TRUE(model->isSignedIn.value());
+    EXPECT_EQ(alerts, (std::vector<std::string>{"Failed to save password in Keychain: The keychain did not answer in time"}));
 
     // Once the hanging job has ended, the keychain is asked again.
     stopWallet();
@@ -331,6 +411,85 @@ TEST_F(AccountKeychainTest, AQuitDuringEachActionJoinsAtOnce) {
         runUntil([] { return false; }, 50ms); // completions on the main queue
         platform::installExecutors(before);
     }
+}
+
+// What each keychain answer is told as is what happened, with a token server that refuses the
+// sign-in: the password typed is the one signed in with, so the server's refusal is the only
+// other word; a store refused or answered after the bound leaves no password behind, and
+// removing an account whose keychain holds none says nothing.
+TEST_F(AccountKeychainTest, TheKeychainsWordsAreWhatHappened) {
+    const std::string refused = "Incorrect user name or password";
+    struct Case {
+        const char* wallet;
+        std::vector<std::string> arguments;
+        std::vector<std::string> alerts;
+        bool stored;
+    };
+    const std::vector<Case> cases{
+        {"stores", {}, {refused}, true},
+        {"refuses", {"--refuse"}, {"Failed to save password in Keychain: The keychain did not keep the password", refused},
+         false},
+        {"answers after the bound", {"--late", "write"},
+         {"Failed to save password in Keychain: The keychain did not answer in time", refused}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.wallet);
+        startWallet(c.arguments);
+        auto model = makeModel(1500ms, true);
+        const auto account = newAccount(*model);
+        signIn(*model, account, "typed");
+        EXPECT_FALSE(model->isSignedIn.value());
+        ASSERT_EQ(alerts.size(), c.alerts.size());
+        for (std::size_t i = 0; i < alerts.size(); ++i) EXPECT_TRUE(alerts[i].starts_with(c.alerts[i])) << alerts[i];
+        settle();
+        EXPECT_EQ(stored(account), c.stored);
+
+        alerts.clear();
+        remove(*model, account->id());
+        settle();
+        EXPECT_EQ(alerts, std::vector<std::string>{});
+        EXPECT_EQ(stored(account), false);
+        stopWallet();
+    }
+}
+
+// A removal that the wallet does but answers after the bound is reported failed, and taken back:
+// the password is where the user was told it still is.
+TEST_F(AccountKeychainTest, ARemovalAnsweredLateIsTakenBack) {
+    startWallet({"--late", "remove"});
+    auto model = makeModel(1500ms);
+    const auto account = newAccount(*model);
+    signIn(*model, account, "kept");
+    ASSERT_EQ(stored(account), true);
+    remove(*model, account->id());
+    EXPECT_EQ(alerts, std::vector<std::string>{"Failed to delete password from Keychain: The keychain did not answer in time"});
+    settle();
+    EXPECT_EQ(stored(account), true);
+}
+
+/// The program with no session bus at all (each test alone in its process, as ctest runs them).
+class AccountKeychainNoBus : public AccountKeychainTest {
+protected:
+    void SetUp() override {
+        if (!PrivateBus::none) GTEST_SKIP() << "runs alone: --gtest_filter=AccountKeychainNoBus.*";
+        prepare();
+    }
+};
+
+// No bus, no keychain: Sign In says the password was not saved and why, signs in with the one
+// typed all the same, and removing an account says nothing, since no keychain holds a password.
+TEST_F(AccountKeychainNoBus, SaysThereIsNoKeychain) {
+    auto model = makeModel(30s, true);
+    const auto account = newAccount(*model);
+    const auto started = std::chrono::steady_clock::now();
+    signIn(*model, account, "typed");
+    EXPECT_EQ(alerts, (std::vector<std::string>{
+                          "Failed to save password in Keychain: No keychain is available: no session bus is running",
+                          "Incorrect user name or password"}));
+    alerts.clear();
+    remove(*model, account->id());
+    EXPECT_EQ(alerts, std::vector<std::string>{});
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
 }
 
 } // namespace

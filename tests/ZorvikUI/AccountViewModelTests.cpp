@@ -177,6 +177,7 @@ TEST_F(AccountViewModelTest, SignInWithPasswordStoresItAndSignsIn) {
     executor->runUntilIdle();
     EXPECT_EQ(tokens.invalidations, 1);
     EXPECT_EQ(zorvikquery::password(*account, *secrets), "s3cret");
+    EXPECT_EQ(tokens.passwords, std::vector<std::string>{"s3cret"}) << "signed in with the password typed";
     EXPECT_TRUE(model->isSignedIn.value());
     EXPECT_FALSE(model->alert.value());
     EXPECT_GE(accounts.accountWrites, 1);
@@ -193,8 +194,8 @@ TEST_F(AccountViewModelTest, SignInFailuresBecomeAlerts) {
     using K = zorvikquery::ZorvikQueryError::Kind;
     const std::vector<Case> cases{
         {"keychain refuses", true, std::nullopt, false, "Failed to save password in Keychain"},
-        {"keychain and service refuse: the later alert wins", true, zorvikquery::ZorvikQueryError(K::undefinedPassword),
-         false, "No password provided!"},
+        {"keychain and service refuse: the later alert wins", true,
+         zorvikquery::ZorvikQueryError(K::unauthorizedServerAccess), false, "Incorrect user name or password"},
         {"query error without title", false, zorvikquery::ZorvikQueryError(K::disposed), false, "Unknown error"},
         {"any other error", false, std::nullopt, true, "Failed to sign into account"},
     };
@@ -215,6 +216,8 @@ TEST_F(AccountViewModelTest, SignInFailuresBecomeAlerts) {
         if (c.refuseKeychain && !c.queryFailure) {
             EXPECT_TRUE(model->alert.value()->message);
         }
+        // A password the keychain refused is still the one signed in with.
+        EXPECT_EQ(failing.passwords, std::vector<std::string>{"pw"});
         // The provider receives the accounts whatever happened.
         EXPECT_EQ(provider.accountWrites, 1);
     }

@@ -160,20 +160,31 @@ std::optional<std::string> NumberFormatter::string(double value) const {
     if (std::isnan(value)) return std::string("NaN");
     if (std::isinf(value)) return std::string(value < 0 ? "-∞" : "∞");
     if (scientific) {
-        // The exponent after rounding, so 9.9999999 with 6 digits reads "1E1", not "10E0".
+        // The mantissa is taken from the value's decimal digits, not by dividing by a power of
+        // ten: that power is no double below about 1e-308, so a subnormal value came out as
+        // "10.0198E-321" or, for the smallest ones, "∞".
+        Decimal d = decimalOf(std::abs(value));
         int exponent = 0;
-        if (value != 0) {
+        std::string mantissaText = "0";
+        if (d.digits != "0") {
+            // The exponent after rounding, so 9.9999999 with 6 digits reads "1E1", not "10E0".
+            Decimal rounded = d;
             const int precision = usesSignificantDigits ? std::max(1, maximumSignificantDigits) - 1
                                                         : std::max(maximumFractionDigits.value_or(0), minimumFractionDigits);
-            char buffer[64];
-            std::snprintf(buffer, sizeof buffer, "%.*e", std::min(precision, 30), std::abs(value));
-            exponent = std::atoi(std::strchr(buffer, 'e') + 1);
+            roundDigits(rounded, std::min(precision, 30) + 1);
+            exponent = rounded.point - 1;
+            // The digits with the point moved by the exponent: one before it, or "0." and one
+            // zero when rounding carried into a new digit (0.99999999 for 9.9999999).
+            const int shift = d.point - exponent;
+            mantissaText = shift > 0 ? d.digits.substr(0, 1) + "." + d.digits.substr(1) : "0." + d.digits;
         }
+        double mantissaValue = 0;
+        std::from_chars(mantissaText.data(), mantissaText.data() + mantissaText.size(), mantissaValue);
         NumberFormatter mantissa = *this;
         mantissa.scientific = false;
         mantissa.multiplier.reset();
         mantissa.positiveSuffix = "E" + std::to_string(exponent) + positiveSuffix;
-        return mantissa.string(value / std::pow(10.0, exponent));
+        return mantissa.string(std::signbit(value) ? -mantissaValue : mantissaValue);
     }
 
     Decimal d = decimalOf(std::abs(value));

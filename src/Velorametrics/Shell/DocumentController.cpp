@@ -40,6 +40,13 @@ const platform::Logger& logger() {
 
 QString qtPath(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
+/// What can help when the project is not whole: no other folder or name would.
+QString incompleteAdvice() {
+    return DocumentController::tr("Not all of the project's spectra could be read from its file, so this window "
+                                  "cannot be saved, under this name or another. The file was left as it was; open "
+                                  "a copy of the project that reads whole to make the changes there.");
+}
+
 } // namespace
 
 QString DocumentController::projectFileFilter() {
@@ -97,6 +104,8 @@ void DocumentController::markClean() {
     updateEdited();
 }
 
+bool DocumentController::canBeSaved() const { return !document()->isIncomplete(); }
+
 bool DocumentController::save() { return file_ ? saveTo(*file_) : saveAs(); }
 
 std::optional<std::filesystem::path> DocumentController::chooseProjectFile(QWidget* parent,
@@ -116,6 +125,10 @@ std::optional<std::filesystem::path> DocumentController::chooseProjectFile(QWidg
 }
 
 bool DocumentController::saveAs() {
+    if (!canBeSaved()) {
+        tellIncomplete();
+        return false;
+    }
     const auto chosen = chooseProjectFile(&window_, file_, document()->project->projectName);
     return chosen && saveTo(*chosen);
 }
@@ -164,13 +177,18 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
         queued_ = path;
         return true;
     }
+    if (!canBeSaved()) {
+        tellIncomplete();
+        return false;
+    }
     if (!mayWriteTo(path)) return false;
     const auto document = this->document();
     VelorametricsDocument::SaveSnapshot snapshot;
     try {
         snapshot = document->saveSnapshot();
     } catch (const std::exception& error) {
-        saveFailed(path, QString::fromStdString(error.what()));
+        // It reads what is still loading, and throws when a spectrum of the file cannot be read.
+        saveFailed(path, QString::fromStdString(error.what()), true);
         return false;
     }
     const auto step = snapshot.step;
@@ -188,7 +206,15 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
             // A save stopped before it began leaves the old file; once the write runs, it ends,
             // since the file is replaced whole or not at all.
             platform::checkCancellation(stop);
-            project = snapshot.whole(stop);
+            try {
+                project = snapshot.whole(stop);
+            } catch (const platform::CancellationError&) {
+                throw;
+            } catch (...) {
+                // The spectra still to join could not all be read: the project is not whole.
+                outcome.incomplete = true;
+                throw;
+            }
             snapshot = {};
             platform::checkCancellation(stop);
             VelorametricsDocument::write(*project, path);
@@ -210,7 +236,7 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
         if (!controller) return;
         // The body catches everything; a result without a value is one whose body never ran.
         const SaveOutcome outcome = result.succeeded() ? result.value() : SaveOutcome{"the save was stopped", {}};
-        controller->saveEnded(QString::fromStdString(outcome.failure), outcome.stamp);
+        controller->saveEnded(QString::fromStdString(outcome.failure), outcome.stamp, outcome.incomplete);
     });
     saving_ = true;
     running_ = {path, document, step, waitsForLoad};
@@ -227,7 +253,7 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
     return true;
 }
 
-void DocumentController::saveEnded(const QString& failure, std::optional<FileStamp> stamp) {
+void DocumentController::saveEnded(const QString& failure, std::optional<FileStamp> stamp, bool incomplete) {
     saving_ = false;
     const auto [path, document, step, waitedForLoad] = std::exchange(running_, {});
     // The indicator a save during a load kept on goes with the save (the loading is over).
@@ -235,7 +261,7 @@ void DocumentController::saveEnded(const QString& failure, std::optional<FileSta
     const bool written = failure.isEmpty();
     lastWritten_ = written;
     if (!written) {
-        saveFailed(path, failure);
+        saveFailed(path, failure, incomplete);
         closeWhenSaved_ = false;
     } else {
         const bool moved = file_ != path;
@@ -268,12 +294,18 @@ void DocumentController::saveEnded(const QString& failure, std::optional<FileSta
     for (auto& waiter : std::exchange(afterSave_, {})) waiter(ended);
 }
 
-void DocumentController::saveFailed(const std::filesystem::path& path, const QString& failure) {
+void DocumentController::saveFailed(const std::filesystem::path& path, const QString& failure, bool incomplete) {
     logger().error("Failed to save {}: {}", path.string(), failure.toStdString());
+    const QString advice = incomplete ? incompleteAdvice()
+                                      : tr("The file was left as it was; your changes are still in the window. "
+                                           "Choose another folder with Save As... or free some space, and save again.");
     showAlert(tr("The project could not be saved"),
-              tr("\u201c%1\u201d could not be written: %2\n\nThe file was left as it was; your changes are "
-                 "still in the window. Choose another folder with Save As... or free some space, and save again.")
-                  .arg(qtPath(path), failure));
+              tr("\u201c%1\u201d could not be written: %2\n\n%3").arg(qtPath(path), failure, advice));
+}
+
+void DocumentController::tellIncomplete() {
+    logger().error("Refused to save document {}: its spectra were not all read", document()->id().uuidString());
+    showAlert(tr("The project could not be saved"), incompleteAdvice());
 }
 
 void DocumentController::afterSave(std::function<void(bool written)> ended) {

@@ -62,6 +62,8 @@ public:
     const std::optional<std::filesystem::path>& file() const noexcept { return file_; }
     /// True while the document has changes that are not saved.
     bool isEdited() const noexcept { return edited_; }
+    /// False when the document cannot be saved at all (its file's spectra were not all read).
+    bool canBeSaved() const;
 
     /// Writes the document to its file; a document without a file asks for one first. True when
     /// a save was started (see `saveTo`).
@@ -133,13 +135,17 @@ private:
     bool mayWriteTo(const std::filesystem::path& path);
     /// Main thread: a save has ended (`failure` empty when the file was written, `stamp` the
     /// file's as written).
-    void saveEnded(const QString& failure, std::optional<FileStamp> stamp);
+    void saveEnded(const QString& failure, std::optional<FileStamp> stamp, bool incomplete);
     /// What a save's task gives back: `failure` empty when the file was written.
     struct SaveOutcome {
         std::string failure;
         std::optional<FileStamp> stamp;
+        bool incomplete = false; // the project's spectra were not all read
     };
-    void saveFailed(const std::filesystem::path& path, const QString& failure);
+    /// `incomplete`: the save failed since the project is not whole, which no save mends.
+    void saveFailed(const std::filesystem::path& path, const QString& failure, bool incomplete);
+    /// Says that the document cannot be saved at all, before any dialog.
+    void tellIncomplete();
 
     VelorametricsDocumentView& window_;
     std::optional<std::filesystem::path> file_;

@@ -18,10 +18,10 @@
 
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
-#include "UIExtensions/FileDialogState.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/TypedFileName.hpp"
 #include "Velorametrics/Shell/DocumentController.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
@@ -340,7 +340,7 @@ void MainMenu::fillFileMenu() {
 }
 
 void MainMenu::openDocumentFile() {
-    const auto file = uiextensions::chooseFileToOpen(window_, QStringLiteral("Open"), DocumentController::projectFileFilter());
+    const auto file = uiextensions::chooseFileToRead(window_, QStringLiteral("Open"), DocumentController::projectFileFilter());
     if (!file) return;
     // Told in the window it was asked from, or as the program's alert when that has closed
     // while the file was read.

@@ -308,6 +308,8 @@ public:
             }
         }
         flush();
+        // Plain wait: at most 500 ms, once, at the program's end, when no event loop is left to
+        // write the answer.
         if (bytesToWrite() > 0) waitForBytesWritten(500);
     }
 

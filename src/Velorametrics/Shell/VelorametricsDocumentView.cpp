@@ -187,7 +187,9 @@ void VelorametricsDocumentView::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!closed_ && controller_ && controller_->isEdited()) {
+    // A project whose spectra were not all read cannot be saved under any name: the question
+    // would offer a save that only fails (its alert said the file was left as it is).
+    if (!closed_ && controller_ && controller_->isEdited() && controller_->canBeSaved()) {
         bool close = false;
         switch (askToSaveChanges()) {
         case SaveChangesAnswer::save:

@@ -6,7 +6,10 @@
 // queue, and waits on the calling worker for its answer until the caller's stop (then it throws
 // `platform::CancellationError`) or the answer bound (then the call fails with a sentence). So a
 // QCoreApplication must exist and its event loop run; without one every call fails (and reads
-// give nothing), and so does a call on the main thread itself, which must never wait.
+// give nothing), and so does a call on the main thread itself, which must never wait. Without a
+// session bus there is no keychain: a write fails and says so, a removal finds nothing to remove.
+// A write or removal is read back (a wallet's refusal may reach the library as a success), and
+// one whose job answers after the bound, its caller told that it failed, is taken back.
 
 #include <chrono>
 #include <string>

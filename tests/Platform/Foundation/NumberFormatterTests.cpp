@@ -1,4 +1,6 @@
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -142,22 +144,59 @@ TEST(NumberFormatter, PatternWithIntegerAndFractionDigits) {
     EXPECT_EQ(f.positiveSuffix, "kHz");
 }
 
-TEST(NumberFormatter, ScientificNotation) {
+namespace {
+
+/// The line editor's form: six significant digits.
+NumberFormatter scientificForm(const char* locale) {
     NumberFormatter f;
-    f.locale = Locale("de_DE");
+    f.locale = Locale(locale);
     f.scientific = true;
     f.usesSignificantDigits = true;
     f.maximumSignificantDigits = 6;
-    struct Case {
-        double value;
-        const char* text;
-    };
+    return f;
+}
+
+struct ScientificCase {
+    double value;
+    const char* text;
+};
+
+} // namespace
+
+TEST(NumberFormatter, ScientificNotation) {
+    NumberFormatter f = scientificForm("de_DE");
+    using Case = ScientificCase;
     for (const Case c : {Case{1234.5, "1,2345E3"}, Case{-0.00015, "-1,5E-4"}, Case{0, "0E0"}, Case{9.9999999, "1E1"},
                          Case{5, "5E0"}})
         EXPECT_EQ(f.string(c.value), c.text) << c.value;
     EXPECT_DOUBLE_EQ(*f.number("1,2345E3"), 1234.5);
     EXPECT_DOUBLE_EQ(*f.number("2e-3"), 0.002);
     EXPECT_EQ(f.string(std::nan("")), "NaN");
+}
+
+// Below the smallest normal double no power of ten divides the value back into a mantissa: the
+// digits are the value's own, and the text reads back as the same value.
+TEST(NumberFormatter, ScientificSubnormalValuesReadBack) {
+    NumberFormatter f = scientificForm("en_US");
+    using Case = ScientificCase;
+    for (const Case c : {Case{1e-320, "1E-320"}, Case{4.9e-324, "5E-324"}, Case{-1.5e-310, "-1.5E-310"},
+                         Case{2.2250738585072014e-308, "2.22507E-308"}, Case{9.999999e-321, "1E-320"},
+                         Case{1.7976931348623157e308, "1.79769E308"}}) {
+        SCOPED_TRACE(c.text);
+        const auto text = f.string(c.value);
+        EXPECT_EQ(text, c.text);
+        ASSERT_TRUE(f.number(*text));
+        double written = 0; // strtod, std::stod's reader, calls a subnormal value out of range
+        std::from_chars(c.text, c.text + std::strlen(c.text), written);
+        EXPECT_EQ(*f.number(*text), written) << "read back";
+    }
+    EXPECT_EQ(f.number("1e-320"), 1e-320);
+    // Fraction digits instead of significant ones round the mantissa the same way.
+    f.usesSignificantDigits = false;
+    f.minimumFractionDigits = 2;
+    f.maximumFractionDigits = 2;
+    EXPECT_EQ(f.string(1e-320), "1.00E-320");
+    EXPECT_EQ(f.string(9.996e-321), "1.00E-320");
 }
 
 TEST(StringFormat, CLocaleAndRuntimeFormats) {

@@ -103,6 +103,8 @@ public:
 
                              }});
     }
+    /// The next dialog `name` is handed to `action`.
+    void expect(const QString& name, Action action) { expected_.push_back({name, std::move(action)}); }
     /// The next file dialog is cancelled.
     void cancelFileDialog() {
         expected_.push_back({"file", [](QDialog* dialog) { dialog->reject(); }});
@@ -678,6 +680,82 @@ TEST_F(DocumentControllerTest, ClosingAsksOnlyForUnsavedChangesAndAFailedSaveKee
 
 // Quitting and restarting close every window first: a window being saved closes once its file is
 // written, and only then does the program go on; a save that fails keeps its window and stops it.
+/// The message boxes on screen.
+int shownMessageBoxes() {
+    int shown = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(widget) && widget->isVisible()) ++shown;
+    return shown;
+}
+
+// A project whose file has a spectrum that cannot be read never becomes whole: a save of it, asked
+// for during its load or after, says that no save of the window can succeed (not to choose
+// another folder), each box stands alone, and the window closes after the alert of its opening
+// without asking about the change made meanwhile (what is still queued behind that alert goes
+// with the window). The file stays as it was.
+TEST_F(DocumentControllerTest, ADamagedProjectIsNeverSavedAndShowsOneBoxAtATime) {
+    const auto file = projectFile("damaged.vlr", 300);
+    {
+        auto bytes = readBytes(file);
+        const std::string name = "\x5A" "Impact 150"; // its string's marker made one that does not exist
+        const auto at = bytes.find(name);
+        ASSERT_NE(at, std::string::npos);
+        bytes[at] = '\xF7';
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    const auto before = readBytes(file);
+    const QPointer<QWidget> window = opened(file);
+    ASSERT_TRUE(window);
+    // The save waits for the load on a worker of its own.
+    struct Workers {
+        platform::Executors previous;
+        ~Workers() { platform::installExecutors(previous); }
+    } workers{platform::installExecutors({executor.executor(), std::make_shared<testsupport::ThreadExecutor>(2)})};
+    auto& saving = controller(window);
+    rename(dynamic_cast<VelorametricsDocumentView*>(window.data()), "Edited during the load");
+    ASSERT_TRUE(saving.save()) << "the save waits for the spectra still to load";
+
+    const QString advice = "Not all of the project's spectra could be read from its file, so this window cannot be "
+                           "saved, under this name or another.";
+    QStringList saveAlerts;
+    const QPointer<DocumentController> alive(&saving); // goes with its window
+    const auto answerSaveAlert = [&] {
+        QMessageBox* box = alive ? alive->alertBox() : nullptr;
+        if (!box || !box->isVisible()) return;
+        EXPECT_EQ(shownMessageBoxes(), 1) << "the save's alert stands alone";
+        saveAlerts << box->informativeText();
+        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();
+    };
+    bool opening = false;
+    responder->expect("documentAlert", [&](QDialog* box) {
+        opening = true;
+        EXPECT_EQ(shownMessageBoxes(), 1) << "the alert of the opening stands alone";
+        // Asked for now, a save says at once that none can succeed: no dialog, and its alert
+        // waits behind this one.
+        EXPECT_FALSE(saving.saveAs());
+        EXPECT_FALSE(saving.save());
+        EXPECT_EQ(shownMessageBoxes(), 1);
+        for (const auto& request : dynamic_cast<VelorametricsDocumentView*>(window.data())->presentations().requests())
+            if (request.name == "documentFileAlert") saveAlerts << QString::fromStdString(request.text.informativeText);
+        static_cast<QMessageBox*>(box)->buttons().front()->click();
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (window && window->isVisible() && std::chrono::steady_clock::now() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        executor->runUntilIdle();
+        answerSaveAlert();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_TRUE(opening);
+    EXPECT_TRUE(!window || !window->isVisible()) << "closed after the alert of its opening, asking nothing";
+    EXPECT_GE(saveAlerts.size(), 2) << "the saves asked for after the failure said why they failed";
+    for (const auto& text : saveAlerts) {
+        EXPECT_TRUE(text.contains(advice)) << text.toStdString();
+        EXPECT_FALSE(text.contains("free some space")) << text.toStdString();
+    }
+    EXPECT_EQ(readBytes(file), before);
+}
+
 TEST_F(DocumentControllerTest, ClosingAllWindowsWaitsForARunningSave) {
     const auto file = projectFile("impacts.vlr", 200);
     QPointer<VelorametricsDocumentView> window(open(file));

@@ -49,6 +49,9 @@ public:
     zorvikquery::AccessToken token(const zorvikquery::AccountData&, std::stop_token) override {
         throw std::runtime_error("offline");
     }
+    zorvikquery::AccessToken token(const zorvikquery::AccountData&, const std::string&, std::stop_token) override {
+        throw std::runtime_error("offline");
+    }
     void invalidateToken(const zorvikquery::AccountData&) override {}
 };
 

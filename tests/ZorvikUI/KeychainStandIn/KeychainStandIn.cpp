@@ -1,13 +1,16 @@
 // A stand-in of the desktop wallet's D-Bus service (org.kde.kwalletd5), which the keychain
 // library reaches when no Secret Service library is installed: one wallet, kept in memory, for
 // the accounts tests on a private session bus. With --silent it never answers a wallet's open,
-// as a wallet that waits for a prompt nobody answers. It says "ready" once its name is taken.
+// as a wallet that waits for a prompt nobody answers; with --refuse it refuses every write and
+// removal; with --late write or --late remove it does the writes or the removals and answers them
+// three seconds later. It says "ready" once its name is taken.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QMap>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -15,7 +18,7 @@ namespace {
 
 class Wallet : public QDBusVirtualObject {
 public:
-    explicit Wallet(bool silent) : silent_(silent) {}
+    Wallet(bool silent, bool refuse, QString late) : silent_(silent), refuse_(refuse), late_(std::move(late)) {}
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -23,7 +26,14 @@ public:
         const QString member = message.member();
         const QList<QVariant> arguments = message.arguments();
         const auto key = [&] { return arguments.value(1).toString() + '/' + arguments.value(2).toString(); };
-        const auto reply = [&](const QVariant& value) { connection.send(message.createReply(value)); };
+        const auto reply = [&](const QVariant& value) {
+            const bool late = (late_ == "write" && member.startsWith("write")) || (late_ == "remove" && member == "removeEntry");
+            if (!late) {
+                connection.send(message.createReply(value));
+                return;
+            }
+            QTimer::singleShot(3000, [connection, answer = message.createReply(value)] { connection.send(answer); });
+        };
         if (member == "networkWallet" || member == "localWallet") {
             reply(QString("kdewallet"));
         } else if (member == "open") {
@@ -42,6 +52,8 @@ public:
             reply(entries_.value(key()));
         } else if (member == "readPassword") {
             reply(passwords_.value(key()));
+        } else if (refuse_ && (member.startsWith("write") || member == "removeEntry")) {
+            reply(-1);
         } else if (member == "writeEntry") {
             passwords_.remove(key());
             entries_[key()] = arguments.value(3).toByteArray();
@@ -63,6 +75,8 @@ public:
 
 private:
     bool silent_;
+    bool refuse_;
+    QString late_;
     QMap<QString, QByteArray> entries_;
     QMap<QString, QString> passwords_;
 };
@@ -71,9 +85,11 @@ private:
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    const bool silent = application.arguments().contains("--silent");
+    const QStringList arguments = application.arguments();
+    const auto late = arguments.indexOf("--late");
     QDBusConnection bus = QDBusConnection::sessionBus();
-    Wallet wallet(silent);
+    Wallet wallet(arguments.contains("--silent"), arguments.contains("--refuse"),
+                  late > 0 ? arguments.value(late + 1) : QString());
     if (!bus.isConnected() || !bus.registerVirtualObject("/modules/kwalletd5", &wallet) ||
         !bus.registerService("org.kde.kwalletd5")) {
         std::fprintf(stderr, "KeychainStandIn: cannot serve on the session bus\n");

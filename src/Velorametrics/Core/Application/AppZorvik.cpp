@@ -50,7 +50,16 @@ std::shared_ptr<zorvikquery::AccountData> AppZorvik::newAccount() const { return
 std::string AppZorvik::description() const { return account_ ? account_->description() : std::string(); }
 
 zorvikquery::AccessToken AppZorvik::token(const zorvikquery::AccountData& account, std::stop_token stop) {
-    const auto password = secrets_ ? zorvikquery::password(account, *secrets_, stop) : std::nullopt;
+    return signIn(account, secrets_ ? zorvikquery::password(account, *secrets_, stop) : std::nullopt, stop);
+}
+
+zorvikquery::AccessToken AppZorvik::token(const zorvikquery::AccountData& account, const std::string& password,
+                                          std::stop_token stop) {
+    return signIn(account, password, stop);
+}
+
+zorvikquery::AccessToken AppZorvik::signIn(const zorvikquery::AccountData& account,
+                                           const std::optional<std::string>& password, std::stop_token stop) {
     try {
         return access_.token(account, password, stop);
     } catch (const platform::CancellationError&) {

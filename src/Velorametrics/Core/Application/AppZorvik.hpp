@@ -59,6 +59,9 @@ public:
     /// Every failure is a ZorvikQueryError for the subject "data"; a stopped wait is a
     /// platform::CancellationError.
     zorvikquery::AccessToken token(const zorvikquery::AccountData& account, std::stop_token stop) override;
+    /// The same, signed in with `password` (the one typed at a Sign In).
+    zorvikquery::AccessToken token(const zorvikquery::AccountData& account, const std::string& password,
+                                   std::stop_token stop) override;
     /// Forgets the cached token, so that the next `token` signs in again.
     void invalidateToken(const zorvikquery::AccountData& account) override;
 
@@ -68,6 +71,8 @@ public:
 
 private:
     void lookUpAccount();
+    zorvikquery::AccessToken signIn(const zorvikquery::AccountData& account, const std::optional<std::string>& password,
+                                    std::stop_token stop);
 
     PreferenceManager& preferences_;
     std::shared_ptr<zorvikquery::SecretStore> secrets_;

@@ -121,6 +121,8 @@ public:
     std::size_t loaded() const noexcept { return added_; }
     /// True once every spectrum is in the project (or the loading was cancelled or failed).
     bool isDone() const noexcept { return done_; }
+    /// True once a spectrum could not be read: the project never becomes whole. Main thread.
+    bool hasFailed() const noexcept { return static_cast<bool>(failure_); }
 
     SpectraLoading(std::shared_ptr<Project> project, std::vector<std::shared_ptr<Spectrum>> spectra, Stored stored);
 

@@ -66,6 +66,9 @@ public:
     /// The spectra of an opened file that are still to join the project; none for a document
     /// made or read otherwise.
     const std::shared_ptr<SpectraLoading>& loading() const noexcept { return loading_; }
+    /// True when a spectrum of the project's file could not be read: the project is not whole,
+    /// and no save of it can succeed, under any name. Main thread.
+    bool isIncomplete() const noexcept { return loading_ && loading_->project() == project && loading_->hasFailed(); }
 
     const platform::UUID& id() const noexcept { return id_; }
     bool isNew() const noexcept { return isNew_; }

@@ -3,6 +3,7 @@
 #include <QProgressBar>
 #include <QResizeEvent>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "Platform/Foundation/Logger.hpp"
@@ -142,7 +143,8 @@ void VelorametricsContentView::presentAlert(bool dismissWindow) {
             documentModel_->presentAlert.send(false);
             documentModel_->presentAlertAndDismiss.send(false);
             documentModel_->alert.reset();
-            if (dismissWindow) window()->close();
+            // Once the alert has gone: what the close may ask stands alone, never over it.
+            if (dismissWindow) QTimer::singleShot(0, window(), [window = window()] { window->close(); });
         });
 }
 

@@ -1,8 +1,8 @@
 #include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
 
 
-#include "UIExtensions/FileDialogState.hpp"
 #include "UIExtensions/SaveFileDialog.hpp"
+#include "UIExtensions/TypedFileName.hpp"
 #include <QIcon>
 #include <QStyle>
 
@@ -60,7 +60,7 @@ template <typename Button> QAction* actionFor(const Button& button, QObject* par
 ImportDataButton::FileChooser openDialogChooser(QWidget* dialogParent) {
     return [dialogParent](std::string_view extension) -> std::optional<std::filesystem::path> {
         const bool database = extension == "sqlite";
-        return uiextensions::chooseFileToOpen(
+        return uiextensions::chooseFileToRead(
             dialogParent, database ? QStringLiteral("Import Reference Database") : QStringLiteral("Add H5 Data"),
             database ? QStringLiteral("SQLite database (*.sqlite)") : QStringLiteral("HDF5 data set (*.h5)"));
     };

@@ -142,6 +142,20 @@ TEST_F(AccountsProviderTest, TokensAreSignedInWithTheStoredPasswordAndCached) {
     EXPECT_THROW(zorvik.token(*a, {}), zorvikquery::ZorvikQueryError);
 }
 
+// A Sign In signs in with the password typed, whatever the keychain holds or refused to hold.
+TEST_F(AccountsProviderTest, ASignInTakesThePasswordTyped) {
+    const auto a = account("a");
+    AppZorvik zorvik(store, transport, secrets);
+    EXPECT_EQ(zorvik.token(*a, "typed", {}).token, "token-1");
+    zorvikquery::storePassword(*a, "stored", *secrets);
+    zorvik.invalidateToken(*a);
+    zorvik.token(*a, "typed again", {});
+    ASSERT_EQ(transport->requests.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(transport->requests[i].value("authorization"),
+                  "Basic " + platform::base64Encode(platform::dataFromString(i == 0 ? "a:typed" : "a:typed again")));
+}
+
 TEST(ServiceDefaults, LocalServersUsePlainHttpOnTheirPort) {
     const auto service = ZorvikDatabase::shared();
     EXPECT_EQ(service.localhost, "127.0.0.1");

@@ -822,6 +822,9 @@ TEST_F(DocumentWindow, TheDocumentModelsAlertsShowTheirTitleAndMessageAndMayClos
     press(box, "OK");
     EXPECT_FALSE(model.alert);
     EXPECT_FALSE(model.presentAlertAndDismiss.value());
+    // Closed once the alert has gone, so that whatever the close asks never stands over it.
+    EXPECT_TRUE(window_->isVisible());
+    QCoreApplication::processEvents();
     EXPECT_FALSE(window_->isVisible());
 }
 
