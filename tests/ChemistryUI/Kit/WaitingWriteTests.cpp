@@ -204,6 +204,7 @@ TEST_F(CompositionCatalogWaitTest, AnEditDuringTheSavesWaitIsNotTakenAndTheWindo
     EXPECT_EQ(stored(*rocks)->catalogItems().size(), 2u);
     EXPECT_EQ(panel.list()->count(), 2);
     EXPECT_FALSE(view->model()->catalogDidChange.value()) << "shown as saved";
+    EXPECT_FALSE(view->picker()->saveButton()->isEnabled());
     EXPECT_TRUE(panel.removeButton()->isEnabled() || !panel.list()->currentItem());
     view->close();
 }
