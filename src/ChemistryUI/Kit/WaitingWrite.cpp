@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -162,6 +163,9 @@ private:
                 waits_ = std::move(again);
                 startWait();
                 return;
+            } catch (const std::exception& error) {
+                // A command says its own failures; one that got through ends here, not in the queue.
+                logger().error("{} failed after its wait: {}", capitalised(named(waits_)), error.what());
             }
         } else {
             if (turn == WriteTurn::timedOut)
@@ -169,8 +173,12 @@ private:
             // Asked once more without a wait: the write's own refusal says in words what was not
             // written and why; nothing is.
             rerunning_ = true;
-            const BusyWrites way(BusyWrites::Way::refuse);
-            write_();
+            try {
+                const BusyWrites way(BusyWrites::Way::refuse);
+                write_();
+            } catch (const std::exception& error) {
+                logger().error("{} was refused: {}", capitalised(named(waits_)), error.what());
+            }
         }
         if (self) end(written);
     }
