@@ -6,6 +6,7 @@
 
 #include <sqlite3.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QListWidget>
 #include <QMessageBox>
@@ -134,6 +135,27 @@ TEST_F(ClusterCatalogWaitTest, ASaveWaitsThenLandsAndTheCloseAskedMeanwhileFollo
     testsupport::turnEventLoopFor(100ms);
     ASSERT_TRUE(window);
     EXPECT_EQ(chemistry::ClusterTypeLibrary::withUUID(ions->uuid(), chemistry::CatalogSource::dataBase)->catalogItems().size(), 3u);
+    other.commit();
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !window; }, 5s));
+    EXPECT_EQ(chemistry::ClusterTypeLibrary::withUUID(ions->uuid(), chemistry::CatalogSource::dataBase)->catalogItems().size(), 2u);
+}
+
+// Save in the close question during the wait: the window stays until the save lands, then goes.
+TEST_F(ClusterCatalogWaitTest, TheCloseQuestionsSaveWaitsAndTheWindowClosesOnceItLanded) {
+    auto* view = open();
+    view->model()->removeRow(waterH.uuid);
+    OtherWriter other(*db.database);
+    view->close();
+    auto* presenter = uiextensions::presenter(view);
+    ASSERT_TRUE(presenter && presenter->messageBox());
+    QAbstractButton* save = nullptr;
+    for (auto* button : presenter->messageBox()->buttons())
+        if (button->text() == "Save") save = button;
+    ASSERT_NE(save, nullptr);
+    save->click();
+    testsupport::turnEventLoopFor(100ms);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(isWriteWaiting(view));
     other.commit();
     ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !window; }, 5s));
     EXPECT_EQ(chemistry::ClusterTypeLibrary::withUUID(ions->uuid(), chemistry::CatalogSource::dataBase)->catalogItems().size(), 2u);
