@@ -2,9 +2,10 @@
 // connection holds an immediate transaction (as an update does) for 300 ms: for each road by which
 // the windows write (a merge, a material, a spectrum template, a target, a contamination, a
 // catalog, the type store), the longest stretch in which the main thread ran no event, from the
-// Save until the write has landed. With the program's answering loop (argument 1) the write waits
-// on a worker and the main thread runs its events meanwhile; without it (argument 0) the write
-// waits where it is called, as a tool's does. Beside it, the same writes while another connection
+// Save until the write has landed. On the windows' road (argument 1) the write asked on the main
+// thread is handed back, its wait for the write lock runs on a worker and the main thread runs its
+// events meanwhile, then asks the write again; off the main thread (argument 0) the write waits
+// where it is called, as a tool's does. Beside it, the same writes while another connection
 // only reads (a read transaction held for 300 ms): in the write-ahead log the program uses the
 // commit goes on beside the reader; in a rollback journal the main thread's commit is refused at
 // once ("refused" counts those) rather than waiting for the reader. Measured, not asserted.
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -32,7 +34,8 @@
 #include "Chemistry/Database/Targets/ReferenceDatabaseTargets.hpp"
 #include "Chemistry/Database/Templates/ReferenceDatabaseSpectrumTemplates.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceViewModel.hpp"
-#include "Platform/Concurrency/AnsweringWait.hpp"
+#include "Platform/Concurrency/Task.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 #include "ReferenceDatabase/WriteAheadLog.hpp"
@@ -163,20 +166,10 @@ void writeWhileAnotherConnectionWrites(benchmark::State& state) {
     const bool answering = state.range(1) != 0;
     const auto queue = std::make_shared<testsupport::ThreadMainQueue>();
     const auto workers = std::make_shared<testsupport::ThreadExecutor>(2);
-    const auto previous = platform::installExecutors({queue, workers});
+    // Without a main queue the bench's thread is no main thread: its write waits where it is.
+    const auto previous = platform::installExecutors({answering ? queue : nullptr, workers});
     Fixture fixture;
     Heartbeat heartbeat;
-    auto loop = platform::installAnsweringLoop(
-        answering ? platform::AnsweringLoop([&](const std::string&, const std::function<bool()>& finished,
-                                                 const std::function<void()>&) {
-            while (!finished()) {
-                heartbeat.beat();
-                queue->drain();
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            heartbeat.beat();
-        })
-                  : platform::AnsweringLoop{});
     double longest = 0;
     int iteration = 0;
     for (auto _ : state) {
@@ -188,15 +181,35 @@ void writeWhileAnotherConnectionWrites(benchmark::State& state) {
             referencedatabase::execute(*other, "COMMIT");
         });
         heartbeat = {};
-        write();
+        if (answering) {
+            std::optional<std::chrono::steady_clock::time_point> deadline;
+            for (bool done = false; !done;) {
+                try {
+                    const referencedatabase::BusyWrites way(referencedatabase::BusyWrites::Way::handBack, deadline);
+                    write();
+                    done = true;
+                } catch (const referencedatabase::WriteMustWait& waits) {
+                    deadline = waits.deadline;
+                    auto turn = platform::startTask(workers, [waits](std::stop_token stop) {
+                        return referencedatabase::waitForWriteTurn(waits.path, waits.deadline, stop);
+                    });
+                    while (!turn.isDone()) {
+                        heartbeat.beat();
+                        queue->drain();
+                        std::this_thread::sleep_for(std::chrono::microseconds(200));
+                    }
+                }
+            }
+        } else {
+            write();
+        }
         heartbeat.beat();
         holder.join();
         queue->drain();
         longest = std::max(longest, heartbeat.longest);
     }
-    platform::installAnsweringLoop(std::move(loop));
     platform::installExecutors(previous);
-    state.SetLabel(std::string(roadNames[road]) + (answering ? ", answering loop" : ", no answering loop"));
+    state.SetLabel(std::string(roadNames[road]) + (answering ? ", handed back to the main thread" : ", waiting where it is"));
     state.counters["main_longest_ms"] = longest;
 }
 BENCHMARK(writeWhileAnotherConnectionWrites)
@@ -219,16 +232,6 @@ void writeWhileAnotherConnectionReads(benchmark::State& state) {
         referencedatabase::execute(connection, "PRAGMA journal_mode = DELETE");
     }
     Heartbeat heartbeat;
-    // The program's loop, in case a write waits (none should: nobody else writes).
-    auto loop = platform::installAnsweringLoop(
-        [&](const std::string&, const std::function<bool()>& finished, const std::function<void()>&) {
-            while (!finished()) {
-                heartbeat.beat();
-                queue->drain();
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-            }
-            heartbeat.beat();
-        });
     double longest = 0;
     int iteration = 0;
     int refused = 0;
@@ -243,8 +246,10 @@ void writeWhileAnotherConnectionReads(benchmark::State& state) {
         });
         heartbeat = {};
         try {
+            // On the windows' road; nobody else writes, so nothing is handed back.
+            const referencedatabase::BusyWrites way(referencedatabase::BusyWrites::Way::handBack);
             write();
-        } catch (const std::exception&) {
+        } catch (...) {
             ++refused;
         }
         heartbeat.beat();
@@ -252,7 +257,6 @@ void writeWhileAnotherConnectionReads(benchmark::State& state) {
         queue->drain();
         longest = std::max(longest, heartbeat.longest);
     }
-    platform::installAnsweringLoop(std::move(loop));
     platform::installExecutors(previous);
     state.SetLabel(std::string(roadNames[road]) + (writeAheadLog ? ", write-ahead log" : ", rollback journal"));
     state.counters["main_longest_ms"] = longest;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -67,12 +68,27 @@ private:
     int systemError_ = 0;
 };
 
+/// A write asked where nothing may wait (the main thread) found the database busy with another
+/// connection's write before it began: nothing was written, and whoever asked for the write asks
+/// again once the database is free (`waitForWriteTurn`). Deliberately no std::exception: the
+/// handlers of a write's failures, which say that it failed, let it pass to the one that asked.
+struct WriteMustWait {
+    /// The database file whose write lock is taken.
+    std::string path;
+    /// Until when the write may wait, all its turns together (the connection's busy timeout).
+    std::chrono::steady_clock::time_point deadline;
+    /// What was to be written, in words, as its refusal would name it ("the material ..."), when known.
+    std::string what;
+};
+
 /// Runs `body` and converts every failure that is not already a `ReferenceDatabaseError`.
 template <typename F>
 auto convertingErrors(F&& body) -> decltype(body()) {
     try {
         return body();
     } catch (const ReferenceDatabaseError&) {
+        throw;
+    } catch (const WriteMustWait&) {
         throw;
     } catch (...) {
         throw ReferenceDatabaseError::from(std::current_exception());

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "Platform/Concurrency/AnsweringWait.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "ReferenceDatabase/ConnectionYield.hpp"
@@ -130,26 +129,83 @@ void executeAtOnce(Connection& connection, const char* sql, int timeout) {
     sqlite3_busy_timeout(connection.getHandle(), timeout);
 }
 
+/// The innermost way of the calling thread's busy writes (`BusyWrites`), if any.
+thread_local BusyWrites* currentWay = nullptr;
+
+bool onMainThread() {
+    const auto queue = platform::installedMainQueue();
+    return queue && queue->isMainThread();
+}
+
 void beginAtOnce(Connection& connection, int timeout) { executeAtOnce(connection, "BEGIN IMMEDIATE", timeout); }
 
 /// COMMIT. The reference database logs ahead, and no reader holds a commit off; one that keeps a
 /// rollback journal (it could not be switched) makes the commit wait until every other connection's
 /// read has ended. The main thread does not wait for that: the write is refused at once.
 void commit(Connection& connection) {
-    if (platform::mustKeepAnswering())
+    if (onMainThread())
         executeAtOnce(connection, "COMMIT", busyTimeout(connection));
     else
         execute(connection, "COMMIT");
 }
 
-/// Waits on a connection of its own until the database's write lock is free (taken and let go at
-/// once), the stop is requested or the time is up.
-bool waitForTurn(const std::string& path, std::chrono::steady_clock::time_point deadline, std::stop_token stop) {
+/// BEGIN IMMEDIATE, waiting up to the connection's busy timeout while another connection writes.
+/// The wait runs with the connection's lock let go, so that no other thread waits behind it. The
+/// main thread never waits here: under a `BusyWrites` it hands the write back (or refuses it), and
+/// without one it refuses it at once. The write begins once the lock was found free.
+void beginImmediate(Connection& connection) {
+    const int timeout = busyTimeout(connection);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+    const char* file = sqlite3_db_filename(connection.getHandle(), "main");
+    const std::string path = file ? file : "";
+    for (;;) {
+        try {
+            beginAtOnce(connection, timeout);
+            return;
+        } catch (const std::exception& error) {
+            if (!busy(error) || path.empty()) throw;
+            if (auto* way = currentWay) {
+                // Once a part of the asked-for change is written, the rest is refused in words
+                // rather than asked again, which would write that part twice.
+                if (way->way() == BusyWrites::Way::refuse || way->committed()) throw;
+                throw WriteMustWait{path, way->deadline().value_or(deadline), {}};
+            }
+            if (onMainThread()) {
+                logger().warning("The reference database is busy with another write: a write on the main thread "
+                                 "that nothing waits for is refused");
+                throw;
+            }
+            if (std::chrono::steady_clock::now() >= deadline) throw;
+            bool free = false;
+            {
+                // A worker's (or a tool's) write waits where it is, up to the busy timeout; a quit
+                // (the task group's stop) ends the wait.
+                const ConnectionYield yield(connection);
+                const auto workers = platform::installedWorkerExecutor();
+                free = waitForWriteTurn(path, deadline, workers ? workers->stopToken() : std::stop_token{}) ==
+                       WriteTurn::free;
+            }
+            if (!free) throw;
+        }
+    }
+}
+
+} // namespace
+
+BusyWrites::BusyWrites(Way way, std::optional<std::chrono::steady_clock::time_point> deadline)
+    : way_(way), deadline_(deadline), outer_(currentWay) {
+    currentWay = this;
+}
+
+BusyWrites::~BusyWrites() { currentWay = outer_; }
+
+WriteTurn waitForWriteTurn(const std::string& path, std::chrono::steady_clock::time_point deadline,
+                           std::stop_token stop) {
     ConnectionPointer probe;
     try {
         probe = openConnection(path, false, false);
     } catch (const std::exception&) {
-        return true; // the write itself says what fails
+        return WriteTurn::free; // the write itself says what fails
     }
     const ConnectionLock lock(*probe);
     // Short busy waits, so that a stop is seen within a few milliseconds.
@@ -158,51 +214,13 @@ bool waitForTurn(const std::string& path, std::chrono::steady_clock::time_point 
         try {
             execute(*probe, "BEGIN IMMEDIATE");
             execute(*probe, "ROLLBACK");
-            return true;
+            return WriteTurn::free;
         } catch (const std::exception& error) {
-            if (!busy(error)) return true;
+            if (!busy(error)) return WriteTurn::free;
         }
     }
-    return false;
+    return stop.stop_requested() ? WriteTurn::stopped : WriteTurn::timedOut;
 }
-
-/// BEGIN IMMEDIATE, waiting up to the connection's busy timeout while another connection writes.
-/// The wait runs with the connection's lock let go, so that no other thread waits behind it, and
-/// on a worker when the calling thread must keep answering (the main thread): the windows answer
-/// meanwhile and say that the write waits. The write begins once the lock was found free.
-void beginImmediate(Connection& connection) {
-    const int timeout = busyTimeout(connection);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
-    const char* file = sqlite3_db_filename(connection.getHandle(), "main");
-    const std::string path = file ? file : "";
-    for (;;) {
-        try {
-            beginAtOnce(connection, timeout);
-            return;
-        } catch (const std::exception& error) {
-            if (!busy(error) || path.empty() || std::chrono::steady_clock::now() >= deadline) throw;
-            bool free = false;
-            {
-                const ConnectionYield yield(connection);
-                if (platform::mustKeepAnswering()) {
-                    logger().info("The reference database is busy with another write: waiting off the main thread");
-                    free = platform::waitOnWorker(
-                        "Waiting for the reference database: another write (such as an update of the database) is "
-                        "in progress. The change is written as soon as it ends.",
-                        [path, deadline](std::stop_token stop) { return waitForTurn(path, deadline, stop); });
-                } else {
-                    // A worker's (or a tool's) write waits where it is, up to the busy timeout; a
-                    // quit (the task group's stop) ends the wait.
-                    const auto workers = platform::installedWorkerExecutor();
-                    free = waitForTurn(path, deadline, workers ? workers->stopToken() : std::stop_token{});
-                }
-            }
-            if (!free) throw;
-        }
-    }
-}
-
-} // namespace
 
 bool inTransaction(Connection& connection) { return sqlite3_get_autocommit(connection.getHandle()) == 0; }
 
@@ -225,6 +243,7 @@ void inWriteTransaction(Connection& connection, const std::function<void()>& bod
         CommitLevel level(connection);
         body();
         commit(connection);
+        for (auto* way = currentWay; way; way = way->outer_) way->committed_ = true;
         actions = level.end().committed;
     } catch (...) {
         try {

@@ -17,8 +17,10 @@
 //         afterCommit(c, [uuid] { post(uuid); });   // only once the material is committed
 //     });
 
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <type_traits>
 
@@ -52,6 +54,43 @@ void onRollback(Connection& connection, std::function<void()> undo);
 /// runs what `afterCommit` was given.
 bool inWriteTransactionLevel(Connection& connection);
 
+/// How the calling thread's writes that find the database busy with another connection's write
+/// go on while this lives (innermost first). A write asked on the main thread runs under one:
+/// `handBack` throws `WriteMustWait` before anything is written, so that the one who asked waits
+/// off the main thread and asks again; `refuse` fails at once with the busy error (the turn did not
+/// come in time, or the user stopped waiting), which the write's refusal puts in words. Once a
+/// transaction committed under it, a later busy write of the same request is refused.
+class BusyWrites {
+public:
+    enum class Way { handBack, refuse };
+    explicit BusyWrites(Way way, std::optional<std::chrono::steady_clock::time_point> deadline = std::nullopt);
+    ~BusyWrites();
+    BusyWrites(const BusyWrites&) = delete;
+    BusyWrites& operator=(const BusyWrites&) = delete;
+
+    Way way() const noexcept { return way_; }
+    /// The deadline of the first turn, kept over the turns asked again (none: the busy timeout).
+    const std::optional<std::chrono::steady_clock::time_point>& deadline() const noexcept { return deadline_; }
+    /// Whether a write transaction committed under it.
+    bool committed() const noexcept { return committed_; }
+
+private:
+    friend void inWriteTransaction(Connection&, const std::function<void()>&);
+    Way way_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    BusyWrites* outer_;
+    bool committed_ = false;
+};
+
+/// How a wait for the database's write lock ended.
+enum class WriteTurn { free, stopped, timedOut };
+
+/// Waits, on a connection of its own, until the write lock of the database at `path` is free
+/// (taken and let go at once), the stop is requested or the deadline passed. Blocks: run it on a
+/// worker of the application's task group with the task's stop token.
+WriteTurn waitForWriteTurn(const std::string& path, std::chrono::steady_clock::time_point deadline,
+                           std::stop_token stop);
+
 /// Whether the error is that of a database busy with another connection's write.
 bool isBusy(const ReferenceDatabaseError& error);
 
@@ -79,6 +118,9 @@ auto write(const ReferenceDatabase& database, const std::string& what, F&& body)
         });
     } catch (const ReferenceDatabaseError& error) {
         throw wordedWriteError(error, what);
+    } catch (WriteMustWait& waits) {
+        if (waits.what.empty()) waits.what = what;
+        throw;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <string>
@@ -10,7 +11,6 @@
 
 #include <sqlite3.h>
 
-#include "Platform/Concurrency/AnsweringWait.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "ReferenceDatabase/Savepoint.hpp"
 #include "ReferenceDatabase/WriteAheadLog.hpp"
@@ -135,61 +135,76 @@ TEST_F(WriteTransactionTest, AWaitingWriteHoldsNoOtherThreadBehindIt) {
     EXPECT_EQ(rows(), 1);
 }
 
-// A write on the main thread that finds the database busy waits on a worker: the main thread
-// keeps answering meanwhile (it reads the database, it hears that the write waits), the write
-// lands once the other connection commits, and a wait the user stops writes nothing.
-TEST_F(WriteTransactionTest, AWriteOnTheMainThreadWaitsOnAWorkerWhileTheMainThreadAnswers) {
+// The main thread never waits for another connection's write: under a hand-back its write is
+// handed back before anything is written, naming what it was to write; refused in words once the
+// turn did not come (or the user stopped waiting), and without a hand-back at once. A request
+// that has committed a part is refused rather than handed back, which would write that part twice.
+TEST_F(WriteTransactionTest, AWriteOnTheMainThreadIsHandedBackOrRefusedButNeverWaits) {
     const auto queue = std::make_shared<testsupport::ThreadMainQueue>();
-    const auto worker = std::make_shared<testsupport::ThreadExecutor>(2);
-    const auto previous = platform::installExecutors({queue, worker});
+    const auto previous = platform::installExecutors({queue, nullptr});
     sqlite3_busy_timeout(db().getHandle(), 10'000);
     auto other = referencedatabase::openConnection(*database().databaseURL(), false, false);
-
+    using Way = referencedatabase::BusyWrites::Way;
     struct Case {
         const char* name;
-        bool userStops;
-        std::int64_t rows;
+        std::optional<Way> way;
+        bool committedFirst;
+        const char* outcome;
     };
-    for (const auto& c : {Case{"the other commits", false, 1}, Case{"the user stops waiting", true, 0}}) {
+    for (const auto& c : {Case{"handed back", Way::handBack, false, "handed back"},
+                          Case{"refused", Way::refuse, false, "busy"},
+                          Case{"no hand-back on the main thread", std::nullopt, false, "busy"},
+                          Case{"a part committed first", Way::handBack, true, "busy"}}) {
         exec("DELETE FROM \"Row\"");
+        std::optional<referencedatabase::BusyWrites> way;
+        if (c.way) way.emplace(*c.way);
+        if (c.committedFirst) referencedatabase::write(database(), "the first row", [&](Connection&) { insert("first"); });
         referencedatabase::execute(*other, "BEGIN IMMEDIATE");
-        std::vector<std::string> said;
-        std::int64_t readMeanwhile = -1;
-        const auto loop = platform::installAnsweringLoop(
-            [&](const std::string& text, const std::function<bool()>& finished, const std::function<void()>& stop) {
-                said.push_back(text);
-                const auto start = std::chrono::steady_clock::now();
-                bool ended = false;
-                while (!finished() && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
-                    queue->drain();
-                    if (!ended && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(100)) {
-                        // The main thread answers: it reads, and then the other writer ends.
-                        readMeanwhile = rows();
-                        if (c.userStops)
-                            stop();
-                        else
-                            referencedatabase::execute(*other, "COMMIT");
-                        ended = true;
-                    }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-                queue->drain();
-            });
-        std::string reason = "not refused";
+        std::string outcome = "written";
+        std::string named;
+        const auto start = std::chrono::steady_clock::now();
         try {
             referencedatabase::write(database(), "the row", [&](Connection&) { insert("written"); });
+        } catch (const referencedatabase::WriteMustWait& waits) {
+            outcome = "handed back";
+            named = waits.what;
+            EXPECT_EQ(waits.path, *database().databaseURL()) << c.name;
         } catch (const ReferenceDatabaseError& error) {
-            reason = error.what();
+            outcome = std::string(error.what()).find("busy with another write") != std::string::npos ? "busy" : error.what();
         }
-        platform::installAnsweringLoop(loop);
-        if (c.userStops) referencedatabase::execute(*other, "ROLLBACK");
-        ASSERT_EQ(said.size(), 1u) << c.name;
-        EXPECT_NE(said[0].find("Waiting for the reference database"), std::string::npos) << c.name;
-        EXPECT_EQ(readMeanwhile, 0) << c.name << ": the main thread read while the write waited";
-        EXPECT_EQ(rows(), c.rows) << c.name;
-        EXPECT_EQ(reason.find("was not written") == std::string::npos, !c.userStops) << c.name << ": " << reason;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2)) << c.name << ": it waited";
+        referencedatabase::execute(*other, "ROLLBACK");
+        EXPECT_EQ(outcome, c.outcome) << c.name;
+        if (outcome == "handed back") EXPECT_EQ(named, "the row");
+        EXPECT_EQ(rows(), c.committedFirst ? 1 : 0) << c.name;
     }
     platform::installExecutors(previous);
+}
+
+// The wait for the write lock answers free once the other connection commits, and stops at once
+// when asked to or when its deadline passes.
+TEST_F(WriteTransactionTest, TheWaitForTheWriteLockEndsFreeStoppedOrTimedOut) {
+    auto other = referencedatabase::openConnection(*database().databaseURL(), false, false);
+    using referencedatabase::WriteTurn;
+    const auto path = *database().databaseURL();
+    struct Case {
+        const char* name;
+        WriteTurn expected;
+    };
+    for (const auto& c : {Case{"the other commits", WriteTurn::free}, Case{"stopped", WriteTurn::stopped},
+                          Case{"past the deadline", WriteTurn::timedOut}}) {
+        referencedatabase::execute(*other, "BEGIN IMMEDIATE");
+        std::stop_source stop;
+        const auto deadline = std::chrono::steady_clock::now() +
+                              (c.expected == WriteTurn::timedOut ? std::chrono::milliseconds(150) : std::chrono::seconds(10));
+        auto waiting = std::async(std::launch::async, [&] { return referencedatabase::waitForWriteTurn(path, deadline, stop.get_token()); });
+        EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(60)), std::future_status::timeout) << c.name;
+        if (c.expected == WriteTurn::free) referencedatabase::execute(*other, "COMMIT");
+        if (c.expected == WriteTurn::stopped) stop.request_stop();
+        ASSERT_EQ(waiting.wait_for(std::chrono::seconds(3)), std::future_status::ready) << c.name;
+        EXPECT_EQ(waiting.get(), c.expected) << c.name;
+        if (c.expected != WriteTurn::free) referencedatabase::execute(*other, "ROLLBACK");
+    }
 }
 
 } // namespace
@@ -199,15 +214,11 @@ namespace {
 // Another connection that only reads holds no write of the main thread off: in the write-ahead
 // log the write commits at once beside the reader, which goes on reading what it read; in a
 // database that keeps its rollback journal (the switch is refused while the reader reads) the
-// commit is refused at once, in words that say a reader holds it, and nothing is written. No note
-// says that the write waits: it never waits.
+// commit is refused at once, in words that say a reader holds it, and nothing is written.
 TEST_F(WriteTransactionTest, AReaderOfAnotherConnectionHoldsNoCommitOnTheMainThread) {
     const auto queue = std::make_shared<testsupport::ThreadMainQueue>();
     const auto worker = std::make_shared<testsupport::ThreadExecutor>(2);
     const auto previous = platform::installExecutors({queue, worker});
-    std::vector<std::string> said;
-    const auto loop = platform::installAnsweringLoop(
-        [&](const std::string& text, const std::function<bool()>&, const std::function<void()>&) { said.push_back(text); });
     sqlite3_busy_timeout(db().getHandle(), 10'000);
     struct Case {
         const char* name;
@@ -248,8 +259,6 @@ TEST_F(WriteTransactionTest, AReaderOfAnotherConnectionHoldsNoCommitOnTheMainThr
             EXPECT_EQ(reason, "") << c.name;
         EXPECT_FALSE(referencedatabase::inTransaction(db())) << c.name;
     }
-    EXPECT_TRUE(said.empty());
-    platform::installAnsweringLoop(loop);
     platform::installExecutors(previous);
 }
 

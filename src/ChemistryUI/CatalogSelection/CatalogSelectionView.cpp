@@ -15,6 +15,7 @@
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
 #include "ChemistryUI/Kit/Presentation.hpp"
 #include "UIExtensions/SheetBase.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -62,18 +63,24 @@ CatalogSelectionView::CatalogSelectionView(std::shared_ptr<CatalogSelectionState
         if (const auto id = platform::UUID::fromString(picker_->itemData(index).toString().toStdString())) pick(*id);
     });
     connect(newButton_, &QPushButton::clicked, this, [this] {
-        takeOwnersEdits();
-        commands_.newCatalog();
-        refresh();
+        writeFrom(this, [this] {
+            takeOwnersEdits();
+            commands_.newCatalog();
+            refresh();
+        });
     });
     connect(saveButton_, &QPushButton::clicked, this, [this] {
-        commands_.save();
-        refresh();
+        writeFrom(this, [this] {
+            commands_.save();
+            refresh();
+        });
     });
     connect(copyButton_, &QPushButton::clicked, this, [this] {
-        takeOwnersEdits();
-        commands_.copyCatalog();
-        refresh();
+        writeFrom(this, [this] {
+            takeOwnersEdits();
+            commands_.copyCatalog();
+            refresh();
+        });
     });
     connect(renameButton_, &QPushButton::clicked, this, [this] { presentRenameSheet(); });
     connect(deleteButton_, &QPushButton::clicked, this, [this] { presentDeleteConfirmation(); });
@@ -155,8 +162,10 @@ void CatalogSelectionView::presentSaveReminder(const platform::UUID& loaded) {
     presentConfirmation(*this, unsavedChangesConfirmation(
                                    [self] {
                                        if (!self) return;
-                                       self->commands_.load();
-                                       self->refresh();
+                                       writeFrom(self, [self] {
+                                           self->commands_.load();
+                                           self->refresh();
+                                       });
                                    },
                                    [self, loaded] {
                                        if (!self) return;
@@ -170,8 +179,10 @@ void CatalogSelectionView::presentDeleteConfirmation() {
     QPointer<CatalogSelectionView> self(this);
     presentConfirmation(*this, deleteCatalogConfirmation([self] {
                             if (!self) return;
-                            self->commands_.delete_();
-                            self->refresh();
+                            writeFrom(self, [self] {
+                                self->commands_.delete_();
+                                self->refresh();
+                            });
                         }));
 }
 
@@ -184,8 +195,10 @@ void CatalogSelectionView::presentRenameSheet() {
         *this, model_->catalogName(),
         [self](const std::string& name) {
             if (!self) return;
-            self->commands_.rename(name);
-            self->refresh();
+            writeFrom(self, [self, name] {
+                self->commands_.rename(name);
+                self->refresh();
+            });
         },
         isCatalog ? "Catalog Name" : kind + " Name");
 }

@@ -11,6 +11,7 @@
 #include "ChemistryUI/CatalogNameEditor/CatalogNameEditorDialog.hpp"
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
 #include "ChemistryUI/Kit/Presentation.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -65,17 +66,21 @@ ClusterCatalogSelectionView::ClusterCatalogSelectionView(std::shared_ptr<Cluster
         if (filling_ || index < 0) return;
         if (const auto id = platform::UUID::fromString(picker_->itemData(index).toString().toStdString())) pick(*id);
     });
-    connect(new_, &QPushButton::clicked, this, [this] { model_->newCatalog(); });
-    connect(copy_, &QPushButton::clicked, this, [this] { model_->copyCatalog(); });
+    connect(new_, &QPushButton::clicked, this, [this] { writeFrom(this, [this] { model_->newCatalog(); }); });
+    connect(copy_, &QPushButton::clicked, this, [this] { writeFrom(this, [this] { model_->copyCatalog(); }); });
     connect(remove_, &QPushButton::clicked, this, [this] { presentDeleteConfirmation(); });
     connect(rename_, &QPushButton::clicked, this, [this] { presentRename(); });
     connect(isDefault_, &QCheckBox::clicked, this, [this](bool checked) {
-        defaultUndo_.undoBinding().set(checked);
-        refresh();
+        writeFrom(this, [this, checked] {
+            defaultUndo_.undoBinding().set(checked);
+            refresh();
+        });
     });
     connect(isPrivate_, &QCheckBox::clicked, this, [this](bool checked) {
-        privateUndo_.undoBinding().set(checked);
-        refresh();
+        writeFrom(this, [this, checked] {
+            privateUndo_.undoBinding().set(checked);
+            refresh();
+        });
     });
 
     QPointer<ClusterCatalogSelectionView> self(this);
@@ -126,15 +131,18 @@ void ClusterCatalogSelectionView::pick(const platform::UUID& id) {
 void ClusterCatalogSelectionView::presentDeleteConfirmation() {
     QPointer<ClusterCatalogSelectionView> self(this);
     presentConfirmation(*this, deleteCatalogConfirmation([self] {
-                            if (self) self->model_->deleteCatalog();
+                            if (self) writeFrom(self, [self] { self->model_->deleteCatalog(); });
                         }));
 }
 
 void ClusterCatalogSelectionView::presentRename() {
     const auto name = model_->clusterCatalog() ? model_->clusterCatalog()->name() : std::string("Untitled");
     std::weak_ptr<ClusterCatalogViewModel> weak = model_;
-    presentRenameSheet(*this, name, [weak](const std::string& newName) {
-        if (const auto m = weak.lock()) m->renameCatalog(newName);
+    QPointer<ClusterCatalogSelectionView> self(this);
+    presentRenameSheet(*this, name, [self, weak](const std::string& newName) {
+        if (self) writeFrom(self, [weak, newName] {
+            if (const auto m = weak.lock()) m->renameCatalog(newName);
+        });
     });
 }
 

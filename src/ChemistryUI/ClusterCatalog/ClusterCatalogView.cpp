@@ -21,6 +21,7 @@
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/TableColumnLayout.hpp"
 #include "UIExtensions/UndoProvider.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -68,7 +69,7 @@ ClusterCatalogView::ClusterCatalogView(std::optional<platform::UUID> clusterCata
     setMinimumWidth(uiextensions::pointsToPixels(*this, windowWidth));
     resize(minimumWidth(), sizeHint().height());
 
-    connect(save_, &QPushButton::clicked, this, [this] { model_->saveCatalogOrAlert(); });
+    connect(save_, &QPushButton::clicked, this, [this] { writeFrom(this, [this] { model_->saveCatalogOrAlert(); }); });
     connect(close_, &QPushButton::clicked, this, [this] { close(); });
     // After the tab's layout has settled.
     connect(tabs_, &QTabWidget::currentChanged, this, [this](int) {
@@ -119,9 +120,11 @@ CloseQuestion::Question ClusterCatalogView::closeQuestion() {
     QPointer<ClusterCatalogView> self(this);
     return saveBeforeClosingQuestion(
         [self] {
-            if (!self || !self->model_->saveCatalogOrAlert()) return false;
-            self->model_->catalogDidChange.send(false);
-            return true;
+            return self && saveThenClose(self, [self] {
+                       if (!self || !self->model_->saveCatalogOrAlert()) return false;
+                       self->model_->catalogDidChange.send(false);
+                       return true;
+                   });
         },
         [self] {
             if (self) self->model_->catalogDidChange.send(false);

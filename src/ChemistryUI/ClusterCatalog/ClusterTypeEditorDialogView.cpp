@@ -9,6 +9,7 @@
 
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
 #include "UIExtensions/ButtonTheme.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -53,19 +54,10 @@ ClusterTypeEditorDialogView::ClusterTypeEditorDialogView(ClusterTypeEditorReques
 void ClusterTypeEditorDialogView::refresh() { save_->setEnabled(model_.didChange.value() || request_.alwaysAllowSave); }
 
 void ClusterTypeEditorDialogView::save() {
-    const auto edited = model_.clusterType;
-    const auto action = request_.saveAction;
-    // The action may end the window: the sheet is looked at again only while it is there.
-    QPointer<ClusterTypeEditorDialogView> self(this);
-    const auto refused = action ? action(edited) : std::nullopt;
-    if (!self) return;
-    if (refused) {
-        // Nothing was written: the sheet stays with what was typed, and says why.
-        presentAlert(refused->userAlert());
-        return;
-    }
-    model_.didChange.send(true);
-    finish<bool>(true);
+    saveFromSheet<ClusterTypeEditorDialogView>(*this, request_.saveAction, model_.clusterType, [](auto& sheet) {
+        sheet.model_.didChange.send(true);
+        sheet.template finish<bool>(true);
+    });
 }
 
 void ClusterTypeEditorDialogView::cancel() { reject(); }

@@ -7,6 +7,7 @@
 
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
 #include "UIExtensions/ButtonTheme.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -32,18 +33,8 @@ CompositionTypeEditorDialogView::CompositionTypeEditorDialogView(CompositionType
 }
 
 void CompositionTypeEditorDialogView::save() {
-    const auto edited = model_.compositionType;
-    const auto action = request_.saveAction;
-    // The action may end the window: the sheet is looked at again only while it is there.
-    QPointer<CompositionTypeEditorDialogView> self(this);
-    const auto refused = action ? action(edited) : std::nullopt;
-    if (!self) return;
-    if (refused) {
-        // Nothing was written: the sheet stays with what was typed, and says why.
-        presentAlert(refused->userAlert());
-        return;
-    }
-    finish<bool>(true);
+    saveFromSheet<CompositionTypeEditorDialogView>(*this, request_.saveAction, model_.compositionType,
+                                                   [](auto& sheet) { sheet.template finish<bool>(true); });
 }
 
 } // namespace chemistryui

@@ -20,6 +20,7 @@
 #include "ChemistryUI/Kit/Presentation.hpp"
 #include "ChemistryUI/Kit/QtColors.hpp"
 #include "ChemistryUI/TypeSelection/TypeSelectionView.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -107,11 +108,11 @@ CompositionTypesCatalogTableView::CompositionTypesCatalogTableView(
     connect(copyAction, &QAction::triggered, this, [this] { copy(); });
     connect(paste_, &QAction::triggered, this, [this] { paste(); });
 
-    connect(default_, &QCheckBox::clicked, this, [this](bool on) { defaultUndo_.undoBinding().set(on); });
-    connect(private_, &QCheckBox::clicked, this, [this](bool on) { privateUndo_.undoBinding().set(on); });
+    connect(default_, &QCheckBox::clicked, this, [this](bool on) { writeFrom(this, [this, on] { defaultUndo_.undoBinding().set(on); }); });
+    connect(private_, &QCheckBox::clicked, this, [this](bool on) { writeFrom(this, [this, on] { privateUndo_.undoBinding().set(on); }); });
     connect(add_, &QToolButton::clicked, this, [this] { presentAddType(); });
     connect(remove_, &QToolButton::clicked, this,
-            [this] { model_->removeCompositionType(model_->selectedRowID.value()); });
+            [this] { writeFrom(this, [this] { model_->removeCompositionType(model_->selectedRowID.value()); }); });
     connect(edit_, &QToolButton::clicked, this, [this] { presentEditor(model_->selectedRowID.value()); });
     connect(addFromDatabase_, &QPushButton::clicked, this, [this] { presentAddFromDatabase(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {

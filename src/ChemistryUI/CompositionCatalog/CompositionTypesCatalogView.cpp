@@ -15,6 +15,7 @@
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/TableColumnLayout.hpp"
 #include "UIExtensions/UndoProvider.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -90,7 +91,7 @@ void CompositionTypesCatalogView::closeEvent(QCloseEvent* event) { closeQuestion
 
 CloseQuestion::Question CompositionTypesCatalogView::closeQuestion() {
     QPointer<CompositionTypesCatalogView> self(this);
-    return saveBeforeClosingQuestion([self] { return self && self->model_->save(); });
+    return saveBeforeClosingQuestion([self] { return self && saveThenClose(self, [self] { return self && self->model_->save(); }); });
 }
 
 } // namespace chemistryui

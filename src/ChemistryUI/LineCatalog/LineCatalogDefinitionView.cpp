@@ -25,6 +25,7 @@
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorDialog.hpp"
 #include "ChemistryUI/LineTypeSelection/LineTypeSelectionView.hpp"
 #include "UIExtensions/IconButtonStyle.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -171,10 +172,10 @@ LineCatalogDefinitionView::LineCatalogDefinitionView(std::shared_ptr<LineCatalog
         polarityUndo_.undoBinding().set(IonType(polarity_->itemData(index).toInt()));
     });
     connect(add_, &QAbstractButton::clicked, this, [this] { addNewLineType(); });
-    connect(remove_, &QAbstractButton::clicked, this, [this] { model_->deleteLineType(model_->selectedRowID.value()); });
+    connect(remove_, &QAbstractButton::clicked, this, [this] { writeFrom(this, [this] { model_->deleteLineType(model_->selectedRowID.value()); }); });
     connect(edit_, &QAbstractButton::clicked, this, [this] { editSelectedLineType(); });
     connect(database, &QPushButton::clicked, this, [this] { addFromDatabase(); });
-    connect(isotopologues, &QPushButton::clicked, this, [this] { model_->addIsotopologues(); });
+    connect(isotopologues, &QPushButton::clicked, this, [this] { writeFrom(this, [this] { model_->addIsotopologues(); }); });
 
     QPointer<LineCatalogDefinitionView> self(this);
     subscriptions_.push_back(model_->selectedRowID.sink([self](const auto&) {

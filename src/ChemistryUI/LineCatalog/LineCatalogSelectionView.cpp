@@ -12,6 +12,7 @@
 #include "ChemistryUI/CatalogNameEditor/CatalogNameEditorDialog.hpp"
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
 #include "ChemistryUI/Kit/Presentation.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -74,12 +75,16 @@ LineCatalogSelectionView::LineCatalogSelectionView(std::shared_ptr<LineCatalogVi
     defaultUndo_.attach(isDefault_);
     privateUndo_.attach(isPrivate_);
     connect(isDefault_, &QCheckBox::clicked, this, [this](bool on) {
-        defaultUndo_.undoBinding().set(on);
-        refresh();
+        writeFrom(this, [this, on] {
+            defaultUndo_.undoBinding().set(on);
+            refresh();
+        });
     });
     connect(isPrivate_, &QCheckBox::clicked, this, [this](bool on) {
-        privateUndo_.undoBinding().set(on);
-        refresh();
+        writeFrom(this, [this, on] {
+            privateUndo_.undoBinding().set(on);
+            refresh();
+        });
     });
     connect(linePicker_, &QComboBox::activated, this, [this](int index) {
         if (const auto id = pickedID(*linePicker_, index); id && !filling_) pickLineCatalog(*id);
@@ -87,18 +92,18 @@ LineCatalogSelectionView::LineCatalogSelectionView(std::shared_ptr<LineCatalogVi
     connect(clusterPicker_, &QComboBox::activated, this, [this](int index) {
         if (const auto id = pickedID(*clusterPicker_, index); id && !filling_) pickClusterCatalog(*id);
     });
-    connect(new_, &QPushButton::clicked, this, [this] { model_->newCatalog(); });
-    connect(copy_, &QPushButton::clicked, this, [this] { model_->copyCatalog(); });
+    connect(new_, &QPushButton::clicked, this, [this] { writeFrom(this, [this] { model_->newCatalog(); }); });
+    connect(copy_, &QPushButton::clicked, this, [this] { writeFrom(this, [this] { model_->copyCatalog(); }); });
     QPointer<LineCatalogSelectionView> self(this);
     connect(remove_, &QPushButton::clicked, this, [this, self] {
         presentConfirmation(*this, deleteCatalogConfirmation([self] {
-                                if (self) self->model_->deleteCatalog();
+                                if (self) writeFrom(self, [self] { self->model_->deleteCatalog(); });
                             }));
     });
     connect(rename_, &QPushButton::clicked, this, [this, self] {
         const std::string name = model_->lineCatalog ? model_->lineCatalog->name() : std::string("Untitled");
         presentRenameSheet(*this, name, [self](const std::string& renamed) {
-            if (self) self->model_->renameCatalog(renamed);
+            if (self) writeFrom(self, [self, renamed] { self->model_->renameCatalog(renamed); });
         });
     });
 

@@ -16,6 +16,7 @@
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/TableColumnLayout.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -58,7 +59,7 @@ LineCatalogView::LineCatalogView(std::optional<platform::UUID> lineCatalogID, cu
     resize(minimumWidth(), sizeHint().height());
 
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { fitToTab(); });
-    connect(save_, &QPushButton::clicked, this, [this] { model_->saveCatalog(); });
+    connect(save_, &QPushButton::clicked, this, [this] { writeFrom(this, [this] { model_->saveCatalog(); }); });
     connect(close_, &QPushButton::clicked, this, [this] { close(); });
 
     QPointer<LineCatalogView> self(this);
@@ -99,7 +100,7 @@ void LineCatalogView::closeEvent(QCloseEvent* event) { closeQuestion_.closeEvent
 
 CloseQuestion::Question LineCatalogView::closeQuestion() {
     QPointer<LineCatalogView> self(this);
-    return saveBeforeClosingQuestion([self] { return self && self->model_->saveCatalog(); },
+    return saveBeforeClosingQuestion([self] { return self && saveThenClose(self, [self] { return self && self->model_->saveCatalog(); }); },
                                      [self] {
                                          if (self) self->model_->catalogDidChange.send(false);
                                      });

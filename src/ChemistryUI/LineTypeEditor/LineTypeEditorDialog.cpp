@@ -19,6 +19,7 @@
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorPropertiesView.hpp"
 #include "UIExtensions/ButtonTheme.hpp"
 #include "UIExtensions/UndoProvider.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -117,17 +118,8 @@ LineTypeEditorDialog::LineTypeEditorDialog(Arguments arguments, QWidget* parent)
 
 void LineTypeEditorDialog::save() {
     const auto edited = model_->lineType();
-    const auto action = arguments_.saveAction;
-    // The action may end the window: the sheet is looked at again only while it is there.
-    QPointer<LineTypeEditorDialog> self(this);
-    const auto refused = action ? action(edited) : std::nullopt;
-    if (!self) return;
-    if (refused) {
-        // Nothing was written: the sheet stays with what was typed, and says why.
-        presentAlert(refused->userAlert());
-        return;
-    }
-    finish<chemistry::LineType>(edited);
+    saveFromSheet<LineTypeEditorDialog>(*this, arguments_.saveAction, edited,
+                                        [edited](auto& sheet) { sheet.template finish<chemistry::LineType>(edited); });
 }
 
 LineTypeEditorDialog::~LineTypeEditorDialog() {

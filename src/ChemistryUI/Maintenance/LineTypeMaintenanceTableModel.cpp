@@ -5,9 +5,13 @@
 #include <QColor>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QPersistentModelIndex>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 #include "Chemistry/Colours/Color.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -160,9 +164,17 @@ bool LineTypeMaintenanceTableModel::setData(const QModelIndex& index, const QVar
         index.row() >= int(rows_.size()))
         return false;
     // The row shows the stored flag: the write goes through the row's owner, and the cell is
-    // drawn again from whatever the line type holds afterwards.
-    rows_[std::size_t(index.row())]->setIsDefault(value.toInt() == Qt::Checked);
-    emit dataChanged(index, index, {Qt::CheckStateRole});
+    // drawn again from whatever the line type holds afterwards. Written on the road of the table's
+    // window, which waits while another connection writes.
+    const auto row = rows_[std::size_t(index.row())];
+    const bool on = value.toInt() == Qt::Checked;
+    QPointer<LineTypeMaintenanceTableModel> self(this);
+    const auto write = [self, row, on, index = QPersistentModelIndex(index)] {
+        row->setIsDefault(on);
+        if (self && index.isValid()) emit self->dataChanged(index, index, {Qt::CheckStateRole});
+    };
+    if (auto* view = qobject_cast<QWidget*>(QObject::parent())) writeFrom(view, write);
+    else write();
     return true;
 }
 

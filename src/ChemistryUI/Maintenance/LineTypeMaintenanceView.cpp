@@ -20,6 +20,7 @@
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceTableView.hpp"
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -99,9 +100,11 @@ LineTypeMaintenanceView::LineTypeMaintenanceView(std::shared_ptr<referencedataba
         if (index >= 0 && std::size_t(index) < polarityItems().size())
             model->ionType.send(polarityItems()[std::size_t(index)].second);
     });
-    connect(update_, &QToolButton::clicked, this, [model] {
+    connect(update_, &QToolButton::clicked, this, [self, model] {
         // Started on the main queue; the button does not wait for it.
-        platform::mainQueue()->execute([model] { model->updateTypes(); });
+        platform::mainQueue()->execute([self, model] {
+            if (self) writeFrom(self, [model] { model->updateTypes(); });
+        });
     });
     if (const auto& changes = filter_.changes())
         subscriptions_.push_back(changes->dropFirst().sink([model](const std::string& text) { model->setFilter(text); }));
@@ -141,15 +144,16 @@ LineTypeMaintenanceView::~LineTypeMaintenanceView() = default;
 
 void LineTypeMaintenanceView::askToDelete(const LineTypeMaintenanceViewModel::DeleteQuestion& question) {
     const auto model = model_;
+    QPointer<LineTypeMaintenanceView> self(this);
     presentConfirmation(*this, Confirmation{.name = "deleteLineTypesConfirmation",
                                             .title = question.title,
                                             .message = question.message,
                                             .actionTitle = "Delete",
                                             .destructive = true,
                                             .action =
-                                                [model] {
+                                                [self, model] {
                                                     model->deleteQuestion.send(std::nullopt);
-                                                    model->deleteTypes();
+                                                    if (self) writeFrom(self, [model] { model->deleteTypes(); });
                                                 },
                                             .cancelled = [model] { model->deleteQuestion.send(std::nullopt); }});
 }

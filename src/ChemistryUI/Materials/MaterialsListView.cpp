@@ -9,6 +9,7 @@
 #include "ChemistryUI/Kit/ListControlBar.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "UIExtensions/IconButtonStyle.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -118,8 +119,8 @@ MaterialsListView::MaterialsListView(std::shared_ptr<MaterialsViewModel> model, 
     column->addWidget(listControlBar(list_, bar));
     setFixedHeight(listHeight);
 
-    connect(add_, &QAbstractButton::clicked, this, [this] { model_->addMaterial(selectedItemID_); });
-    connect(remove_, &QAbstractButton::clicked, this, [this] { model_->removeMaterial(selectedItemID_); });
+    connect(add_, &QAbstractButton::clicked, this, [this] { writeFrom(this, [this] { model_->addMaterial(selectedItemID_); }); });
+    connect(remove_, &QAbstractButton::clicked, this, [this] { writeFrom(this, [this] { model_->removeMaterial(selectedItemID_); }); });
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { listSelectionChanged(); });
 

@@ -17,6 +17,7 @@
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/UndoProvider.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -77,7 +78,7 @@ MaterialsView::MaterialsView(bool canEditDefault, uiextensions::Binding<bool> ca
 
     // Return commits a field's entry; it presses no button of the window.
     for (auto* button : {save_, close_}) button->setAutoDefault(false);
-    connect(save_, &QPushButton::clicked, this, [this] { model_->save(); });
+    connect(save_, &QPushButton::clicked, this, [this] { writeFrom(this, [this] { model_->save(); }); });
     connect(close_, &QPushButton::clicked, this, [this] { requestClose(); });
 
     model_->selectedMaterial.publisher().dropFirst().sink([this](const chemistry::Material& material) {
@@ -89,7 +90,7 @@ MaterialsView::MaterialsView(bool canEditDefault, uiextensions::Binding<bool> ca
     }).store(subscriptions_);
     if (save) {
         save->sink([this](const std::monostate&) {
-            if (isVisible()) model_->save();
+            if (isVisible()) writeFrom(this, [this] { model_->save(); });
         }).store(subscriptions_);
     }
 }
@@ -133,8 +134,10 @@ void MaterialsView::requestClose() {
 }
 
 void MaterialsView::saveAndClose() {
-    model_->save();
-    if (!model_->materialsDidChange.value()) dismiss();
+    writeFrom(this, [this] {
+        model_->save();
+        if (!model_->materialsDidChange.value()) dismiss();
+    });
 }
 
 void MaterialsView::dismiss() {

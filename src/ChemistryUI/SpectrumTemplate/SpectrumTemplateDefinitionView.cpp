@@ -27,6 +27,7 @@
 #include "ChemistryUI/TemplateTypeEditor/TemplateTypeEditorDialog.hpp"
 #include "Platform/Coding/Enumeration.hpp"
 #include "UIExtensions/IconButtonStyle.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -131,7 +132,7 @@ SpectrumTemplateDefinitionView::SpectrumTemplateDefinitionView(std::shared_ptr<S
     column->addWidget(listControlBar(list_, bar), 1);
 
     connect(add_, &QAbstractButton::clicked, this, [this] { addLine(); });
-    connect(remove_, &QAbstractButton::clicked, this, [this] { model_->removeRow(model_->selectedRowID.value()); });
+    connect(remove_, &QAbstractButton::clicked, this, [this] { writeFrom(this, [this] { model_->removeRow(model_->selectedRowID.value()); }); });
     connect(edit_, &QAbstractButton::clicked, this, [this] { edit(model_->selectedRowID.value()); });
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
         if (showing_) return;

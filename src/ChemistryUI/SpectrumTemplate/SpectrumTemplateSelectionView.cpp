@@ -18,6 +18,7 @@
 #include "ChemistryUI/Kit/UndoableControls.hpp"
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -90,8 +91,8 @@ SpectrumTemplateSelectionView::SpectrumTemplateSelectionView(std::shared_ptr<Spe
         if (const auto id = platform::UUID::fromString(lineCatalog_->itemData(index).toString().toStdString()))
             model_->lineCatalogID.send(*id);
     });
-    connect(new_, &QPushButton::clicked, this, [this] { model_->newTemplate(); });
-    connect(copy_, &QPushButton::clicked, this, [this] { model_->copyTemplate(); });
+    connect(new_, &QPushButton::clicked, this, [this] { writeFrom(this, [this] { model_->newTemplate(); }); });
+    connect(copy_, &QPushButton::clicked, this, [this] { writeFrom(this, [this] { model_->copyTemplate(); }); });
     connect(remove_, &QPushButton::clicked, this, [this] { presentDeleteQuestion(); });
     connect(rename_, &QPushButton::clicked, this, [this] { presentRenameSheet(); });
 
@@ -175,20 +176,26 @@ void SpectrumTemplateSelectionView::pick(const platform::UUID& id) {
 
 void SpectrumTemplateSelectionView::presentDeleteQuestion() {
     std::weak_ptr<Model> weak = model_;
+    QPointer<SpectrumTemplateSelectionView> self(this);
     presentConfirmation(*this, deleteCatalogConfirmation(
-                                   [weak] {
-                                       if (const auto model = weak.lock()) model->deleteTemplate();
+                                   [self, weak] {
+                                       if (self) writeFrom(self, [weak] {
+                                           if (const auto model = weak.lock()) model->deleteTemplate();
+                                       });
                                    },
                                    deleteQuestionName));
 }
 
 void SpectrumTemplateSelectionView::presentRenameSheet() {
     std::weak_ptr<Model> weak = model_;
+    QPointer<SpectrumTemplateSelectionView> self(this);
     const std::string name = model_->spectrumTemplate ? model_->spectrumTemplate->name() : std::string("Untitled");
     chemistryui::presentRenameSheet(
         *this, name,
-        [weak](const std::string& entered) {
-            if (const auto model = weak.lock()) model->renameTemplate(entered);
+        [self, weak](const std::string& entered) {
+            if (self) writeFrom(self, [weak, entered] {
+                if (const auto model = weak.lock()) model->renameTemplate(entered);
+            });
         },
         "Template Name", renameSheetName);
 }

@@ -18,6 +18,7 @@
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/UndoProvider.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -47,7 +48,7 @@ SpectrumTemplateView::SpectrumTemplateView(std::optional<platform::UUID> templat
     resize(windowWidth, static_cast<int>(contentHeight_) + 100);
     setWindowTitle(QString::fromStdString(model_->windowTitle.value()));
 
-    connect(save_, &QPushButton::clicked, this, [this] { model_->saveTemplate(); });
+    connect(save_, &QPushButton::clicked, this, [this] { writeFrom(this, [this] { model_->saveTemplate(); }); });
     connect(close_, &QPushButton::clicked, this, [this] {
         pendingClose_ = false;
         close();
@@ -128,8 +129,10 @@ void SpectrumTemplateView::askToSave() {
             if (!alive.lock()) return;
             asked_ = false;
             if (chosen == 0u) {
-                model_->saveTemplate();
-                if (pendingClose_) closeAgain();
+                writeFrom(this, [this] {
+                    model_->saveTemplate();
+                    if (pendingClose_) closeAgain();
+                });
             } else if (chosen == 1u) {
                 if (!pendingClose_) return;
                 model_->catalogDidChange.send(false);

@@ -15,6 +15,7 @@
 
 #include "Platform/Concurrency/Executor.hpp"
 #include "UIExtensions/TableColumnLayout.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -151,9 +152,9 @@ TargetEditorContaminationTableView::TargetEditorContaminationTableView(std::shar
     column->addWidget(table_);
     column->addLayout(buttons);
 
-    connect(add_, &QToolButton::clicked, this, [this] { model_->addContamination(model_->selectedRowID.value()); });
+    connect(add_, &QToolButton::clicked, this, [this] { writeFrom(this, [this] { model_->addContamination(model_->selectedRowID.value()); }); });
     connect(remove_, &QToolButton::clicked, this,
-            [this] { model_->removeContamination(model_->selectedRowID.value()); });
+            [this] { writeFrom(this, [this] { model_->removeContamination(model_->selectedRowID.value()); }); });
     connect(table_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, rows] {
         const auto selected = table_->selectionModel()->selectedRows();
         if (selected.isEmpty()) return;

@@ -17,6 +17,7 @@
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/TableColumnLayout.hpp"
 #include "UIExtensions/UndoProvider.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
 
@@ -97,7 +98,8 @@ CloseQuestion::Question TargetView::closeQuestion() {
             [self](std::optional<std::size_t> chosen) {
                 // Closed without an answer: the window stays. A failed save keeps the window,
                 // its edits and the flag; the model shows why.
-                return self && chosen && !(*chosen == 0u && !self->model_->save());
+                return self && chosen &&
+                       !(*chosen == 0u && !saveThenClose(self, [self] { return self && self->model_->save(); }));
             }};
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <utility>
 
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 #include "Platform/Foundation/Error.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
 #include "UIExtensions/UndoProvider.hpp"
@@ -77,6 +78,9 @@ void holdUntilAnswered(WindowManager& windows, std::function<void()> then) {
 
 void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
     heldQuit().reset();
+    // A write waiting for the reference database (another connection writes) is stopped, not
+    // waited for: nothing of it is written, the log says so, and its window closes as the others.
+    chemistryui::stopWaitingWrites("the program quits");
     QApplication::closeAllWindows();
     // A window that asks before it closes without waiting for the answer (a sheet's or a catalog
     // window's question) holds the quit until the question is answered.

@@ -18,6 +18,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 #include "DataPlot/Render/PlotHostWidget.hpp"
 #include "Initialization/Initialization.hpp"
 #include "PlatformQt/QtMainQueue.hpp"
@@ -29,7 +30,6 @@
 #include "Platform/Foundation/UserAlert.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
-#include "UIExtensions/AnsweringLoop.hpp"
 #include "UIExtensions/FileDialogState.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
@@ -406,8 +406,6 @@ int main(int argc, char** argv) {
     // The file dialogs hand on what they remember through the program's settings, written off
     // the main thread; Qt's own, which it would write as each dialog closes, stay off the disk.
     uiextensions::keepFileDialogStateIn(&platform::UserDefaults::standard());
-    // A write that waits for the reference database (an update holds it) waits off the main thread.
-    uiextensions::installAnsweringLoop();
     const bool check = commandLine.checkStartup;
     platform::installAlertPresenter([check](const platform::UserAlert& alert) {
         std::cerr << "velorametrics: " << alert.messageText << ": " << alert.informativeText << "\n";
@@ -455,6 +453,8 @@ int main(int argc, char** argv) {
         // and was not carried out is told so at once, before the windows go and the work is
         // waited for: its start carries it out itself, once this program has let its lock go.
         channel.end(programLock.held() ? &programLock : nullptr);
+        // A write still waiting for the reference database writes nothing (the log says so).
+        chemistryui::stopWaitingWrites("the program quits");
         windows.closeAll();
         platform::NotificationCenter::defaultCenter().post(std::string(applicationWillTerminateNotification));
     });

@@ -1,0 +1,61 @@
+#pragma once
+
+// The road of every write of the reference database that a window asks for (Save, Copy, Delete,
+// an edit). The write runs at once on the main thread; when another connection (an update of the
+// database) holds the write lock, it is handed back before anything is written, and a task of
+// the application's task group waits for the lock instead of the main thread, which runs no event
+// loop of its own meanwhile. Until the answer comes back on the main queue, the window stays open
+// with its content disabled (no edit is taken, no second command starts), a note over that window
+// says that the write waits, a close asked meanwhile waits for the answer, and then the write is
+// asked again as the window stands, or refused in words when the time is up or the user stopped
+// waiting. A quit stops every waiting write: nothing of it is written, and the log says so.
+//
+//     connect(save_, &QPushButton::clicked, this, [this] { writeFrom(this, [this] { model_->save(); }); });
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QPointer>
+
+#include "ChemistryUI/Kit/EditorSaveAction.hpp"
+#include "UIExtensions/SheetBase.hpp"
+
+namespace chemistryui {
+
+/// Runs `write` for the window of `from`, as above. `write` is the whole command as the window
+/// asks for it (it reads the window's state and says its own failures); it runs again when its
+/// turn comes, and only while `from` lives. Starts nothing while a write of that window waits.
+void writeFrom(QWidget* from, std::function<void()> write);
+
+/// As `writeFrom`, for the save a window's close question asks for: `save` answers whether it
+/// saved (the window may close). Whether it saved now; handed back, false, and the window closes
+/// once a later turn of `save` answers true.
+bool saveThenClose(QWidget* from, std::function<bool()> save);
+
+/// Whether a write asked for by the window of `widget` waits for the database.
+bool isWriteWaiting(const QWidget* widget);
+
+/// Stops every waiting write, which writes nothing and gives its window back (a quit: `why` is
+/// what the log says, such as "the program quits").
+void stopWaitingWrites(const std::string& why);
+
+/// The Save of a type editor's sheet: `action` writes `edited` on the road above. A refusal keeps
+/// the sheet with what was typed and says why; once written, `written` ends the sheet.
+template <class Sheet, class Item>
+void saveFromSheet(Sheet& sheet, const EditorSaveAction<Item>& action, Item edited, std::function<void(Sheet&)> written) {
+    // The action may end the window: the sheet is looked at again only while it is there.
+    QPointer<Sheet> self(&sheet);
+    writeFrom(&sheet, [self, action, edited = std::move(edited), written = std::move(written)] {
+        const auto refused = action ? action(edited) : std::nullopt;
+        if (!self) return;
+        if (refused) {
+            // Nothing was written: the sheet stays with what was typed, and says why.
+            self->presentAlert(refused->userAlert());
+            return;
+        }
+        written(*self);
+    });
+}
+
+} // namespace chemistryui

@@ -1,0 +1,257 @@
+// A catalog window's write while another connection holds the database's write lock (as an update
+// does): it waits off the main thread, the window stays open and takes no edit meanwhile, a close
+// asked meanwhile waits for the write, a second click starts nothing, and a quit writes nothing.
+
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "../ClusterCatalog/ClusterCatalogFixture.hpp"
+#include "../CompositionCatalog/CompositionCatalogFixture.hpp"
+#include "ChemistryUI/CatalogSelection/CatalogSelectionView.hpp"
+#include "ChemistryUI/ClusterCatalog/ClusterCatalogDefinitionView.hpp"
+#include "ChemistryUI/ClusterCatalog/ClusterCatalogSelectionView.hpp"
+#include "ChemistryUI/ClusterCatalog/ClusterCatalogView.hpp"
+#include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogTableView.hpp"
+#include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogView.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
+#include "EventLoopWaits.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "PlatformQt/QtMainQueue.hpp"
+#include "ReferenceDatabase/Statement.hpp"
+#include "ThreadExecutor.hpp"
+#include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/WidgetTest.hpp"
+
+namespace chemistryui {
+namespace {
+
+using namespace std::chrono_literals;
+
+/// Another connection's write, held until `commit` or `rollBack`, and the program's executors (the
+/// main queue through Qt's event loop, workers of their own) for the time of a test.
+class OtherWriter {
+public:
+    explicit OtherWriter(const testsupport::FileDatabase& database)
+        : previous_(platform::installExecutors(
+              {std::make_shared<platformqt::QtMainQueue>(), std::make_shared<testsupport::ThreadExecutor>(2)})),
+          other_(referencedatabase::openConnection(*database.databaseURL(), false, false)) {
+        // The program's busy timeout: a write waits up to 10 s for its turn.
+        database.perform([](referencedatabase::Connection& c) { sqlite3_busy_timeout(c.getHandle(), 10'000); });
+        referencedatabase::execute(*other_, "BEGIN IMMEDIATE");
+    }
+    ~OtherWriter() {
+        if (open_) referencedatabase::execute(*other_, "ROLLBACK");
+        testsupport::turnEventLoopFor(30ms);
+        platform::installExecutors(previous_);
+    }
+    void commit() {
+        referencedatabase::execute(*other_, "COMMIT");
+        open_ = false;
+    }
+
+private:
+    platform::Executors previous_;
+    referencedatabase::ConnectionPointer other_;
+    bool open_ = true;
+};
+
+std::int64_t count(const testsupport::FileDatabase& database, const std::string& sql) {
+    return database.fetch([&](referencedatabase::Connection& c) {
+        referencedatabase::Statement statement(c, sql);
+        return statement.scalarInt64().value_or(-1);
+    });
+}
+
+QProgressDialog* noteOver(QWidget* window) {
+    for (auto* note : window->findChildren<QProgressDialog*>())
+        if (note->isVisible()) return note;
+    return nullptr;
+}
+
+class ClusterCatalogWaitTest : public uiextensions::testing::WidgetTest, public testing::ClusterCatalogFixture {
+protected:
+    /// The window as the program shows it: deleted when it closes.
+    ClusterCatalogView* open() {
+        window = new ClusterCatalogView(ions->uuid(), std::nullopt, db.database, false, false, false, [] {}, 0.02,
+                                        uiextensions::TableLayoutStore{[] { return std::nullopt; }, [](const auto&) {}},
+                                        [](QWidget&, const LineTypePickerRequest&, auto done) { done(std::nullopt); });
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }
+    std::int64_t copies() const {
+        return count(*db.database, "SELECT count(*) FROM \"ClusterTypeLibrary\" WHERE \"libraryName\" LIKE 'Ions Copy%'");
+    }
+    QPointer<ClusterCatalogView> window;
+};
+
+// Copy twice and a close while the other connection writes: the window stays, the second click
+// starts nothing, and once the other commits one copy is written and the window closes.
+TEST_F(ClusterCatalogWaitTest, ACopyClickedTwiceAndClosedDuringTheWaitWritesOneCopyAndThenCloses) {
+    OtherWriter other(*db.database);
+    auto* view = open();
+    view->tabs()->setCurrentIndex(0);
+    auto* copy = view->databaseTab()->copyButton();
+    copy->click();
+    ASSERT_TRUE(isWriteWaiting(view));
+    EXPECT_FALSE(copy->isEnabled() && copy->isVisibleTo(view) && view->databaseTab()->isEnabled());
+    writeFrom(view->databaseTab(), [view] { view->model()->copyCatalog(); }); // the doubled click
+    view->close();
+    testsupport::turnEventLoopFor(400ms);
+    ASSERT_TRUE(window) << "closed under its waiting write";
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(noteOver(view), nullptr) << "the note stands over the window that waits";
+    EXPECT_EQ(copies(), 0);
+
+    other.commit();
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !window; }, 5s)) << "closes once the copy is written";
+    EXPECT_EQ(copies(), 1);
+}
+
+// Save, then a close, during the wait: the save lands as the window held it, then the window goes.
+TEST_F(ClusterCatalogWaitTest, ASaveWaitsThenLandsAndTheCloseAskedMeanwhileFollows) {
+    auto* view = open();
+    view->model()->removeRow(waterH.uuid);
+    OtherWriter other(*db.database);
+    view->saveButton()->click();
+    ASSERT_TRUE(isWriteWaiting(view));
+    view->close();
+    testsupport::turnEventLoopFor(100ms);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(chemistry::ClusterTypeLibrary::withUUID(ions->uuid(), chemistry::CatalogSource::dataBase)->catalogItems().size(), 3u);
+    other.commit();
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !window; }, 5s));
+    EXPECT_EQ(chemistry::ClusterTypeLibrary::withUUID(ions->uuid(), chemistry::CatalogSource::dataBase)->catalogItems().size(), 2u);
+}
+
+// Save in the close question during the wait: the window stays until the save lands, then goes.
+TEST_F(ClusterCatalogWaitTest, TheCloseQuestionsSaveWaitsAndTheWindowClosesOnceItLanded) {
+    auto* view = open();
+    view->model()->removeRow(waterH.uuid);
+    OtherWriter other(*db.database);
+    view->close();
+    auto* presenter = uiextensions::presenter(view);
+    ASSERT_TRUE(presenter && presenter->messageBox());
+    QAbstractButton* save = nullptr;
+    for (auto* button : presenter->messageBox()->buttons())
+        if (button->text() == "Save") save = button;
+    ASSERT_NE(save, nullptr);
+    save->click();
+    testsupport::turnEventLoopFor(100ms);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(isWriteWaiting(view));
+    other.commit();
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !window; }, 5s));
+    EXPECT_EQ(chemistry::ClusterTypeLibrary::withUUID(ions->uuid(), chemistry::CatalogSource::dataBase)->catalogItems().size(), 2u);
+}
+
+// Stop Waiting on the note, and a quit: nothing is written and the window is given back.
+TEST_F(ClusterCatalogWaitTest, AWaitTheUserStopsOrAQuitEndsWritesNothingAndKeepsTheWindow) {
+    for (const bool quit : {false, true}) {
+        SCOPED_TRACE(quit ? "quit" : "Stop Waiting");
+        OtherWriter other(*db.database);
+        auto* view = open();
+        view->databaseTab()->copyButton()->click();
+        ASSERT_TRUE(isWriteWaiting(view));
+        if (quit) {
+            stopWaitingWrites("the program quits");
+        } else {
+            ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return noteOver(view) != nullptr; }, 3s));
+            QPushButton* stop = nullptr;
+            for (auto* button : noteOver(view)->findChildren<QPushButton*>())
+                if (button->text() == "Stop Waiting") stop = button;
+            ASSERT_NE(stop, nullptr);
+            stop->click();
+            ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !isWriteWaiting(view); }, 3s));
+            auto* presenter = uiextensions::presenter(view);
+            ASSERT_TRUE(presenter && presenter->messageBox());
+            EXPECT_NE(presenter->messageBox()->informativeText().toStdString().find("busy with another write"),
+                      std::string::npos)
+                << presenter->messageBox()->informativeText().toStdString();
+            presenter->messageBox()->accept();
+        }
+        EXPECT_FALSE(isWriteWaiting(view));
+        EXPECT_TRUE(view->databaseTab()->isEnabled());
+        other.commit();
+        testsupport::turnEventLoopFor(100ms);
+        EXPECT_EQ(copies(), 0);
+        ASSERT_TRUE(window);
+        view->close();
+        ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !window; }, 3s));
+    }
+}
+
+class CompositionCatalogWaitTest : public uiextensions::testing::WidgetTest, public testing::CompositionCatalogFixture {
+protected:
+    CompositionTypesCatalogView* open() {
+        window = new CompositionTypesCatalogView(rocks->uuid(), db.database, false, false, [] {});
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->show();
+        QApplication::processEvents();
+        return window;
+    }
+    QPointer<CompositionTypesCatalogView> window;
+};
+
+// An edit tried while the Save waits is not taken: what was saved is what the window shows after.
+TEST_F(CompositionCatalogWaitTest, AnEditDuringTheSavesWaitIsNotTakenAndTheWindowShowsWhatWasSaved) {
+    auto* view = open();
+    auto& panel = *view->panel();
+    panel.list()->setCurrentRow(2); // Organic
+    panel.removeButton()->click();
+    OtherWriter other(*db.database);
+    view->picker()->saveButton()->click();
+    ASSERT_TRUE(isWriteWaiting(view));
+    panel.list()->setCurrentRow(1); // Silicate, not taken: the window's content is disabled
+    panel.removeButton()->click();
+    EXPECT_EQ(panel.list()->count(), 2);
+    other.commit();
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !isWriteWaiting(view); }, 5s));
+    EXPECT_EQ(stored(*rocks)->catalogItems().size(), 2u);
+    EXPECT_EQ(panel.list()->count(), 2);
+    EXPECT_FALSE(view->model()->catalogDidChange.value()) << "shown as saved";
+    EXPECT_FALSE(view->picker()->saveButton()->isEnabled());
+    EXPECT_TRUE(panel.removeButton()->isEnabled() || !panel.list()->currentItem());
+    view->close();
+}
+
+// Copy and Save of the composition window, each closed during its wait: written once, then closed.
+TEST_F(CompositionCatalogWaitTest, CopyAndSaveClosedDuringTheWaitAreWrittenAndThenTheWindowCloses) {
+    for (const bool copying : {true, false}) {
+        SCOPED_TRACE(copying ? "Copy" : "Save");
+        auto* view = open();
+        view->panel()->list()->setCurrentRow(2);
+        view->panel()->removeButton()->click();
+        OtherWriter other(*db.database);
+        (copying ? view->picker()->copyButton() : view->picker()->saveButton())->click();
+        ASSERT_TRUE(isWriteWaiting(view));
+        view->close();
+        testsupport::turnEventLoopFor(100ms);
+        ASSERT_TRUE(window);
+        other.commit();
+        ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !window; }, 5s));
+        EXPECT_EQ(count(*db.database, "SELECT count(*) FROM \"CompositionTypeLibraryTable\" WHERE \"libraryName\" = 'Rocks Copy'"),
+                  1)
+            << "one copy, and the save writes none";
+    }
+    EXPECT_EQ(stored(*rocks)->catalogItems().size(), 2u);
+}
+
+} // namespace
+} // namespace chemistryui
