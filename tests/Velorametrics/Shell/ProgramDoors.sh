@@ -76,6 +76,8 @@ waitForSocket() {
 # process $1 and the socket it listens at.
 lockSays() {
     for _ in $(seq 1 30); do
+        # Nothing that is no file is read: a FIFO in the lock's place would keep the reader waiting.
+        [ -f "$(lockFile)" ] || { sleep 0.1; continue; }
         grep -qx "pid $1" "$(lockFile)" 2>/dev/null && grep -q "^socket /" "$(lockFile)" 2>/dev/null && return 0
         sleep 0.1
     done
@@ -402,7 +404,6 @@ door() {
         local served=$!
         pids+=($served)
         waitForSocket
-        : >"$scratch/not-a-database.vlr"
         echo "not a database" >"$scratch/not-a-database.vlr"
         local line expected first later
         local lines=(
@@ -433,9 +434,9 @@ door() {
                     { echo "\"$line\": the first start said $(cat "$scratch/first.err"), the later start $(cat "$scratch/later.err")" >>"$scratch/door.err"; return 99; }
             fi
             echo "$line: $first and $later" >>"$scratch/door.out"
+            cat "$scratch/later.err" >>"$scratch/door.err"
         done
         [ "$(running "$served")" = 1 ] || { echo "the program ended" >>"$scratch/door.err"; return 99; }
-        grep -F "No reference database was imported from $scratch/not-a-database.vlr: " "$scratch/first.err" >"$scratch/door.err"
         return 0 ;;
     "--open-statistics before a spectrum is selected" | "--open-statistics of a project without spectra")
         # A project being read: the request waits for its first spectrum and opens the window. A
