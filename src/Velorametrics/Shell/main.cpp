@@ -156,9 +156,8 @@ void openDocuments(const std::vector<std::filesystem::path>& files, WindowManage
     const auto each = [failed](const std::filesystem::path& file, QWidget* window, std::exception_ptr error) {
         if (!error) {
             // The window shows before the spectra are read; one that cannot be read fails the
-            // opening then (the window tells why and goes).
-            // One the user closed (or quit) before it was read was not failed by the file: the
-            // program's own start, whose user saw it, ends as the user ended it.
+            // opening then (the window tells why and goes). One the user closed (or quit) before
+            // it was read was not failed by the file: this start's user ended it.
             if (const auto loading = loadingOf(window))
                 loading->whenEnded([failed](std::exception_ptr error) {
                     if (error && !SpectraLoading::wasCancelled(error)) ++failed->count;
