@@ -255,6 +255,32 @@ firstStartAnswered() {
     kill -0 "$start" 2>/dev/null && { kill "$start"; echo "the program ran on" >>"$scratch/door.err"; }
     wait "$start"
 }
+# One try of a later start whose project's reading the program's quit or the window's close ($1
+# names which) cuts short; its status.
+cutShort() {
+    setsid "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+    local served=$! first window w shown
+    pids+=($served)
+    first=$(programWindows "$served" 1) || { echo "no document window showed" >>"$scratch/door.err"; return 99; }
+    waitForSocket
+    timeout 60 "$program" "$scratch/many.vlr" >"$scratch/door.out" 2>"$scratch/door.err" &
+    local later=$!
+    for _ in $(seq 1 600); do
+        shown=$(xdotool search --all --onlyvisible --pid "$served" --name "^Sample campaign" 2>/dev/null | head -1)
+        [ -n "$shown" ] && break
+        sleep 0.02
+    done
+    [ -n "$shown" ] || { echo "the project's window did not show" >>"$scratch/door.err"; return 99; }
+    if [ "$1" = "later start, loading cut short by a quit" ]; then pressIn "$shown" ctrl+q; else pressIn "$shown" ctrl+w; fi
+    wait "$later"
+    local status=$?
+    if [ "$1" = "later start, loading cut short by a quit" ]; then
+        endOf "$served" 30 >/dev/null || echo "the program did not end by itself" >>"$scratch/door.err"
+    else
+        [ "$(running "$served")" = 1 ] || echo "the program ended" >>"$scratch/door.err"
+    fi
+    return $status
+}
 door() {
     case $1 in
     "unwritable lock")
@@ -377,26 +403,18 @@ door() {
                 { echo "no project of 20,000 spectra" >>"$scratch/door.err"; return 99; }
             rm -f "$scratch/many.h5"
         fi
-        setsid "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
-        local served=$! first window w
-        pids+=($served)
-        first=$(programWindows "$served" 1) || { echo "no document window showed" >>"$scratch/door.err"; return 99; }
-        waitForSocket
-        timeout 60 "$program" "$scratch/many.vlr" >"$scratch/door.out" 2>"$scratch/door.err" &
-        local later=$!
-        local shown
-        shown=$(programWindows "$served" 2) || { echo "the project's window did not show" >>"$scratch/door.err"; return 99; }
-        for w in $shown; do [ "$w" = "$first" ] || window=$w; done
-        sleep 0.3
-        if [ "$1" = "later start, loading cut short by a quit" ]; then pressIn "$window" ctrl+q; else pressIn "$window" ctrl+w; fi
-        wait "$later"
-        local status=$?
-        if [ "$1" = "later start, loading cut short by a quit" ]; then
-            endOf "$served" 30 >/dev/null || echo "the program did not end by itself" >>"$scratch/door.err"
-        else
-            [ "$(running "$served")" = 1 ] || echo "the program ended" >>"$scratch/door.err"
-        fi
-        return $status ;;
+        # The key goes as soon as the project's window shows; a try whose spectra were all read
+        # before it (the program logs the project's summary then) cut nothing short, and is made
+        # again.
+        local try status
+        for try in 1 2 3 4 5; do
+            cutShort "$1"
+            status=$?
+            [ "$status" = 0 ] && grep -q "Project: Sample campaign generated" "$scratch/program.err" && { endStarted; continue; }
+            return $status
+        done
+        echo "the spectra were read before every key" >>"$scratch/door.err"
+        return 99 ;;
     "command lines, first and later start")
         # One answer for one command line, whether the start is the program (here the start-up
         # check, which runs a program of its own and ends) or hands it to a running one.
