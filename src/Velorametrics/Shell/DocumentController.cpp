@@ -21,6 +21,7 @@
 #include "Velorametrics/Core/Project/DocumentType.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Project/SpectraLoading.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Core/DocumentWindow/VelorametricsDocumentModel.hpp"
 #include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
@@ -244,7 +245,9 @@ bool DocumentController::saveTo(const std::filesystem::path& path) {
         window_.content()->documentModel()->isProcessing.send(true);
         // Kept on past the loading's end, until the file is written.
         document->loading()->whenEnded([controller = QPointer<DocumentController>(this),
-                                        saved = std::weak_ptr<VelorametricsDocument>(document)](std::exception_ptr) {
+                                        saved = std::weak_ptr<VelorametricsDocument>(document)](std::exception_ptr error) {
+            // Cancelled, the window goes: the save hears it from its wait and ends.
+            if (SpectraLoading::wasCancelled(error)) return;
             if (controller && controller->saving_ && controller->running_.waitsForLoad &&
                 controller->running_.document == saved.lock())
                 controller->window_.content()->documentModel()->isProcessing.send(true);

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -336,7 +337,7 @@ ProgramLock::~ProgramLock() {
 ProgramLock::ProgramLock(ProgramLock&& other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)), file_(std::move(other.file_)),
       state_(std::move(other.state_)), written_(std::move(other.written_)), heldElsewhere_(other.heldElsewhere_),
-      cannotWrite_(other.cannotWrite_), failure_(std::move(other.failure_)) {}
+      cannotWrite_(other.cannotWrite_), occupied_(other.occupied_), failure_(std::move(other.failure_)) {}
 
 ProgramLock& ProgramLock::operator=(ProgramLock&& other) noexcept {
     if (this != &other) {
@@ -347,6 +348,7 @@ ProgramLock& ProgramLock::operator=(ProgramLock&& other) noexcept {
         written_ = std::move(other.written_);
         heldElsewhere_ = other.heldElsewhere_;
         cannotWrite_ = other.cannotWrite_;
+        occupied_ = other.occupied_;
         failure_ = std::move(other.failure_);
     }
     return *this;
@@ -378,23 +380,70 @@ bool isStopped(pid_t process) {
 
 bool isAlive(pid_t process) { return process > 0 && (::kill(process, 0) == 0 || errno == EPERM); }
 
-/// Frees the lock file's place when something that is no file took it: a symbolic link goes
-/// (what it names stays), an empty folder goes, a folder with contents is moved aside beside it,
-/// where nothing of it is lost. None once the place is free, else what is there and why it
-/// stays.
+/// What lies in the lock file's place, said of a file status that is no regular file.
+std::string occupantName(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISLNK(mode)) return "a symbolic link";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device file";
+    return "something that is no file";
+}
+
+/// What lies in the lock file's place when it is something other than a regular file; none when
+/// it is one, or nothing is there.
+std::optional<std::string> occupantOf(const fs::path& file) {
+    struct stat status {};
+    if (::lstat(file.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return std::nullopt;
+    return occupantName(status.st_mode);
+}
+
+/// The lock file opened for reading and writing, made when missing; or why not: the system's
+/// error, or what lies in its place instead of a file. Nothing that is no regular file is opened
+/// (a FIFO or a device would block, or act on being opened), nor is a symbolic link followed.
+struct OpenedLock {
+    Descriptor file;
+    int error = 0;
+    std::optional<std::string> occupant;
+};
+
+OpenedLock openLockFile(const fs::path& path) {
+    OpenedLock opened;
+    if ((opened.occupant = occupantOf(path))) return opened;
+    opened.file = Descriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (opened.file.get() < 0) {
+        opened.error = errno;
+        // Put there between the look and the opening.
+        opened.occupant = occupantOf(path);
+        return opened;
+    }
+    struct stat status {};
+    if (::fstat(opened.file.get(), &status) != 0) {
+        opened.error = errno;
+        opened.file.reset();
+    } else if (!S_ISREG(status.st_mode)) {
+        opened.occupant = occupantName(status.st_mode);
+        opened.file.reset();
+    }
+    return opened;
+}
+
+/// Frees the lock file's place when something that is no file took it: a symbolic link, a FIFO,
+/// a socket or a device file goes (what a link names stays, and the others hold nothing of their
+/// own), an empty folder goes, a folder with contents is moved aside beside it, where nothing of
+/// it is lost. None once the place is free, else what is there and why it stays.
 std::optional<std::string> clearLockPlace(const fs::path& file) {
     struct stat status {};
     if (::lstat(file.c_str(), &status) != 0) return std::nullopt; // gone meanwhile
     if (S_ISREG(status.st_mode)) return std::nullopt;
+    const auto occupant = occupantName(status.st_mode);
     if (!S_ISDIR(status.st_mode)) {
         const bool link = S_ISLNK(status.st_mode);
         if (::unlink(file.c_str()) != 0) {
             const int why = errno;
-            return fmt::format("{}, which cannot be removed: {}", link ? "a symbolic link" : "something that is no file",
-                               std::strerror(why));
+            return fmt::format("{}, which cannot be removed: {}", occupant, std::strerror(why));
         }
-        logger().warning("The program lock {} was {}: removed{}", file.string(),
-                         link ? "a symbolic link" : "something that is no file",
+        logger().warning("The program lock {} was {}: removed{}", file.string(), occupant,
                          link ? " (what it named was left as it is)" : "");
         return std::nullopt;
     }
@@ -402,27 +451,47 @@ std::optional<std::string> clearLockPlace(const fs::path& file) {
         logger().warning("The program lock {} was an empty folder: removed", file.string());
         return std::nullopt;
     }
-    const auto aside = fs::path(file.string() + fmt::format(".folder-{}-{}", ::getpid(),
-                                                            std::chrono::duration_cast<std::chrono::seconds>(
-                                                                std::chrono::system_clock::now().time_since_epoch())
-                                                                .count()));
-    if (::rename(file.c_str(), aside.c_str()) != 0) {
-        const int why = errno;
-        return fmt::format("a folder, which cannot be moved aside: {}", std::strerror(why));
+    const auto stem = file.string() + fmt::format(".folder-{}-{}", ::getpid(),
+                                                  std::chrono::duration_cast<std::chrono::seconds>(
+                                                      std::chrono::system_clock::now().time_since_epoch())
+                                                      .count());
+    // Never onto a folder moved aside before (of the same process and second): each keeps its
+    // own name.
+    int why = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const auto aside = fs::path(attempt == 0 ? stem : fmt::format("{}-{}", stem, attempt));
+        int moved = ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+        // A file system that cannot refuse to replace: only a name that is free is taken.
+        if (moved != 0 && errno == EINVAL) {
+            struct stat there {};
+            moved = ::lstat(aside.c_str(), &there) == 0 ? (errno = EEXIST, -1) : ::rename(file.c_str(), aside.c_str());
+        }
+        if (moved == 0) {
+            logger().warning("The program lock {} was a folder with contents: moved to {}", file.string(),
+                             aside.string());
+            return std::nullopt;
+        }
+        why = errno;
+        if (why != EEXIST && why != ENOTEMPTY) break;
     }
-    logger().warning("The program lock {} was a folder with contents: moved to {}", file.string(), aside.string());
-    return std::nullopt;
+    return fmt::format("a folder, which cannot be moved aside: {}", std::strerror(why));
 }
 
 } // namespace
 
 ProgramLock ProgramLock::tryTake(const fs::path& folder) {
     const auto path = folder / lockFileName;
-    Descriptor file(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+    auto opened = openLockFile(path);
+    auto& file = opened.file;
     ProgramLock none;
+    if (opened.occupant) {
+        // Said by the start, which puts the place right (see clearPlace).
+        none.occupied_ = true;
+        none.failure_ = fmt::format("the program lock {} is {}", path.string(), *opened.occupant);
+        return none;
+    }
     if (file.get() < 0) {
-        const int why = errno;
-        none.failure_ = fmt::format("the program lock {} cannot be made: {}", path.string(), std::strerror(why));
+        none.failure_ = fmt::format("the program lock {} cannot be made: {}", path.string(), std::strerror(opened.error));
         logger().error("{}", none.failure_);
         return none;
     }
@@ -502,17 +571,19 @@ std::optional<std::string> ProgramLock::keep() {
     if (::lstat(file_.c_str(), &there) != 0 || there.st_dev != held.st_dev || there.st_ino != held.st_ino) {
         // Removed or replaced: the lock on the old file keeps no later start out, since the
         // next one takes the file it finds. This program takes that file, or makes one.
-        Descriptor file(::open(file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (file.get() < 0 && (errno == EISDIR || errno == ELOOP)) {
-            // A folder or a symbolic link in its place: put aside, and the lock made again.
+        auto opened = openLockFile(file_);
+        if (opened.occupant) {
+            // Something that is no file in its place (a folder, a link, a FIFO): put aside, and
+            // the lock made again.
             if (auto why = clearLockPlace(file_))
                 return fmt::format("the program lock {} was replaced by {}", file_.string(), *why);
-            file = Descriptor(::open(file_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
+            opened = openLockFile(file_);
         }
+        auto& file = opened.file;
         if (file.get() < 0) {
-            const int why = errno;
             return fmt::format("the program lock {} was removed, and it cannot be made again: {}", file_.string(),
-                               std::strerror(why));
+                               opened.occupant ? "it is " + *opened.occupant + " again"
+                                               : std::string(std::strerror(opened.error)));
         }
         int locked;
         do
@@ -546,15 +617,25 @@ std::optional<std::string> ProgramLock::keep() {
     return std::nullopt;
 }
 
+std::optional<std::string> ProgramLock::clearPlace(const fs::path& folder) {
+    const auto file = folder / lockFileName;
+    if (auto why = clearLockPlace(file)) return fmt::format("the program lock {} is {}", file.string(), *why);
+    return std::nullopt;
+}
+
 void ProgramLock::announceNoChannel(const std::string& reason) { write("no channel " + oneLine(reason) + "\n"); }
 
 void ProgramLock::announceEnding() { write("ending\n"); }
 
 std::optional<ProgramLock::Holder> ProgramLock::holder(const fs::path& folder) {
-    const Descriptor file(::open((folder / lockFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const auto path = folder / lockFileName;
+    // Nothing that is no file is opened: a FIFO in its place would keep the start waiting.
+    if (occupantOf(path)) return std::nullopt;
+    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     struct stat status {};
     // Only the user's own file is believed: what it names is where the request goes.
-    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || status.st_uid != ::geteuid()) return std::nullopt;
+    if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+        return std::nullopt;
     // Read twice: a text read while it was being written in place reads otherwise the second time.
     const auto read = [&]() -> std::optional<std::string> {
         char buffer[2 * lockFileSize];
@@ -744,15 +825,26 @@ ProgramChannel::Start ProgramChannel::claim(const std::vector<std::string>& argu
                                          ". Later starts could not find the program; no program was started."},
                     {}};
         if (!lock.heldElsewhere()) {
-            // Something else in the lock's place (a folder, a symbolic link): a running program
-            // puts its lock right within a second or two, and meanwhile answers at its socket.
+            // Something else in the lock's place (a folder, a symbolic link, a FIFO), or a lock
+            // that cannot be tried: a running program puts its lock right within a second or two,
+            // and meanwhile answers at its socket.
             const auto now = Clock::now();
             if (unusableSince == never) unusableSince = now;
-            if (now - unusableSince < lockWriteWindow) {
+            if (now - unusableSince < std::min<Clock::duration>(lockWriteWindow, wait)) {
                 for (const auto& path : socketPaths())
                     if (auto answer = carriedOut(handOverAt(path, arguments, timeout, user, false)))
                         return {std::move(answer), {}};
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
+            // No program put it right, so none runs: this start clears the place as a running
+            // program would (nothing of what lay there is lost) and takes the lock.
+            if (lock.occupied()) {
+                if (auto why = ProgramLock::clearPlace(folder))
+                    return {ProgramAnswer{1, "Velorametrics cannot start: " + *why +
+                                                 ". Later starts could not find the program; no program was started."},
+                            {}};
+                unusableSince = never;
                 continue;
             }
             return {ProgramAnswer{1, "Velorametrics cannot tell whether it runs already for this user: " +

@@ -24,9 +24,10 @@
 // cron), while the socket's folder may differ from start to start. The program writes into the
 // lock file who it is (process, host) and where it listens, or why it cannot; a later start reads
 // it from there; a lock file emptied, overwritten or removed under the program is written (or made
-// and taken) again within a second or two, as a removed socket is; a folder or a symbolic link in
-// its place is put aside first, and a later start that finds such a lock meanwhile tries the
-// socket before it gives up. A program that ends says so in its lock and answers the requests it
+// and taken) again within a second or two, as a removed socket is; whatever is no regular file
+// in its place (a folder, a symbolic link, a FIFO) is put aside or removed first. A start that
+// finds such a thing there tries the socket meanwhile, and when no program has put its lock
+// right within two seconds (none runs), clears the place itself and takes the lock. A program that ends says so in its lock and answers the requests it
 // has not carried out that it did not: their starts wait for its lock and carry them out. A start
 // that finds the lock held hands its request over, waiting for a bounded
 // time while that program starts up; it ends at once, saying why, when that program cannot take
@@ -84,6 +85,9 @@ public:
     bool heldElsewhere() const noexcept { return heldElsewhere_; }
     /// Whether the lock was taken but this process could not be written into it.
     bool cannotWrite() const noexcept { return cannotWrite_; }
+    /// Whether something that is no regular file lies in the lock file's place (a folder, a
+    /// symbolic link, a FIFO, ...): nothing is opened there (see clearPlace).
+    bool occupied() const noexcept { return occupied_; }
     /// Why the lock could not be tried or written (neither held here nor elsewhere).
     const std::string& failure() const noexcept { return failure_; }
 
@@ -98,12 +102,17 @@ public:
     void announceEnding();
 
     /// Keeps the lock file saying what this program last wrote (held only): one emptied or
-    /// overwritten is written again, one removed or replaced is made anew and taken again (a
-    /// symbolic link or an empty folder in its place is removed, a folder with contents moved
-    /// aside to "velorametrics.lock.folder-<pid>-<time>"). None
+    /// overwritten is written again, one removed or replaced is made anew and taken again
+    /// (whatever else lies in its place is cleared as clearPlace does, a folder with contents
+    /// moved aside to "velorametrics.lock.folder-<pid>-<time>"). None
     /// when the file says it now (or held nothing), else why it cannot (another process took the
     /// lock meanwhile, say).
     std::optional<std::string> keep();
+
+    /// Frees the lock file's place in `folder` of what is no regular file, as keep does: a
+    /// symbolic link, a FIFO, a socket or a device file and an empty folder are removed, a folder
+    /// with contents is moved aside. None once the place is free (or holds a file), else why not.
+    static std::optional<std::string> clearPlace(const std::filesystem::path& folder);
 
     /// The holder as it wrote itself into the lock file.
     struct Holder {
@@ -132,6 +141,7 @@ private:
     std::string written_;
     bool heldElsewhere_ = false;
     bool cannotWrite_ = false;
+    bool occupied_ = false;
     std::string failure_;
 };
 
@@ -185,7 +195,9 @@ public:
     /// Takes the user's program lock, or hands the arguments over to the program that holds it,
     /// waiting up to `wait` for it to listen (it may still be starting up) and up to `timeout`
     /// for its answer. A lock that cannot be taken, a holder that takes no requests, is stopped
-    /// or runs on another host: a failed answer at once, saying why.
+    /// or runs on another host: a failed answer at once, saying why. Something that is no file in
+    /// the lock's place is left to a running program to put right for two seconds (at most
+    /// `wait`), and then cleared by this start.
     static Start claim(const std::vector<std::string>& arguments,
                        std::chrono::milliseconds wait = std::chrono::minutes(2),
                        std::chrono::milliseconds timeout = std::chrono::minutes(5), uid_t user = ::geteuid());

@@ -98,8 +98,9 @@ std::string leftAsItIs(const std::filesystem::path& file) {
 /// What a later start is told of a file that did not open. File names are bytes: shown escaped
 /// where they are not UTF-8, as is the reason (which may hold the name).
 std::string openingFailure(const std::filesystem::path& file, const std::string& reason) {
-    return platform::escapeInvalidUTF8(file.native()) + ": " + asSentence(platform::escapeInvalidUTF8(reason)) +
-           leftAsItIs(file);
+    auto sentence = asSentence(platform::escapeInvalidUTF8(reason));
+    if (!sentence.empty() && sentence.front() >= 'a' && sentence.front() <= 'z') sentence.front() -= 'a' - 'A';
+    return platform::escapeInvalidUTF8(file.native()) + ": " + sentence + leftAsItIs(file);
 }
 
 /// The spectra still to be read into the project of a document window, if any.
@@ -111,14 +112,18 @@ std::shared_ptr<SpectraLoading> loadingOf(QWidget* window) {
     return document->loading();
 }
 
-/// The documents the program's own start was asked to open, and how many of them did not open
-/// (the file, or a spectrum of it, cannot be read). A start whose every document failed ends with
-/// status 1: it did nothing that was asked, and that is not reported as success. One that opened
-/// some of them did its work with those, and said why of the others.
+/// What became of the program's own start: how many of the documents it was asked to open did
+/// not open (the file, or a spectrum of it, cannot be read), and whether its intent failed. A
+/// start of which a part failed ends with status 1, as a later start with the same command line
+/// is answered: what was not done is not reported as success.
 struct FailedDocuments {
     std::size_t requested = 0;
     std::size_t count = 0;
-    int status() const noexcept { return requested != 0 && count == requested ? 1 : 0; }
+    /// The intent's outcome: heard once its work has ended; `whenHeard` runs then.
+    bool intentHeard = false;
+    bool intentFailed = false;
+    std::function<void()> whenHeard;
+    int status() const noexcept { return count != 0 || intentFailed ? 1 : 0; }
 };
 
 /// Opens the files side by side, each read on a worker: `each` hears of every file as its window
@@ -153,10 +158,11 @@ void openDocuments(const std::vector<std::filesystem::path>& files, WindowManage
     const auto each = [failed](const std::filesystem::path& file, QWidget* window, std::exception_ptr error) {
         if (!error) {
             // The window shows before the spectra are read; one that cannot be read fails the
-            // opening then (the window tells why and goes).
+            // opening then (the window tells why and goes). One the user closed (or quit) before
+            // it was read was not failed by the file: this start's user ended it.
             if (const auto loading = loadingOf(window))
                 loading->whenEnded([failed](std::exception_ptr error) {
-                    if (error) ++failed->count;
+                    if (error && !SpectraLoading::wasCancelled(error)) ++failed->count;
                 });
             return;
         }
@@ -288,7 +294,10 @@ void performIntentWhenItCan(const std::vector<std::string>& arguments, Veloramet
             // Run once the selection has reached every window, not in the middle of its delivery.
             if (id) QTimer::singleShot(0, run);
         });
-    loading->whenEnded([waiting, run](std::exception_ptr) { run(); });
+    // Cancelled, its window closing: the waiting goes with the call, and runs then (see above).
+    loading->whenEnded([waiting, run](std::exception_ptr error) {
+        if (!SpectraLoading::wasCancelled(error)) run();
+    });
 }
 
 /// A later start's arguments, in the running program: its files open (a new document when it
@@ -317,7 +326,9 @@ void handleLaterStart(const std::vector<std::string>& arguments, VelorametricsAp
             outcome->fail(openingFailure(file, platform::errorDescription(error, "Unknown error")));
             return;
         }
-        // The window shows before the spectra are read; the opening has its outcome when they are.
+        // The window shows before the spectra are read; the opening has its outcome when they
+        // are, or when their reading is cut short (the window closed, the program quit), which
+        // did not do what was asked either.
         if (const auto loading = loadingOf(window))
             loading->whenEnded([outcome, file](std::exception_ptr error) {
                 if (error) outcome->fail(openingFailure(file, platform::errorDescription(error, "Unknown error")));
@@ -474,24 +485,37 @@ int main(int argc, char** argv) {
         // and later starts are heard only then, so that one acting on the frontmost project
         // finds this start's.
         openDocuments(commandLine.files, windows, failedDocuments, [&, arguments, commandLine] {
-            // What the request could not do is said, as a later start is told.
+            // What the request could not do is said, as a later start is told, and ends the
+            // program with 1.
             performIntentWhenItCan(arguments, appModel, windows,
-                                   IntentOutcome::make([](const std::vector<std::string>& failures) {
+                                   IntentOutcome::make([failedDocuments](const std::vector<std::string>& failures) {
                                        for (const auto& failure : failures)
                                            std::cerr << "velorametrics: " << platform::escapeInvalidUTF8(failure)
                                                      << "\n";
+                                       failedDocuments->intentFailed = !failures.empty();
+                                       failedDocuments->intentHeard = true;
+                                       // Not in the middle of the work whose end let the outcome go.
+                                       if (auto then = std::exchange(failedDocuments->whenHeard, nullptr))
+                                           QTimer::singleShot(0, std::move(then));
                                    }));
             if (commandLine.checkStartup) {
                 // The check passes once a document window is on screen, half a second after its
-                // file was read (on a worker, so not at a fixed time after the start); the
-                // program then quits.
-                QTimer::singleShot(500, [&windows] {
+                // file was read (on a worker, so not at a fixed time after the start), and the
+                // request's intent has done its work without a failure; the program then quits.
+                QTimer::singleShot(500, [&windows, failedDocuments] {
                     const auto open = windows.documentWindows();
                     const bool shown = !open.empty() && open.front()->isVisible();
-                    std::cout << (shown ? "Start-up check: a document window opened.\n"
-                                        : "Start-up check: no document window opened.\n");
-                    windows.closeAll();
-                    QCoreApplication::exit(shown ? 0 : 1);
+                    auto end = [&windows, failedDocuments, shown] {
+                        std::cout << (shown ? "Start-up check: a document window opened.\n"
+                                            : "Start-up check: no document window opened.\n");
+                        if (failedDocuments->intentFailed) std::cout << "Start-up check: the request failed.\n";
+                        windows.closeAll();
+                        QCoreApplication::exit(shown && !failedDocuments->intentFailed ? 0 : 1);
+                    };
+                    if (failedDocuments->intentHeard)
+                        end();
+                    else
+                        failedDocuments->whenHeard = std::move(end);
                 });
                 return;
             }

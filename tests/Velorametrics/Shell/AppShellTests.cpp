@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
 #include "ProgramWindowsFixture.hpp"
+#include "ReferenceDatabase/Connection.hpp"
+#include "ReferenceDatabase/Statement.hpp"
+#include "Velorametrics/Core/Intents/IntentOutcome.hpp"
 #include "Velorametrics/Core/Application/AppBundle.hpp"
 #include "Velorametrics/Core/Application/AppInfo.hpp"
 #include "Velorametrics/Core/Intents/AppWindows.hpp"
@@ -183,14 +188,64 @@ TEST_F(AppSceneTest, ReferenceDatabaseImportAsksForTheResourceDownload) {
     EXPECT_TRUE(opened.empty());
     EXPECT_FALSE(preferences.pendingRessourceUpdate());
 
-    // Whatever its project and file, and also when no document is open.
-    ImportDataIntent reference(ImportDataSource::referenceDatabase, std::filesystem::path("/r.sqlite"),
-                               Project::makeNew());
+    // Whatever its project, and also when no document is open.
+    ImportDataIntent reference(ImportDataSource::referenceDatabase, std::nullopt, Project::makeNew());
     appModel.needsToFetchResources.send(true); // also when the flag is set already
     reference.perform(service);
     EXPECT_TRUE(preferences.pendingRessourceUpdate());
     EXPECT_TRUE(appModel.needsToFetchResources.value());
     EXPECT_EQ(opened, std::vector<AppWindows>{AppWindows::fetchRessources});
+}
+
+// A file named with a reference-database import is read (on a worker) before anything is asked
+// for: a reference database asks for the resource download, a missing file or one that is no
+// reference database fails the request with the reason and changes nothing.
+TEST_F(AppSceneTest, AReferenceDatabaseImportReadsTheFileItNames) {
+    namespace fs = std::filesystem;
+    auto scene = makeScene();
+    const auto text = folder.path / "notes.vlr";
+    std::ofstream(text) << "not a database";
+    const auto other = folder.path / "other.sqlite";
+    {
+        const auto connection = referencedatabase::openConnection(other);
+        referencedatabase::Statement(*connection, "CREATE TABLE Notes (text TEXT)").run();
+    }
+    const auto missing = folder.path / "missing.sqlite";
+    const auto refused = [](const fs::path& file, const std::string& why) {
+        return "No reference database was imported from " + file.string() + ": The reference database " +
+               file.filename().string() + " was refused: " + why;
+    };
+    const struct {
+        fs::path file;
+        std::string failure; // empty when the download is asked for
+    } cases[]{
+        {missing, refused(missing, "the file \"missing.sqlite\" does not exist.")},
+        {text, refused(text, "it is no SQLite database.")},
+        {other, refused(other, "it holds the table \"Notes\", which is no table of a reference database.")},
+        {VELO_GENERATED_REFERENCE_DATABASE, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        opened.clear();
+        preferences.setPendingRessourceUpdate(false);
+        appModel.needsToFetchResources.send(false);
+        std::optional<std::vector<std::string>> heard;
+        service.post(ImportDataIntent(ImportDataSource::referenceDatabase, c.file, nullptr),
+                     IntentOutcome::make([&](std::vector<std::string> failures) { heard = std::move(failures); }));
+        EXPECT_FALSE(heard) << "the file is being read";
+        executor->runUntilIdle();
+        ASSERT_TRUE(heard);
+        if (c.failure.empty()) {
+            EXPECT_EQ(*heard, std::vector<std::string>{});
+            EXPECT_EQ(opened, std::vector<AppWindows>{AppWindows::fetchRessources});
+            EXPECT_TRUE(preferences.pendingRessourceUpdate());
+            continue;
+        }
+        EXPECT_EQ(*heard, std::vector<std::string>{c.failure});
+        EXPECT_TRUE(opened.empty());
+        EXPECT_FALSE(preferences.pendingRessourceUpdate());
+        EXPECT_FALSE(appModel.needsToFetchResources.value());
+    }
 }
 
 TEST(CommandLineTest, FilesOptionsAndIntents) {

@@ -742,10 +742,67 @@ TEST(ProgramChannel, ALockFileEmptiedOverwrittenOrRemovedUnderTheProgramIsWritte
     EXPECT_EQ(ProgramLock::holder(data.path())->socket, std::nullopt) << "the other's record stays";
 }
 
-// A folder or a symbolic link put in the lock's place under the program: the program puts its
-// lock right (nothing of the folder's contents or of the link's target is lost), and a later
-// start that comes meanwhile reaches it at its socket and ends with its answer.
-TEST(ProgramChannel, ALockReplacedByAFolderOrASymbolicLinkIsPutRightAndALaterStartReachesTheProgram) {
+/// What may lie in the lock file's place instead of it, each put there (over the file, when there
+/// is one) by `put`, and the line logged once it was cleared. A link names `target`, which is
+/// made with the text "kept".
+struct LockOccupant {
+    const char* name;
+    std::function<void()> put;
+    std::string logged;
+};
+std::vector<LockOccupant> lockOccupants(const fs::path& file, const fs::path& target) {
+    fs::create_directories(target.parent_path());
+    std::ofstream(target) << "kept";
+    const auto said = [&](const std::string& what) { return "warning|The program lock " + file.string() + " was " + what; };
+    return {
+        {"an empty folder", [=] { fs::remove(file); fs::create_directory(file); }, said("an empty folder: removed")},
+        {"a folder with contents",
+         [=] {
+             fs::remove(file);
+             fs::create_directory(file);
+             std::ofstream(file / "note") << "mine";
+         },
+         said("a folder with contents: moved to ")},
+        {"a symbolic link", [=] { fs::remove(file); fs::create_symlink(target, file); },
+         said("a symbolic link: removed (what it named was left as it is)")},
+        {"a dangling symbolic link", [=] { fs::remove(file); fs::create_symlink(file.parent_path() / "nowhere", file); },
+         said("a symbolic link: removed (what it named was left as it is)")},
+        {"a FIFO",
+         [=] {
+             fs::remove(file);
+             ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+         },
+         said("a FIFO: removed")},
+    };
+}
+
+/// Whether the log holds an entry that begins with `start`.
+::testing::AssertionResult loggedAsStart(const testsupport::LogCapture& log, const std::string& start) {
+    const auto entries = log.entries();
+    if (std::any_of(entries.begin(), entries.end(), [&](const std::string& entry) { return entry.starts_with(start); }))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << testing::PrintToString(entries);
+}
+
+/// Nothing of what stood in the lock's place in `folder` is lost: the links' target holds what it
+/// held, and the one folder with contents lies beside the lock, whole.
+void expectNothingOfTheOccupantsLost(const fs::path& folder, const fs::path& target) {
+    std::string kept;
+    std::ifstream(target) >> kept;
+    EXPECT_EQ(kept, "kept");
+    std::size_t movedAside = 0;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("velorametrics.lock.folder-")) {
+            ++movedAside;
+            EXPECT_TRUE(fs::exists(entry.path() / "note"));
+        }
+    EXPECT_EQ(movedAside, 1u);
+}
+
+// Whatever is no file put in the lock's place under the program: the program puts its lock right
+// (nothing of a folder's contents or of a link's target is lost), and a later start that comes
+// meanwhile reaches it at its socket and ends with its answer.
+TEST(ProgramChannel, WhateverReplacesTheLockUnderTheProgramIsPutRightAndALaterStartReachesTheProgram) {
     testsupport::qtApplication();
     const RuntimeFolder runtime;
     const LockFolder data;
@@ -753,32 +810,11 @@ TEST(ProgramChannel, ALockReplacedByAFolderOrASymbolicLinkIsPutRightAndALaterSta
     ASSERT_TRUE(serving.listens());
     auto& first = serving.start;
     auto& program = serving.channel;
-    const auto file = data.file();
     const auto target = data.path() / "target";
-    std::ofstream(target) << "kept";
-    const struct {
-        const char* name;
-        std::function<void()> replace;
-        std::string logged;
-    } cases[]{
-        {"an empty folder", [&] { fs::remove(file); fs::create_directory(file); },
-         "warning|The program lock " + file.string() + " was an empty folder: removed"},
-        {"a folder with contents",
-         [&] {
-             fs::remove(file);
-             fs::create_directory(file);
-             std::ofstream(file / "note") << "mine";
-         },
-         "warning|The program lock " + file.string() + " was a folder with contents: moved to "},
-        {"a symbolic link", [&] { fs::remove(file); fs::create_symlink(target, file); },
-         "warning|The program lock " + file.string() + " was a symbolic link: removed (what it named was left as it is)"},
-        {"a dangling symbolic link", [&] { fs::remove(file); fs::create_symlink(data.path() / "nowhere", file); },
-         "warning|The program lock " + file.string() + " was a symbolic link: removed (what it named was left as it is)"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : lockOccupants(data.file(), target)) {
         SCOPED_TRACE(c.name);
         auto log = channelLog();
-        c.replace();
+        c.put();
         // A later start at once, before the program has looked at its lock.
         const auto later = whileServing([] { return ProgramChannel::claim({"velorametrics", "a.vlr"}, 5s, 5s); });
         EXPECT_EQ(later.answer, (ProgramAnswer{0, "heard a.vlr"}));
@@ -791,39 +827,58 @@ TEST(ProgramChannel, ALockReplacedByAFolderOrASymbolicLinkIsPutRightAndALaterSta
         ASSERT_TRUE(holder);
         EXPECT_EQ(holder->process, ::getpid());
         EXPECT_EQ(holder->socket, program.path());
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data.file())));
         EXPECT_TRUE(ProgramLock::tryTake(data.path()).heldElsewhere()) << "held again";
         EXPECT_EQ(first.lock.keep(), std::nullopt);
-        const auto entries = log.entries();
-        EXPECT_TRUE(std::any_of(entries.begin(), entries.end(),
-                                [&](const std::string& entry) { return entry.starts_with(c.logged); }))
-            << testing::PrintToString(entries);
+        EXPECT_TRUE(loggedAsStart(log, c.logged));
     }
-    // Nothing of what stood in the lock's place is lost.
-    std::string kept;
-    std::ifstream(target) >> kept;
-    EXPECT_EQ(kept, "kept");
-    std::size_t movedAside = 0;
-    for (const auto& entry : fs::directory_iterator(data.path()))
-        if (entry.path().filename().string().starts_with("velorametrics.lock.folder-")) {
-            ++movedAside;
-            EXPECT_TRUE(fs::exists(entry.path() / "note"));
-        }
-    EXPECT_EQ(movedAside, 1u);
+    expectNothingOfTheOccupantsLost(data.path(), target);
+}
 
-    // With no program that puts it right (none listens), a later start gives up after a moment,
-    // saying why, and starts no program.
-    first.lock = {};
-    program.end(nullptr);
-    fs::remove(file);
-    fs::create_directory(file);
-    const auto started = std::chrono::steady_clock::now();
-    const auto alone = ProgramChannel::claim({"velorametrics"}, 5s, 5s);
-    ASSERT_TRUE(alone.answer);
-    EXPECT_EQ(alone.answer->status, 1);
-    EXPECT_EQ(alone.answer->message, "Velorametrics cannot tell whether it runs already for this user: the program "
-                                     "lock " + file.string() + " cannot be made: Is a directory. No program was started.");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+// Whatever is no regular file in the lock's place before a start, with no program running, keeps
+// no start out: after the moment a running program would take to put it right, the start clears
+// the place as that program would (a full folder is moved aside, whole) and is the program.
+TEST(ProgramChannel, WhateverLiesInTheLockPlaceBeforeAStartIsClearedAndTheStartIsTheProgram) {
+    testsupport::qtApplication();
+    const RuntimeFolder runtime;
+    const LockFolder data;
+    const auto file = data.file();
+    const auto target = data.path() / "target";
+    for (const auto& c : lockOccupants(file, target)) {
+        SCOPED_TRACE(c.name);
+        auto log = channelLog();
+        c.put();
+        // A short wait: the moment left to a running program to put its lock right is no longer.
+        const auto started = std::chrono::steady_clock::now();
+        auto start = ProgramChannel::claim({"velorametrics", "a.vlr"}, 200ms, 5s);
+        EXPECT_GE(std::chrono::steady_clock::now() - started, 200ms) << "a running program was given its moment";
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
+        EXPECT_EQ(start.answer, std::nullopt) << start.answer->message;
+        ASSERT_TRUE(start.lock.held());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
+        EXPECT_EQ(ProgramLock::holder(data.path())->process, ::getpid());
+        EXPECT_TRUE(loggedAsStart(log, c.logged));
+        start.lock = {};
+    }
+    expectNothingOfTheOccupantsLost(data.path(), target);
+
+    // A place that cannot be cleared (a full folder in a folder the user may not write) starts no
+    // program, and says why.
+    if (::geteuid() != 0) {
+        fs::remove(file);
+        fs::create_directory(file);
+        std::ofstream(file / "note") << "mine";
+        fs::permissions(data.path(), fs::perms::owner_read | fs::perms::owner_exec);
+        const auto stuck = ProgramChannel::claim({"velorametrics"}, 200ms, 5s);
+        fs::permissions(data.path(), fs::perms::owner_all);
+        ASSERT_TRUE(stuck.answer);
+        EXPECT_EQ(stuck.answer->status, 1);
+        EXPECT_EQ(stuck.answer->message, "Velorametrics cannot start: the program lock " + file.string() +
+                                             " is a folder, which cannot be moved aside: Permission denied. Later "
+                                             "starts could not find the program; no program was started.");
+        EXPECT_FALSE(stuck.lock.held());
+        EXPECT_TRUE(fs::exists(file / "note"));
+    }
 }
 
 // A request that reached the program as it ends, not yet carried out, is answered at once that

@@ -76,6 +76,8 @@ waitForSocket() {
 # process $1 and the socket it listens at.
 lockSays() {
     for _ in $(seq 1 30); do
+        # Nothing that is no file is read: a FIFO in the lock's place would keep the reader waiting.
+        [ -f "$(lockFile)" ] || { sleep 0.1; continue; }
         grep -qx "pid $1" "$(lockFile)" 2>/dev/null && grep -q "^socket /" "$(lockFile)" 2>/dev/null && return 0
         sleep 0.1
     done
@@ -253,6 +255,32 @@ firstStartAnswered() {
     kill -0 "$start" 2>/dev/null && { kill "$start"; echo "the program ran on" >>"$scratch/door.err"; }
     wait "$start"
 }
+# One try of a later start whose project's reading the program's quit or the window's close ($1
+# names which) cuts short; its status.
+cutShort() {
+    setsid "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+    local served=$! first window w shown
+    pids+=($served)
+    first=$(programWindows "$served" 1) || { echo "no document window showed" >>"$scratch/door.err"; return 99; }
+    waitForSocket
+    timeout 60 "$program" "$scratch/many.vlr" >"$scratch/door.out" 2>"$scratch/door.err" &
+    local later=$!
+    for _ in $(seq 1 600); do
+        shown=$(xdotool search --all --onlyvisible --pid "$served" --name "^Sample campaign" 2>/dev/null | head -1)
+        [ -n "$shown" ] && break
+        sleep 0.02
+    done
+    [ -n "$shown" ] || { echo "the project's window did not show" >>"$scratch/door.err"; return 99; }
+    if [ "$1" = "later start, loading cut short by a quit" ]; then pressIn "$shown" ctrl+q; else pressIn "$shown" ctrl+w; fi
+    wait "$later"
+    local status=$?
+    if [ "$1" = "later start, loading cut short by a quit" ]; then
+        endOf "$served" 30 >/dev/null || echo "the program did not end by itself" >>"$scratch/door.err"
+    else
+        [ "$(running "$served")" = 1 ] || echo "the program ended" >>"$scratch/door.err"
+    fi
+    return $status
+}
 door() {
     case $1 in
     "unwritable lock")
@@ -314,7 +342,7 @@ door() {
         grep -q "The program lock .* \(written\|taken\) again" "$scratch/program.err" ||
             echo "the program did not say it wrote its lock again" >>"$scratch/door.err"
         return $status ;;
-    "lock replaced by a folder" | "lock replaced by a symlink")
+    "lock replaced by a folder" | "lock replaced by a symlink" | "lock replaced by a FIFO")
         # A later start at once, before the program has put its lock right, reaches it at its
         # socket; the program puts the lock right, and one that finds it by the lock alone (no
         # runtime folder) reaches it too. No second program starts.
@@ -327,6 +355,7 @@ door() {
         case $1 in
         "lock replaced by a folder") mkdir "$(lockFile)" && : >"$(lockFile)/kept" ;;
         "lock replaced by a symlink") : >"$HOME/target" && ln -s "$HOME/target" "$(lockFile)" ;;
+        "lock replaced by a FIFO") : >"$HOME/target" && mkfifo "$(lockFile)" ;;
         esac
         timeout 60 "$program" --open-window about >"$scratch/door.out" 2>"$scratch/door.err"
         local status=$?
@@ -338,6 +367,95 @@ door() {
         [ -e "$HOME/target" ] || ls "$(dirname "$(lockFile)")"/velorametrics.lock.folder-*/kept >/dev/null 2>&1 ||
             echo "what stood in the lock's place was lost" >>"$scratch/door.err"
         return $status ;;
+    "empty folder in the lock's place" | "full folder in the lock's place" | "symlink in the lock's place" | "FIFO in the lock's place")
+        # Before any start, with no program running: the start clears the place as a running
+        # program would (a full folder is moved aside, whole), is the program, and a later start
+        # reaches it.
+        mkdir -p "$(dirname "$(lockFile)")"
+        : >"$HOME/target"
+        case $1 in
+        "empty folder in the lock's place") mkdir "$(lockFile)" ;;
+        "full folder in the lock's place") mkdir "$(lockFile)" && : >"$(lockFile)/kept" ;;
+        "symlink in the lock's place") ln -s "$HOME/target" "$(lockFile)" ;;
+        "FIFO in the lock's place") mkfifo "$(lockFile)" ;;
+        esac
+        setsid "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+        local served=$!
+        pids+=($served)
+        lockSays "$served" || lockSays "$served" ||
+            { echo "the start did not take the lock: $(ls -la "$(lockFile)" 2>&1) $(cat "$scratch/program.err")" >>"$scratch/door.err"; return 99; }
+        timeout 60 "$program" --open-window about >"$scratch/door.out" 2>"$scratch/door.err"
+        local status=$?
+        [ "$(running "$served")" = 1 ] || echo "the program ended" >>"$scratch/door.err"
+        [ -f "$(lockFile)" ] && [ ! -L "$(lockFile)" ] || echo "the lock is no file" >>"$scratch/door.err"
+        [ -e "$HOME/target" ] || echo "what the link named was lost" >>"$scratch/door.err"
+        if [ "$1" = "full folder in the lock's place" ]; then
+            ls "$(dirname "$(lockFile)")"/velorametrics.lock.folder-*/kept >/dev/null 2>&1 ||
+                echo "the folder in the lock's place was lost" >>"$scratch/door.err"
+        fi
+        return $status ;;
+    "later start, loading cut short by a quit" | "later start, loading cut short by a close")
+        # A later start's project is still being read when the program quits, or its window is
+        # closed: its spectra were not read, and the start ends with 1 and says so.
+        if [ ! -e "$scratch/many.vlr" ]; then
+            "$makeDataSet" "$scratch/many.h5" 20000 >/dev/null 2>&1 &&
+                "$makeProject" "$scratch/many.h5" "$scratch/many.vlr" >/dev/null 2>&1 ||
+                { echo "no project of 20,000 spectra" >>"$scratch/door.err"; return 99; }
+            rm -f "$scratch/many.h5"
+        fi
+        # The key goes as soon as the project's window shows; a try whose spectra were all read
+        # before it (the program logs the project's summary then) cut nothing short, and is made
+        # again.
+        local try status
+        for try in 1 2 3 4 5; do
+            cutShort "$1"
+            status=$?
+            [ "$status" = 0 ] && grep -q "Project: Sample campaign generated" "$scratch/program.err" && { endStarted; continue; }
+            return $status
+        done
+        echo "the spectra were read before every key" >>"$scratch/door.err"
+        return 99 ;;
+    "command lines, first and later start")
+        # One answer for one command line, whether the start is the program (here the start-up
+        # check, which runs a program of its own and ends) or hands it to a running one.
+        setsid "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
+        local served=$!
+        pids+=($served)
+        waitForSocket
+        echo "not a database" >"$scratch/not-a-database.vlr"
+        local line expected first later
+        local lines=(
+            "2|--spectrum 5E0A5E6A-0F43-4A8E-9D3B-2C7F1E0A4B5D"
+            "2|--project 8C1B5E6A-0F43-4A8E-9D3B-2C7F1E0A4B5D"
+            "2|--bogus"
+            "1|--open-statistics lineAreaSpeedDependence --project 8C1B5E6A-0F43-4A8E-9D3B-2C7F1E0A4B5D"
+            "1|--import-data referenceDatabase --file $scratch/missing.sqlite"
+            "1|--import-data referenceDatabase --file $scratch/not-a-database.vlr"
+            "0|--open-window about"
+            "0|-name velo -title Velorametrics -testability --reverse"
+        )
+        for entry in "${lines[@]}"; do
+            IFS='|' read -r expected line <<<"$entry"
+            # shellcheck disable=SC2086
+            timeout 60 "$program" --check-startup $line >"$scratch/first.out" 2>"$scratch/first.err"
+            first=$?
+            # shellcheck disable=SC2086
+            timeout 60 "$program" $line >"$scratch/later.out" 2>"$scratch/later.err"
+            later=$?
+            [ "$first" = "$expected" ] && [ "$later" = "$expected" ] || {
+                echo "\"$line\": the first start ended with $first ($(grep -v "^Start-up check" "$scratch/first.err" | tail -3)), the later start with $later ($(cat "$scratch/later.err")), not $expected" >>"$scratch/door.err"
+                return 99
+            }
+            if [ "$expected" = 1 ]; then
+                # The same words at both.
+                grep -qF -- "$(cat "$scratch/later.err")" "$scratch/first.err" ||
+                    { echo "\"$line\": the first start said $(cat "$scratch/first.err"), the later start $(cat "$scratch/later.err")" >>"$scratch/door.err"; return 99; }
+            fi
+            echo "$line: $first and $later" >>"$scratch/door.out"
+            cat "$scratch/later.err" >>"$scratch/door.err"
+        done
+        [ "$(running "$served")" = 1 ] || { echo "the program ended" >>"$scratch/door.err"; return 99; }
+        return 0 ;;
     "--open-statistics before a spectrum is selected" | "--open-statistics of a project without spectra")
         # A project being read: the request waits for its first spectrum and opens the window. A
         # new project has none: the request ends with 1 and says why.
@@ -385,8 +503,8 @@ door() {
     "first start, missing file") firstStartAnswered "$scratch/missing.vlr" ;;
     "first start, damaged project") firstStartAnswered "$scratch/damaged.vlr" ;;
     "first start, damaged and good project")
-        # The good project's window stays, and the start did its work with it: its status at
-        # the end is 0, the damaged one having been told of.
+        # The good project's window stays, and the start did its work with it; its status at the
+        # end is 1, as a later start with the same files is answered: one did not open.
         setsid "$program" "$scratch/damaged.vlr" "$scratch/run.vlr" >"$scratch/door.out" 2>"$scratch/door.err" &
         local start=$!
         pids+=($start)
@@ -423,6 +541,14 @@ doors=(
     "lock removed|0||30"
     "lock replaced by a folder|0||30"
     "lock replaced by a symlink|0||30"
+    "lock replaced by a FIFO|0||30"
+    "empty folder in the lock's place|0||30"
+    "full folder in the lock's place|0||30"
+    "symlink in the lock's place|0||30"
+    "FIFO in the lock's place|0||30"
+    "later start, loading cut short by a quit|1|velorametrics: $scratch/many.vlr: The spectra of the file were not all read: their window was closed.|90"
+    "later start, loading cut short by a close|1|velorametrics: $scratch/many.vlr: The spectra of the file were not all read: their window was closed.|90"
+    "command lines, first and later start|0|No reference database was imported from $scratch/not-a-database.vlr: |200"
     "--open-statistics before a spectrum is selected|0||60"
     "--open-statistics of a project without spectra|1|velorametrics: The Ion Cluster Sequence window did not open: it shows one spectrum, and none is named or selected in the project|60"
     "no session bus|0|Start-up check: a document window opened.|60"
@@ -432,7 +558,7 @@ doors=(
     "relative file to open, current folder gone|2|velorametrics: the file to open \"project.vlr\" cannot be found from the current folder (No such file or directory)|5"
     "first start, missing file|1|velorametrics: $scratch/missing.vlr: The file \"$scratch/missing.vlr\" does not exist.|60"
     "first start, damaged project|1||60"
-    "first start, damaged and good project|0||60"
+    "first start, damaged and good project|1||60"
 )
 round=0
 for entry in "${doors[@]}"; do

@@ -36,20 +36,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& arguments) {
     // A file is opened by its whole path, which a later start hands to the running program: one
     // whose whole path cannot be had is refused now, not when its window would open.
     for (const auto& file : commandLine.files) absoluteCommandLinePath("the file to open", file.string());
-    // The intent options are checked now, before any window opens. A spectrum can be found only
-    // once its project is open, so here only its form is checked.
-    std::vector<std::string> checked;
-    for (std::size_t i = 0; i < intentArguments.size(); ++i) {
-        if (intentArguments[i] == "--spectrum" && i + 1 < intentArguments.size()) {
-            if (!platform::UUID::fromString(intentArguments[i + 1]))
-                throw IntentCommandLineError("--spectrum needs a UUID such as 8C1B5E6A-0F43-4A8E-9D3B-2C7F1E0A4B5D, not \"" +
-                                             intentArguments[i + 1] + "\"");
-            ++i;
-            continue;
-        }
-        checked.push_back(intentArguments[i]);
-    }
-    intentFromCommandLine(checked, nullptr);
+    // The intent options are checked now, whole, before any window opens: a start refuses what the
+    // running program would refuse. Projects and spectra can be found only once they are open, so
+    // here only their form is checked.
+    intentFromCommandLine(intentArguments, nullptr);
     return commandLine;
 }
 
@@ -61,7 +51,8 @@ std::string commandLineHelp() {
            "  -h, --help         Show this help and quit\n"
            "  --version          Show the version and quit\n"
            "  --check-startup    Start, open a new document window and quit (exit status 0 when\n"
-           "                     the window was shown)\n"
+           "                     the window was shown and the files and request given did\n"
+           "                     their work)\n"
            "  --                 Every argument after it is a file to open\n"
            "Qt's own options (-platform NAME, -style NAME, -reverse, ...) go to Qt.\n"
            "\n" +

@@ -2,6 +2,10 @@
 
 #include <fmt/format.h>
 
+#include "Platform/Concurrency/Task.hpp"
+#include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/TextDecoding.hpp"
+#include "Velorametrics/Core/Application/AppDatabase.hpp"
 #include "Velorametrics/Core/Import/ImportDataIntent.hpp"
 #include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
 #include "Velorametrics/Core/Intents/WindowIntents.hpp"
@@ -34,6 +38,12 @@ namespace {
 /// Tells whoever waits for the posting that its window did not open, and why.
 void openedNothing(const AppIntentService::HandledIntent& handled, std::string why) {
     if (const auto outcome = handled.outcome.lock()) outcome->fail(std::move(why));
+}
+
+/// The text as a sentence: with a full stop unless it ends with one of its own.
+std::string asSentence(std::string text) {
+    if (!text.empty() && text.back() != '.' && text.back() != '!' && text.back() != '?') text += '.';
+    return text;
 }
 
 std::string projectName(const std::optional<ProjectEntity>& project) {
@@ -75,12 +85,33 @@ void VelorametricsAppScene::openWindowForIntent(const AppIntentService::HandledI
     } else if (AppIntentService::intentAs<OpenAboutIntent>(handled)) {
         opener_.openWindow(rawValue(AppWindows::aboutView));
     } else if (const auto* intent = AppIntentService::intentAs<ImportDataIntent>(handled)) {
-        if (intent->source == ImportDataSource::referenceDatabase) {
-            preferences_.setPendingRessourceUpdate(true);
-            appModel_.needsToFetchResources.send(true);
-            opener_.openWindow(rawValue(AppWindows::fetchRessources));
-        }
+        if (intent->source != ImportDataSource::referenceDatabase) return;
+        if (!intent->file) return askForResourceUpdate();
+        // A file named with the request is read before anything is asked for: one that is missing
+        // or is no reference database fails the request, saying why, and changes nothing. The
+        // reading runs on a worker; whoever waits keeps waiting until it is done.
+        const auto file = intent->file->url;
+        auto outcome = handled.outcome.lock();
+        auto reading = platform::startTask(platform::workerExecutor(), [file](std::stop_token stop) {
+            platform::checkCancellation(stop);
+            AppDatabase::openDownloadedDatabase(file);
+        });
+        reading.onCompletion([this, alive = std::weak_ptr<bool>(alive_), file,
+                              outcome = std::move(outcome)](const platform::TaskResult<void>& result) {
+            if (!alive.lock()) return;
+            if (result.succeeded()) return askForResourceUpdate();
+            const auto why = platform::errorDescription(result.error(), "Unknown error");
+            if (outcome)
+                outcome->fail(fmt::format("No reference database was imported from {}: {}",
+                                          platform::escapeInvalidUTF8(file.native()), asSentence(why)));
+        });
     }
+}
+
+void VelorametricsAppScene::askForResourceUpdate() {
+    preferences_.setPendingRessourceUpdate(true);
+    appModel_.needsToFetchResources.send(true);
+    opener_.openWindow(rawValue(AppWindows::fetchRessources));
 }
 
 } // namespace velorametrics

@@ -9,6 +9,7 @@
 // Main thread only.
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -41,8 +42,9 @@ public:
     /// catalog intent (its locator's window), the line types database intent, the statistics
     /// intent (its locator's window), the open-window intent (the window of `appWindow(type)`),
     /// the about intent (the about window) and a reference-database import (the pending update
-    /// is recorded and the resource download window opens). Intents without a locator and all
-    /// others open nothing.
+    /// is recorded and the resource download window opens; a file named with it is read first,
+    /// on a worker, and one that is missing or no reference database fails the request and
+    /// changes nothing). Intents without a locator and all others open nothing.
     void openWindowForIntent(const AppIntentService::HandledIntent& handled);
 
     bool didOpen() const noexcept { return didOpen_; }
@@ -50,6 +52,8 @@ public:
 private:
     /// Dispatches the current posting, then clears it.
     void handledIntentDidChange();
+    /// Records the pending resource update and opens the resource download window.
+    void askForResourceUpdate();
 
     VelorametricsAppModel& appModel_;
     PreferenceManager& preferences_;
@@ -57,6 +61,8 @@ private:
     WindowOpener opener_;
     bool didOpen_ = false;
     platform::Cancellable subscription_;
+    /// Tells a reading that ends after the scene has gone not to touch it.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace velorametrics

@@ -92,19 +92,25 @@ std::optional<int> intentOptionValueCount(std::string_view argument) {
 
 /// The program's own options, which stand alone.
 constexpr std::string_view programOptions[]{"--help", "-h", "--version", "--check-startup"};
-/// QGuiApplication's and QApplication's documented options: those that take the next argument
-/// as their value, those that stand alone, and those written with their value after "=".
-constexpr std::string_view qtOptionsWithValue[]{"-platform",    "-platformpluginpath", "-platformtheme",
-                                                "-plugin",      "-qmljsdebugger",      "-qwindowgeometry",
-                                                "-qwindowicon", "-qwindowtitle",       "-session",
-                                                "-display",     "-geometry",           "-style",
-                                                "-stylesheet"};
-constexpr std::string_view qtFlags[]{"-reverse", "-widgetcount", "-nograb", "-dograb", "-sync"};
+/// QGuiApplication's and QApplication's documented options, with those of the X11 platform: those
+/// that take the next argument as their value, those that stand alone, and those written with
+/// their value after "=".
+constexpr std::string_view qtOptionsWithValue[]{
+    "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qmljsdebugger", "-qwindowgeometry",
+    "-qwindowicon", "-qwindowtitle", "-session", "-display", "-geometry", "-title", "-icon", "-name", "-visual",
+    "-style", "-stylesheet"};
+constexpr std::string_view qtFlags[]{"-reverse", "-widgetcount", "-testability", "-nograb", "-dograb", "-sync"};
 constexpr std::string_view qtOptionsWithJoinedValue[]{"-qmljsdebugger=", "-session=", "-style=", "-stylesheet="};
 
 bool isQtOptionWithJoinedValue(std::string_view argument) {
     return std::any_of(std::begin(qtOptionsWithJoinedValue), std::end(qtOptionsWithJoinedValue),
                        [argument](std::string_view prefix) { return argument.starts_with(prefix); });
+}
+
+/// The argument as Qt reads it: Qt takes "--reverse" for "-reverse", and so every option of its
+/// own written with two dashes.
+std::string_view asQtSpelling(std::string_view argument) {
+    return argument.starts_with("--") ? argument.substr(1) : argument;
 }
 
 } // namespace
@@ -128,12 +134,12 @@ std::vector<ArgumentRole> readCommandLine(const std::vector<std::string>& argume
             roles.push_back(ArgumentRole::intentOption);
             // A missing value is the intent's to report.
             for (int v = 0; v < *values && i + 1 < arguments.size(); ++v, ++i) roles.push_back(ArgumentRole::intentValue);
-        } else if (contains(qtOptionsWithValue, argument)) {
+        } else if (contains(qtOptionsWithValue, asQtSpelling(argument))) {
             if (i + 1 >= arguments.size()) throw IntentCommandLineError(fmt::format("{} needs a value", argument));
             roles.push_back(ArgumentRole::qtOption);
             roles.push_back(ArgumentRole::qtValue);
             ++i;
-        } else if (contains(qtFlags, argument) || isQtOptionWithJoinedValue(argument)) {
+        } else if (contains(qtFlags, asQtSpelling(argument)) || isQtOptionWithJoinedValue(asQtSpelling(argument))) {
             roles.push_back(ArgumentRole::qtOption);
         } else if (argument == "-") {
             throw IntentCommandLineError("\"-\" names no file here (a project is not read from standard input); name "

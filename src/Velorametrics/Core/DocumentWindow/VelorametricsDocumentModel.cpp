@@ -90,6 +90,19 @@ platform::Alert VelorametricsDocumentModel::raiseAlert(const std::string& title,
     return raised;
 }
 
+namespace {
+
+/// What whoever waits for an import hears of one that was cancelled (its window closed, or a
+/// later import took its place): nothing was imported. The window shows no alert for it: the user
+/// ended it, or the window is gone.
+platform::Alert importCutShort() {
+    return platform::Alert("Failed to import H5 dataset!",
+                           std::string("The import was stopped before it ended: its window was closed, or another "
+                                       "import took its place."));
+}
+
+} // namespace
+
 void VelorametricsDocumentModel::createProject(
     std::optional<std::filesystem::path> file,
     std::function<void(std::optional<ImportedData>, const std::optional<platform::Alert>&)> completion) {
@@ -102,7 +115,7 @@ void VelorametricsDocumentModel::createProject(
         self->runImport(*file, [self, finish](std::optional<H5ImportData> result, std::exception_ptr error) {
             if (!result) {
                 if (error) return finish(std::nullopt, self->raiseAlert("Failed to import H5 dataset!", error, true));
-                return finish(std::nullopt);
+                return finish(std::nullopt, importCutShort());
             }
             // A document read from a file refuses the extracted project (and logs why); the
             // views reload all the same.
@@ -124,6 +137,7 @@ void VelorametricsDocumentModel::importData(ImportSource source, std::optional<s
         self->runImport(*file, [self, finish](std::optional<H5ImportData> result, std::exception_ptr error) {
             if (!result) {
                 if (error) return finish(self->raiseAlert("Failed to import H5 dataset!", error, false));
+                return finish(importCutShort());
             } else
                 self->presentImportSelectionDialog.send(
                     ImportedData{platform::UUID::random(), result->spectra, result->sumSpectra, result->project});

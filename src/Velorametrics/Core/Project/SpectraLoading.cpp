@@ -323,7 +323,18 @@ void SpectraLoading::whenEnded(Ended ended) {
         ended_.push_back(std::move(ended));
         return;
     }
-    if (!cancelled_ && ended) ended(failure_);
+    if (ended) ended(cancelled_ ? std::make_exception_ptr(SpectraLoadingCancelledError()) : failure_);
+}
+
+bool SpectraLoading::wasCancelled(const std::exception_ptr& error) {
+    if (!error) return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const SpectraLoadingCancelledError&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 void SpectraLoading::cancel() {
@@ -338,7 +349,13 @@ void SpectraLoading::cancel() {
     done_ = true;
     progress_ = nullptr;
     failed_ = nullptr;
-    ended_.clear();
+    // Taken first: a call may close what holds the loading. A loading that had ended called them
+    // already.
+    auto ended = std::exchange(ended_, {});
+    if (!cancelled_) return;
+    const auto cut = std::make_exception_ptr(SpectraLoadingCancelledError());
+    for (auto& call : ended)
+        if (call) call(cut);
 }
 
 SpectraLoading::Rest SpectraLoading::rest() {
@@ -363,7 +380,7 @@ std::vector<std::shared_ptr<const Spectrum>> SpectraLoading::Rest::wait(const st
         if (loading.error_) std::rethrow_exception(loading.error_);
         if (loading.refreshed_ != loading.total_) {
             if (stop.stop_requested()) throw platform::CancellationError();
-            throw platform::Error("the spectra of the file were not all read: their window was closed");
+            throw SpectraLoadingCancelledError();
         }
     }
     // Every run up to the end was written before `refreshed_` passed it, and no one writes them again.

@@ -37,12 +37,20 @@
 #include <mutex>
 #include <vector>
 
+#include "Platform/Foundation/Error.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 
 namespace velorametrics {
 
 class ClusterIonLookups;
 class LineTypeResolution;
+
+/// The loading was cancelled before every spectrum had joined: its window closed (by the user,
+/// or as the program quit). What waits for the opening's outcome hears it as such.
+class SpectraLoadingCancelledError : public platform::Error {
+public:
+    SpectraLoadingCancelledError() : Error("the spectra of the file were not all read: their window was closed") {}
+};
 
 class SpectraLoading : public std::enable_shared_from_this<SpectraLoading> {
 public:
@@ -54,7 +62,8 @@ public:
     using Failure = std::function<void(std::exception_ptr error)>;
 
     /// Called on the main thread, once, when the loading has ended: with no error once every
-    /// spectrum is in the project, with the decoding error when one could not be decoded.
+    /// spectrum is in the project, with the decoding error when one could not be decoded, with a
+    /// SpectraLoadingCancelledError when it was cancelled first.
     using Ended = std::function<void(std::exception_ptr error)>;
 
     /// The stored spectra of a file still to be decoded: `read(i)` decodes the i-th of `count`
@@ -82,7 +91,8 @@ public:
     /// every spectrum now; waits for a run the worker is refreshing. Nothing when cancelled
     /// already; throws the decoding error when a spectrum cannot be decoded (now or before).
     void finish();
-    /// Stops: a run being refreshed is dropped once done, the spectra not added are dropped.
+    /// Stops: a run being refreshed is dropped once done, the spectra not added are dropped, and
+    /// whoever waits for the end hears that it was cut short.
     void cancel();
 
     /// The spectra that have not joined the project yet, as they will join it: what a save
@@ -95,7 +105,8 @@ public:
         /// Waits, on any thread but the main one, until every spectrum left has been refreshed,
         /// and gives their snapshots in the file's order (none for a stored null). Throws the
         /// decoding error that stopped the loading, `platform::CancellationError` once `stop` is
-        /// requested, and a `platform::Error` when the loading was cancelled (its window went).
+        /// requested, and a SpectraLoadingCancelledError when the loading was cancelled (its
+        /// window went).
         std::vector<std::shared_ptr<const Spectrum>> wait(const std::stop_token& stop) const;
 
     private:
@@ -110,9 +121,12 @@ public:
     /// Cancels every loading of the process and waits, up to `bound`, until none of their work
     /// runs on a worker or waits for one. True when none is left. Main thread, at the end.
     static bool stopAllAndWait(std::chrono::milliseconds bound);
-    /// Calls `ended` when the loading ends (at once when it has ended); a loading cancelled
-    /// before it ends drops the call unmade. For whoever waits for the opening's outcome.
+    /// Calls `ended` when the loading ends (at once when it has ended), also when it is cancelled
+    /// before every spectrum joined: an opening cut short is no success. For whoever waits for
+    /// the opening's outcome.
     void whenEnded(Ended ended);
+    /// Whether an end's error says that the loading was cancelled (not that a spectrum failed).
+    static bool wasCancelled(const std::exception_ptr& error);
 
     /// The project the spectra join, read-only: only the loading itself adds them.
     std::shared_ptr<const Project> project() const noexcept { return project_; }

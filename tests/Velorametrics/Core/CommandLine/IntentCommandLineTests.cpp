@@ -206,6 +206,13 @@ TEST(IntentCommandLineForwarding, QtOptionsGoToQtAndWhatFollowsTheSeparatorIsAFi
         {{"-display", ":1", "-geometry", "640x480", "-session", "s", "-stylesheet", "q.qss", "-nograb", "b.vlr"},
          {"b.vlr"},
          {"-display", ":1", "-geometry", "640x480", "-session", "s", "-stylesheet", "q.qss", "-nograb"}},
+        // Qt's options of the X11 platform, and every one of Qt's written with two dashes, as Qt reads them.
+        {{"-name", "n", "-title", "t", "-icon", "i.png", "-visual", "TrueColor", "-testability", "c.vlr"},
+         {"c.vlr"},
+         {"-name", "n", "-title", "t", "-icon", "i.png", "-visual", "TrueColor", "-testability"}},
+        {{"--reverse", "--platform", "offscreen", "--style=fusion", "--qwindowtitle", "d.vlr", "e.vlr"},
+         {"e.vlr"},
+         {"--reverse", "--platform", "offscreen", "--style=fusion", "--qwindowtitle", "d.vlr"}},
         {{"--", "-", "--", "--help"}, {"-", "--", "--help"}, {}},
         {{"--open-about", "--", "--project", "p.vlr"}, {"--project", "p.vlr"}, {}},
     };
@@ -238,7 +245,15 @@ TEST(IntentCommandLineForwarding, QtOptionsGoToQtAndWhatFollowsTheSeparatorIsAFi
         {{"a.vlr", "-", "b.vlr"}, "\"-\" names no file here"},
         {{"-platform"}, "-platform needs a value"},
         {{"-bogus"}, "unknown option -bogus"},
-        {{"--reverse"}, "unknown option --reverse"},
+        {{"---reverse"}, "unknown option ---reverse"},
+        {{"--name"}, "--name needs a value"},
+        {{"-visual"}, "-visual needs a value"},
+        // An intent's parameter without its intent is refused whole, before any window opens, as
+        // the running program would refuse it from a later start.
+        {{"--check-startup", "--spectrum", "5E0A5E6A-0F43-4A8E-9D3B-2C7F1E0A4B5D"}, "--spectrum belongs to one of"},
+        {{"--spectrum", "5E0A5E6A-0F43-4A8E-9D3B-2C7F1E0A4B5D", "a.vlr"}, "--spectrum belongs to one of"},
+        {{"--project", "8C1B5E6A-0F43-4A8E-9D3B-2C7F1E0A4B5D"}, "--project belongs to one of"},
+        {{"--open-about", "--spectrum", "5E0A5E6A-0F43-4A8E-9D3B-2C7F1E0A4B5D"}, "--spectrum does not go with --open-about"},
     };
     for (const auto& c : refused) {
         Arguments arguments{"velorametrics"};

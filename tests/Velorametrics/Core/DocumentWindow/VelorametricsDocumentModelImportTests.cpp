@@ -54,15 +54,21 @@ TEST_F(DocumentModelImportTest, AnImportReportsItsProgressWhileItRuns) {
     EXPECT_EQ(fractions.back(), 0.5);
 }
 
+// Whoever waits for it (a later start's request) hears that nothing was imported, in words.
 TEST_F(DocumentModelImportTest, ACancelledImportPublishesNothingAndRaisesNoAlert) {
     const auto model = makeModel([](Model& m) {
         // The user's Cancel, while the file is read.
         platform::mainQueue()->execute([&m] { m.cancelImport(); });
     });
-    bool finished = false;
-    model->importData(Model::ImportSource::addH5Data, "run.h5", [&](auto) { finished = true; });
+    const std::string cutShort = "The import was stopped before it ended: its window was closed, or another import "
+                                 "took its place.";
+    std::optional<std::optional<platform::Alert>> finished;
+    model->importData(Model::ImportSource::addH5Data, "run.h5", [&](const auto& failure) { finished = failure; });
     executor->runUntilIdle();
-    EXPECT_TRUE(finished);
+    ASSERT_TRUE(finished);
+    ASSERT_TRUE(*finished) << "no success";
+    EXPECT_EQ((*finished)->title, "Failed to import H5 dataset!");
+    EXPECT_EQ((*finished)->message, cutShort);
     EXPECT_FALSE(model->presentImportSelectionDialog.value());
     EXPECT_FALSE(model->alert);
     EXPECT_FALSE(model->presentAlert.value());
@@ -70,11 +76,19 @@ TEST_F(DocumentModelImportTest, ACancelledImportPublishesNothingAndRaisesNoAlert
 
     // Creating a project from a file: cancelled, it neither alerts nor dismisses the window.
     std::optional<std::optional<ImportedData>> created;
-    model->createProject(std::filesystem::path("run.h5"), [&](std::optional<ImportedData> data, auto) { created = data; });
+    std::optional<platform::Alert> failure;
+    model->createProject(std::filesystem::path("run.h5"),
+                         [&](std::optional<ImportedData> data, const std::optional<platform::Alert>& failed) {
+                             created = data;
+                             failure = failed;
+                         });
     executor->runUntilIdle();
     ASSERT_TRUE(created);
     EXPECT_FALSE(*created);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->message, cutShort);
     EXPECT_FALSE(model->presentAlertAndDismiss.value());
+    EXPECT_FALSE(model->alert);
 }
 
 } // namespace

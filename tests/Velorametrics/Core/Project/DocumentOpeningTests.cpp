@@ -388,7 +388,7 @@ TEST_F(DocumentOpening, ASpectrumThatCannotBeReadStopsTheLoadAndIsNamed) {
 }
 
 // The end of a loading is heard once every spectrum is in, at once when it is over already;
-// a window closed before drops the call.
+// a window closed before is heard as a loading cut short, never as a success.
 TEST_F(DocumentOpening, WhoeverWaitsHearsTheEndOfTheLoadOnce) {
     const auto document = VelorametricsDocument::open(file_.bytes);
     const auto model = openWindow(document);
@@ -407,11 +407,25 @@ TEST_F(DocumentOpening, WhoeverWaitsHearsTheEndOfTheLoadOnce) {
     const auto closing = openWindow(closed);
     auto held = std::make_shared<int>(0);
     const std::weak_ptr<int> share = held;
+    EndsHeard cut, cutLater;
+    closed->loading()->whenEnded(cut.call());
     closed->loading()->whenEnded([held = std::move(held)](std::exception_ptr) { ++*held; });
     runUntilListed(*closing);
     closing->close();
+    EXPECT_EQ(cut.count, 1) << "heard as the window closes";
+    EXPECT_EQ(cut.error, "the spectra of the file were not all read: their window was closed");
     settle();
-    EXPECT_TRUE(share.expired()) << "the call was dropped, not kept";
+    EXPECT_EQ(cut.count, 1);
+    EXPECT_TRUE(share.expired()) << "the call was made once and let go";
+    closed->loading()->whenEnded(cutLater.call());
+    EXPECT_EQ(cutLater.count, 1);
+    EXPECT_EQ(cutLater.error, cut.error);
+    // A loading that had ended hears nothing more when its window closes.
+    EndsHeard none;
+    document->loading()->cancel();
+    document->loading()->whenEnded(none.call());
+    EXPECT_EQ(none.count, 1);
+    EXPECT_EQ(none.error, "");
 }
 
 TEST_F(DocumentOpening, TheIsotopologuesOfAnOlderDocumentGetTheirMainTypesClusterIonOnceLoaded) {
