@@ -158,6 +158,8 @@ TEST_F(SaveFileDialog, DialogsHandOnWhatTheyRememberOffTheMainThread) {
     EXPECT_EQ(openedIn.toStdString(), folder_.path.string());
     EXPECT_EQ(contentOf(qtFile), qtBefore);
     executor->runUntilIdle();
+}
+
 // Qt reads a name beginning with ":" as one of its resources' paths, which are no place on disk:
 // such a name is a file's like any other, written inside the folder the dialog shows.
 TEST_F(SaveFileDialog, ANameBeginningWithAColonIsWrittenInTheFolderShown) {
