@@ -690,16 +690,20 @@ void AppDatabase::connect(const std::optional<fs::path>& url) {
     try {
         // No create flag: a missing file is no database to connect to.
         connection = referencedatabase::openConnection(*path, false, false);
+        // The update writes through a connection of its own; a statement arriving while it
+        // commits (or while another program switches the file's journal) waits for it instead of
+        // failing.
+        sqlite3_busy_timeout(connection->getHandle(), 10'000);
         // SQLite reads the header lazily: a file that is no database fails here.
         referencedatabase::execute(*connection, "SELECT count(*) FROM sqlite_master");
         // Readers and the writer go on side by side: a window's commit never waits for another
         // program that reads the database. The mode stays with the file; every copy of it is
-        // made through SQLite, which reads the log with the file.
-        if (const auto kept = referencedatabase::useWriteAheadLog(*connection))
-            logger().notice("The reference database {} keeps its rollback journal for now: {}", path->string(), *kept);
-        // The update writes through a connection of its own; a statement arriving while it
-        // commits waits for it instead of failing.
-        sqlite3_busy_timeout(connection->getHandle(), 10'000);
+        // made through SQLite, which reads the log with the file. Only the user's own database:
+        // a file a caller names (a tool's, a test's, the build's shipped one) keeps its journal,
+        // since others may read or copy it as a plain file.
+        if (!url || *url == AppInfo::referenceDatabaseURL())
+            if (const auto kept = referencedatabase::useWriteAheadLog(*connection))
+                logger().notice("The reference database {} keeps its rollback journal for now: {}", path->string(), *kept);
     } catch (const std::exception& error) {
         logger().error("Failed to connect DB at {}: {}", path->string(), error.what());
         throw ReferenceDatabaseError::noDataBaseConnection();
