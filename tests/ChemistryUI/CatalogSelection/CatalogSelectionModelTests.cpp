@@ -105,6 +105,7 @@ TYPED_TEST(CatalogSelectionModelTest, CopyStoresANewCatalogUnderTheCopysNameAndP
     using K = TypeParam;
     const auto water = this->database.template store<K>("Water");
     auto model = this->modelOn(water);
+    const auto other = this->modelOn(water);
     testing::CatalogNotifications<K> notifications;
     this->loads.clear();
     model->copyCatalog([](K&) { ADD_FAILURE() << "an unchanged source is not saved"; });
@@ -128,7 +129,11 @@ TYPED_TEST(CatalogSelectionModelTest, CopyStoresANewCatalogUnderTheCopysNameAndP
     EXPECT_EQ(model->catalog()->revision(), this->stored(baseline->uuid())->revision());
     ASSERT_EQ(this->loads.size(), 1u) << "the copy is loaded back from storage";
     EXPECT_EQ(this->loads.front(), model->catalog());
-    EXPECT_TRUE(notifications.posted().empty()) << "nothing is announced for a new catalog";
+    // The new catalog is announced as changed: the other windows' pickers list it.
+    EXPECT_EQ(notifications.names(), std::vector<std::string>{"did"});
+    EXPECT_EQ(notifications.posted().back().uuid, model->catalog()->uuid());
+    EXPECT_EQ(names(other->catalogMapping()), (std::vector<std::string>{"Water", "Water Copy"}));
+    EXPECT_EQ(other->catalogID.value(), water->uuid());
     EXPECT_EQ(this->stored(water->uuid())->name(), "Water");
     EXPECT_EQ(this->log.entries().back(), "info|Copied " + std::string(K::displayName) + " Water (" +
                                               water->uuid().uuidString() + ")");
