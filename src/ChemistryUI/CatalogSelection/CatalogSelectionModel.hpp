@@ -32,6 +32,7 @@
 #include "ChemistryUI/CatalogSelection/CatalogCommandTexts.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogSelectionState.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
+#include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
@@ -78,17 +79,26 @@ public:
         }
         // The picker lists the catalogs as stored: a rename or a new catalog in another window
         // shows. A list that cannot be read stays as it was read last.
+        // The list is read after the notice, on the main queue: a poster may hold the database
+        // while it posts.
         listObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
-            K::didChangeNotification(), [this](const platform::Notification& notice) {
+            K::didChangeNotification(), [this, alive = std::weak_ptr<bool>(alive_)](const platform::Notification& notice) {
                 // The model's own writes refresh the list themselves.
                 const auto* written = std::any_cast<std::shared_ptr<K>>(&notice.object);
                 if (written && *written && *written == catalog_) return;
-                try {
-                    catalogMapping_ = sortedList();
-                } catch (const std::exception&) {
-                    return;
-                }
-                objectWillChange.send({});
+                auto refresh = [this, alive] {
+                    if (!alive.lock()) return;
+                    try {
+                        catalogMapping_ = sortedList();
+                    } catch (const std::exception&) {
+                        return;
+                    }
+                    objectWillChange.send({});
+                };
+                if (const auto queue = platform::installedMainQueue())
+                    queue->execute(std::move(refresh));
+                else
+                    refresh(); // a tool or a test without a main queue
             });
     }
     CatalogSelectionModel(const CatalogSelectionModel&) = delete;
@@ -313,6 +323,7 @@ private:
 
     CatalogCommandTexts texts_;
     std::shared_ptr<K> catalog_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     platform::Cancellable listObserver_;
 };
 

@@ -13,6 +13,7 @@
 #include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
 #include "ChemistryUI/Kit/ChemistryUIInfo.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
+#include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
@@ -75,7 +76,7 @@ ClusterCatalogViewModel::ClusterCatalogViewModel(std::optional<platform::UUID> c
     subscriptions_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
         ClusterTypeLibrary::didChangeNotification(), [this](const platform::Notification& notice) {
             // The picker lists the catalogs as stored: a rename or a new catalog elsewhere shows.
-            refreshCatalogLists();
+            refreshCatalogListsLater();
             const auto* saved = std::any_cast<std::shared_ptr<ClusterTypeLibrary>>(&notice.object);
             if (saved && *saved && clusterCatalog_ && *saved != clusterCatalog_ &&
                 (*saved)->uuid() == clusterCatalog_->uuid() && !catalogDidChange.value())
@@ -83,7 +84,19 @@ ClusterCatalogViewModel::ClusterCatalogViewModel(std::optional<platform::UUID> c
         }));
     subscriptions_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
         chemistry::LineTypeLibrary::didChangeNotification(),
-        [this](const platform::Notification&) { refreshCatalogLists(); }));
+        [this](const platform::Notification&) { refreshCatalogListsLater(); }));
+}
+
+void ClusterCatalogViewModel::refreshCatalogListsLater() {
+    // After the notice, on the main queue: a poster may hold the database while it posts.
+    auto refresh = [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) self->refreshCatalogLists();
+    };
+    if (const auto queue = platform::installedMainQueue())
+        queue->execute(std::move(refresh));
+    else
+        refresh(); // a tool or a test without a main queue
+
 }
 
 void ClusterCatalogViewModel::refreshCatalogLists() {

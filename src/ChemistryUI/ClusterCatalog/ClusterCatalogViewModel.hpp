@@ -178,8 +178,9 @@ private:
     /// The type this window is writing now, whose notice its own write answers.
     std::optional<platform::UUID> writing_;
     std::vector<platform::Cancellable> subscriptions_;
-    /// Reads the pickers' catalog lists anew.
+    /// Reads the pickers' catalog lists anew; Later: on the main queue, unless the model is gone.
     void refreshCatalogLists();
+    void refreshCatalogListsLater();
 };
 
 } // namespace chemistryui

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 #include <exception>
+#include <functional>
 
 #include "Chemistry/Catalogs/CatalogRecord.hpp"
 #include "Chemistry/Catalogs/CatalogSource.hpp"
@@ -34,6 +35,14 @@ template <typename Read> chemistry::CatalogList listOrEmpty(Read read) {
         lineCatalogLog().warning("Failed to read the catalog list: {}", error.what());
         return {};
     }
+}
+
+/// Runs `task` on the main queue; at once where none is installed (a tool, a test).
+void afterNotice(std::function<void()> task) {
+    if (const auto queue = platform::installedMainQueue())
+        queue->execute(std::move(task));
+    else
+        task();
 }
 
 bool listed(const chemistry::CatalogList& list, const platform::UUID& id) {
@@ -84,21 +93,27 @@ void LineCatalogViewModel::subscribe() {
     // catalog as stored, under its stored name. A window with edits keeps them; its own save puts
     // them onto the stored list. The pickers list the catalogs as stored: a rename or a new
     // catalog elsewhere shows.
+    // Both read the database after the notice, on the main queue: a poster may hold the database
+    // while it posts.
     auto& center = platform::NotificationCenter::defaultCenter();
     subscriptions.push_back(
         center.addObserver(LineTypeLibrary::didChangeNotification(), [weak](const platform::Notification& notice) {
-            const auto self = weak.lock();
-            if (!self) return;
-            self->refreshCatalogLists();
-            const auto* saved = std::any_cast<std::shared_ptr<LineTypeLibrary>>(&notice.object);
-            if (saved && *saved && self->lineCatalog && *saved != self->lineCatalog &&
-                (*saved)->uuid() == self->lineCatalog->uuid() && !self->catalogDidChange.value())
-                self->showSavedCatalog();
+            const auto* posted = std::any_cast<std::shared_ptr<LineTypeLibrary>>(&notice.object);
+            afterNotice([weak, saved = posted ? *posted : nullptr] {
+                const auto self = weak.lock();
+                if (!self) return;
+                self->refreshCatalogLists();
+                if (saved && self->lineCatalog && saved != self->lineCatalog &&
+                    saved->uuid() == self->lineCatalog->uuid() && !self->catalogDidChange.value())
+                    self->showSavedCatalog();
+            });
         }));
-    subscriptions.push_back(center.addObserver(ClusterTypeLibrary::didChangeNotification(),
-                                               [weak](const platform::Notification&) {
-                                                   if (const auto self = weak.lock()) self->refreshCatalogLists();
-                                               }));
+    subscriptions.push_back(
+        center.addObserver(ClusterTypeLibrary::didChangeNotification(), [weak](const platform::Notification&) {
+            afterNotice([weak] {
+                if (const auto self = weak.lock()) self->refreshCatalogLists();
+            });
+        }));
 }
 
 void LineCatalogViewModel::refreshCatalogLists() {

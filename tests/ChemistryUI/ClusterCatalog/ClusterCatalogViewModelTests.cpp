@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ClusterCatalogFixture.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
@@ -149,11 +150,14 @@ TEST_F(ClusterCatalogViewModelTest, NewAndCopySaveChangesFirstAndPickTheMadeCata
 
 // Every window's picker lists the catalogs as stored: another window's rename and new catalog.
 TEST_F(ClusterCatalogViewModelTest, ThePickerFollowsAnotherWindowsRenameAndNewCatalog) {
+    const auto executor = platform::TestExecutor::install();
     auto one = loaded(), other = loaded();
     other->removeRow(waterH.uuid); // unsaved edits do not keep the picker behind
     one->renameCatalog(std::string("Ions 2027"));
+    executor->runUntilIdle();
     EXPECT_EQ(catalogNames(*other), (std::vector<std::string>{"Default", "Empty", "Ions 2027"}));
     one->copyCatalog();
+    executor->runUntilIdle();
     EXPECT_EQ(catalogNames(*other), (std::vector<std::string>{"Default", "Empty", "Ions 2027", "Ions 2027 Copy"}));
     EXPECT_EQ(other->clusterCatalog()->uuid(), ions->uuid()) << "the other window stays on its catalog";
     EXPECT_EQ(other->rows.value().size(), 2u);

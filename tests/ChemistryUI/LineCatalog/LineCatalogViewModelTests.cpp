@@ -9,6 +9,7 @@
 #include "../CatalogDatabaseFixture.hpp"
 #include "../../Chemistry/LineTypes/LineTypeFixtures.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
@@ -218,6 +219,7 @@ TEST_F(LineCatalogViewModelTest, ASaveWritesOnlyTheWindowsChangesOntoTheCatalogA
 // Another window's Save and rename of the catalog reach a window without unsaved edits (rows and
 // title); one with edits keeps them. A catalog made in one window is offered by every picker.
 TEST_F(LineCatalogViewModelTest, AWindowWithoutEditsFollowsAnotherWindowsSaveAndEveryPickerItsCatalogs) {
+    const auto executor = platform::TestExecutor::install();
     const auto saving = loaded(), following = loaded(), editing = loaded();
     editing->deleteLineType(sodium.uuid);
     following->selectedRowID.send(carbon.uuid);
@@ -225,6 +227,7 @@ TEST_F(LineCatalogViewModelTest, AWindowWithoutEditsFollowsAnotherWindowsSaveAnd
     saving->deleteLineType(water.uuid);
     ASSERT_TRUE(saving->saveCatalog());
     saving->renameCatalog("Dust 2027");
+    executor->runUntilIdle();
 
     EXPECT_EQ(names(following->rows()), (Names{"Carbon", "", "Sodium"})) << "the removed type is gone";
     EXPECT_EQ(following->windowTitle.value(), "Dust 2027");
@@ -241,6 +244,7 @@ TEST_F(LineCatalogViewModelTest, AWindowWithoutEditsFollowsAnotherWindowsSaveAnd
     EXPECT_EQ(listedAs(*editing), "Dust 2027") << "the picker of a window with edits follows the rename too";
 
     saving->newCatalog();
+    executor->runUntilIdle();
     const auto made = saving->lineCatalogID.value();
     ASSERT_NE(made, catalog->uuid());
     for (const auto* model : {following.get(), editing.get()})
