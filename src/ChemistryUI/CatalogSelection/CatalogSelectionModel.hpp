@@ -95,10 +95,8 @@ public:
                     }
                     objectWillChange.send({});
                 };
-                if (const auto queue = platform::installedMainQueue())
-                    queue->execute(std::move(refresh));
-                else
-                    refresh(); // a tool or a test without a main queue
+                // Without a main queue (a tool, a test) no picker follows.
+                if (const auto queue = platform::installedMainQueue()) queue->execute(std::move(refresh));
             });
     }
     CatalogSelectionModel(const CatalogSelectionModel&) = delete;

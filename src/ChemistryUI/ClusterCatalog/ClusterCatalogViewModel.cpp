@@ -92,10 +92,8 @@ void ClusterCatalogViewModel::refreshCatalogListsLater() {
     auto refresh = [weak = weak_from_this()] {
         if (const auto self = weak.lock()) self->refreshCatalogLists();
     };
-    if (const auto queue = platform::installedMainQueue())
-        queue->execute(std::move(refresh));
-    else
-        refresh(); // a tool or a test without a main queue
+    // Without a main queue (a tool, a test) no window follows.
+    if (const auto queue = platform::installedMainQueue()) queue->execute(std::move(refresh));
 
 }
 

@@ -37,12 +37,10 @@ template <typename Read> chemistry::CatalogList listOrEmpty(Read read) {
     }
 }
 
-/// Runs `task` on the main queue; at once where none is installed (a tool, a test).
+/// Runs `task` on the main queue, after the notice that asks for it: its poster may hold the
+/// database while it posts. Without a main queue (a tool, a test) no window follows.
 void afterNotice(std::function<void()> task) {
-    if (const auto queue = platform::installedMainQueue())
-        queue->execute(std::move(task));
-    else
-        task();
+    if (const auto queue = platform::installedMainQueue()) queue->execute(std::move(task));
 }
 
 bool listed(const chemistry::CatalogList& list, const platform::UUID& id) {
@@ -93,12 +91,12 @@ void LineCatalogViewModel::subscribe() {
     // catalog as stored, under its stored name. A window with edits keeps them; its own save puts
     // them onto the stored list. The pickers list the catalogs as stored: a rename or a new
     // catalog elsewhere shows.
-    // Both read the database after the notice, on the main queue: a poster may hold the database
-    // while it posts.
     auto& center = platform::NotificationCenter::defaultCenter();
     subscriptions.push_back(
         center.addObserver(LineTypeLibrary::didChangeNotification(), [weak](const platform::Notification& notice) {
             const auto* posted = std::any_cast<std::shared_ptr<LineTypeLibrary>>(&notice.object);
+            // The window's own writes keep its lists themselves.
+            if (const auto self = weak.lock(); self && posted && *posted && *posted == self->lineCatalog) return;
             afterNotice([weak, saved = posted ? *posted : nullptr] {
                 const auto self = weak.lock();
                 if (!self) return;
