@@ -37,6 +37,12 @@ ReferenceDatabaseError ReferenceDatabaseError::unknown(std::string message) {
     return ReferenceDatabaseError(Kind::unknown, std::move(message));
 }
 
+ReferenceDatabaseError ReferenceDatabaseError::refusal(std::string message) {
+    auto error = unknown(std::move(message));
+    error.refusal_ = true;
+    return error;
+}
+
 ReferenceDatabaseError ReferenceDatabaseError::execute(std::exception_ptr error) {
     ReferenceDatabaseError result(Kind::execute, {});
     result.setDescription("Error in execution block");

@@ -31,6 +31,9 @@ public:
     static ReferenceDatabaseError sqliteError(std::string message, std::int32_t code,
                                               std::optional<std::string> statementSQL, int systemError = 0);
     static ReferenceDatabaseError unknown(std::string message);
+    /// A write refused for what the database holds: the message is a whole sentence naming the
+    /// item as stored and why (an `unknown`), which the caller shows as it is.
+    static ReferenceDatabaseError refusal(std::string message);
     /// Wraps another error whole.
     static ReferenceDatabaseError execute(std::exception_ptr error);
     static ReferenceDatabaseError notFound(std::string message);
@@ -45,6 +48,8 @@ public:
     static ReferenceDatabaseError from(std::exception_ptr error);
 
     Kind kind() const noexcept { return kind_; }
+    /// Whether this is a `refusal`.
+    bool isRefusal() const noexcept { return refusal_; }
     /// The message of the message cases and of `sqliteError`; empty otherwise.
     const std::string& message() const noexcept { return message_; }
     std::int32_t code() const noexcept { return code_; }
@@ -66,6 +71,7 @@ private:
     std::optional<std::string> statementSQL_;
     std::exception_ptr underlying_;
     int systemError_ = 0;
+    bool refusal_ = false;
 };
 
 /// A write asked where nothing may wait (the main thread) found the database busy with another

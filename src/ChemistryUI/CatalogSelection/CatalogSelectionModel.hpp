@@ -32,7 +32,9 @@
 #include "ChemistryUI/CatalogSelection/CatalogCommandTexts.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogSelectionState.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
+#include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 
 namespace chemistryui {
@@ -75,7 +77,30 @@ public:
         } catch (const std::exception&) {
             catalogMapping_.clear();
         }
+        // The picker lists the catalogs as stored: a rename or a new catalog in another window
+        // shows. A list that cannot be read stays as it was read last.
+        // The list is read after the notice, on the main queue: a poster may hold the database
+        // while it posts.
+        listObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+            K::didChangeNotification(), [this, alive = std::weak_ptr<bool>(alive_)](const platform::Notification& notice) {
+                // The model's own writes refresh the list themselves.
+                const auto* written = std::any_cast<std::shared_ptr<K>>(&notice.object);
+                if (written && *written && *written == catalog_) return;
+                auto refresh = [this, alive] {
+                    if (!alive.lock()) return;
+                    try {
+                        catalogMapping_ = sortedList();
+                    } catch (const std::exception&) {
+                        return;
+                    }
+                    objectWillChange.send({});
+                };
+                // Without a main queue (a tool, a test) no picker follows.
+                if (const auto queue = platform::installedMainQueue()) queue->execute(std::move(refresh));
+            });
     }
+    CatalogSelectionModel(const CatalogSelectionModel&) = delete;
+    CatalogSelectionModel& operator=(const CatalogSelectionModel&) = delete;
 
     /// Where load() reads: the project's catalog archive, or the reference database.
     bool archive;
@@ -261,7 +286,8 @@ private:
     }
 
     /// New and Copy: save a changed source first, store the made catalog (version, revision 1),
-    /// refresh the list and pick the new catalog. No notification is posted for the new one.
+    /// refresh the list and pick the new catalog. Its did-change notice tells the other windows'
+    /// pickers of it.
     template <typename Make> void addCatalog(const SaveAction& saveAction, Make make) {
         if (!catalog_) return;
         if (catalogDidChange.value()) {
@@ -289,11 +315,14 @@ private:
         }
         select(made->id());
         objectWillChange.send({});
+        post(K::didChangeNotification());
         if (leftOut) alert.send(std::move(*leftOut));
     }
 
     CatalogCommandTexts texts_;
     std::shared_ptr<K> catalog_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::Cancellable listObserver_;
 };
 
 } // namespace chemistryui

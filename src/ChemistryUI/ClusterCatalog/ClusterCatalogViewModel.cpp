@@ -7,11 +7,13 @@
 #include "Chemistry/Catalogs/CatalogSource.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeHolders.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "ChemistryUI/Kit/CatalogRowEditing.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
 #include "ChemistryUI/Kit/ChemistryUIInfo.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
+#include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
@@ -73,11 +75,38 @@ ClusterCatalogViewModel::ClusterCatalogViewModel(std::optional<platform::UUID> c
     // catalog as stored. A window with edits keeps them; its own save puts them onto the stored list.
     subscriptions_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
         ClusterTypeLibrary::didChangeNotification(), [this](const platform::Notification& notice) {
+            // The picker lists the catalogs as stored: a rename or a new catalog elsewhere shows.
+            refreshCatalogListsLater();
             const auto* saved = std::any_cast<std::shared_ptr<ClusterTypeLibrary>>(&notice.object);
             if (saved && *saved && clusterCatalog_ && *saved != clusterCatalog_ &&
                 (*saved)->uuid() == clusterCatalog_->uuid() && !catalogDidChange.value())
                 showSavedCatalog();
         }));
+    subscriptions_.push_back(platform::NotificationCenter::defaultCenter().addObserver(
+        chemistry::LineTypeLibrary::didChangeNotification(),
+        [this](const platform::Notification&) { refreshCatalogListsLater(); }));
+}
+
+void ClusterCatalogViewModel::refreshCatalogListsLater() {
+    // After the notice, on the main queue: a poster may hold the database while it posts.
+    auto refresh = [weak = weak_from_this()] {
+        if (const auto self = weak.lock()) self->refreshCatalogLists();
+    };
+    // Without a main queue (a tool, a test) no window follows.
+    if (const auto queue = platform::installedMainQueue()) queue->execute(std::move(refresh));
+
+}
+
+void ClusterCatalogViewModel::refreshCatalogLists() {
+    try {
+        clusterCatalogMapping_ = clusterCatalogList();
+        lineCatalogMapping_ = chemistry::LineTypeLibrary::catalogList(false);
+    } catch (const std::exception& error) {
+        // The lists stay as they were read last.
+        log().warning("Failed to read the catalog list: {}", error.what());
+        return;
+    }
+    objectWillChange.send({});
 }
 
 std::uint64_t ClusterCatalogViewModel::storeRevision() const {
@@ -253,6 +282,8 @@ void ClusterCatalogViewModel::newCatalog() {
         return;
     }
     selectCatalog(made->uuid());
+    // The other windows' pickers list it too.
+    post(ClusterTypeLibrary::didChangeNotification());
 }
 
 void ClusterCatalogViewModel::copyCatalog() {
@@ -288,6 +319,7 @@ void ClusterCatalogViewModel::copyCatalog() {
         return;
     }
     selectCatalog(made->uuid());
+    post(ClusterTypeLibrary::didChangeNotification());
     if (leftOut) raise(std::move(*leftOut));
 }
 
@@ -399,6 +431,10 @@ ClusterTypeSelectionRequest ClusterCatalogViewModel::addClusterTypeSelection() {
         [weak](const platform::UUID& uuid) {
             if (const auto self = weak.lock()) self->deleteTypeInDatabase(uuid);
         });
+    panel->askDeletion = [weak](const platform::UUID& uuid) -> std::optional<TypeDeletionQuestion> {
+        if (const auto self = weak.lock()) return self->deletionQuestion(uuid);
+        return std::nullopt;
+    };
     return {std::move(panel), [weak](const std::optional<ClusterType>& chosen) {
                 if (const auto self = weak.lock()) self->appendClusterType(chosen);
             }};
@@ -430,6 +466,20 @@ void ClusterCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
         chemistry::deleteClusterType(*database, *stored);
     } catch (const std::exception& error) {
         raise(platform::Alert("Failed to delete the type in the reference database!", error));
+    }
+}
+
+std::optional<TypeDeletionQuestion> ClusterCatalogViewModel::deletionQuestion(const platform::UUID& uuid) {
+    try {
+        const auto stored = chemistry::clusterType(*database, uuid);
+        if (!stored) return std::nullopt;
+        return typeDeletionQuestion(stored->name, "cluster catalog", chemistry::clusterTypeLibrariesListing(*database, uuid),
+                                    chemistry::clusterTypeHolders({uuid}), "Those lines then show no cluster.");
+    } catch (const std::exception& error) {
+        // Unread, the uses are unknown: the deletion is not offered blind.
+        return TypeDeletionQuestion{"Delete the cluster type from the reference database?",
+                                    "What uses it could not be read: " + platform::alertMessage(error) +
+                                        " This cannot be undone."};
     }
 }
 
@@ -518,7 +568,8 @@ chemistry::StoredClusterType ClusterCatalogViewModel::updateInDatabase(const Clu
         chemistry::writeClusterTypeEdit(*database, read, type, revision);
         if (auto stored = chemistry::readClusterType(*database, type.uuid)) return std::move(*stored);
     } catch (const referencedatabase::ReferenceDatabaseError& error) {
-        throw LineTypeMaintenanceError::databaseError("The " + type.name + " in reference database could not be updated.",
+        // Named as read, the stored name, not as the editor left it.
+        throw LineTypeMaintenanceError::databaseError("The " + read.name + " in reference database could not be updated.",
                                                       error);
     }
     return {type, storeRevision()};

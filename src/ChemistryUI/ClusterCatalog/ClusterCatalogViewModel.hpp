@@ -126,6 +126,9 @@ public:
     void appendClusterType(const std::optional<chemistry::ClusterType>& type);
     /// The panel's "Delete in DB". The rows are not touched.
     void deleteTypeInDatabase(const platform::UUID& uuid);
+    /// What "Delete in DB" asks first: the cluster catalogs that list the type and the open
+    /// documents' lines built on it; none when nothing uses it.
+    std::optional<TypeDeletionQuestion> deletionQuestion(const platform::UUID& uuid);
 
     /// The editor over the type; "Save" writes what it changed of the row it opened on, against
     /// the revision that row was read at (a refusal keeps the editor open and tells why).
@@ -175,6 +178,9 @@ private:
     /// The type this window is writing now, whose notice its own write answers.
     std::optional<platform::UUID> writing_;
     std::vector<platform::Cancellable> subscriptions_;
+    /// Reads the pickers' catalog lists anew; Later: on the main queue, unless the model is gone.
+    void refreshCatalogLists();
+    void refreshCatalogListsLater();
 };
 
 } // namespace chemistryui

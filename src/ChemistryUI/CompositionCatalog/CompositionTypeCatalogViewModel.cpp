@@ -317,6 +317,10 @@ CompositionTypeSelectionRequest CompositionTypeCatalogViewModel::compositionType
         [weak](const platform::UUID& uuid) {
             if (const auto self = weak.lock()) self->deleteTypeInDatabase(uuid);
         });
+    panel->askDeletion = [weak](const platform::UUID& uuid) -> std::optional<TypeDeletionQuestion> {
+        if (const auto self = weak.lock()) return self->deletionQuestion(uuid);
+        return std::nullopt;
+    };
     return {std::move(panel), [weak](const std::optional<CompositionType>& chosen) {
                 if (const auto self = weak.lock()) self->addDatabaseType(chosen);
             }};
@@ -334,6 +338,21 @@ void CompositionTypeCatalogViewModel::addDatabaseType(const std::optional<Compos
     }
     appendCatalogRow<CompositionTypeCatalogTableRow>(*this, catalog_.get(), shown.compositionType);
     if (const auto r = row(shown.id())) r->revision = shown.revision;
+}
+
+std::optional<TypeDeletionQuestion> CompositionTypeCatalogViewModel::deletionQuestion(const platform::UUID& uuid) {
+    try {
+        const auto stored = chemistry::compositionType(*database, uuid);
+        if (!stored) return std::nullopt;
+        // The documents name no composition type: its catalogs are what uses it.
+        return typeDeletionQuestion(stored->name, "composition catalog",
+                                    chemistry::compositionTypeLibrariesListing(*database, uuid), {}, "");
+    } catch (const std::exception& error) {
+        // Unread, the uses are unknown: the deletion is not offered blind.
+        return TypeDeletionQuestion{"Delete the composition type from the reference database?",
+                                    "What uses it could not be read: " + platform::alertMessage(error) +
+                                        " This cannot be undone."};
+    }
 }
 
 void CompositionTypeCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {

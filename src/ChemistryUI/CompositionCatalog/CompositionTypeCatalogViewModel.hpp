@@ -117,6 +117,9 @@ public:
     CompositionTypeSelectionRequest compositionTypeSelection();
     void addDatabaseType(const std::optional<chemistry::CompositionType>& type);
     void deleteTypeInDatabase(const platform::UUID& uuid);
+    /// What "Delete in DB" asks first: the composition catalogs that list the type; none when
+    /// none does.
+    std::optional<TypeDeletionQuestion> deletionQuestion(const platform::UUID& uuid);
 
 private:
     /// After a save: the rows read anew from the stored catalog.

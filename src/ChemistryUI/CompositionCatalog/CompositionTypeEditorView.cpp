@@ -20,6 +20,13 @@ namespace {
 QString qText(const std::string& text) { return QString::fromStdString(text); }
 } // namespace
 
+const uiextensions::NumberRange& CompositionTypeEditorView::densityRange() {
+    // No matter on Earth comes near 10³ 10³kg/m³.
+    static const auto range =
+        uiextensions::NumberRange::positiveUpTo(1e3, "a positive density of at most 1000 10\u00B3kg/m\u00B3");
+    return range;
+}
+
 const platform::NumberFormatter& CompositionTypeEditorView::densityFormatter() {
     static const platform::NumberFormatter formatter = [] {
         platform::NumberFormatter f;
@@ -56,15 +63,14 @@ CompositionTypeEditorView::CompositionTypeEditorView(chemistry::CompositionType 
     connect(name_, &QLineEdit::textEdited, this,
             [this](const QString& text) { nameUndo_.undoBinding().set(text.toStdString()); });
     connect(density_, &QLineEdit::editingFinished, this, [this] {
-        // A text that is no finite number of the float column keeps the density as it was, and
-        // says so.
-        // The column is a float: a larger value would be stored as infinity.
+        // A text that is no density keeps the density as it was, and says so.
+        const auto& range = densityRange();
         const auto value = densityFormatter().number(density_->text().toStdString());
-        if (value && std::fabs(*value) <= std::numeric_limits<float>::max()) {
+        if (value && range.holds(*value)) {
             uiextensions::clearNumberRefusal(density_);
             densityUndo_.undoBinding().set(static_cast<float>(*value));
         } else {
-            uiextensions::sayNumberRefused(density_, density_->text());
+            uiextensions::sayNumberRefused(density_, density_->text(), range);
         }
         refresh();
     });

@@ -13,6 +13,7 @@
 #include "Chemistry/Compositions/CompositionType.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypeEditorViewModel.hpp"
 #include "Platform/Foundation/NumberFormatter.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 
@@ -33,6 +34,9 @@ public:
 
     /// "# 10³kg/m³" with three fraction digits.
     static const platform::NumberFormatter& densityFormatter();
+    /// The densities the field takes: positive, and none beyond what matter on Earth has (the
+    /// float column would keep a larger value as infinity).
+    static const uiextensions::NumberRange& densityRange();
 
     CompositionTypeEditorViewModel& model() noexcept { return *model_; }
     /// Shows another composition type (an equal one changes nothing); the undo steps go.

@@ -40,11 +40,11 @@ void FormattedNumberField::refresh() {
 void FormattedNumberField::commit() {
     if (!isModified()) return;
     // A text that is no finite number of the formatter's range keeps the value, and says so.
-    if (const auto number = parse(text())) {
+    if (const auto number = parse(text()); number && range_.holds(*number)) {
         uiextensions::clearNumberRefusal(this);
         value_.set(*number);
     } else {
-        uiextensions::sayNumberRefused(this, text());
+        uiextensions::sayNumberRefused(this, text(), range_);
     }
     refresh();
 }

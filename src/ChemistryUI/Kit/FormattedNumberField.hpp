@@ -17,6 +17,7 @@
 #include "Platform/Foundation/NumberFormatter.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/Binding.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 
 namespace chemistryui {
 
@@ -31,6 +32,10 @@ public:
     /// The value of a typed text: with or without the unit, blanks around ignored; none when it
     /// does not parse.
     std::optional<double> parse(const QString& text) const;
+    /// The values the field takes besides being finite (its quantity's physical range); a typed
+    /// value outside it is refused as one that does not parse.
+    void setRange(uiextensions::NumberRange range) { range_ = std::move(range); }
+    const uiextensions::NumberRange& range() const noexcept { return range_; }
     /// Shows the bound value.
     void refresh();
     /// Takes the typed text as the user's commit would.
@@ -39,6 +44,7 @@ public:
 private:
     platform::NumberFormatter formatter_;
     uiextensions::Binding<double> value_;
+    uiextensions::NumberRange range_;
     platform::Cancellable subscription_;
 };
 

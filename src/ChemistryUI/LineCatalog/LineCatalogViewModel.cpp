@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <any>
 #include <exception>
+#include <functional>
 
 #include "Chemistry/Catalogs/CatalogRecord.hpp"
 #include "Chemistry/Catalogs/CatalogSource.hpp"
@@ -34,6 +35,12 @@ template <typename Read> chemistry::CatalogList listOrEmpty(Read read) {
         lineCatalogLog().warning("Failed to read the catalog list: {}", error.what());
         return {};
     }
+}
+
+/// Runs `task` on the main queue, after the notice that asks for it: its poster may hold the
+/// database while it posts. Without a main queue (a tool, a test) no window follows.
+void afterNotice(std::function<void()> task) {
+    if (const auto queue = platform::installedMainQueue()) queue->execute(std::move(task));
 }
 
 bool listed(const chemistry::CatalogList& list, const platform::UUID& id) {
@@ -80,6 +87,50 @@ void LineCatalogViewModel::subscribe() {
     subscriptions.push_back(chemistry::observeLineTypeChanges([weak](const std::set<platform::UUID>& changed) {
         if (const auto self = weak.lock()) self->lineTypesDidChange(changed);
     }));
+    // Another window's save of this catalog reaches a window without unsaved edits: it lists the
+    // catalog as stored, under its stored name. A window with edits keeps them; its own save puts
+    // them onto the stored list. The pickers list the catalogs as stored: a rename or a new
+    // catalog elsewhere shows.
+    auto& center = platform::NotificationCenter::defaultCenter();
+    subscriptions.push_back(
+        center.addObserver(LineTypeLibrary::didChangeNotification(), [weak](const platform::Notification& notice) {
+            const auto* posted = std::any_cast<std::shared_ptr<LineTypeLibrary>>(&notice.object);
+            // The window's own writes keep its lists themselves.
+            if (const auto self = weak.lock(); self && posted && *posted && *posted == self->lineCatalog) return;
+            afterNotice([weak, saved = posted ? *posted : nullptr] {
+                const auto self = weak.lock();
+                if (!self) return;
+                self->refreshCatalogLists();
+                if (saved && self->lineCatalog && saved != self->lineCatalog &&
+                    saved->uuid() == self->lineCatalog->uuid() && !self->catalogDidChange.value())
+                    self->showSavedCatalog();
+            });
+        }));
+    subscriptions.push_back(
+        center.addObserver(ClusterTypeLibrary::didChangeNotification(), [weak](const platform::Notification&) {
+            afterNotice([weak] {
+                if (const auto self = weak.lock()) self->refreshCatalogLists();
+            });
+        }));
+}
+
+void LineCatalogViewModel::refreshCatalogLists() {
+    clusterCatalogMapping =
+        listOrEmpty([] { return ClusterTypeLibrary::catalogList(chemistry::CatalogSource::dataBase); });
+    lineCatalogMapping = listOrEmpty([this] { return LineTypeLibrary::catalogList(archive, database); });
+    objectWillChange.send({});
+}
+
+void LineCatalogViewModel::showSavedCatalog() {
+    // An archive's catalog is the project's own, not the stored one.
+    if (archive) return;
+    const auto selected = selectedRowID.value();
+    loadLineCatalog();
+    if (row(selected))
+        selectRow(selected);
+    else if (selected)
+        selectedRowID.send(rows_.empty() ? std::nullopt : std::optional(rows_.front().id()));
+    rowsDidChange.send({});
 }
 
 void LineCatalogViewModel::lineTypesDidChange(const std::set<platform::UUID>& uuids) {
@@ -339,6 +390,8 @@ void LineCatalogViewModel::newCatalog() {
     }
     objectWillChange.send({});
     selectLineCatalog(created->uuid());
+    // The other windows' pickers list it too.
+    post(LineTypeLibrary::didChangeNotification());
 }
 
 void LineCatalogViewModel::copyCatalog() {
@@ -367,6 +420,7 @@ void LineCatalogViewModel::copyCatalog() {
     }
     objectWillChange.send({});
     selectLineCatalog(copied->uuid());
+    post(LineTypeLibrary::didChangeNotification());
 }
 
 void LineCatalogViewModel::renameCatalog(const std::optional<std::string>& typed) {

@@ -104,6 +104,10 @@ public:
     /// Loads `lineCatalogID` and its cluster catalog into rows; a failure changes nothing but
     /// the alert.
     void loadLineCatalog();
+    /// Lists the catalog as stored again, keeping the selected row where it is still listed.
+    void showSavedCatalog();
+    /// Reads the pickers' catalog lists anew.
+    void refreshCatalogLists();
     /// Makes `id` current and (re)loads it; nothing for none.
     void selectLineCatalog(const std::optional<platform::UUID>& id);
     /// Loads the cluster catalog (none: the default one) from the database; the identifier of

@@ -91,6 +91,12 @@ LineTypeEditorPropertiesView::LineTypeEditorPropertiesView(std::shared_ptr<LineT
     auto* layout = new QVBoxLayout(this);
     QFormLayout* mechanical = addSection(this, layout);
     density_ = numberField(member(&Model::density, &Model::setDensity), densityFormatter(), "Density");
+    // A property of 0 is one not known; no substance has a negative one, nor a density beyond
+    // what matter on Earth has, many times over.
+    using uiextensions::NumberRange;
+    const auto known = NumberRange::notNegative();
+    static_cast<FormattedNumberField*>(density_)->setRange(
+        NumberRange::between(0, 1e6, "a density from 0 (not known) to 10\u2076 kg/m\u00B3"));
     mechanical->addRow(QStringLiteral("Density"), density_);
     speedOfSound_ = numberField(member(&Model::speedOfSound, &Model::setSpeedOfSound), speedFormatter(),
                                 "Speed of Sound");
@@ -109,6 +115,9 @@ LineTypeEditorPropertiesView::LineTypeEditorPropertiesView(std::shared_ptr<LineT
     heatCapacity_ = numberField(member(&Model::heatCapacity, &Model::setHeatCapacity), heatCapacityFormatter(),
                                 "Heat Capacity");
     thermal->addRow(QStringLiteral("Heat Capacity"), heatCapacity_);
+    for (auto* field : {speedOfSound_, meltingPoint_, boilingPoint_, heatCapacity_})
+        static_cast<FormattedNumberField*>(field)->setRange(known);
+    static_cast<FormattedNumberField*>(mohsHardness_)->setRange(NumberRange::between(0, 10));
 
     QFormLayout* energies = addSection(this, layout);
     auto* row = new QHBoxLayout;

@@ -37,15 +37,21 @@ LineTypeMaintenanceError LineTypeMaintenanceError::comparison(Kind kind, std::st
 
 LineTypeMaintenanceError LineTypeMaintenanceError::databaseError(std::string message,
                                                                  referencedatabase::ReferenceDatabaseError cause) {
+    // A sentence's stop does not stand before the cause's colon.
+    if (message.ends_with('.')) message.pop_back();
     LineTypeMaintenanceError error(Kind::databaseError, std::move(message));
-    error.setDescription(error.message_ + ": " + cause.description());
     error.error_ = std::move(cause);
+    error.setDescription(error.joined(error.error_->description()));
     return error;
 }
 
-std::string LineTypeMaintenanceError::alertText() const {
-    return error_ ? message_ + ": " + error_->alertText() : description();
+std::string LineTypeMaintenanceError::joined(const std::string& cause) const {
+    // A refusal names the type as stored and says why: the type is not named twice.
+    if (error_ && error_->isRefusal()) return cause;
+    return message_ + ": " + cause;
 }
+
+std::string LineTypeMaintenanceError::alertText() const { return error_ ? joined(error_->alertText()) : description(); }
 
 LineTypeMaintenanceError LineTypeMaintenanceError::defaultLineType(std::string message) {
     return {Kind::defaultLineType, std::move(message)};

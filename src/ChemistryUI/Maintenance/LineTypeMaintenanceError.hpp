@@ -75,6 +75,8 @@ public:
 
 private:
     LineTypeMaintenanceError(Kind kind, std::string message);
+    /// The message and the cause's text, or the cause's alone when it is a refusal.
+    std::string joined(const std::string& cause) const;
 
     Kind kind_;
     std::string message_;

@@ -41,7 +41,8 @@ bool sameProvenance(const chemistry::LineTypeInfo& a, const chemistry::LineTypeI
            a.templateIdentifiers == b.templateIdentifiers;
 }
 
-std::string differing(const std::string& target, const std::string& type) { return target + " != " + type; }
+/// The two values in words, the target's first.
+std::string differing(const std::string& target, const std::string& type) { return target + " and " + type; }
 
 template <typename M> std::string measurementText(const M& measurement) {
     return platform::numberText(measurement.value()) + " " + measurement.unit()->symbol();

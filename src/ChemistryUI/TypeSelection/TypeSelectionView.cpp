@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
+#include "ChemistryUI/Kit/Presentation.hpp"
 #include "ChemistryUI/Kit/QtColors.hpp"
 #include "ChemistryUI/Kit/SearchField.hpp"
 #include "UIExtensions/ButtonTheme.hpp"
@@ -129,8 +130,22 @@ std::unique_ptr<QMenu> TypeSelectionView::contextMenu() {
     QPointer<TypeSelectionView> self(this);
     menu->addAction(tr("Delete in DB"), this, [self, id] {
         if (!self) return;
-        self->model_->delete_(id);
-        self->fill();
+        const auto remove = [self, id] {
+            if (!self) return;
+            self->model_->delete_(id);
+            self->fill();
+        };
+        // A type that catalogs or open documents use goes only once the user says so.
+        if (auto question = self->model_->deletionQuestion(id)) {
+            presentConfirmation(*self, Confirmation{.name = "deleteTypeConfirmation",
+                                                    .title = std::move(question->title),
+                                                    .message = std::move(question->message),
+                                                    .actionTitle = "Delete",
+                                                    .destructive = true,
+                                                    .action = remove});
+            return;
+        }
+        remove();
     });
     return menu;
 }

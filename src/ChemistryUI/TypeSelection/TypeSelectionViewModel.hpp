@@ -42,6 +42,20 @@ struct TypeSelectionItem {
     friend bool operator==(const TypeSelectionItem&, const TypeSelectionItem&) = default;
 };
 
+/// What the panel asks before "Delete in DB" deletes a type that catalogs or documents use.
+struct TypeDeletionQuestion {
+    std::string title;
+    std::string message;
+};
+
+/// The question for deleting `name` from the reference database, naming the catalogs of
+/// `catalogKind` ("cluster catalog") that list it and the open documents' `holders` ("19 lines of
+/// Dust Run 7"), which then show what `holdersLose` says; none when nothing uses it.
+std::optional<TypeDeletionQuestion> typeDeletionQuestion(const std::string& name, const std::string& catalogKind,
+                                                         const std::vector<std::string>& catalogs,
+                                                         const std::vector<std::string>& holders,
+                                                         const std::string& holdersLose);
+
 /// The one sort key of the panel: the item's name, localized standard order.
 struct TypeSelectionItemComparator {
     bool forward = true;
@@ -73,6 +87,8 @@ public:
     virtual void delete_(const std::optional<platform::UUID>& id) = 0;
     /// The opener gave a delete action.
     virtual bool hasDeleteType() const = 0;
+    /// What "Delete in DB" asks first for the row; none: it deletes at once.
+    virtual std::optional<TypeDeletionQuestion> deletionQuestion(const std::optional<platform::UUID>& id) const = 0;
 
     /// The rows whose name contains the search text (case-sensitive); all for an empty search.
     std::vector<TypeSelectionItem> filteredItems() const;
@@ -90,6 +106,7 @@ template <typename T, typename Traits = TypeSelectionTraits<T>>
 class TypeSelectionViewModel : public TypeSelectionState {
 public:
     using DeleteType = std::function<void(const platform::UUID&)>;
+    using AskDeletion = std::function<std::optional<TypeDeletionQuestion>(const platform::UUID&)>;
 
     /// The type "OK" hands back.
     std::optional<T> selectedType;
@@ -103,6 +120,8 @@ public:
     std::optional<std::vector<T>> excludedTypes;
     std::optional<std::vector<T>> presentedTypes;
     DeleteType deleteType;
+    /// The opener's question before `deleteType` deletes a type others use.
+    AskDeletion askDeletion;
 
     TypeSelectionViewModel(std::optional<platform::UUID> typeUUID, std::optional<platform::UUID> typeLibrary,
                            bool noUndefinedType, std::optional<std::vector<T>> excludedTypes,
@@ -185,6 +204,11 @@ public:
     }
 
     bool hasDeleteType() const override { return static_cast<bool>(deleteType); }
+
+    std::optional<TypeDeletionQuestion> deletionQuestion(const std::optional<platform::UUID>& id) const override {
+        if (!id || !deleteType || !askDeletion) return std::nullopt;
+        return askDeletion(*id);
+    }
 
 private:
     std::optional<T> find(const platform::UUID& id) const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Platform/Concurrency/TestExecutor.hpp"
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -103,11 +105,17 @@ TYPED_TEST(CatalogSelectionModelTest, CatalogsOfOneNameAreListedApartAndEachLoad
 
 TYPED_TEST(CatalogSelectionModelTest, CopyStoresANewCatalogUnderTheCopysNameAndPicksIt) {
     using K = TypeParam;
+    const auto executor = platform::TestExecutor::install();
     const auto water = this->database.template store<K>("Water");
     auto model = this->modelOn(water);
+    const auto other = this->modelOn(water);
     testing::CatalogNotifications<K> notifications;
     this->loads.clear();
     model->copyCatalog([](K&) { ADD_FAILURE() << "an unchanged source is not saved"; });
+    executor->runUntilIdle();
+    EXPECT_EQ(names(other->catalogMapping()), (std::vector<std::string>{"Water", "Water Copy"}))
+        << "the other window's picker lists the copy";
+    EXPECT_EQ(other->catalogID.value(), water->uuid());
 
     ASSERT_EQ(model->alert.value(), std::nullopt);
     EXPECT_EQ(names(model->catalogMapping()), (std::vector<std::string>{"Water", "Water Copy"}));
@@ -128,7 +136,9 @@ TYPED_TEST(CatalogSelectionModelTest, CopyStoresANewCatalogUnderTheCopysNameAndP
     EXPECT_EQ(model->catalog()->revision(), this->stored(baseline->uuid())->revision());
     ASSERT_EQ(this->loads.size(), 1u) << "the copy is loaded back from storage";
     EXPECT_EQ(this->loads.front(), model->catalog());
-    EXPECT_TRUE(notifications.posted().empty()) << "nothing is announced for a new catalog";
+    // The new catalog is announced as changed: the other windows' pickers list it.
+    EXPECT_EQ(notifications.names(), std::vector<std::string>{"did"});
+    EXPECT_EQ(notifications.posted().back().uuid, model->catalog()->uuid());
     EXPECT_EQ(this->stored(water->uuid())->name(), "Water");
     EXPECT_EQ(this->log.entries().back(), "info|Copied " + std::string(K::displayName) + " Water (" +
                                               water->uuid().uuidString() + ")");

@@ -100,8 +100,10 @@ TEST_F(ClusterCatalogSharedTypesTest, TheSameFieldEditedInBothWindowsIsRefusedBy
     const auto refused = staleEditor.saveAction(typed);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->title, "Failed to write edited type!");
-    EXPECT_NE(refused->message.value_or("").find("was changed since it was read (Group)"), std::string::npos)
-        << refused->message.value_or("");
+    // The refusal names the type as stored, once: the typed name, a doubled name or ".:" is no part of it.
+    EXPECT_EQ(refused->message.value_or(""), "The cluster type " + methanolH.name +
+                                                 " was changed since it was read (Group): the change is refused so "
+                                                 "as not to undo that one.");
     EXPECT_EQ(stored(methanolH).group, "M");
     EXPECT_FALSE(two->presentAlert.value()) << "the editor shows it, not the window";
     executor->runUntilIdle();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ClusterCatalogFixture.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
@@ -145,6 +146,21 @@ TEST_F(ClusterCatalogViewModelTest, NewAndCopySaveChangesFirstAndPickTheMadeCata
         EXPECT_EQ(alertTitle(*m), "Failed to save cluster catalog Ions");
         EXPECT_EQ(m->clusterCatalog()->name(), "Ions");
     }
+}
+
+// Every window's picker lists the catalogs as stored: another window's rename and new catalog.
+TEST_F(ClusterCatalogViewModelTest, ThePickerFollowsAnotherWindowsRenameAndNewCatalog) {
+    const auto executor = platform::TestExecutor::install();
+    auto one = loaded(), other = loaded();
+    other->removeRow(waterH.uuid); // unsaved edits do not keep the picker behind
+    one->renameCatalog(std::string("Ions 2027"));
+    executor->runUntilIdle();
+    EXPECT_EQ(catalogNames(*other), (std::vector<std::string>{"Default", "Empty", "Ions 2027"}));
+    one->copyCatalog();
+    executor->runUntilIdle();
+    EXPECT_EQ(catalogNames(*other), (std::vector<std::string>{"Default", "Empty", "Ions 2027", "Ions 2027 Copy"}));
+    EXPECT_EQ(other->clusterCatalog()->uuid(), ions->uuid()) << "the other window stays on its catalog";
+    EXPECT_EQ(other->rows.value().size(), 2u);
 }
 
 TEST_F(ClusterCatalogViewModelTest, RenameRefusesATakenNameAndDeletePicksTheNextOrTheFirst) {
@@ -398,8 +414,10 @@ TEST_F(ClusterCatalogViewModelTest, AnEditReachesTheDatabaseAtOnceAndMarksTheCat
     renamed.name = "Renamed";
     unreachable->writeEditedType(renamed);
     EXPECT_EQ(alertTitle(*unreachable), "Failed to write edited type!");
-    EXPECT_EQ(unreachable->alert->message.value_or("").rfind("The Renamed in reference database could not be updated.: ", 0),
-              0u);
+    // Named as stored, not as typed, and without a stop before the cause.
+    EXPECT_EQ(unreachable->alert->message.value_or("").rfind("The WxH in reference database could not be updated: ", 0),
+              0u)
+        << unreachable->alert->message.value_or("");
     EXPECT_EQ(unreachable->row(waterH.uuid)->name(), "WxH");
     EXPECT_FALSE(unreachable->catalogDidChange.value());
 }

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "ClusterCatalogFixture.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeHolders.hpp"
 #include "ChemistryUI/CatalogNameEditor/CatalogNameEditorDialog.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogDefinitionView.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogSelectionView.hpp"
@@ -434,6 +435,64 @@ TEST_F(ClusterCatalogViewTest, TheDatabasePanelOffersMissingTypesAndAppendsTheCh
     panel->ok();
     EXPECT_EQ(names(*view->model()), (std::vector<std::string>{"WxH", "MxH"}));
     EXPECT_EQ(view->model()->selectedRowID.value(), methanolH.uuid);
+}
+
+// "Delete in DB" of a type that a catalog and an open document's lines use asks first, naming
+// them; "Cancel" changes nothing, "Delete" leaves no catalog naming the gone type.
+TEST_F(ClusterCatalogViewTest, DeletingAUsedTypeInTheDatabaseAsksFirstNamingWhatUsesIt) {
+    ions->setCatalogItems({waterH});
+    ions->save(std::nullopt, false);
+    empty->setCatalogItems({ammoniaNa, methanolH});
+    empty->save(std::nullopt, false);
+    const auto documents = chemistry::registerClusterTypeHolders([this](const std::set<platform::UUID>& types) {
+        return types.contains(ammoniaNa.uuid) ? std::vector<std::string>{"19 lines of Dust Run 7"}
+                                              : std::vector<std::string>{};
+    });
+    open(ions->uuid());
+    catalogTab().addFromDatabaseButton()->click();
+    auto* panel = dynamic_cast<TypeSelectionView*>(sheet());
+    ASSERT_NE(panel, nullptr);
+    QApplication::processEvents();
+    ASSERT_EQ(panel->table()->item(0, 0)->text(), "AxNa");
+    panel->table()->selectRow(0);
+    const auto lists = [this] {
+        return chemistry::clusterTypeLibrariesListing(*db.database, ammoniaNa.uuid);
+    };
+    const auto stored = [this] { return chemistry::clusterType(*db.database, ammoniaNa.uuid).has_value(); };
+    const auto ask = [&] {
+        panel->contextMenu()->actions().front()->trigger();
+        QApplication::processEvents();
+        return uiextensions::presenter(panel) ? uiextensions::presenter(panel)->messageBox("deleteTypeConfirmation")
+                                              : nullptr;
+    };
+    const auto click = [](QMessageBox* shownBox, const QString& text) {
+        for (auto* b : shownBox->buttons())
+            if (b->text() == text) b->click();
+        QApplication::processEvents();
+    };
+
+    auto* question = ask();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), "Delete AxNa from the reference database?");
+    EXPECT_EQ(question->informativeText(),
+              "It is held by 1 cluster catalog: Empty. Deleting removes it from every one of them. Open documents "
+              "name it: 19 lines of Dust Run 7. Those lines then show no cluster. This cannot be undone.");
+    click(question, "Cancel");
+    EXPECT_TRUE(stored()) << "Cancel deletes nothing";
+    EXPECT_EQ(lists(), std::vector<std::string>{"Empty"});
+    EXPECT_EQ(panel->table()->rowCount(), 2);
+
+    question = ask();
+    ASSERT_NE(question, nullptr);
+    click(question, "Delete");
+    EXPECT_FALSE(stored());
+    EXPECT_TRUE(lists().empty()) << "no catalog names the gone type";
+    EXPECT_EQ(panel->table()->rowCount(), 1);
+
+    // A type that nothing uses goes at once.
+    const auto loose = make("Loose", sodium, water);
+    chemistry::saveClusterType(*db.database, loose);
+    EXPECT_FALSE(panel->model()->deletionQuestion(loose.uuid));
 }
 
 } // namespace

@@ -167,6 +167,31 @@ TEST_F(CompositionTypeCatalogViewModelTest, DatabaseTypesAreOfferedAllAndAddedAg
     EXPECT_EQ(alertTitle(*unreachable), "Failed to delete type");
 }
 
+// "Delete in DB" of a type a catalog lists asks first, naming the catalog; asking deletes
+// nothing, and the deletion leaves no catalog naming the gone type.
+TEST_F(CompositionTypeCatalogViewModelTest, DeletingAListedTypeInTheDatabaseAsksFirstAndLeavesNoListNamingIt) {
+    auto m = loaded();
+    auto request = m->compositionTypeSelection();
+    const auto question = request.model->deletionQuestion(organic.uuid);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(question->title, "Delete Organic from the reference database?");
+    EXPECT_EQ(question->message, "It is held by 1 composition catalog: Rocks. Deleting removes it from every one of "
+                                 "them. This cannot be undone.");
+    EXPECT_TRUE(chemistry::compositionType(*db.database, organic.uuid)) << "asking deletes nothing";
+    EXPECT_EQ(stored(*rocks)->catalogItems().size(), 3u);
+
+    request.model->deleteType(organic.uuid);
+    EXPECT_FALSE(chemistry::compositionType(*db.database, organic.uuid));
+    EXPECT_TRUE(chemistry::compositionTypeLibrariesListing(*db.database, organic.uuid).empty());
+    std::vector<std::string> names;
+    for (const auto& item : stored(*rocks)->catalogItems()) names.push_back(item.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Ice", "Silicate"}));
+
+    const auto loose = make("Loose", 2.0f);
+    chemistry::saveCompositionType(*db.database, loose);
+    EXPECT_FALSE(request.model->deletionQuestion(loose.uuid)) << "a type nothing uses goes at once";
+}
+
 TEST_F(CompositionTypeCatalogViewModelTest, TheEditorModelsKeepIdentityAndNeverForgetAChange) {
     auto type = ice;
     type.isDefault = true;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -46,19 +47,23 @@ TEST_F(NumberFieldTest, AFieldRefusesWhatIsNoFiniteNumberOfItsRangeAndSaysSo) {
         const char* what;
         QLineEdit* field;
         std::function<double()> value;
+        uiextensions::NumberRange range;
     };
     const Field fields[] = {
-        {"double field", plain, [&] { return density.value(); }},
-        {"float field", editor->densityField(), [&] { return double(editor->model().density.value()); }},
+        {"double field", plain, [&] { return density.value(); }, {}},
+        {"density field", editor->densityField(), [&] { return double(editor->model().density.value()); },
+         CompositionTypeEditorView::densityRange()},
     };
     struct Case {
         const char* typed;
         bool plainTakes;
-        bool floatTakes;
+        bool densityTakes;
     };
+    // A density is positive and no larger than matter on Earth has.
     const Case cases[] = {
         {"NaN", false, false}, {"nan", false, false}, {"inf", false, false}, {"-inf", false, false},
         {"1e999", false, false}, {"1e39", true, false}, {"-1e39", true, false}, {"abc", false, false},
+        {"-5", true, false},     {"0", true, false},     {"-0", true, false},   {"1e4", true, false},
     };
     for (const auto& f : fields) {
         SCOPED_TRACE(f.what);
@@ -66,7 +71,7 @@ TEST_F(NumberFieldTest, AFieldRefusesWhatIsNoFiniteNumberOfItsRangeAndSaysSo) {
             SCOPED_TRACE(c.typed);
             const double before = f.value();
             enter(f.field, c.typed);
-            const bool takes = f.field == plain ? c.plainTakes : c.floatTakes;
+            const bool takes = f.field == plain ? c.plainTakes : c.densityTakes;
             if (takes) {
                 EXPECT_TRUE(uiextensions::numberRefusal(f.field).isEmpty());
                 enter(f.field, "1"); // back to a finite value of both ranges
@@ -75,7 +80,7 @@ TEST_F(NumberFieldTest, AFieldRefusesWhatIsNoFiniteNumberOfItsRangeAndSaysSo) {
             EXPECT_EQ(f.value(), before) << "the value stays";
             EXPECT_TRUE(std::isfinite(f.value()));
             EXPECT_EQ(uiextensions::numberRefusal(f.field).toStdString(),
-                      uiextensions::refusedNumberText(c.typed));
+                      uiextensions::refusedNumberText(c.typed, f.range));
         }
         enter(f.field, "2");
         EXPECT_EQ(f.value(), 2.0);
@@ -85,6 +90,34 @@ TEST_F(NumberFieldTest, AFieldRefusesWhatIsNoFiniteNumberOfItsRangeAndSaysSo) {
     EXPECT_EQ(*written, 2.0f) << "the editor hands on only what it took";
     delete plain;
     delete editor;
+}
+
+// The refusal's words stay readable beneath the field when the focus moves on (Tab), until the
+// next accepted entry.
+TEST_F(NumberFieldTest, TheRefusalStaysReadableAfterTabUntilAnAcceptedEntry) {
+    QWidget window;
+    platform::Published<double> length{0.6};
+    auto* field = new FormattedNumberField(platform::NumberFormatter(), uiextensions::Binding<double>::to(length),
+                                           &window);
+    field->setRange(uiextensions::NumberRange::positive());
+    auto* next = new QLineEdit(&window);
+    next->move(0, 40);
+    window.resize(300, 120);
+    window.show();
+    QApplication::processEvents();
+    enter(field, "-5");
+    QTest::keyClick(field, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(length.value(), 0.6);
+    const auto* words = uiextensions::numberRefusalLabel(field);
+    ASSERT_NE(words, nullptr);
+    EXPECT_TRUE(words->isVisible());
+    EXPECT_EQ(words->text().toStdString(),
+              "\u201C-5\u201D is not a positive finite number, so the value was kept.");
+    enter(field, "2");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(length.value(), 2.0);
+    EXPECT_EQ(uiextensions::numberRefusalLabel(field), nullptr) << "an accepted entry takes the words away";
 }
 
 } // namespace

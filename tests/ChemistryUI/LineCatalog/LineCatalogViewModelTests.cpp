@@ -9,6 +9,7 @@
 #include "../CatalogDatabaseFixture.hpp"
 #include "../../Chemistry/LineTypes/LineTypeFixtures.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
@@ -213,6 +214,43 @@ TEST_F(LineCatalogViewModelTest, ASaveWritesOnlyTheWindowsChangesOntoTheCatalogA
     EXPECT_FALSE(chemistry::lineType(*db.database, picked.uuid));
     EXPECT_TRUE(reopened->privateAccess());
     EXPECT_EQ(names(model->rows()), names(reopened->rows())) << "the saving window shows the catalog as saved";
+}
+
+// Another window's Save and rename of the catalog reach a window without unsaved edits (rows and
+// title); one with edits keeps them. A catalog made in one window is offered by every picker.
+TEST_F(LineCatalogViewModelTest, AWindowWithoutEditsFollowsAnotherWindowsSaveAndEveryPickerItsCatalogs) {
+    const auto executor = platform::TestExecutor::install();
+    const auto saving = loaded(), following = loaded(), editing = loaded();
+    editing->deleteLineType(sodium.uuid);
+    following->selectedRowID.send(carbon.uuid);
+
+    saving->deleteLineType(water.uuid);
+    ASSERT_TRUE(saving->saveCatalog());
+    saving->renameCatalog("Dust 2027");
+    executor->runUntilIdle();
+
+    EXPECT_EQ(names(following->rows()), (Names{"Carbon", "", "Sodium"})) << "the removed type is gone";
+    EXPECT_EQ(following->windowTitle.value(), "Dust 2027");
+    EXPECT_EQ(following->selectedRowID.value(), carbon.uuid) << "the selection stays where it is listed";
+    EXPECT_FALSE(following->catalogDidChange.value());
+    EXPECT_EQ(names(editing->rows()), (Names{"Carbon", "", "H2O"})) << "unsaved edits stay";
+    EXPECT_TRUE(editing->catalogDidChange.value());
+    const auto listedAs = [this](const Model& model) {
+        for (const auto& [name, id] : model.lineCatalogMapping)
+            if (id == catalog->uuid()) return name;
+        return std::string();
+    };
+    EXPECT_EQ(listedAs(*following), "Dust 2027");
+    EXPECT_EQ(listedAs(*editing), "Dust 2027") << "the picker of a window with edits follows the rename too";
+
+    saving->newCatalog();
+    executor->runUntilIdle();
+    const auto made = saving->lineCatalogID.value();
+    ASSERT_NE(made, catalog->uuid());
+    for (const auto* model : {following.get(), editing.get()})
+        EXPECT_TRUE(std::any_of(model->lineCatalogMapping.begin(), model->lineCatalogMapping.end(),
+                                [&](const auto& entry) { return entry.second == made; }));
+    EXPECT_EQ(following->lineCatalogID.value(), catalog->uuid()) << "the others stay on their catalog";
 }
 
 // A merge into a type the catalog lists already leaves it listed once, and a list that names a

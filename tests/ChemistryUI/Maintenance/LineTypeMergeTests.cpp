@@ -51,20 +51,20 @@ TEST_F(LineTypeMergeRulesTest, ChecksEachFieldInOrderWithItsLogAndText) {
          "different degree of ionisation"},
         {"100.0 and 100.05", [](auto&, auto& b) { b.setMass(100.05); }, "", ""},
         {"100.0 and 100.1", [](auto&, auto& b) { b.setMass(100.1); }, "", ""},
-        {"100.0 and 100.2", [](auto&, auto& b) { b.setMass(100.2); }, "Line masses are too different: 100.0 != 100.2",
+        {"100.0 and 100.2", [](auto&, auto& b) { b.setMass(100.2); }, "Line masses are too different: 100.0 and 100.2",
          "Masses are too different"},
         {"28.0 and 28.1", [](auto& a, auto& b) { a.setMass(28.0); b.setMass(28.1); },
-         "Line masses are too different: 28.0 != 28.1", "Masses are too different"},
+         "Line masses are too different: 28.0 and 28.1", "Masses are too different"},
         {"NaN passes", [](auto&, auto& b) { b.setMass(std::nan("")); }, "", ""},
         {"empty short name taken", [](auto&, auto& b) { b.shortName = "sodium"; }, "", "",
          [](const LineType& m) { return m.shortName == "sodium"; }},
-        {"short names", [](auto& a, auto& b) { a.shortName = "A"; b.shortName = "B"; }, "Different short names: A != B",
+        {"short names", [](auto& a, auto& b) { a.shortName = "A"; b.shortName = "B"; }, "Different short names: A and B",
          "different short names"},
         {"descriptive names", [](auto& a, auto& b) { a.descriptiveName = "A"; b.descriptiveName = "B"; },
-         "Different names: A != B", "different descriptiveName"},
-        {"IUPAC names", [](auto& a, auto& b) { a.iuapacName = "A"; b.iuapacName = "B"; }, "Different IUAPAC names: A != B",
+         "Different names: A and B", "different descriptiveName"},
+        {"IUPAC names", [](auto& a, auto& b) { a.iuapacName = "A"; b.iuapacName = "B"; }, "Different IUAPAC names: A and B",
          "different iuapacName"},
-        {"PubChem", [](auto& a, auto& b) { a.pubChem = "1"; b.pubChem = "2"; }, "Different pubChem IDs: 1 != 2",
+        {"PubChem", [](auto& a, auto& b) { a.pubChem = "1"; b.pubChem = "2"; }, "Different pubChem IDs: 1 and 2",
          "different pubChem"},
         {"cluster ion taken", [](auto&, auto& b) { b.clusterIon = chemistry::ClusterIon(std::nullopt, 2); }, "", "",
          [](const LineType& m) { return m.clusterIon && m.clusterIon->length == 2; }},
@@ -73,12 +73,12 @@ TEST_F(LineTypeMergeRulesTest, ChecksEachFieldInOrderWithItsLogAndText) {
              a.clusterIon = chemistry::ClusterIon(std::nullopt, 2);
              b.clusterIon = chemistry::ClusterIon(std::nullopt, 3);
          },
-         "Different cluster ions: (unknown) length: 2 != (unknown) length: 3", "different clusterIons"},
+         "Different cluster ions: (unknown) length: 2 and (unknown) length: 3", "different clusterIons"},
         {"categories", [&](auto& a, auto& b) { a.moleculeCategory = metal; b.moleculeCategory = pah; },
-         "Molecule Categories are incompatible: " + metalText + " != " + pahText, "different moleculeCategory"},
+         "Molecule Categories are incompatible: " + metalText + " and " + pahText, "different moleculeCategory"},
         {"densities of a metal", [](auto& a, auto& b) { a.moleculeCategory = b.moleculeCategory = MoleculeCategory::metal;
                                                         a.density = density(2500); b.density = density(3000); },
-         "Different properties: Density 2500.0 kg/m³ != 3000.0 kg/m³", "different density"},
+         "Different properties: Density 2500.0 kg/m³ and 3000.0 kg/m³", "different density"},
         {"a cluster compares no density", [](auto& a, auto& b) { a.moleculeCategory = MoleculeCategory::cluster;
                                                                   a.density = density(2500); b.density = density(3000); },
          "", ""},
@@ -267,7 +267,7 @@ TEST_F(LineTypeMergeTest, BuildsTheMergedTypeFromFreshCopiesOfTheShownSelection)
     store(far);
     EXPECT_FALSE(model->mergeTypes(a));
     EXPECT_EQ(model->alert.value()->title, "Failed to merge types!");
-    EXPECT_EQ(model->alert.value()->message, "Line masses are too different: 23.0 != 40.0");
+    EXPECT_EQ(model->alert.value()->message, "Line masses are too different: 23.0 and 40.0");
 }
 
 TEST_F(LineTypeMergeTest, ATwinOfAnElementCanBeMergedAndStaysMergedAfterReopening) {

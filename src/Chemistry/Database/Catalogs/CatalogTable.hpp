@@ -202,6 +202,17 @@ public:
     static std::vector<std::pair<std::string, platform::UUID>> nameList(Connection& connection) {
         return schema().catalogList("libraryName", connection);
     }
+    /// The names of the rows whose item list holds `item`, in the order of `nameList`.
+    static std::vector<std::string> namesListing(const platform::UUID& item, Connection& connection) {
+        const auto lists = itemUUIDs(connection);
+        std::vector<std::string> names;
+        for (const auto& [name, uuid] : nameList(connection)) {
+            const auto list = lists.find(uuid);
+            if (list != lists.end() && std::find(list->second.begin(), list->second.end(), item) != list->second.end())
+                names.push_back(name);
+        }
+        return names;
+    }
     /// (identifier, UUID) of every row with a readable UUID, in table order.
     static std::vector<std::pair<std::string, platform::UUID>> identifierList(Connection& connection) {
         return schema().keyedTexts("libraryIdentifier", connection);

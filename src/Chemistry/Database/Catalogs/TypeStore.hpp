@@ -213,7 +213,7 @@ bool write(const ReferenceDatabase& database, const TypeWrite<typename Kind::Ite
                     const auto stored = Kind::Table::item(uuid, c);
                     if (!stored) {
                         if (revisions.deletedSince(uuid, request.readRevision))
-                            throw referencedatabase::ReferenceDatabaseError::notFound(
+                            throw referencedatabase::ReferenceDatabaseError::refusal(
                                 "The " + Kind::describe(request.value) +
                                 " was deleted from the reference database since it was read.");
                         superseded = CompatibilityTable::contains(uuid, c);
@@ -229,7 +229,7 @@ bool write(const ReferenceDatabase& database, const TypeWrite<typename Kind::Ite
                     if (changed.none()) return; // the row holds it already, stamps included
                     const auto conflicting = revisions.conflicting(uuid, indices(changed), request.readRevision);
                     if (!conflicting.empty())
-                        throw referencedatabase::ReferenceDatabaseError::unknown(
+                        throw referencedatabase::ReferenceDatabaseError::refusal(
                             "The " + storedName + " was changed since it was read (" +
                             fieldList<Kind>(conflicting) + "): the change is refused so as not to undo that one.");
                     result = Kind::Table::update(next, c);

@@ -67,6 +67,9 @@ void deleteClusterTypesWith(const ReferenceDatabase& database, const std::vector
             std::copy_if(list.begin(), list.end(), std::back_inserter(remaining), [&](const platform::UUID& u) {
                 return std::find(uuids.begin(), uuids.end(), u) == uuids.end();
             });
+            // A catalog that listed none of them keeps its list and its revision: an update
+            // tells by the revision whether the shipped catalog is newer than the user's.
+            if (remaining.size() == list.size()) continue;
             ClusterTypeLibraryTable::setClusterTypeUUIDs(remaining, catalog, c);
             rewritten.push_back(catalog);
         }
@@ -139,6 +142,10 @@ std::optional<ClusterTypeCatalogRecord> clusterTypeLibraryMatching(const Referen
 
 std::optional<std::vector<ClusterTypeCatalogRecord>> allClusterTypeLibraries(const ReferenceDatabase& database) {
     return noneWhenEmpty(database.allItems<ClusterTypeLibraryTable>());
+}
+
+std::vector<std::string> clusterTypeLibrariesListing(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.fetch([&](Connection& c) { return ClusterTypeLibraryTable::namesListing(uuid, c); });
 }
 
 std::vector<std::pair<std::string, platform::UUID>> clusterTypeLibraryNames(const ReferenceDatabase& database) {

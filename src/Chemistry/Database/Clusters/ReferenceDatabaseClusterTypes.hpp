@@ -60,6 +60,8 @@ std::optional<ClusterTypeCatalogRecord> clusterTypeLibraryMatching(const Referen
 /// None instead of an empty list.
 std::optional<std::vector<ClusterTypeCatalogRecord>> allClusterTypeLibraries(const ReferenceDatabase& database);
 std::vector<std::pair<std::string, platform::UUID>> clusterTypeLibraryNames(const ReferenceDatabase& database);
+/// The names of the catalogs that list the cluster type, in the order of `clusterTypeLibraryNames`.
+std::vector<std::string> clusterTypeLibrariesListing(const ReferenceDatabase& database, const platform::UUID& uuid);
 std::map<std::string, platform::UUID> clusterTypeLibraryNameDictionary(const ReferenceDatabase& database);
 bool containsClusterTypeLibrary(const ReferenceDatabase& database, const ClusterTypeCatalogRecord& catalog);
 bool containsClusterTypeLibrary(const ReferenceDatabase& database, const platform::UUID& uuid);

@@ -1,9 +1,12 @@
 #include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
 
+#include <algorithm>
+
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "ReferenceDatabase/WriteTransaction.hpp"
 #include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/Compositions/CompositionTypeLibraryTable.hpp"
 #include "Chemistry/Database/Compositions/CompositionTypeStore.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Platform/Foundation/Logger.hpp"
@@ -56,6 +59,13 @@ bool saveCompositionType(const ReferenceDatabase& database, const CompositionTyp
 
 void deleteCompositionType(const ReferenceDatabase& database, const CompositionType& type) {
     referencedatabase::write(database, "the deletion of the composition type " + type.name, [&](Connection& c) {
+        // No catalog is left listing a type that is gone; one that did not list it keeps its
+        // list and its revision.
+        for (const auto& [catalog, list] : CompositionTypeLibraryTable::compositionTypeUUIDs(c)) {
+            auto remaining = list;
+            if (std::erase(remaining, type.uuid) == 0) continue;
+            CompositionTypeLibraryTable::setCompositionTypeUUIDs(UUIDArray(remaining), catalog, c);
+        }
         CompositionTypeTable::delete_(type.uuid, c);
         // Stamped and noticed once the outermost write transaction commits.
         referencedatabase::afterCommit(c, [&database, uuid = type.uuid] {
@@ -105,6 +115,10 @@ std::optional<CompositionTypeCatalogRecord> compositionTypeLibraryIdentifier(con
 std::vector<std::pair<std::string, platform::UUID>>
 compositionTypeLibraryIdentifiers(const ReferenceDatabase& database) {
     return database.fetch([](Connection& c) { return CompositionTypeLibraryTable::identifierList(c); });
+}
+
+std::vector<std::string> compositionTypeLibrariesListing(const ReferenceDatabase& database, const platform::UUID& uuid) {
+    return database.fetch([&](Connection& c) { return CompositionTypeLibraryTable::namesListing(uuid, c); });
 }
 
 std::vector<std::pair<std::string, platform::UUID>> compositionTypeLibraryNames(const ReferenceDatabase& database) {

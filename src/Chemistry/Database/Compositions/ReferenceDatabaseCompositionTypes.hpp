@@ -47,6 +47,8 @@ std::vector<std::pair<std::string, platform::UUID>>
 compositionTypeLibraryIdentifiers(const ReferenceDatabase& database);
 /// (name, UUID) of every catalog, sorted by name.
 std::vector<std::pair<std::string, platform::UUID>> compositionTypeLibraryNames(const ReferenceDatabase& database);
+/// The names of the catalogs that list the composition type, in the order of `compositionTypeLibraryNames`.
+std::vector<std::string> compositionTypeLibrariesListing(const ReferenceDatabase& database, const platform::UUID& uuid);
 std::optional<CompositionTypeCatalogRecord> compositionTypeLibraryNameIDL(const ReferenceDatabase& database,
                                                                           const std::optional<std::string>& nameIDL);
 std::optional<CompositionTypeCatalogRecord> compositionTypeLibrary(const ReferenceDatabase& database,

@@ -2,7 +2,9 @@
 
 // Who holds line types besides the reference database: the open documents, whose lines name
 // types by identifier. A deletion asks first, and names them, since their lines lose their type.
-// The application registers the finder; a tool without documents registers none.
+// The same for cluster types: a document's lines whose line types are built on a cluster type
+// lose their cluster when it goes. The application registers the finders; a tool without
+// documents registers none.
 //
 //     auto token = chemistry::registerLineTypeHolders([](const std::set<platform::UUID>& types) {
 //         return std::vector<std::string>{"3 lines of Dust Run 7"};
@@ -28,5 +30,9 @@ using LineTypeHolderFinder = std::function<std::vector<std::string>(const std::s
 platform::Cancellable registerLineTypeHolders(LineTypeHolderFinder finder);
 /// The texts of every registered finder, in the order they were registered.
 std::vector<std::string> lineTypeHolders(const std::set<platform::UUID>& types);
+
+/// As above, for the holders of cluster types.
+platform::Cancellable registerClusterTypeHolders(LineTypeHolderFinder finder);
+std::vector<std::string> clusterTypeHolders(const std::set<platform::UUID>& types);
 
 } // namespace chemistry

@@ -150,7 +150,7 @@ bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& reque
                     const auto stored = LineTypeTable::item(uuid, c);
                     if (!stored) {
                         if (revisions.deletedSince(uuid, request.readRevision))
-                            throw referencedatabase::ReferenceDatabaseError::notFound(
+                            throw referencedatabase::ReferenceDatabaseError::refusal(
                                 "The line type " + request.value.formula() +
                                 " was deleted from the reference database since it was read.");
                         superseded = CompatibilityTable::contains(uuid, c);
@@ -170,7 +170,7 @@ bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& reque
                         const auto conflicting =
                             revisions.conflicting(uuid, store::indices(changed), request.readRevision);
                         if (!conflicting.empty())
-                            throw referencedatabase::ReferenceDatabaseError::unknown(
+                            throw referencedatabase::ReferenceDatabaseError::refusal(
                                 "The line type " + storedName + " was changed since it was read (" +
                                 fieldList(conflicting) + "): the change is refused so as not to undo that one.");
                     } else {

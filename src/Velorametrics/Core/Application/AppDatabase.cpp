@@ -1,5 +1,6 @@
 #include "Velorametrics/Core/Application/AppDatabase.hpp"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include "Chemistry/Database/Catalogs/CatalogMerge.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
 #include "Chemistry/Database/Clusters/ClusterTypeStore.hpp"
@@ -169,21 +171,19 @@ void takeRevision(const char* table, const platform::UUID& uuid, std::int64_t re
     statement.run();
 }
 
-/// Writes a catalog row of the source (inserted when `stored` is false) without its items: the
-/// table's own writes would also rewrite every item row, undoing what the update decided for each
-/// of them (a row the user changed among them). The row keeps the source's revision.
-template <typename Table, typename ItemTable, typename Record, typename SetList>
-void writeCatalogRow(const Record& catalog, bool stored, const char* table, SetList setList, Connection& target) {
+/// Writes a catalog row of the source (inserted when `stored` is false) with the list `items`
+/// in place of its own: the table's own writes would also rewrite every item row, undoing what the
+/// update decided for each of them (a row the user changed among them). The row keeps the
+/// source's revision.
+template <typename Table, typename Record, typename SetList>
+void writeCatalogRow(const Record& catalog, bool stored, const std::vector<platform::UUID>& items, const char* table,
+                     SetList setList, Connection& target) {
     auto row = catalog;
     row.catalogItems.clear();
     if (stored)
         Table::update(row, target);
     else
         Table::insert(row, target);
-    std::vector<platform::UUID> items;
-    // A type the user deleted and the update kept deleted is listed by no catalog.
-    for (const auto& item : catalog.catalogItems)
-        if (ItemTable::contains(item.uuid, target)) items.push_back(item.uuid);
     setList(items, catalog.uuid, target);
     takeRevision(table, catalog.uuid, catalog.revision, target);
 }
@@ -411,6 +411,12 @@ struct LineCatalogKind {
     static void setItems(const std::vector<platform::UUID>& uuids, const platform::UUID& uuid, Connection& c) {
         CatalogTable::updateLineTypeUUIDs(uuids, uuid, c);
     }
+    static std::vector<platform::UUID> storedItems(const platform::UUID& uuid, Connection& c) {
+        const auto lists = CatalogTable::lineTypeUUIDsByLibrary(c);
+        const auto found = lists.find(uuid);
+        return found == lists.end() ? std::vector<platform::UUID>{} : found->second;
+    }
+    static std::string itemName(const chemistry::LineType& type) { return "line type " + type.formula(); }
     /// The line catalogs' own items need nothing before them.
     static void syncReferences(const chemistry::LineType&, std::set<platform::UUID>&, const DownloadedDefaults&,
                                Connection&, AppDatabase::UpdateReport&) {}
@@ -456,6 +462,12 @@ struct ClusterCatalogKind {
     static void setItems(const std::vector<platform::UUID>& uuids, const platform::UUID& uuid, Connection& c) {
         CatalogTable::setClusterTypeUUIDs(uuids, uuid, c);
     }
+    static std::vector<platform::UUID> storedItems(const platform::UUID& uuid, Connection& c) {
+        const auto lists = CatalogTable::clusterTypeUUIDs(c);
+        const auto found = lists.find(uuid);
+        return found == lists.end() ? std::vector<platform::UUID>{} : found->second;
+    }
+    static std::string itemName(const chemistry::ClusterType& type) { return "cluster type " + type.name; }
     /// A cluster type's ion and cluster line types come before it.
     static void syncReferences(const chemistry::ClusterType& type, std::set<platform::UUID>& lineTypes,
                                const DownloadedDefaults& source, Connection& target, AppDatabase::UpdateReport& report) {
@@ -494,32 +506,77 @@ struct ClusterCatalogKind {
 };
 
 /// Brings the source's default catalogs of one kind into the user's database: each item (after
-/// what it refers to) once, then the catalog row when it is missing or of a lower revision.
+/// what it refers to) once, then the catalog row when it is missing or of a lower revision. A
+/// catalog the user has gets what the shipped one changed put onto the user's list, at whatever
+/// revision, as a catalog window's save puts its changes onto the stored list: against the
+/// members the program last installed for it (InstalledContent), the members the shipped catalog
+/// gained come in and those it dropped go, while a shipped member the user took out of the list
+/// stays out (named in the report) and one the user deleted stays deleted. A catalog without that
+/// record (installed by an earlier build) takes a newer revision's list whole, and otherwise the
+/// members the user's database never held.
 template <typename Kind>
 void verifyDefaultCatalogs(const DownloadedDefaults& source, Connection& target, AppDatabase::UpdateReport& report) {
     std::set<platform::UUID> items;
     std::set<platform::UUID> referenced;
+    // Whether the user's database held the item, or the program's record of it, before the update.
+    std::map<platform::UUID, bool> known;
     for (const auto& catalog : Kind::catalogs(source)) {
         Kind::logVerify(catalog);
         for (const auto& item : catalog.catalogItems) {
             if (items.contains(item.uuid)) continue;
+            known[item.uuid] = Kind::ItemTable::contains(item.uuid, target) ||
+                               InstalledContent::recorded(Kind::itemTable, item.uuid, target).has_value();
             Kind::syncReferences(item, referenced, source, target, report);
             const auto sync = syncRow<typename Kind::ItemTable>(item, Kind::itemTable, Kind::stamps(source),
                                                                 Kind::digests(source), Kind::sourceUsers(source), target);
             Kind::logItem(sync, item, catalog, report);
             items.insert(item.uuid);
         }
+        // A type the user deleted and the update kept deleted is listed by no catalog.
+        std::vector<platform::UUID> shipped, held;
+        for (const auto& item : catalog.catalogItems) {
+            if (!Kind::ItemTable::contains(item.uuid, target)) continue;
+            shipped.push_back(item.uuid);
+            if (known.at(item.uuid)) held.push_back(item.uuid);
+        }
+        std::vector<platform::UUID> members;
+        for (const auto& item : catalog.catalogItems) members.push_back(item.uuid);
+        const auto installed = InstalledContent::recordedMembers(Kind::catalogTable, catalog.uuid, target);
+        InstalledContent::recordMembers(Kind::catalogTable, catalog.uuid, members, target);
         const auto revision = Kind::revision(catalog.uuid, target);
         if (!revision) {
             Kind::logInsert(catalog);
-            writeCatalogRow<typename Kind::CatalogTable, typename Kind::ItemTable>(catalog, false, Kind::catalogTable,
-                                                                                   Kind::setItems, target);
-        } else if (*revision < catalog.revision) {
+            writeCatalogRow<typename Kind::CatalogTable>(catalog, false, shipped, Kind::catalogTable, Kind::setItems,
+                                                         target);
+            continue;
+        }
+        const auto stored = Kind::storedItems(catalog.uuid, target);
+        const bool newer = *revision < catalog.revision;
+        const auto merged = installed ? chemistry::detail::mergedUUIDs(stored, shipped, *installed)
+                            : newer   ? shipped
+                                      : chemistry::detail::mergedUUIDs(stored, shipped, held);
+        std::set<platform::UUID> named;
+        for (const auto& item : catalog.catalogItems)
+            if (std::find(merged.begin(), merged.end(), item.uuid) == merged.end() &&
+                Kind::ItemTable::contains(item.uuid, target) && named.insert(item.uuid).second) {
+                const auto what = Kind::itemName(item) + " of " + catalog.name;
+                logger().notice("kept {} out of the catalog in user dabase: the user removed it from the list", what);
+                report.keptRemovedMembers.push_back(what);
+            }
+        if (newer) {
             Kind::logUpdate(catalog, *revision);
-            writeCatalogRow<typename Kind::CatalogTable, typename Kind::ItemTable>(catalog, true, Kind::catalogTable,
-                                                                                   Kind::setItems, target);
+            writeCatalogRow<typename Kind::CatalogTable>(catalog, true, merged, Kind::catalogTable, Kind::setItems,
+                                                         target);
         } else {
             Kind::logMatches(catalog, *revision);
+            if (merged == stored) continue;
+            for (const auto& uuid : merged)
+                if (std::find(stored.begin(), stored.end(), uuid) == stored.end())
+                    logger().debug("add {} to the list of {} in user dabase", uuid.uuidString(), catalog.name);
+            // The list takes the gained members; the revision stays the user's, so that a
+            // later shipped revision still counts as newer.
+            Kind::setItems(merged, catalog.uuid, target);
+            takeRevision(Kind::catalogTable, catalog.uuid, *revision, target);
         }
     }
 }

@@ -84,6 +84,9 @@ public:
         /// The line and cluster types the program installed and the user deleted since: they stay
         /// deleted.
         std::vector<std::string> keptDeletedRows;
+        /// The members of the default catalogs that the user took out of a catalog's list: they
+        /// stay out of it ("cluster type WxK of Default").
+        std::vector<std::string> keptRemovedMembers;
         /// The line types an earlier build shipped under other identifiers, merged into the ones
         /// the source ships for them.
         std::vector<std::string> mergedEarlierRows;

@@ -73,7 +73,7 @@ FetchResourcesViewModel::UserDatabase FetchResourcesViewModel::UserDatabase::app
     return {[] { return AppDatabase::shared()->databaseExists(); },
             [](const fs::path& source) {
                 const auto report = AppDatabase::shared()->update(source);
-                return KeptRows{report.keptUserRows, report.keptDeletedRows};
+                return KeptRows{report.keptUserRows, report.keptDeletedRows, report.keptRemovedMembers};
             },
             [](const fs::path& source) { AppDatabase::shared()->createDefaultDatabase(source); }};
 }
@@ -175,6 +175,8 @@ void FetchResourcesViewModel::run(std::stop_token stop) {
         std::string kept = "Resources installed.";
         if (!keptUserRows_.changed.empty()) kept += " Kept as you changed them: " + list(keptUserRows_.changed) + ".";
         if (!keptUserRows_.deleted.empty()) kept += " Kept as you deleted them: " + list(keptUserRows_.deleted) + ".";
+        if (!keptUserRows_.removed.empty())
+            kept += " Kept out of the catalogs you removed them from: " + list(keptUserRows_.removed) + ".";
         setAction(kept);
         finish(true, true);
         return;

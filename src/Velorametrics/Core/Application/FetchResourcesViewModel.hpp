@@ -38,14 +38,17 @@ class FetchResourcesViewModel : public std::enable_shared_from_this<FetchResourc
 public:
     enum class Phase { preparing, fetching, installing, finishing, failing };
 
-    /// The rows an update kept as the user left them: changed, and deleted.
+    /// The rows an update kept as the user left them: changed, deleted, and taken out of the
+    /// list of a catalog.
     struct KeptRows {
         std::vector<std::string> changed;
         std::vector<std::string> deleted;
+        std::vector<std::string> removed;
         KeptRows() = default;
-        KeptRows(std::vector<std::string> changedRows, std::vector<std::string> deletedRows = {})
-            : changed(std::move(changedRows)), deleted(std::move(deletedRows)) {}
-        bool empty() const { return changed.empty() && deleted.empty(); }
+        KeptRows(std::vector<std::string> changedRows, std::vector<std::string> deletedRows = {},
+                 std::vector<std::string> removedMembers = {})
+            : changed(std::move(changedRows)), deleted(std::move(deletedRows)), removed(std::move(removedMembers)) {}
+        bool empty() const { return changed.empty() && deleted.empty() && removed.empty(); }
     };
 
     /// What the installation does to the user's reference database.

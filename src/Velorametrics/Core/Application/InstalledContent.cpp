@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
+#include "Chemistry/Database/Schema/ArrayColumns.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Platform/Digest/SHA256.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
@@ -353,6 +354,42 @@ void InstalledContent::recordAll(Connection& connection) {
         });
         for (const auto& uuid : uuids) recordStored(table, uuid, connection);
     }
+    for (const auto& [table, column] : {std::pair{lineCatalogs, "lineTypes"}, std::pair{clusterCatalogs, "clusterTypes"}}) {
+        std::vector<std::pair<platform::UUID, std::vector<platform::UUID>>> lists;
+        referencedatabase::convertingErrors([&] {
+            Statement all(connection, "SELECT \"uuid\", " + quoted(column) + " FROM " + quoted(std::string(table)) +
+                                          " WHERE \"isDefault\" != 0");
+            while (all.step()) {
+                const auto uuid = platform::UUID::fromString(all.text(0));
+                if (!uuid || all.isNull(1)) continue;
+                if (const auto list = chemistry::UUIDArray::fromColumnValue(all.blob(1)))
+                    lists.emplace_back(*uuid, list->uuids());
+            }
+        });
+        for (const auto& [uuid, members] : lists) recordMembers(table, uuid, members, connection);
+    }
+}
+
+std::optional<std::vector<platform::UUID>> InstalledContent::recordedMembers(std::string_view table,
+                                                                             const platform::UUID& catalog,
+                                                                             Connection& connection) {
+    const auto text = recorded(table, catalog, connection);
+    if (!text) return std::nullopt;
+    std::vector<platform::UUID> members;
+    std::size_t start = 0;
+    while (start < text->size()) {
+        const auto end = std::min(text->find(' ', start), text->size());
+        if (const auto uuid = platform::UUID::fromString(text->substr(start, end - start))) members.push_back(*uuid);
+        start = end + 1;
+    }
+    return members;
+}
+
+void InstalledContent::recordMembers(std::string_view table, const platform::UUID& catalog,
+                                     const std::vector<platform::UUID>& members, Connection& connection) {
+    std::string text;
+    for (const auto& uuid : members) text += (text.empty() ? "" : " ") + uuid.uuidString();
+    record(table, catalog, text, std::nullopt, connection);
 }
 
 bool InstalledContent::holdsRecorded(std::string_view table, const platform::UUID& uuid, Connection& connection) {

@@ -12,7 +12,7 @@
 // update leaves it so. The program's own later writes (its decisions, repairs and cluster ions)
 // are recorded as the program's (ProgramWrite), so that a row stays the program's to bring up to
 // date. The record is the table "InstalledContent" of the user's database, one row per table
-// and UUID.
+// and UUID; a default catalog's row holds the members the program installed for it.
 
 #include <map>
 #include <optional>
@@ -91,8 +91,21 @@ public:
     /// Records the row's current content as the program's; a row that is gone loses its record.
     static void recordStored(std::string_view table, const platform::UUID& uuid,
                              referencedatabase::Connection& connection);
-    /// Records every line and cluster type row as installed (after an installation).
+    /// Records every line and cluster type row as installed (after an installation), and the
+    /// members of every default catalog.
     static void recordAll(referencedatabase::Connection& connection);
+
+    /// The tables of the default catalogs whose members are recorded: a catalog's record is the
+    /// list of the members the program last installed for it, so that an update tells the members
+    /// a newer download gained from those the user took out of the list.
+    static constexpr std::string_view lineCatalogs = "LineTypeLibrary";
+    static constexpr std::string_view clusterCatalogs = "ClusterTypeLibrary";
+    /// The members the program last installed for the catalog; none without a record.
+    static std::optional<std::vector<platform::UUID>> recordedMembers(std::string_view table,
+                                                                      const platform::UUID& catalog,
+                                                                      referencedatabase::Connection& connection);
+    static void recordMembers(std::string_view table, const platform::UUID& catalog,
+                              const std::vector<platform::UUID>& members, referencedatabase::Connection& connection);
     /// Whether the row holds what the program recorded for it.
     static bool holdsRecorded(std::string_view table, const platform::UUID& uuid,
                               referencedatabase::Connection& connection);

@@ -51,9 +51,10 @@ std::optional<platform::UUID> notifiedUUID(const platform::Notification& notific
     return std::nullopt;
 }
 
-/// "19 lines of Dust Run 7" for each open document whose lines name one of the line types.
-std::vector<std::string> linesNaming(const std::map<platform::UUID, VelorametricsAppModel::DocumentPointer>& documents,
-                                     const std::set<platform::UUID>& lineTypes) {
+/// "19 lines of Dust Run 7" for each open document with lines whose line type `holds`.
+template <typename Holds>
+std::vector<std::string> linesWhose(const std::map<platform::UUID, VelorametricsAppModel::DocumentPointer>& documents,
+                                    Holds holds) {
     std::vector<std::string> texts;
     for (const auto& [id, document] : documents) {
         if (!document || !document->project) continue;
@@ -61,13 +62,38 @@ std::vector<std::string> linesNaming(const std::map<platform::UUID, Velorametric
         for (const auto& spectrum : document->project->spectra())
             count += spectrum->readLines([&](const std::vector<Line>& lines) {
                 return std::size_t(std::count_if(lines.begin(), lines.end(), [&](const Line& line) {
-                    return line.lineTypeUUID && lineTypes.contains(*line.lineTypeUUID);
+                    return line.lineTypeUUID && holds(*line.lineTypeUUID);
                 }));
             });
         if (count > 0)
             texts.push_back(fmt::format("{} line{} of {}", count, count == 1 ? "" : "s", document->project->projectName));
     }
     return texts;
+}
+
+/// The open documents' lines that name one of the line types.
+std::vector<std::string> linesNaming(const std::map<platform::UUID, VelorametricsAppModel::DocumentPointer>& documents,
+                                     const std::set<platform::UUID>& lineTypes) {
+    return linesWhose(documents, [&](const platform::UUID& uuid) { return lineTypes.contains(uuid); });
+}
+
+/// The open documents' lines whose line types are built on one of the cluster types: the line
+/// types the documents show, as the documents' catalogs and the lookups hold them (the database
+/// is not asked).
+std::vector<std::string> linesBuiltOn(const std::map<platform::UUID, VelorametricsAppModel::DocumentPointer>& documents,
+                                      const std::set<platform::UUID>& clusterTypes) {
+    std::set<platform::UUID> built;
+    const auto take = [&](const chemistry::LineType& type) {
+        if (const auto cluster = type.clusterTypeUUID(); cluster && clusterTypes.contains(*cluster))
+            built.insert(type.uuid);
+    };
+    for (const auto& [uuid, type] : chemistry::LineType::referenceTypes()) take(type);
+    for (const auto& [id, document] : documents)
+        if (document && document->project)
+            if (const auto catalog = document->project->lineTypeLibrary())
+                for (const auto& type : catalog->catalogItems()) take(type);
+    if (built.empty()) return {};
+    return linesNaming(documents, built);
 }
 
 } // namespace
@@ -118,6 +144,10 @@ VelorametricsAppModel::VelorametricsAppModel(PreferenceManager& preferences, pla
     // A deletion of line types names the open documents whose lines would lose their type.
     chemistry::registerLineTypeHolders(
         [this](const std::set<platform::UUID>& types) { return linesNaming(documents_, types); })
+        .store(subscriptions_);
+    // So does one of cluster types: those lines lose their cluster.
+    chemistry::registerClusterTypeHolders(
+        [this](const std::set<platform::UUID>& types) { return linesBuiltOn(documents_, types); })
         .store(subscriptions_);
 }
 

@@ -250,7 +250,9 @@ void VelorametricsView::presentDialog() {
         const platform::UserAlert text{
             update ? "Do you want to apply the new user spectrometer parameters to all lines?"
                    : "Do you want to assign the new default line shape to all lines?",
-            "This action cannot be undone!"};
+            // Both are steps of the document's history, as the setting that asked is: the words
+            // say what Undo does.
+            "The lines change at once; Undo in the Edit menu takes them back."};
         using Role = platform::ConfirmationButton::Role;
         id = queue.confirm(
             text, {{"Yes", Role::accept}, {"No", Role::cancel}},

@@ -45,7 +45,15 @@ ProjectInstrumentView::ProjectInstrumentView(std::shared_ptr<ProjectViewModel> m
                                          "Spectrometer Type", subscriptions_);
     parameters_->addRow(tr("Spectrometer Type"), type_);
 
-    driftLength_ = numberField(this, model_->driftLength, "Drift Length", formatter_.mmFormatter, subscriptions_);
+    // Every quantity of the spectrometer is a magnitude within what an instrument can have: a
+    // length, a time, a voltage or a resolution of 0 or less (or -0) would put the spectrum at
+    // negative or no flight times, one beyond every instrument's at times no detector records.
+    using uiextensions::NumberRange;
+    const auto length = NumberRange::positiveUpTo(1e3, "a positive length of at most 1 km");
+    const auto time = NumberRange::positiveUpTo(1, "a positive time of at most 1 s");
+    const auto resolution = NumberRange::positiveUpTo(1e9, "a positive resolution of at most 10\u2079");
+    const auto voltage = NumberRange::positiveUpTo(1e7, "a positive voltage of at most 10 MV");
+    driftLength_ = numberField(this, model_->driftLength, "Drift Length", formatter_.mmFormatter, subscriptions_, length);
     parameters_->addRow(tr("Drift Length"), driftLength_);
 
     resolution_ = choicePicker<ResolutionType>(
@@ -56,17 +64,18 @@ ProjectInstrumentView::ProjectInstrumentView(std::shared_ptr<ProjectViewModel> m
 
     // Both rows are made; the resolution type shows one of them in this place.
     detectorResponse_ = numberField(this, model_->detectorResponse, "Detector Response Time",
-                                    formatter_.nsFormatter, subscriptions_);
+                                    formatter_.nsFormatter, subscriptions_, time);
     parameters_->addRow(tr("Detector Response Time"), detectorResponse_);
     massResolution_ =
-        numberField(this, model_->massResolution, "Mass Resolution", plainText(), plainReading(), subscriptions_);
+        numberField(this, model_->massResolution, "Mass Resolution", plainText(), plainReading(), subscriptions_,
+                    resolution);
     parameters_->addRow(tr("Mass Resolution"), massResolution_);
 
     referenceVoltage_ = numberField(this, model_->referenceVoltage, "Reference Voltage",
-                                    formatter_.voltFormatter, subscriptions_);
+                                    formatter_.voltFormatter, subscriptions_, voltage);
     parameters_->addRow(tr("Reference Voltage"), referenceVoltage_);
     stretch_ = numberField(this, model_->stretchParameter, "Stretch @ Reference Voltage",
-                           formatter_.stretchFormatter, subscriptions_);
+                           formatter_.stretchFormatter, subscriptions_, time);
     parameters_->addRow(tr("Stretch Reference Voltage"), stretch_);
 
     defaults_ = new QPushButton(tr("Set to Defaults"), this);
@@ -74,10 +83,12 @@ ProjectInstrumentView::ProjectInstrumentView(std::shared_ptr<ProjectViewModel> m
     connect(defaults_, &QPushButton::clicked, this, [this] { model_->setToDefaults(); });
 
     accelerationVoltage_ =
-        numberField(this, model_->accelerationVoltage, "Acceleration Voltage", formatter_.voltFormatter, subscriptions_);
+        numberField(this, model_->accelerationVoltage, "Acceleration Voltage", formatter_.voltFormatter, subscriptions_,
+                    voltage);
     setup_->addRow(tr("Acceleration Voltage"), accelerationVoltage_);
     reflectronVoltage_ =
-        numberField(this, model_->reflectronVoltage, "Reflectron Voltage", formatter_.voltFormatter, subscriptions_);
+        numberField(this, model_->reflectronVoltage, "Reflectron Voltage", formatter_.voltFormatter, subscriptions_,
+                    voltage);
     setup_->addRow(tr("Reflectron Voltage"), reflectronVoltage_);
 
     // The rules follow every value they depend on; the model's own write-backs (made before the

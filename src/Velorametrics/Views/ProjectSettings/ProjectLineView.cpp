@@ -33,8 +33,9 @@ ProjectLineView::ProjectLineView(std::shared_ptr<ProjectViewModel> model, Velora
     layout->addWidget(shape);
 
     auto addField = [this](QFormLayout* form, const QString& label, platform::Published<double>& property,
-                           const char* undoName, Text text, Reading reading) {
-        auto* field = numberField(this, property, undoName, std::move(text), std::move(reading), subscriptions_);
+                           const char* undoName, Text text, Reading reading, uiextensions::NumberRange range = {}) {
+        auto* field = numberField(this, property, undoName, std::move(text), std::move(reading), subscriptions_,
+                                  std::move(range));
         form->addRow(label, field);
         fields_.push_back(field);
     };
@@ -45,9 +46,10 @@ ProjectLineView::ProjectLineView(std::shared_ptr<ProjectViewModel> model, Velora
         "Polarity", subscriptions_);
     plasmaForm->addRow(tr("Polarity"), polarity_);
     addField(plasmaForm, tr("Plasma Temperature"), model_->plasmaTemperature, "Plasma Temperature",
-             formatted(formatter_.eVFormatter), read(formatter_.eVFormatter));
+             formatted(formatter_.eVFormatter), read(formatter_.eVFormatter), uiextensions::NumberRange::positive());
+    // An abundance is a fraction.
     addField(plasmaForm, tr("Minimum Ion Abundance"), model_->minimumAbundance, "Minimum Abundance", plainText(),
-             plainReading());
+             plainReading(), uiextensions::NumberRange::between(0, 1));
 
     profile_ = new QComboBox(this);
     shapeForm->addRow(tr("Default Line Profile"), profile_);
@@ -63,13 +65,15 @@ ProjectLineView::ProjectLineView(std::shared_ptr<ProjectViewModel> model, Velora
 
     const auto ns = formatted(formatter_.nsFormatter);
     const auto nsReading = read(formatter_.nsFormatter);
-    addField(shapeForm, tr("Ion Retention Time"), model_->ionRetentionTime, "Ion Retention Time", ns, nsReading);
+    // Times of the ions' retention and decay are no less than 0.
+    const auto time = uiextensions::NumberRange::notNegative();
+    addField(shapeForm, tr("Ion Retention Time"), model_->ionRetentionTime, "Ion Retention Time", ns, nsReading, time);
     addField(shapeForm, QString::fromUtf8("Ion Decay Time\u207A"), model_->ionDecayTime, "Ion Decay Time\u207A", ns,
-             nsReading);
+             nsReading, time);
     addField(shapeForm, QString::fromUtf8("Ion Retention Time\u207B"), model_->ionRetentionTimeMinus,
-             "Ion Retention Time\u207B", ns, nsReading);
+             "Ion Retention Time\u207B", ns, nsReading, time);
     addField(shapeForm, QString::fromUtf8("Ion Decay Time\u207B"), model_->ionDecayTimeMinus, "Ion Decay Time\u207B",
-             ns, nsReading);
+             ns, nsReading, time);
     addField(shapeForm, tr("Mixing Parameter"), model_->mixing, "Mixing Parameter", plainText(), plainReading());
 }
 

@@ -3,7 +3,8 @@
 // The rows the project settings panes are made of: a number field and a choice picker, each
 // bound to one value of the settings model and, with an undo name, one undo step per change on
 // the window's stack. A field writes when editing ends (Return or leaving it); text that does
-// not read leaves the value and the field shows it again. Main thread only.
+// not read, or a value outside the physical range of the field's quantity, leaves the value, the
+// field says so and shows the value again. Main thread only.
 
 #include <cmath>
 #include <functional>
@@ -48,23 +49,26 @@ inline Reading plainReading() {
     };
 }
 
-/// A right-aligned field showing `property` through `text`; what `reading` accepts is written
-/// through an undo step named `undoName`. The field follows every later change of the value.
+/// A right-aligned field showing `property` through `text`; what `reading` accepts and `range`
+/// holds is written through an undo step named `undoName`. The field follows every later change
+/// of the value.
 inline QLineEdit* numberField(QWidget* owner, platform::Published<double>& property, const std::string& undoName,
-                              Text text, Reading reading, std::vector<platform::Cancellable>& subscriptions) {
+                              Text text, Reading reading, std::vector<platform::Cancellable>& subscriptions,
+                              uiextensions::NumberRange range = {}) {
     auto* field = new QLineEdit(owner);
     field->setAlignment(Qt::AlignRight);
     auto undo = std::make_shared<uiextensions::UndoProvider<double>>(uiextensions::Binding<double>::to(property),
                                                                      undoName);
     undo->attach(field);
-    QObject::connect(field, &QLineEdit::editingFinished, field, [field, undo, &property, text, reading] {
-        const auto value = reading(field->text());
+    QObject::connect(field, &QLineEdit::editingFinished, field, [field, undo, &property, text, reading, range] {
+        auto value = reading(field->text());
+        if (value && !range.holds(*value)) value.reset();
         if (value && *value != property.value()) undo->undoBinding().set(*value);
         // A text that is no finite number of the field's range keeps the value, and says so.
         if (value || field->text() == text(property.value()))
             uiextensions::clearNumberRefusal(field);
         else
-            uiextensions::sayNumberRefused(field, field->text());
+            uiextensions::sayNumberRefused(field, field->text(), range);
         field->setText(text(property.value()));
     });
     subscriptions.push_back(property.sink([field, text](double value) { field->setText(text(value)); }));
@@ -74,8 +78,9 @@ inline QLineEdit* numberField(QWidget* owner, platform::Published<double>& prope
 /// The same, shown and read through `formatter` (its unit suffix, multiplier and digits).
 inline QLineEdit* numberField(QWidget* owner, platform::Published<double>& property, const std::string& undoName,
                               const std::shared_ptr<const platform::NumberFormatter>& formatter,
-                              std::vector<platform::Cancellable>& subscriptions) {
-    return numberField(owner, property, undoName, formatted(formatter), read(formatter), subscriptions);
+                              std::vector<platform::Cancellable>& subscriptions, uiextensions::NumberRange range = {}) {
+    return numberField(owner, property, undoName, formatted(formatter), read(formatter), subscriptions,
+                       std::move(range));
 }
 
 /// A pop-up of `choices` (value, text) for `property`; a value that is not among them shows no

@@ -263,7 +263,7 @@ TEST_F(ConnectedDatabaseTest, SetUpBringsOlderLayoutsToTheWritableOne) {
 
 // ---- Synchronisation passes on catalogs written by the libraries ----------------------------
 
-TEST_F(ConnectedDatabaseTest, DeletedClusterTypesLeaveEveryCatalogAndRaiseItsRevision) {
+TEST_F(ConnectedDatabaseTest, DeletedClusterTypesLeaveTheCatalogsThatListThemAndRaiseTheirRevision) {
     const auto x = clusterType("X"), y = clusterType("Y"), z = clusterType("Z");
     auto p = std::make_shared<ClusterTypeLibrary>(), q = std::make_shared<ClusterTypeLibrary>();
     p->setName("P");

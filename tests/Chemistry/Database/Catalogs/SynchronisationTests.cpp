@@ -73,7 +73,9 @@ TEST_F(SynchronisationTest, EmptyLookupsAnswerNothingOrEmptyLists) {
     EXPECT_FALSE(containsClusterTypeLibraryIdentifier(database(), "x"));
 }
 
-TEST_F(SynchronisationTest, DeletingTypesTakesThemOutOfEveryCatalogInOrder) {
+// Only the catalogs that list a deleted type change: an update tells by a catalog's revision
+// whether the shipped one is newer, so a catalog that never listed the type keeps its revision.
+TEST_F(SynchronisationTest, DeletingTypesChangesOnlyTheCatalogsThatListThem) {
     const auto x = clusterType("X"), y = clusterType("Y"), z = clusterType("Z");
     const auto p = clusterCatalog("P", {y, x, z, y});
     const auto q = clusterCatalog("Q", {y});
@@ -83,14 +85,38 @@ TEST_F(SynchronisationTest, DeletingTypesTakesThemOutOfEveryCatalogInOrder) {
     EXPECT_EQ(list(p), (std::vector{y.uuid, z.uuid, y.uuid}));
     EXPECT_EQ(list(q), std::vector{y.uuid});
     EXPECT_EQ(revision(p), 1);
-    EXPECT_EQ(revision(q), 1);
+    EXPECT_EQ(revision(q), 0);
     EXPECT_FALSE(containsClusterType(database(), x.uuid));
     EXPECT_TRUE(containsClusterType(database(), y.uuid));
-    // Deleting nothing still rewrites every catalog; an unknown UUID is no error.
+    // Deleting nothing, or an unknown UUID, is no error and changes no catalog.
     deleteClusterTypesWith(database(), {});
     deleteClusterTypesWith(database(), {platform::UUID()});
-    EXPECT_EQ(revision(p), 3);
+    EXPECT_EQ(revision(p), 1);
     EXPECT_EQ(list(p), (std::vector{y.uuid, z.uuid, y.uuid}));
+
+    // A composition type leaves the catalogs that list it, and only those change.
+    const auto ice = compositionType("Ice"), rock = compositionType("Rock");
+    CompositionTypeCatalogRecord grains, rocks;
+    grains.name = "Grains";
+    grains.identifier = "id.Grains";
+    grains.catalogItems = {ice, rock, ice};
+    rocks.name = "Rocks";
+    rocks.identifier = "id.Rocks";
+    rocks.catalogItems = {rock};
+    saveCompositionTypeLibrary(database(), grains);
+    saveCompositionTypeLibrary(database(), rocks);
+    const auto compositionRevision = [&](const CompositionTypeCatalogRecord& c) {
+        return integer("SELECT \"revision\" FROM \"CompositionTypeLibraryTable\" WHERE \"uuid\" = '" +
+                       c.uuid.uuidString() + "'");
+    };
+    const auto before = compositionRevision(grains);
+    deleteCompositionType(database(), ice);
+    const auto lists = CompositionTypeLibraryTable::compositionTypeUUIDs(db());
+    EXPECT_EQ(lists.at(grains.uuid), std::vector{rock.uuid});
+    EXPECT_EQ(lists.at(rocks.uuid), std::vector{rock.uuid});
+    EXPECT_EQ(compositionRevision(grains), before + 1);
+    EXPECT_EQ(compositionRevision(rocks), before);
+    EXPECT_FALSE(containsCompositionType(database(), ice.uuid));
 }
 
 TEST_F(SynchronisationTest, ADeletionThatFailsHalfwayLeavesTheDatabaseAsItWas) {

@@ -139,6 +139,8 @@ TEST_F(FetchResources, TheRowsKeptAsTheUsersAreNamedBeforeTheRestart) {
          "²⁴Mg of Default, line type ²⁵Mg of Default."},
         {{{}, {"line type ²⁴Mg of Default"}},
          "Resources installed. Kept as you deleted them: line type ²⁴Mg of Default."},
+        {{{}, {}, {"cluster type WxK of Default"}},
+         "Resources installed. Kept out of the catalogs you removed them from: cluster type WxK of Default."},
     };
     for (const auto& [kept, text] : cases) {
         keptRows = kept;

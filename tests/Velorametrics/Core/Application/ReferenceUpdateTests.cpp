@@ -266,6 +266,112 @@ TEST_F(ReferenceUpdate, AShippedTypeTheUserDeletedStaysDeletedAndIsNamed) {
     }
 }
 
+// A deletion rewrites only the catalogs that list the type; a newer download's default catalog
+// then puts what it changed since the program installed it onto the user's list, whatever the
+// revisions say, while what the user deleted stays deleted and what the user took out of the list
+// stays out, both named.
+TEST_F(ReferenceUpdate, AfterADeletionANewlyShippedMemberReachesTheUsersList) {
+    const auto clusterOf = [this](const LineType& cluster, std::string name) {
+        ClusterType type;
+        type.uuid = platform::UUID::random();
+        type.ionUUID = source.water.uuid;
+        type.clusterUUID = cluster.uuid;
+        type.name = std::move(name);
+        return type;
+    };
+    const auto uuids = [](const auto& items) {
+        std::vector<platform::UUID> result;
+        for (const auto& item : items) result.push_back(item.uuid);
+        return result;
+    };
+    const auto lineList = [this](const platform::UUID& catalog) {
+        return LineTypeLibraryTable::lineTypeUUIDsByLibrary(*user()->database()).at(catalog);
+    };
+    const auto clusterList = [this](const platform::UUID& catalog) {
+        return ClusterTypeLibraryTable::clusterTypeUUIDs(*user()->database()).at(catalog);
+    };
+    const auto reopenSource = [this] {
+        sourceDatabase = std::make_shared<testsupport::FileReferenceDatabase>(source.path);
+        return sourceDatabase->database();
+    };
+    const auto contains = [](const std::vector<std::string>& names, const std::string& name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+
+    {
+        SCOPED_TRACE("a line type deleted");
+        sourceDatabase.reset();
+        database->update(source.path);
+        ASSERT_EQ(lineList(defaultB.uuid), (std::vector{n2.uuid, o2.uuid}));
+        const auto own = lineCatalog("Own", 4, false, {co});
+        LineTypeLibraryTable::insert(own, *user()->database());
+        deleteLineTypesWith(*user(), {n2.uuid});
+        EXPECT_EQ(LineTypeLibraryTable::storedRevision(own.uuid, *user()->database()), 4)
+            << "a catalog that does not list the type keeps its revision";
+        EXPECT_EQ(LineTypeLibraryTable::storedRevision(defaultB.uuid, *user()->database()), 2);
+
+        // The download's B gains He and has the revision of the user's B now.
+        const auto he = lineType("He");
+        auto shipped = defaultB;
+        shipped.catalogItems = {n2, o2, he};
+        LineTypeLibraryTable::update(shipped, *reopenSource());
+        sourceDatabase.reset();
+        for (const char* run : {"first update", "second update"}) {
+            const auto report = database->update(source.path);
+            EXPECT_EQ(lineList(defaultB.uuid), (std::vector{o2.uuid, he.uuid})) << run;
+            EXPECT_EQ(LineTypeLibraryTable::storedRevision(defaultB.uuid, *user()->database()), 2) << run;
+            EXPECT_FALSE(userLineType(n2)) << run;
+            EXPECT_TRUE(contains(report.keptDeletedRows, "line type NO of A")) << run;
+        }
+    }
+    {
+        SCOPED_TRACE("a cluster type deleted, another taken out of the list");
+        const auto c1 = clusterOf(ar, "WxK"), c3 = clusterOf(o2, "WxNa");
+        auto shipped = clusters;
+        shipped.catalogItems = {clusters.catalogItems[0], clusters.catalogItems[1], c1, c3};
+        ClusterTypeLibraryTable::update(shipped, *reopenSource());
+        sourceDatabase.reset();
+        database->update(source.path);
+        auto& u = *user()->database();
+        const auto before = ClusterTypeLibraryTable::revision(clusters.uuid, u).value_or(-1);
+        ASSERT_EQ(clusterList(clusters.uuid), uuids(shipped.catalogItems));
+
+        // The user deletes WxK, then takes WxNa out of the catalog's list.
+        deleteClusterType(*user(), c1);
+        auto kept = uuids(shipped.catalogItems);
+        std::erase(kept, c1.uuid);
+        ASSERT_EQ(clusterList(clusters.uuid), kept);
+        std::erase(kept, c3.uuid);
+        ClusterTypeLibraryTable::setClusterTypeUUIDs(kept, clusters.uuid, u);
+        ASSERT_EQ(ClusterTypeLibraryTable::revision(clusters.uuid, u), before + 2);
+
+        // The download ships WxNew11 after the first type and no longer ships the second, under a
+        // newer revision and name.
+        const auto fresh = clusterOf(co, "WxNew11");
+        auto newer = shipped;
+        newer.name = "Clusters 2027";
+        newer.catalogItems = {shipped.catalogItems[0], fresh, c1, c3};
+        auto& s = *reopenSource();
+        ClusterTypeLibraryTable::update(newer, s);
+        referencedatabase::execute(s, "UPDATE \"ClusterTypeLibrary\" SET \"revision\" = 40");
+        sourceDatabase.reset();
+        for (const char* run : {"first update", "second update"}) {
+            const auto report = database->update(source.path);
+            EXPECT_EQ(clusterList(clusters.uuid), (std::vector{clusters.catalogItems[0].uuid, fresh.uuid}))
+                << run << ": what the shipped catalog gained comes in, what it dropped goes";
+            EXPECT_TRUE(containsClusterType(*user(), clusters.catalogItems[1].uuid)) << run << ": the type stays";
+            const auto stored = ClusterTypeLibraryTable::item(clusters.uuid, u);
+            ASSERT_TRUE(stored) << run;
+            EXPECT_EQ(stored->name, "Clusters 2027") << run;
+            EXPECT_EQ(stored->revision, 40) << run;
+            EXPECT_FALSE(containsClusterType(*user(), c1.uuid)) << run;
+            EXPECT_TRUE(contains(report.keptDeletedRows, "cluster type WxK of Clusters 2027")) << run;
+            EXPECT_EQ(report.keptRemovedMembers, std::vector<std::string>{"cluster type WxNa of Clusters 2027"})
+                << run;
+        }
+    }
+}
+
 // A database of a build that kept no record: a row that holds what the download holds, but for
 // the program's own decisions and stamps, is the program's; any other difference is the user's.
 TEST_F(ReferenceUpdate, WithoutARecordOnlyTheProgramsDecisionsAreTakenForItsOwn) {

@@ -721,7 +721,7 @@ TEST_F(DocumentWindow, DialogsAndAlerts) {
     auto* box = dataView().messageBox();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->text(), "Do you want to apply the new user spectrometer parameters to all lines?");
-    EXPECT_EQ(box->informativeText(), "This action cannot be undone!");
+    EXPECT_EQ(box->informativeText(), "The lines change at once; Undo in the Edit menu takes them back.");
     press(box, "No");
     EXPECT_FALSE(mainModel().presentDialog.value());
 

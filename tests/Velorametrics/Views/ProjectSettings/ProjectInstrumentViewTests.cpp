@@ -1,6 +1,12 @@
 #include <QAbstractButton>
+#include <QLabel>
+
+#include <functional>
+#include <string>
+#include <vector>
 
 #include "SettingsPaneFixture.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 #include "Velorametrics/Views/ProjectSettings/ProjectInstrumentView.hpp"
 
 namespace velorametrics {
@@ -92,15 +98,60 @@ TEST_F(ProjectInstrumentPane, FieldsShowTheirUnitsAndEditsAreNamedUndoSteps) {
     EXPECT_EQ(project_->accelerationVoltage.value(), 2500);
     EXPECT_EQ(undo_.undoText(), "Acceleration Voltage");
 
-    // Text the formatter refuses leaves the value; no range is checked.
+    // Text the formatter refuses leaves the value.
     const int steps = undo_.count();
     const double reference = entry(Instrument::user).referenceVoltage.value();
     type(pane_->referenceVoltageField(), "1.5 V");
     EXPECT_EQ(entry(Instrument::user).referenceVoltage.value(), reference);
     EXPECT_EQ(undo_.count(), steps);
-    type(pane_->referenceVoltageField(), "-20 V");
-    EXPECT_EQ(entry(Instrument::user).referenceVoltage.value(), -20);
-    EXPECT_EQ(undo_.undoText(), "Reference Voltage");
+}
+
+// Every field takes only what its quantity physically is: a positive value within what an
+// instrument has. A refused entry stores nothing, makes no undo step and says why in words that
+// stay beneath the field.
+TEST_F(ProjectInstrumentPane, FieldsRefuseValuesOutsideTheirQuantitysRange) {
+    choose(pane_->instrumentPicker(), Instrument::user);
+    model_->spectrometerType.send(InstrumentType::reflectron);
+    const struct {
+        const char* field;
+        QLineEdit* edit;
+        std::function<double()> stored;
+        std::vector<const char*> refused;
+        const char* words;
+    } cases[]{
+        {"drift length", pane_->driftLengthField(), [&] { return entry(Instrument::user).driftLength.value(); },
+         {"-5 mm", "-0 mm", "0 mm", "1e39 mm", "2000000 mm"}, "a positive length of at most 1 km"},
+        {"detector response", pane_->detectorResponseField(),
+         [&] { return entry(Instrument::user).detectorResponse; }, {"-1 ns", "0 ns"},
+         "a positive time of at most 1 s"},
+        {"reference voltage", pane_->referenceVoltageField(),
+         [&] { return entry(Instrument::user).referenceVoltage.value(); }, {"-20 V", "0 V", "1e39 V"},
+         "a positive voltage of at most 10 MV"},
+        {"stretch", pane_->stretchField(), [&] { return entry(Instrument::user).stretchParameter; },
+         {"-500 ns"}, "a positive time of at most 1 s"},
+        {"acceleration voltage", pane_->accelerationVoltageField(),
+         [&] { return project_->accelerationVoltage.value(); }, {"-2500 V"}, "a positive voltage of at most 10 MV"},
+        {"reflectron voltage", pane_->reflectronVoltageField(), [&] { return project_->reflectronVoltage.value(); },
+         {"-1 V"}, "a positive voltage of at most 10 MV"},
+    };
+    for (const auto& c : cases) {
+        for (const char* typed : c.refused) {
+            SCOPED_TRACE(std::string(c.field) + ": " + typed);
+            const double before = c.stored();
+            const int steps = undo_.count();
+            type(c.edit, typed);
+            EXPECT_EQ(c.stored(), before);
+            EXPECT_EQ(undo_.count(), steps);
+            const auto words = "\u201C" + std::string(typed) + "\u201D is not " + c.words + ", so the value was kept.";
+            EXPECT_EQ(uiextensions::numberRefusal(c.edit).toStdString(), words);
+            const auto* label = uiextensions::numberRefusalLabel(c.edit);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->text().toStdString(), words);
+        }
+    }
+    type(pane_->driftLengthField(), "811 mm");
+    EXPECT_DOUBLE_EQ(entry(Instrument::user).driftLength.value(), 0.811);
+    EXPECT_TRUE(uiextensions::numberRefusal(pane_->driftLengthField()).isEmpty());
 }
 
 TEST_F(ProjectInstrumentPane, SetToDefaultsResetsTheSevenSpectrometerValuesOnly) {
