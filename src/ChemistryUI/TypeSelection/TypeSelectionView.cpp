@@ -14,6 +14,7 @@
 #include "ChemistryUI/Kit/Presentation.hpp"
 #include "ChemistryUI/Kit/QtColors.hpp"
 #include "ChemistryUI/Kit/SearchField.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 #include "UIExtensions/ButtonTheme.hpp"
 
 namespace chemistryui {
@@ -130,10 +131,15 @@ std::unique_ptr<QMenu> TypeSelectionView::contextMenu() {
     QPointer<TypeSelectionView> self(this);
     menu->addAction(tr("Delete in DB"), this, [self, id] {
         if (!self) return;
+        // On the windows' road of writes: a deletion that finds the database busy waits its turn
+        // off the main thread, the window disabled meanwhile.
         const auto remove = [self, id] {
             if (!self) return;
-            self->model_->delete_(id);
-            self->fill();
+            writeFrom(self, [self, id] {
+                if (!self) return;
+                self->model_->delete_(id);
+                self->fill();
+            });
         };
         // A type that catalogs or open documents use goes only once the user says so.
         if (auto question = self->model_->deletionQuestion(id)) {
