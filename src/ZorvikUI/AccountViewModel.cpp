@@ -22,6 +22,21 @@ AccountViewModel::Account findAccount(const AccountViewModel::Accounts& accounts
     return found == accounts.end() ? nullptr : *found;
 }
 
+/// Runs `signIn` and gives the alert that tells why it failed, if it did; a stop goes on.
+std::optional<platform::Alert> signInFailure(const std::function<void()>& signIn) {
+    try {
+        signIn();
+    } catch (const platform::CancellationError&) {
+        throw; // the window or the program goes: nobody reads the outcome
+    } catch (const zorvikquery::ZorvikQueryError& error) {
+        const auto content = error.alertContent();
+        return platform::Alert(content.title.value_or("Unknown error"), content.message);
+    } catch (const std::exception&) {
+        return platform::Alert("Failed to sign into account");
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::shared_ptr<AccountViewModel> AccountViewModel::make(zorvikquery::AccountsProvider& accountsProvider,
@@ -152,17 +167,8 @@ void AccountViewModel::verifyAccount(std::function<void()> done, Failure failure
     auto task = platform::startTask(platform::workerExecutor(), [store, tokens, account](std::stop_token stop) {
         Outcome outcome;
         if (!store || !zorvikquery::hasPassword(*account, *store, stop)) return outcome;
-        try {
-            tokens->token(*account, stop);
-            outcome.signedIn = true;
-        } catch (const platform::CancellationError&) {
-            throw;
-        } catch (const zorvikquery::ZorvikQueryError& error) {
-            const auto content = error.alertContent();
-            outcome.signInAlert = platform::Alert(content.title.value_or("Unknown error"), content.message);
-        } catch (const std::exception&) {
-            outcome.signInAlert = platform::Alert("Failed to sign into account");
-        }
+        outcome.signInAlert = signInFailure([&] { tokens->token(*account, stop); });
+        outcome.signedIn = !outcome.signInAlert;
         return outcome;
     });
     std::weak_ptr<AccountViewModel> weak = weak_from_this();
@@ -207,16 +213,7 @@ void AccountViewModel::signIn(const Account& account, const std::string& passwor
             outcome.storeAlert = platform::Alert("Failed to save password in Keychain");
         }
         // With the password typed: one the keychain refused is no missing password.
-        try {
-            tokens->token(*account, password, stop);
-        } catch (const platform::CancellationError&) {
-            throw; // the window or the program goes: nobody reads the outcome
-        } catch (const zorvikquery::ZorvikQueryError& error) {
-            const auto content = error.alertContent();
-            outcome.signInAlert = platform::Alert(content.title.value_or("Unknown error"), content.message);
-        } catch (const std::exception&) {
-            outcome.signInAlert = platform::Alert("Failed to sign into account");
-        }
+        outcome.signInAlert = signInFailure([&] { tokens->token(*account, password, stop); });
         return outcome;
     });
     std::weak_ptr<AccountViewModel> weak = weak_from_this();
