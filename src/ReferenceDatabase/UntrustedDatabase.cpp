@@ -123,8 +123,15 @@ std::string untrustedReadFailure(const UntrustedConnection& connection, const st
 std::shared_ptr<UntrustedConnection> openUntrustedConnection(const std::filesystem::path& path,
                                                               const UntrustedLimits& limits) {
     std::error_code failed;
-    if (!std::filesystem::is_regular_file(path, failed))
-        throw UntrustedDatabaseError("the file " + shown(path.filename().string()) + " does not exist");
+    const auto status = std::filesystem::status(path, failed);
+    const auto name = shown(path.filename().empty() ? path.parent_path().filename().string() : path.filename().string());
+    if (status.type() == std::filesystem::file_type::directory)
+        throw UntrustedDatabaseError(name + " is a folder, not a file");
+    if (status.type() == std::filesystem::file_type::not_found)
+        throw UntrustedDatabaseError("the file " + name + " does not exist");
+    if (status.type() != std::filesystem::file_type::regular)
+        throw UntrustedDatabaseError(failed ? "the file " + name + " cannot be reached: " + failed.message()
+                                            : name + " is no regular file");
     const auto size = std::filesystem::file_size(path, failed);
     if (failed) throw UntrustedDatabaseError("its size cannot be read: " + failed.message());
     if (size > limits.maximumFileSize)

@@ -22,6 +22,21 @@ AccountViewModel::Account findAccount(const AccountViewModel::Accounts& accounts
     return found == accounts.end() ? nullptr : *found;
 }
 
+/// Runs `signIn` and gives the alert that tells why it failed, if it did; a stop goes on.
+std::optional<platform::Alert> signInFailure(const std::function<void()>& signIn) {
+    try {
+        signIn();
+    } catch (const platform::CancellationError&) {
+        throw; // the window or the program goes: nobody reads the outcome
+    } catch (const zorvikquery::ZorvikQueryError& error) {
+        const auto content = error.alertContent();
+        return platform::Alert(content.title.value_or("Unknown error"), content.message);
+    } catch (const std::exception&) {
+        return platform::Alert("Failed to sign into account");
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::shared_ptr<AccountViewModel> AccountViewModel::make(zorvikquery::AccountsProvider& accountsProvider,
@@ -136,28 +151,37 @@ std::optional<platform::UUID> AccountViewModel::removeAccount(const std::optiona
     return list.front()->id();
 }
 
-void AccountViewModel::verifyAccount(std::function<void()> done) {
+void AccountViewModel::verifyAccount(std::function<void()> done, Failure failure) {
     isSignedIn.send(false);
     const Account account = selectedAccount_;
     if (!account) {
         if (done) done();
         return;
     }
-    enum class Outcome { noPassword, signedIn };
+    struct Outcome {
+        bool signedIn = false;
+        std::optional<platform::Alert> signInAlert; // why the sign-in failed
+    };
     auto store = secrets_;
     zorvikquery::TokenProvider* tokens = &tokenProvider_;
     auto task = platform::startTask(platform::workerExecutor(), [store, tokens, account](std::stop_token stop) {
-        if (!store || !zorvikquery::hasPassword(*account, *store, stop)) return Outcome::noPassword;
-        tokens->token(*account, stop);
-        return Outcome::signedIn;
+        Outcome outcome;
+        if (!store || !zorvikquery::hasPassword(*account, *store, stop)) return outcome;
+        outcome.signInAlert = signInFailure([&] { tokens->token(*account, stop); });
+        outcome.signedIn = !outcome.signInAlert;
+        return outcome;
     });
     std::weak_ptr<AccountViewModel> weak = weak_from_this();
-    task.onCompletion([weak, done](const platform::TaskResult<Outcome>& result) {
-        if (auto self = weak.lock()) {
-            if (!result.succeeded())
-                logger().notice("verifyAccount():{} Failed to sign in", __LINE__);
-            else if (result.value() == Outcome::signedIn)
+    task.onCompletion([weak, done, failure](const platform::TaskResult<Outcome>& result) {
+        if (auto self = weak.lock(); self && !result.wasCancelled()) {
+            const Outcome outcome =
+                result.succeeded() ? result.value() : Outcome{false, platform::Alert("Failed to sign into account")};
+            if (outcome.signedIn) {
                 self->isSignedIn.send(true);
+            } else if (outcome.signInAlert) {
+                logger().notice("verifyAccount():{} Failed to sign in", __LINE__);
+                if (failure == Failure::shown) self->alert.send(outcome.signInAlert);
+            }
         }
         if (done) done();
     });
@@ -189,16 +213,7 @@ void AccountViewModel::signIn(const Account& account, const std::string& passwor
             outcome.storeAlert = platform::Alert("Failed to save password in Keychain");
         }
         // With the password typed: one the keychain refused is no missing password.
-        try {
-            tokens->token(*account, password, stop);
-        } catch (const platform::CancellationError&) {
-            throw; // the window or the program goes: nobody reads the outcome
-        } catch (const zorvikquery::ZorvikQueryError& error) {
-            const auto content = error.alertContent();
-            outcome.signInAlert = platform::Alert(content.title.value_or("Unknown error"), content.message);
-        } catch (const std::exception&) {
-            outcome.signInAlert = platform::Alert("Failed to sign into account");
-        }
+        outcome.signInAlert = signInFailure([&] { tokens->token(*account, password, stop); });
         return outcome;
     });
     std::weak_ptr<AccountViewModel> weak = weak_from_this();

@@ -80,9 +80,12 @@ public:
     /// account, or none (also when no account has that id, and then nothing changes).
     std::optional<platform::UUID> removeAccount(const std::optional<platform::UUID>& id);
 
+    /// How a verification tells a sign-in that fails: in the log only (the one the view model
+    /// starts at each selection), or also in `alert` (the user's own Verify, who waits for an answer).
+    enum class Failure { logged, shown };
     /// Signs the selected account in when a password is stored for it; `done` runs on the main
     /// queue at the end.
-    void verifyAccount(std::function<void()> done = nullptr);
+    void verifyAccount(std::function<void()> done = nullptr, Failure failure = Failure::logged);
     /// Stores the password, signs the account in, reports failures in `alert` and hands the
     /// accounts to the provider; `done` runs on the main queue at the end.
     void signIn(const Account& account, const std::string& password, std::function<void()> done = nullptr);

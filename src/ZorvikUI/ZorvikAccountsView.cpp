@@ -179,7 +179,7 @@ void ZorvikAccountsView::signIn(const std::set<platform::UUID>& ids) {
     presentPasswordDialog(ids.empty() ? std::nullopt : std::optional(*ids.begin()));
 }
 
-void ZorvikAccountsView::verify() { model_->verifyAccount(); }
+void ZorvikAccountsView::verify() { model_->verifyAccount(nullptr, AccountViewModel::Failure::shown); }
 
 void ZorvikAccountsView::duplicate(const std::set<platform::UUID>& ids) {
     if (ids.empty()) return;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -132,6 +134,11 @@ TEST_F(UntrustedDatabase, SizesRowsAndWorkAreBounded) {
 TEST_F(UntrustedDatabase, DamagedAndForeignFilesAreRefused) {
     EXPECT_EQ(refusal(folder.write("page.sqlite", "<html><body>Not Found</body></html>")), "it is no SQLite database");
     EXPECT_EQ(refusal(folder.path / "absent.sqlite"), "the file \"absent.sqlite\" does not exist");
+    std::filesystem::create_directory(folder.path / "folder.sqlite");
+    EXPECT_EQ(refusal(folder.path / "folder.sqlite"), "\"folder.sqlite\" is a folder, not a file");
+    EXPECT_EQ(refusal(folder.path / "folder.sqlite/"), "\"folder.sqlite\" is a folder, not a file");
+    ASSERT_EQ(::mkfifo((folder.path / "pipe.sqlite").c_str(), 0600), 0);
+    EXPECT_EQ(refusal(folder.path / "pipe.sqlite"), "\"pipe.sqlite\" is no regular file");
 
     // Three pages of the table overwritten: the quick check finds it.
     const auto damaged = make([](Connection& c) {

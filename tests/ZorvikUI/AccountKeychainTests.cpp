@@ -237,7 +237,8 @@ protected:
         ASSERT_EQ(wallet_.readLine(), "ready"); // its complaints, if any, are on the test's own output
     }
     /// With `server`, tokens come from a refusing token server; else from the keychain alone.
-    std::shared_ptr<AccountViewModel> makeModel(std::chrono::milliseconds answerBound = 30s, bool server = false) {
+    std::shared_ptr<AccountViewModel> makeModel(
+        std::chrono::milliseconds answerBound = zorvikquery::QtKeychainSecretStore::defaultAnswerBound, bool server = false) {
         model_.reset();
         store_ = std::make_shared<zorvikquery::QtKeychainSecretStore>(std::string(), answerBound);
         if (server) {
@@ -274,6 +275,18 @@ protected:
         runUntil([&] { return answer->has_value(); });
         return *answer;
     }
+    /// The password the keychain holds for the account (empty for none), asked on a worker.
+    std::string storedPassword(const std::shared_ptr<AccountData>& account) {
+        auto answer = std::make_shared<std::optional<std::string>>();
+        auto task = platform::startTask(platform::workerExecutor(), [store = store_, account](std::stop_token stop) {
+            return zorvikquery::password(*account, *store, stop).value_or("");
+        });
+        task.onCompletion([answer](const platform::TaskResult<std::string>& result) {
+            *answer = result.succeeded() ? result.value() : std::string("(not read)");
+        });
+        runUntil([&] { return answer->has_value(); }, 30s);
+        return answer->value_or("(no answer)");
+    }
 
     /// A new account of the model's, at the token server when there is one.
     std::shared_ptr<AccountData> newAccount(AccountViewModel& model) {
@@ -286,22 +299,23 @@ protected:
         return nullptr;
     }
     /// Signs `account` in with `password` and waits for the end.
-    void signIn(AccountViewModel& model, const std::shared_ptr<AccountData>& account, const std::string& password) {
+    void signIn(AccountViewModel& model, const std::shared_ptr<AccountData>& account, const std::string& password,
+                std::chrono::milliseconds bound = 15s) {
         auto done = std::make_shared<bool>(false);
         model.signIn(account, password, [done] { *done = true; });
-        ASSERT_TRUE(runUntil([&] { return *done; }));
+        ASSERT_TRUE(runUntil([&] { return *done; }, bound));
     }
     /// Removes the account and waits until the removal's work has ended and told its end.
-    void remove(AccountViewModel& model, const platform::UUID& id) {
+    void remove(AccountViewModel& model, const platform::UUID& id, std::chrono::milliseconds bound = 15s) {
         model.removeAccount(id);
         const auto tasks = std::dynamic_pointer_cast<platform::OwningExecutor>(platform::workerExecutor());
-        EXPECT_TRUE(runUntil([&] { return tasks->unfinished() == 0; }));
+        EXPECT_TRUE(runUntil([&] { return tasks->unfinished() == 0; }, bound));
         runUntil([] { return false; }, 50ms);
     }
     /// Until every job that answered late has ended, with what it takes back.
-    void settle() {
+    void settle(std::chrono::milliseconds bound = 15s) {
         runUntil([] { return false; }, 100ms);
-        EXPECT_TRUE(runUntil([] { return zorvikquery::QtKeychainSecretStore::hangingJobs() == 0; }));
+        EXPECT_TRUE(runUntil([] { return zorvikquery::QtKeychainSecretStore::hangingJobs() == 0; }, bound));
     }
 
     FakeAccounts accounts_;
@@ -465,6 +479,68 @@ TEST_F(AccountKeychainTest, ARemovalAnsweredLateIsTakenBack) {
     EXPECT_EQ(alerts, std::vector<std::string>{"Failed to delete password from Keychain: The keychain did not answer in time"});
     settle();
     EXPECT_EQ(stored(account), true);
+}
+
+// A wallet that answers only after the keychain library's own wait for it (D-Bus's 25 s), which
+// then ends the job as if the wallet had done it: the program's bound comes first, the user is
+// told that the keychain did not answer, and what the wallet does when it answers at last is
+// taken back. A removal leaves the password; a store over an earlier password leaves none (a
+// store deletes the earlier one first, and that stays deleted when the store fails), not the
+// one the user was told was not saved.
+TEST_F(AccountKeychainTest, AStoreOrRemovalAnsweredAfterTheLibrarysOwnWaitLeavesWhatTheUserWasTold) {
+    const auto answeredLate = "28000";
+    {
+        SCOPED_TRACE("store");
+        startWallet({"--late", "write", answeredLate, "2"}); // the first store is answered at once
+        auto model = makeModel();
+        const auto account = newAccount(*model);
+        signIn(*model, account, "earlier");
+        ASSERT_EQ(storedPassword(account), "earlier");
+        const auto started = std::chrono::steady_clock::now();
+        signIn(*model, account, "later", 40s);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 24s) << "before the library's own word";
+        EXPECT_EQ(alerts, std::vector<std::string>{"Failed to save password in Keychain: The keychain did not answer in time"});
+        settle(60s);
+        EXPECT_EQ(storedPassword(account), "");
+        stopWallet();
+    }
+    {
+        SCOPED_TRACE("removal");
+        startWallet({"--late", "remove", answeredLate});
+        auto model = makeModel();
+        const auto account = newAccount(*model);
+        signIn(*model, account, "kept");
+        ASSERT_EQ(storedPassword(account), "kept");
+        alerts.clear();
+        remove(*model, account->id(), 40s);
+        EXPECT_EQ(alerts, std::vector<std::string>{"Failed to delete password from Keychain: The keychain did not answer in time"});
+        settle(60s);
+        EXPECT_EQ(storedPassword(account), "kept");
+    }
+}
+
+// Verify against a token server that refuses: the selection's own verification is only logged,
+// the user's Verify says why on screen.
+TEST_F(AccountKeychainTest, VerifyAgainstARefusingServerSaysWhy) {
+    startWallet(false);
+    auto model = makeModel(zorvikquery::QtKeychainSecretStore::defaultAnswerBound, true);
+    const auto account = newAccount(*model);
+    signIn(*model, account, "typed");
+    ASSERT_EQ(stored(account), true);
+    const auto verify = [&](AccountViewModel::Failure failure) {
+        alerts.clear();
+        model->setSelectedAccountID(account->id());
+        auto done = std::make_shared<bool>(false);
+        model->verifyAccount([done] { *done = true; }, failure);
+        EXPECT_TRUE(runUntil([&] { return *done; }));
+        EXPECT_FALSE(model->isSignedIn.value());
+    };
+    verify(AccountViewModel::Failure::logged);
+    runUntil([] { return false; }, 500ms); // the selection's own verification too
+    EXPECT_EQ(alerts, std::vector<std::string>{});
+    verify(AccountViewModel::Failure::shown);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(alerts[0].starts_with("Incorrect user name or password")) << alerts[0];
 }
 
 /// The program with no session bus at all (each test alone in its process, as ctest runs them).

@@ -168,6 +168,15 @@ TEST_F(AccountViewModelTest, VerificationWithoutStoredPasswordStaysSilent) {
     EXPECT_TRUE(done);
     EXPECT_FALSE(model->isSignedIn.value());
     EXPECT_FALSE(model->alert.value());
+
+    // The user's own Verify, who waits for its answer, is told why on screen.
+    done = false;
+    model->verifyAccount([&] { done = true; }, AccountViewModel::Failure::shown);
+    executor->runUntilIdle();
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(model->isSignedIn.value());
+    ASSERT_TRUE(model->alert.value());
+    EXPECT_EQ(model->alert.value()->title, "Failed to sign into account");
 }
 
 TEST_F(AccountViewModelTest, SignInWithPasswordStoresItAndSignsIn) {

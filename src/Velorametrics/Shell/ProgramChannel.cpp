@@ -428,19 +428,51 @@ OpenedLock openLockFile(const fs::path& path) {
     return opened;
 }
 
+/// Holds the lock folder's own lock while this process clears the lock file's place: starts and
+/// programs that clear at once take turns, and each looks at the place again in its turn, so none
+/// removes what another put there meanwhile (a lock file that a program holds, once the place was
+/// cleared). Waits a few seconds at most for its turn: a clearer stopped in the middle keeps no
+/// start out for good.
+class ClearingTurn {
+public:
+    explicit ClearingTurn(const fs::path& folder)
+        : folder_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+        if (folder_.get() < 0) return;
+        const auto deadline = Clock::now() + std::chrono::seconds(5);
+        for (;;) {
+            if (::flock(folder_.get(), LOCK_EX | LOCK_NB) == 0) return;
+            if ((errno != EWOULDBLOCK && errno != EINTR) || Clock::now() > deadline) {
+                logger().warning("The turn to clear the program lock's place in {} was not had: cleared all the same",
+                                 folder.string());
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+private:
+    Descriptor folder_; // closing it ends the turn
+};
+
 /// Frees the lock file's place when something that is no file took it: a symbolic link, a FIFO,
 /// a socket or a device file goes (what a link names stays, and the others hold nothing of their
 /// own), an empty folder goes, a folder with contents is moved aside beside it, where nothing of
-/// it is lost. None once the place is free, else what is there and why it stays.
+/// it is lost. A regular file (a lock, which a program may hold) is never touched, nor is a place
+/// that another cleared meanwhile. None once the place is free or holds a file (the caller then
+/// looks again), else what is there and why it stays.
 std::optional<std::string> clearLockPlace(const fs::path& file) {
+    const ClearingTurn turn(file.parent_path());
     struct stat status {};
     if (::lstat(file.c_str(), &status) != 0) return std::nullopt; // gone meanwhile
     if (S_ISREG(status.st_mode)) return std::nullopt;
     const auto occupant = occupantName(status.st_mode);
+    // Cleared by another meanwhile (nothing there, or a folder become a file): looked at again.
+    const auto clearedMeanwhile = [](int why) { return why == ENOENT || why == ENOTDIR; };
     if (!S_ISDIR(status.st_mode)) {
         const bool link = S_ISLNK(status.st_mode);
         if (::unlink(file.c_str()) != 0) {
             const int why = errno;
+            if (clearedMeanwhile(why)) return std::nullopt;
             return fmt::format("{}, which cannot be removed: {}", occupant, std::strerror(why));
         }
         logger().warning("The program lock {} was {}: removed{}", file.string(), occupant,
@@ -451,6 +483,10 @@ std::optional<std::string> clearLockPlace(const fs::path& file) {
         logger().warning("The program lock {} was an empty folder: removed", file.string());
         return std::nullopt;
     }
+    if (clearedMeanwhile(errno)) return std::nullopt;
+    // Named with a final slash, the place is moved only while it is a folder: a lock file put
+    // there meanwhile stays where the program that holds it made it.
+    const auto folder = file.string() + "/";
     const auto stem = file.string() + fmt::format(".folder-{}-{}", ::getpid(),
                                                   std::chrono::duration_cast<std::chrono::seconds>(
                                                       std::chrono::system_clock::now().time_since_epoch())
@@ -460,11 +496,11 @@ std::optional<std::string> clearLockPlace(const fs::path& file) {
     int why = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const auto aside = fs::path(attempt == 0 ? stem : fmt::format("{}-{}", stem, attempt));
-        int moved = ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+        int moved = ::renameat2(AT_FDCWD, folder.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
         // A file system that cannot refuse to replace: only a name that is free is taken.
         if (moved != 0 && errno == EINVAL) {
             struct stat there {};
-            moved = ::lstat(aside.c_str(), &there) == 0 ? (errno = EEXIST, -1) : ::rename(file.c_str(), aside.c_str());
+            moved = ::lstat(aside.c_str(), &there) == 0 ? (errno = EEXIST, -1) : ::rename(folder.c_str(), aside.c_str());
         }
         if (moved == 0) {
             logger().warning("The program lock {} was a folder with contents: moved to {}", file.string(),
@@ -472,6 +508,7 @@ std::optional<std::string> clearLockPlace(const fs::path& file) {
             return std::nullopt;
         }
         why = errno;
+        if (clearedMeanwhile(why)) return std::nullopt;
         if (why != EEXIST && why != ENOTEMPTY) break;
     }
     return fmt::format("a folder, which cannot be moved aside: {}", std::strerror(why));

@@ -349,6 +349,32 @@ void handleLaterStart(const std::vector<std::string>& arguments, VelorametricsAp
     });
 }
 
+/// While the application object reaches the window system: what Qt warned of, and the lock to
+/// let go. Qt ends the process when no window system can be reached (a display that does not
+/// answer, say), with a core and words that blame the installation; this start says instead what
+/// Qt could not reach and ends with 1, its lock let go, so that the next start is the program.
+struct WindowSystemReach {
+    static inline ProgramLock* lock = nullptr;
+    static inline std::vector<std::string> warnings;
+    static inline QtMessageHandler previous = nullptr;
+
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (type != QtFatalMsg) {
+            if (type == QtWarningMsg || type == QtCriticalMsg) warnings.push_back(message.toStdString());
+            if (previous) previous(type, context, message);
+            return;
+        }
+        std::string why = warnings.empty() ? message.toStdString() : warnings.front();
+        // Qt names the display it tried; none at all, when no display was named.
+        if (why.ends_with("display ")) why += "(none was named: DISPLAY is not set)";
+        std::cerr << "velorametrics: Velorametrics cannot show its windows: "
+                  << asSentence(platform::escapeInvalidUTF8(why)) << " No program was started.\n" << std::flush;
+        if (lock) *lock = {};
+        std::cout << std::flush;
+        std::_Exit(1);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -392,7 +418,11 @@ int main(int argc, char** argv) {
     for (auto& argument : commandLine.qtArguments) qtArgv.push_back(argument.data());
     qtArgv.push_back(nullptr);
     int qtArgc = static_cast<int>(qtArgv.size()) - 1;
+    WindowSystemReach::lock = &programLock;
+    WindowSystemReach::previous = qInstallMessageHandler(&WindowSystemReach::handle);
     QApplication application(qtArgc, qtArgv.data());
+    qInstallMessageHandler(WindowSystemReach::previous);
+    WindowSystemReach::lock = nullptr;
     setRestartArguments(arguments);
     // Qt hands the user's locale to the C library. Files, kernels, logs and the libraries below
     // write and read numbers with a point, so the C library's numeric conventions stay those of
@@ -473,6 +503,9 @@ int main(int argc, char** argv) {
     // finished, and the program ends with its status rather than by the signal.
     TerminationSignals terminationSignals([&windows] { quitProgram(windows); });
     const auto failedDocuments = std::make_shared<FailedDocuments>();
+    // Whether the start-up check came to its verdict: a check whose window went before (closed
+    // during its load, say) saw no document window.
+    bool checkEnded = false;
     // Documents read their catalogs from the reference database: they open once it is ready.
     auto startup = startApplication(appModel, StartupContext::standard());
     startup.onCompletion([&, commandLine](const platform::TaskResult<StartupOutcome>& result) {
@@ -502,10 +535,11 @@ int main(int argc, char** argv) {
                 // The check passes once a document window is on screen, half a second after its
                 // file was read (on a worker, so not at a fixed time after the start), and the
                 // request's intent has done its work without a failure; the program then quits.
-                QTimer::singleShot(500, [&windows, failedDocuments] {
+                QTimer::singleShot(500, [&windows, failedDocuments, &checkEnded] {
                     const auto open = windows.documentWindows();
                     const bool shown = !open.empty() && open.front()->isVisible();
-                    auto end = [&windows, failedDocuments, shown] {
+                    auto end = [&windows, failedDocuments, shown, &checkEnded] {
+                        checkEnded = true;
                         std::cout << (shown ? "Start-up check: a document window opened.\n"
                                             : "Start-up check: no document window opened.\n");
                         if (failedDocuments->intentFailed) std::cout << "Start-up check: the request failed.\n";
@@ -530,7 +564,8 @@ int main(int argc, char** argv) {
         });
     });
     if (commandLine.checkStartup)
-        QTimer::singleShot(120000, [] {
+        QTimer::singleShot(120000, [&checkEnded] {
+            checkEnded = true;
             std::cerr << "Start-up check: timed out.\n";
             QCoreApplication::exit(3);
         });
@@ -560,5 +595,9 @@ int main(int argc, char** argv) {
     // The plots of closed windows still waiting to be emptied use the application's windows and
     // style, which go with it.
     dataplot::render::deleteRetiredPlots();
+    if (commandLine.checkStartup && !checkEnded) {
+        std::cout << "Start-up check: no document window opened.\n";
+        return status != 0 ? status : 1;
+    }
     return status != 0 ? status : failedDocuments->status();
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QTimer>
 #include <qt6keychain/keychain.h>
 
 #include <atomic>
@@ -38,6 +39,27 @@ constexpr const char* notRemoved = "The keychain kept the password";
 /// Builds a job on the main thread.
 using MakeJob = std::function<QKeychain::Job*()>;
 
+using Clock = std::chrono::steady_clock;
+
+/// The keychain library gives each of its bus calls D-Bus's own 25 s, and then ends its job as if
+/// the wallet had answered (a store or a removal as done, a read as finding nothing): a job that
+/// ends so late says nothing of what the wallet did or will do once it answers. The program's
+/// bound lies below this, so that its own word ("did not answer in time") comes first.
+constexpr auto libraryGivesUp = std::chrono::milliseconds(24500);
+/// How long a store or removal whose answer the library gave up on is watched for the wallet's
+/// late doing, which is then taken back; and how often the wallet is asked meanwhile.
+constexpr auto lateWatch = std::chrono::minutes(2);
+constexpr auto lateWatchStep = std::chrono::seconds(1);
+
+/// How to take back a store or a removal that the caller was told had failed: `restore` puts the
+/// earlier state back, `read` reads the item, and `done` says of what was read that the store or
+/// removal happened.
+struct TakeBack {
+    MakeJob restore;
+    MakeJob read;
+    std::function<bool(const Answer&)> done;
+};
+
 /// Where the main thread leaves a job's answer for the worker that waits for it.
 struct Pending {
     std::mutex mutex;
@@ -46,9 +68,10 @@ struct Pending {
     bool abandoned = false; // its worker stopped waiting at the bound
 };
 
-/// The jobs whose workers stopped waiting at the bound and that have not answered since. The
-/// keychain library runs its jobs one at a time, so while one hangs every later job would wait
-/// behind it: such a call fails at once instead of waiting for the bound again.
+/// The jobs whose workers stopped waiting at the bound and that have not answered since (with
+/// what they take back). The keychain library runs its jobs one at a time, so while one hangs
+/// every later job would wait behind it: such a call fails at once instead of waiting for the
+/// bound again.
 std::atomic<int>& hangingCount() {
     static std::atomic<int> count{0};
     return count;
@@ -64,24 +87,73 @@ void start(QKeychain::Job* job, std::function<void(QKeychain::Job*)> finished) {
     job->start();
 }
 
+/// What a finished job said.
+Answer answerOf(QKeychain::Job* finished) {
+    Answer answer{finished->error(), finished->errorString().toStdString(), {}};
+    if (const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished)) {
+        const QByteArray bytes = read->binaryData();
+        answer.data.assign(bytes.begin(), bytes.end());
+    }
+    return answer;
+}
+
+/// Takes the store or removal back, and then counts the keychain as hanging no longer.
+void restore(const TakeBack& back) {
+    start(back.restore(), [](QKeychain::Job*) { --hangingCount(); });
+}
+
+/// Reads the item until it shows that the store or removal happened (then takes it back) or
+/// until `until`: the wallet may still do what the library stopped waiting for.
+void watchForLateDoing(TakeBack back, Clock::time_point until) {
+    const auto begun = Clock::now();
+    start(back.read(), [back, until, begun](QKeychain::Job* finished) {
+        // A read that the library gave up on says nothing either.
+        if (Clock::now() - begun < libraryGivesUp && back.done(answerOf(finished))) {
+            restore(back);
+            return;
+        }
+        if (Clock::now() >= until || !QCoreApplication::instance()) {
+            --hangingCount();
+            return;
+        }
+        QTimer::singleShot(lateWatchStep, QCoreApplication::instance(), [back, until] { watchForLateDoing(back, until); });
+    });
+}
+
+/// What a job that answered after its worker stopped waiting leaves behind: whatever it did
+/// behind the caller's back is taken back, then the keychain counts as hanging no longer.
+void settleLate(const std::optional<TakeBack>& back, bool read, const Answer& answer, bool libraryGaveUp) {
+    if (!back) {
+        --hangingCount();
+    } else if (libraryGaveUp) {
+        watchForLateDoing(*back, Clock::now() + lateWatch);
+    } else if (read ? back->done(answer) : answer.error == QKeychain::NoError) {
+        restore(*back);
+    } else {
+        --hangingCount();
+    }
+}
+
 /// Runs the job that `make` builds on the main thread and waits for its answer until `stop` or
-/// `bound`. A job that answers once its worker stopped waiting must not do behind the caller's
-/// back what the caller was told had failed: when it did it, the job that `undo` builds (if any)
-/// takes it back, and the keychain counts as hanging until that one has ended too. The keychain
-/// library starts its jobs through an object living on the thread of its first job and tells of
-/// their ends by queued calls to that thread, so every job must live on one thread that runs an
-/// event loop for good: the main thread. The job deletes itself once it
-/// has finished (never while it runs), and its answer lands in a state that it shares with this
-/// wait, so a worker that stopped waiting leaves nothing behind that the job could reach.
+/// `bound`. A job that answers once its worker stopped waiting must not leave done behind the
+/// caller's back what the caller was told had failed: `back` (if any) takes it back, and the
+/// keychain counts as hanging until that has ended too. One that ends only when the library gave
+/// up waiting for the wallet is no answer, whenever it comes: the worker is told that the keychain
+/// did not answer, and the wallet is watched for doing it late. The keychain library starts its
+/// jobs through an object living on the thread of its first job and tells of their ends by queued
+/// calls to that thread, so every job must live on one thread that runs an event loop for good:
+/// the main thread. The job deletes itself once it has finished (never while it runs), and its
+/// answer lands in a state that it shares with this wait, so a worker that stopped waiting leaves
+/// nothing behind that the job could reach.
 Answer runOnMainThread(MakeJob make, const std::stop_token& stop, std::chrono::milliseconds bound,
-                       MakeJob undo = {}) {
+                       std::optional<TakeBack> back = {}) {
     if (!QCoreApplication::instance()) return {QKeychain::OtherError, noApplication, {}};
     const auto queue = platform::installedMainQueue();
     if (!queue) return {QKeychain::OtherError, noApplication, {}};
     if (queue->isMainThread()) return {QKeychain::OtherError, onMainThread, {}};
     if (hangingCount().load() > 0) return {QKeychain::OtherError, noAnswer, {}};
     auto pending = std::make_shared<Pending>();
-    queue->execute([pending, make = std::move(make), undo = std::move(undo)] {
+    queue->execute([pending, make = std::move(make), back = std::move(back)] {
         const auto answered = [pending](Answer answer) {
             bool abandoned = false;
             {
@@ -98,18 +170,18 @@ Answer runOnMainThread(MakeJob make, const std::stop_token& stop, std::chrono::m
             if (answered({QKeychain::NoBackendAvailable, noKeychain, {}})) --hangingCount();
             return;
         }
-        start(make(), [answered, undo](QKeychain::Job* finished) {
-            const QKeychain::Error error = finished->error();
-            Answer answer{error, finished->errorString().toStdString(), {}};
-            if (const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(finished)) {
-                const QByteArray bytes = read->binaryData();
-                answer.data.assign(bytes.begin(), bytes.end());
+        const auto begun = Clock::now();
+        start(make(), [answered, back, begun](QKeychain::Job* finished) {
+            Answer answer = answerOf(finished);
+            const bool read = qobject_cast<QKeychain::ReadPasswordJob*>(finished) != nullptr;
+            if (Clock::now() - begun < libraryGivesUp) {
+                if (answered(answer)) settleLate(back, read, answer, false);
+                return;
             }
-            if (!answered(std::move(answer))) return;
-            if (error == QKeychain::NoError && undo)
-                start(undo(), [](QKeychain::Job*) { --hangingCount(); });
-            else
-                --hangingCount();
+            // Counted as hanging from here on, once: by its worker, when that stopped waiting.
+            ++hangingCount();
+            if (answered({QKeychain::OtherError, noAnswer, {}})) --hangingCount();
+            settleLate(back, read, answer, true);
         });
     });
     std::unique_lock lock(pending->mutex);
@@ -170,11 +242,20 @@ std::optional<platform::Data> QtKeychainSecretStore::read(const std::string& key
 
 SecretStore::Result QtKeychainSecretStore::write(const std::string& key, const platform::Data& secret,
                                                  const std::stop_token& stop) {
-    // A store reported failed leaves no password, as one that the keychain refused.
-    const Answer written = runOnMainThread(writing(service_, key, secret), stop, answerBound_, removing(service_, key));
+    // The password stored before, so that a store reported failed leaves it as it was, as one
+    // that the keychain refused.
+    const Answer before = runOnMainThread(reading(service_, key), stop, answerBound_);
+    if (before.error != QKeychain::NoError && before.error != QKeychain::EntryNotFound) return resultOf(before);
+    std::optional<platform::Data> earlier;
+    if (before.error == QKeychain::NoError) earlier = before.data;
+    const TakeBack back{earlier ? writing(service_, key, *earlier) : removing(service_, key), reading(service_, key),
+                        [secret, earlier](const Answer& read) {
+                            return read.error == QKeychain::NoError && read.data == secret && earlier != secret;
+                        }};
+    const Answer written = runOnMainThread(writing(service_, key, secret), stop, answerBound_, back);
     if (written.error != QKeychain::NoError) return resultOf(written);
     // A wallet's refusal may reach the library as a success: the password is read back.
-    const Answer kept = runOnMainThread(reading(service_, key), stop, answerBound_);
+    const Answer kept = runOnMainThread(reading(service_, key), stop, answerBound_, back);
     if (kept.error != QKeychain::NoError || kept.data != secret)
         return {SecretStore::Status::failure, kept.error == QKeychain::NoError || kept.error == QKeychain::EntryNotFound ? notKept : kept.text};
     return {SecretStore::Status::success, {}};
@@ -187,10 +268,12 @@ SecretStore::Result QtKeychainSecretStore::remove(const std::string& key, const 
     if (stored.error == QKeychain::EntryNotFound || stored.error == QKeychain::NoBackendAvailable)
         return {SecretStore::Status::itemNotFound, stored.text};
     if (stored.error != QKeychain::NoError) return resultOf(stored);
-    const Answer removed = runOnMainThread(removing(service_, key), stop, answerBound_, writing(service_, key, stored.data));
+    const TakeBack back{writing(service_, key, stored.data), reading(service_, key),
+                        [](const Answer& read) { return read.error == QKeychain::EntryNotFound; }};
+    const Answer removed = runOnMainThread(removing(service_, key), stop, answerBound_, back);
     if (removed.error != QKeychain::NoError) return resultOf(removed);
     // As with a store, a refusal may reach the library as a success.
-    const Answer left = runOnMainThread(reading(service_, key), stop, answerBound_);
+    const Answer left = runOnMainThread(reading(service_, key), stop, answerBound_, back);
     if (left.error == QKeychain::NoError) return {SecretStore::Status::failure, notRemoved};
     if (left.error != QKeychain::EntryNotFound) return resultOf(left);
     return {SecretStore::Status::success, {}};

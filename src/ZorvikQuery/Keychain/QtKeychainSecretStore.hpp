@@ -9,7 +9,11 @@
 // give nothing), and so does a call on the main thread itself, which must never wait. Without a
 // session bus there is no keychain: a write fails and says so, a removal finds nothing to remove.
 // A write or removal is read back (a wallet's refusal may reach the library as a success), and
-// one whose job answers after the bound, its caller told that it failed, is taken back.
+// one whose job answers after the bound, its caller told that it failed, is taken back: the
+// earlier password (or none) is put back. The bound lies below the keychain library's own wait
+// for the wallet (D-Bus's 25 s), after which the library ends a job as if the wallet had answered:
+// such an end is no answer, and the wallet is watched for a while for doing the store or removal
+// late, which is then taken back too.
 
 #include <chrono>
 #include <string>
@@ -22,8 +26,8 @@ class QtKeychainSecretStore final : public SecretStore {
 public:
     /// `service`: the keychain's service attribute of the items (empty: none). `answerBound`: how
     /// long a call waits for the keychain's answer (a keychain may first ask the user to unlock it).
-    explicit QtKeychainSecretStore(std::string service = {},
-                                   std::chrono::milliseconds answerBound = std::chrono::seconds(30));
+    static constexpr std::chrono::milliseconds defaultAnswerBound = std::chrono::seconds(20);
+    explicit QtKeychainSecretStore(std::string service = {}, std::chrono::milliseconds answerBound = defaultAnswerBound);
 
     std::optional<platform::Data> read(const std::string& key, const std::stop_token& stop) override;
     Result write(const std::string& key, const platform::Data& secret, const std::stop_token& stop) override;

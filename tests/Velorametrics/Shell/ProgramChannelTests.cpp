@@ -157,6 +157,23 @@ private:
     bool connected_ = false;
 };
 
+// A test never reaches a program of the user that runs beside the suite: every place where a
+// socket of the channel may lie is inside the folders of the test process's own, with the
+// session's runtime folder or without one (where a program's socket lies in the temporary folder).
+TEST(ProgramChannel, EverySocketPlaceOfATestIsItsOwn) {
+    const char* own = std::getenv("VELO_TEST_FOLDERS");
+    ASSERT_TRUE(own && *own);
+    for (const bool withRuntime : {true, false}) {
+        std::optional<ScopedVariable> none;
+        if (!withRuntime) none.emplace("XDG_RUNTIME_DIR", std::nullopt);
+        const auto path = ProgramChannel::socketPath();
+        ASSERT_TRUE(path);
+        EXPECT_TRUE(path->string().starts_with(std::string(own) + "/")) << path->string();
+    }
+    EXPECT_TRUE(fs::temp_directory_path().string().starts_with(own));
+    EXPECT_TRUE(std::string(std::getenv("HOME")).starts_with(own));
+}
+
 TEST(ProgramChannel, ALaterStartHearsTheOutcomeOnceTheRequestHasRun) {
     testsupport::qtApplication();
     RuntimeFolder runtime;
@@ -785,8 +802,8 @@ std::vector<LockOccupant> lockOccupants(const fs::path& file, const fs::path& ta
 }
 
 /// Nothing of what stood in the lock's place in `folder` is lost: the links' target holds what it
-/// held, and the one folder with contents lies beside the lock, whole.
-void expectNothingOfTheOccupantsLost(const fs::path& folder, const fs::path& target) {
+/// held, and each folder with contents (`folders` of them) lies beside the lock, whole.
+void expectNothingOfTheOccupantsLost(const fs::path& folder, const fs::path& target, std::size_t folders = 1) {
     std::string kept;
     std::ifstream(target) >> kept;
     EXPECT_EQ(kept, "kept");
@@ -796,7 +813,7 @@ void expectNothingOfTheOccupantsLost(const fs::path& folder, const fs::path& tar
             ++movedAside;
             EXPECT_TRUE(fs::exists(entry.path() / "note"));
         }
-    EXPECT_EQ(movedAside, 1u);
+    EXPECT_EQ(movedAside, folders);
 }
 
 // Whatever is no file put in the lock's place under the program: the program puts its lock right
@@ -879,6 +896,67 @@ TEST(ProgramChannel, WhateverLiesInTheLockPlaceBeforeAStartIsClearedAndTheStartI
         EXPECT_FALSE(stuck.lock.held());
         EXPECT_TRUE(fs::exists(file / "note"));
     }
+}
+
+// Starts at once against whatever lies in the lock's place: each clears it in its turn, none
+// moves or removes the lock another took meanwhile, and so one start is the program and every
+// other hands its request to it (none ends because another cleared the place first). The starts
+// run on threads of their own, each opening the lock as a process of its own would.
+TEST(ProgramChannel, StartsAtOnceAgainstWhateverLiesInTheLockPlaceLeaveOneProgramThatHearsEveryOther) {
+    testsupport::qtApplication();
+    const RuntimeFolder runtime;
+    const LockFolder data;
+    const auto target = data.path() / "target";
+    constexpr int starts = 6;
+    constexpr int rounds = 3;
+    for (const auto& c : lockOccupants(data.file(), target)) {
+        for (int round = 0; round < rounds; ++round) {
+            SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+            c.put();
+            std::vector<std::optional<ProgramChannel::Start>> outcomes(starts);
+            std::atomic<int> ended = 0;
+            std::atomic<int> holder = -1; // the first start that took the lock
+            std::vector<std::thread> threads;
+            for (int i = 0; i < starts; ++i)
+                threads.emplace_back([&, i] {
+                    outcomes[i] = ProgramChannel::claim({"velorametrics", std::to_string(i)}, 4s, 5s);
+                    if (outcomes[i]->lock.held()) {
+                        int none = -1;
+                        holder.compare_exchange_strong(none, i);
+                    }
+                    ++ended;
+                });
+            // The start that holds the lock is the program: it listens once it is known.
+            std::optional<ProgramChannel> program;
+            std::size_t holders = 0;
+            const auto deadline = std::chrono::steady_clock::now() + 20s;
+            while (ended < starts && std::chrono::steady_clock::now() < deadline) {
+                serveFor(5ms);
+                if (program || holder < 0) continue;
+                program.emplace();
+                EXPECT_TRUE(program->listen([](const Arguments& arguments, const ProgramChannel::Reply& reply) {
+                    reply({0, "heard " + arguments.back()});
+                }));
+                program->announceIn(outcomes[holder]->lock);
+            }
+            for (auto& thread : threads) thread.join();
+            for (int i = 0; i < starts; ++i) {
+                ASSERT_TRUE(outcomes[i]);
+                if (outcomes[i]->lock.held()) {
+                    ++holders;
+                    EXPECT_FALSE(outcomes[i]->answer);
+                } else {
+                    EXPECT_EQ(outcomes[i]->answer, (ProgramAnswer{0, "heard " + std::to_string(i)}))
+                        << (outcomes[i]->answer ? outcomes[i]->answer->message : std::string("no answer"));
+                }
+            }
+            EXPECT_EQ(holders, 1u);
+            EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(data.file())));
+            EXPECT_TRUE(ProgramLock::tryTake(data.path()).heldElsewhere());
+            program.reset();
+        }
+    }
+    expectNothingOfTheOccupantsLost(data.path(), target, rounds);
 }
 
 // A request that reached the program as it ends, not yet carried out, is answered at once that

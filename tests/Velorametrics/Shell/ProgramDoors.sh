@@ -16,13 +16,15 @@
 # its alert is read, and a command line whose paths cannot be made whole ends with 2 and why.
 # Every program runs in a session of its own, and goes with whatever it started when the test ends
 # with it; none has a session bus (a start must not launch one).
-# Arguments: <velorametrics> <make_sample_data_set> <make_sample_project> <scratch folder>.
+# Arguments: <velorametrics> <make_sample_data_set> <make_sample_project> <scratch folder>
+# [<slowdown>: how many times slower than an ordinary build the programs run, 1 when not given].
 # Run under xvfb-run.
 set -u
 program=$1
 makeDataSet=$2
 makeProject=$3
 scratch=$4
+slowdown=${5:-1}
 rm -rf "$scratch"
 mkdir -p "$scratch"
 # Short paths: the socket's path must fit a socket address (107 bytes).
@@ -58,11 +60,13 @@ fail() { echo "FAILED: $*" >&2; exit 1; }
 source "$(dirname "$0")/ProgramOnDisplay.sh"
 lockFile() { echo "$HOME/.local/share/group.edu.Marnwick.Vexa.Tolvo.Velorametrics/velorametrics.lock"; }
 
-# A fresh home and runtime folder.
+# A fresh home, runtime folder and temporary folder (where the program's last socket folder
+# lies): no start reaches a program of the user that the test did not start.
 freshHome() {
     export HOME="$base/$1"
     export XDG_RUNTIME_DIR="$HOME/run"
-    mkdir -p "$XDG_RUNTIME_DIR"
+    export TMPDIR="$HOME/tmp"
+    mkdir -p "$XDG_RUNTIME_DIR" "$TMPDIR"
     chmod 700 "$XDG_RUNTIME_DIR"
 }
 waitForSocket() {
@@ -209,7 +213,6 @@ wait "$served" 2>/dev/null
 # A program that cannot listen anywhere (each socket's place taken by a folder): it runs and
 # says why; a later start is told so at once and starts no program.
 freshHome deaf
-export TMPDIR="$HOME/tmp"
 for folder in "$XDG_RUNTIME_DIR" "$HOME/.cache/Velorametrics/runtime" "$TMPDIR/velorametrics-$(id -u)"; do
     mkdir -p "$folder/velorametrics.socket/taken"
     chmod 700 "$folder"
@@ -230,7 +233,6 @@ status=$?
 [ "$(running "$served")" = 1 ] || fail "the program that cannot listen ended"
 kill "$served"
 wait "$served" 2>/dev/null
-unset TMPDIR
 
 # A lock that cannot be made (the data folder's place is taken by a file): no program starts,
 # and the start says why.
@@ -244,7 +246,11 @@ status=$?
 
 # Doors that must not keep a start waiting, nor tell success for a failure. Each door runs on a
 # fresh home and prints its start's stderr to door.err; the table gives the status it must end
-# with, a text it must print there, and the seconds it may take at most.
+# with, a text it must print there, and the seconds it may take at most (times the slowdown of a
+# sanitizer build). The project of 20,000 spectra that some doors read is made before, untimed.
+"$makeDataSet" "$scratch/many.h5" 20000 >/dev/null 2>&1 && "$makeProject" "$scratch/many.h5" "$scratch/many.vlr" >/dev/null 2>&1 ||
+    fail "no project of 20,000 spectra"
+rm -f "$scratch/many.h5"
 # Runs the program as the first start with the arguments, answers its alert, and waits for its end.
 firstStartAnswered() {
     setsid "$program" "$@" >"$scratch/door.out" 2>"$scratch/door.err" &
@@ -307,8 +313,6 @@ door() {
         [ -S "$XDG_RUNTIME_DIR/velorametrics.socket" ] || echo "no socket made anew" >>"$scratch/door.err"
         return $status ;;
     "socket removed, none to make")
-        export TMPDIR="$HOME/tmp"
-        mkdir -p "$TMPDIR"
         setsid "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
         pids+=($!)
         waitForSocket
@@ -318,9 +322,7 @@ door() {
             chmod 700 "$folder"
         done
         timeout 60 "$program" --open-window about >"$scratch/door.out" 2>"$scratch/door.err"
-        local status=$?
-        unset TMPDIR
-        return $status ;;
+        return $? ;;
     "lock emptied" | "lock overwritten" | "lock removed")
         # The program writes its lock again; a later start from another environment (no runtime
         # folder: it finds the program by the lock alone) reaches it, and no second program starts.
@@ -397,12 +399,6 @@ door() {
     "later start, loading cut short by a quit" | "later start, loading cut short by a close")
         # A later start's project is still being read when the program quits, or its window is
         # closed: its spectra were not read, and the start ends with 1 and says so.
-        if [ ! -e "$scratch/many.vlr" ]; then
-            "$makeDataSet" "$scratch/many.h5" 20000 >/dev/null 2>&1 &&
-                "$makeProject" "$scratch/many.h5" "$scratch/many.vlr" >/dev/null 2>&1 ||
-                { echo "no project of 20,000 spectra" >>"$scratch/door.err"; return 99; }
-            rm -f "$scratch/many.h5"
-        fi
         # The key goes as soon as the project's window shows; a try whose spectra were all read
         # before it (the program logs the project's summary then) cut nothing short, and is made
         # again.
@@ -500,6 +496,29 @@ door() {
         mkdir "$HOME/gone"
         (cd "$HOME/gone" && rmdir "$HOME/gone" && exec timeout 30 "$program" "${argument[@]}") \
             >"$scratch/door.out" 2>"$scratch/door.err" ;;
+    "first start, display unreachable")
+        # Qt cannot reach the display: the start says so and ends with 1 (no abort, no core), and
+        # lets its lock go, so that the next start is the program.
+        timeout 30 "$program" -display :77 >"$scratch/door.out" 2>"$scratch/door.err"
+        local status=$?
+        flock -n "$(lockFile)" true || echo "the lock is still held" >>"$scratch/door.err"
+        ls "$HOME"/core* >/dev/null 2>&1 && echo "a core was left" >>"$scratch/door.err"
+        return $status ;;
+    "start-up check, window closed during its load")
+        # The check's document window closed while its spectra are read: no window was there to
+        # see, and the check fails.
+        setsid "$program" --check-startup "$scratch/many.vlr" >"$scratch/door.err" 2>&1 &
+        local start=$! shown
+        pids+=($start)
+        for _ in $(seq 1 600); do
+            shown=$(xdotool search --all --onlyvisible --pid "$start" --name "^Sample campaign" 2>/dev/null | head -1)
+            [ -n "$shown" ] && break
+            sleep 0.02
+        done
+        [ -n "$shown" ] || { echo "the project's window did not show" >>"$scratch/door.err"; return 99; }
+        sleep 0.1
+        pressIn "$shown" ctrl+w
+        endOf "$start" 60 ;;
     "first start, missing file") firstStartAnswered "$scratch/missing.vlr" ;;
     "first start, damaged project") firstStartAnswered "$scratch/damaged.vlr" ;;
     "first start, damaged and good project")
@@ -556,6 +575,8 @@ doors=(
     "empty --file to a running program|2|velorametrics: --file is given an empty name, which names no file|30"
     "relative --file, current folder gone|2|velorametrics: --file \"copy.sqlite\" cannot be found from the current folder (No such file or directory); give its whole path, or start from a folder that exists|5"
     "relative file to open, current folder gone|2|velorametrics: the file to open \"project.vlr\" cannot be found from the current folder (No such file or directory)|5"
+    "first start, display unreachable|1|velorametrics: Velorametrics cannot show its windows: could not connect to display :77. No program was started.|10"
+    "start-up check, window closed during its load|1|Start-up check: no document window opened.|60"
     "first start, missing file|1|velorametrics: $scratch/missing.vlr: The file \"$scratch/missing.vlr\" does not exist.|60"
     "first start, damaged project|1||60"
     "first start, damaged and good project|1||60"
@@ -571,7 +592,7 @@ for entry in "${doors[@]}"; do
     took=$(($(date +%s) - started))
     [ "$got" = "$status" ] || fail "$name: ended with $got, not $status: $(cat "$scratch/door.err")"
     [ -z "$said" ] || grep -qF -- "$said" "$scratch/door.err" || fail "$name: did not say \"$said\": $(cat "$scratch/door.err")"
-    [ "$took" -le "$seconds" ] || fail "$name: took $took s"
+    [ "$took" -le $((seconds * slowdown)) ] || fail "$name: took $took s"
     endStarted
     echo "$name: $got in $took s"
 done
@@ -586,12 +607,12 @@ if [ "$(id -u)" = 0 ]; then
     chmod 755 "$userBase"
 fi
 userHome="$userBase/readonly"
-mkdir -p "$userHome/run"
+mkdir -p "$userHome/run" "$userHome/tmp"
 [ "$(id -u)" = 0 ] && chown -R 65534:65534 "$userHome"
 chmod 500 "$userHome/run"
 starts=()
 for i in $(seq 1 10); do
-    setsid "${asUser[@]}" env HOME="$userHome" XDG_RUNTIME_DIR="$userHome/run" QT_QPA_PLATFORM=offscreen \
+    setsid "${asUser[@]}" env HOME="$userHome" XDG_RUNTIME_DIR="$userHome/run" TMPDIR="$userHome/tmp" QT_QPA_PLATFORM=offscreen \
         "$program" >"$scratch/ro$i.out" 2>"$scratch/ro$i.err" &
     starts+=($!)
     pids+=($!)

@@ -27,8 +27,8 @@ mkdir -p "$scratch"
 base=$(mktemp -d /tmp/velo-quit-XXXXXX)
 trap 'rm -rf "$base"' EXIT
 unset XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME QT_QPA_PLATFORM
-export HOME="$base/home" XDG_RUNTIME_DIR="$base/home/run"
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+export HOME="$base/home" XDG_RUNTIME_DIR="$base/home/run" TMPDIR="$base/home/tmp"
+mkdir -p "$XDG_RUNTIME_DIR" "$TMPDIR" && chmod 700 "$XDG_RUNTIME_DIR"
 fail() { echo "FAILED: $*" >&2; exit 1; }
 source "$(dirname "$0")/ProgramOnDisplay.sh"
 

@@ -12,6 +12,9 @@ mkdir -p "$scratch"
 export HOME=$(mktemp -d /tmp/velo-second-start-XXXXXX)
 trap 'rm -rf "$HOME"' EXIT
 unset XDG_RUNTIME_DIR XDG_CACHE_HOME XDG_CONFIG_HOME XDG_DATA_HOME QT_QPA_PLATFORM
+# A temporary folder of the test's own too: no start reaches a program of the user's there.
+export TMPDIR="$HOME/tmp"
+mkdir -p "$TMPDIR"
 socket="$HOME/.cache/Velorametrics/runtime/velorametrics.socket"
 fail() { echo "FAILED: $*" >&2; kill "$first" 2>/dev/null; exit 1; }
 

@@ -2,8 +2,10 @@
 // library reaches when no Secret Service library is installed: one wallet, kept in memory, for
 // the accounts tests on a private session bus. With --silent it never answers a wallet's open,
 // as a wallet that waits for a prompt nobody answers; with --refuse it refuses every write and
-// removal; with --late write or --late remove it does the writes or the removals and answers them
-// three seconds later. It says "ready" once its name is taken.
+// removal; with --late write or --late remove it does the writes or the removals late, as a
+// wallet that first asks the user, and answers them then: three seconds later, or as many
+// milliseconds as follow, and only the n-th of them when a number n follows that (the others
+// at once). Meanwhile it answers every other call. It says "ready" once its name is taken.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -13,12 +15,14 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
 class Wallet : public QDBusVirtualObject {
 public:
-    Wallet(bool silent, bool refuse, QString late) : silent_(silent), refuse_(refuse), late_(std::move(late)) {}
+    Wallet(bool silent, bool refuse, QString late, int lateBy, int lateOnly)
+        : silent_(silent), refuse_(refuse), late_(std::move(late)), lateBy_(lateBy), lateOnly_(lateOnly) {}
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -26,13 +30,20 @@ public:
         const QString member = message.member();
         const QList<QVariant> arguments = message.arguments();
         const auto key = [&] { return arguments.value(1).toString() + '/' + arguments.value(2).toString(); };
-        const auto reply = [&](const QVariant& value) {
-            const bool late = (late_ == "write" && member.startsWith("write")) || (late_ == "remove" && member == "removeEntry");
+        const auto reply = [&](const QVariant& value) { connection.send(message.createReply(value)); };
+        // A write or removal: done and answered at once, or both later.
+        const auto act = [&](std::function<void()> change) {
+            const bool kind = (late_ == "write" && member.startsWith("write")) || (late_ == "remove" && member == "removeEntry");
+            const bool late = kind && (lateOnly_ == 0 || ++lateCount_ == lateOnly_);
             if (!late) {
-                connection.send(message.createReply(value));
+                change();
+                reply(0);
                 return;
             }
-            QTimer::singleShot(3000, [connection, answer = message.createReply(value)] { connection.send(answer); });
+            QTimer::singleShot(lateBy_, [connection, change, answer = message.createReply(0)] {
+                change();
+                connection.send(answer);
+            });
         };
         if (member == "networkWallet" || member == "localWallet") {
             reply(QString("kdewallet"));
@@ -55,17 +66,20 @@ public:
         } else if (refuse_ && (member.startsWith("write") || member == "removeEntry")) {
             reply(-1);
         } else if (member == "writeEntry") {
-            passwords_.remove(key());
-            entries_[key()] = arguments.value(3).toByteArray();
-            reply(0);
+            act([this, key = key(), value = arguments.value(3).toByteArray()] {
+                passwords_.remove(key);
+                entries_[key] = value;
+            });
         } else if (member == "writePassword") {
-            entries_.remove(key());
-            passwords_[key()] = arguments.value(3).toString();
-            reply(0);
+            act([this, key = key(), value = arguments.value(3).toString()] {
+                entries_.remove(key);
+                passwords_[key] = value;
+            });
         } else if (member == "removeEntry") {
-            entries_.remove(key());
-            passwords_.remove(key());
-            reply(0);
+            act([this, key = key()] {
+                entries_.remove(key);
+                passwords_.remove(key);
+            });
         } else {
             std::fprintf(stderr, "KeychainStandIn: no answer to %s\n", qPrintable(member));
             connection.send(message.createErrorReply(QDBusError::UnknownMethod, member));
@@ -77,6 +91,9 @@ private:
     bool silent_;
     bool refuse_;
     QString late_;
+    int lateBy_;
+    int lateOnly_;
+    int lateCount_ = 0;
     QMap<QString, QByteArray> entries_;
     QMap<QString, QString> passwords_;
 };
@@ -88,8 +105,13 @@ int main(int argc, char** argv) {
     const QStringList arguments = application.arguments();
     const auto late = arguments.indexOf("--late");
     QDBusConnection bus = QDBusConnection::sessionBus();
+    const auto number = [&](qsizetype at, int otherwise) {
+        bool ok = false;
+        const int value = late > 0 ? arguments.value(at).toInt(&ok) : 0;
+        return ok ? value : otherwise;
+    };
     Wallet wallet(arguments.contains("--silent"), arguments.contains("--refuse"),
-                  late > 0 ? arguments.value(late + 1) : QString());
+                  late > 0 ? arguments.value(late + 1) : QString(), number(late + 2, 3000), number(late + 3, 0));
     if (!bus.isConnected() || !bus.registerVirtualObject("/modules/kwalletd5", &wallet) ||
         !bus.registerService("org.kde.kwalletd5")) {
         std::fprintf(stderr, "KeychainStandIn: cannot serve on the session bus\n");

@@ -95,6 +95,10 @@ protected:
 // say what was not written, without SQL, and leaves nothing behind.
 TEST_F(WriteRoadsTest, EveryRoadWaitsForAnotherWriterOrIsRefusedInWords) {
     auto other = referencedatabase::openConnection(*database().databaseURL(), false, false);
+    // The other writer waits for its commit as an update does: a waiting road that looks for its
+    // turn holds a read lock for a moment, which a database with a rollback journal lets no commit
+    // pass (on a loaded machine that moment can be the commit's).
+    sqlite3_busy_timeout(other->getHandle(), 10'000);
     for (const auto& road : roads()) {
         sqlite3_busy_timeout(db().getHandle(), 50);
         referencedatabase::execute(*other, "BEGIN IMMEDIATE");
