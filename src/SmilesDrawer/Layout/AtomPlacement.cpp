@@ -197,7 +197,9 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
     // clears it; an atom with no such side (in a ring, in a cage) steps half a bond aside. A
     // move is taken only where it keeps every double bond drawn as written and every wedge's
     // hand, puts no atom inside a ring and adds no crossing; the sides behind the bonds between
-    // the pair are tried too. Where no move keeps all that, the pair stays where it is.
+    // the pair are tried too, then the parts beyond each atom between them. Where no move keeps
+    // all that, the least harmful one that flips no configuration and no wedge's hand is taken:
+    // no atom is left hidden on another.
     const double bondLength = options.bondLength;
     const double near = bondLength / 20;
     const double clear = 0.4 * bondLength;
@@ -236,6 +238,23 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
             }
         }
         return side;
+    };
+    // The atoms reached from `from` without passing `pivot`.
+    const auto partBeyond = [&](std::int64_t from, std::int64_t pivot) {
+        std::vector<bool> seen(count, false);
+        seen[static_cast<std::size_t>(pivot)] = seen[static_cast<std::size_t>(from)] = true;
+        std::vector<std::int64_t> part{from}, pending{from};
+        while (!pending.empty()) {
+            const auto u = pending.back();
+            pending.pop_back();
+            for (const auto w : bondedNeighbours(vertex(u)))
+                if (!seen[static_cast<std::size_t>(w)]) {
+                    seen[static_cast<std::size_t>(w)] = true;
+                    part.push_back(w);
+                    pending.push_back(w);
+                }
+        }
+        return part;
     };
     struct Move {
         std::vector<std::int64_t> atoms;
@@ -321,11 +340,40 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                     if (!known) sides.emplace_back(std::move(side), *vertex(across).position);
                 }
             }
-            std::vector<Move> moves;
-            for (const double turn : {1.0, 2.0, 3.0, 4.0})
-                for (const auto& [side, pivot] : sides)
-                    for (const double sign : {1.0, -1.0})
-                        moves.push_back({side, pivot, sign * turn * std::numbers::pi / 6});
+            // Turns of a twelfth to a third of a round each way, the smallest first.
+            const auto turnsOf = [](const std::vector<std::pair<std::vector<std::int64_t>, Vector2>>& turned) {
+                std::vector<Move> turns;
+                for (const double turn : {1.0, 2.0, 3.0, 4.0})
+                    for (const auto& [atoms, pivot] : turned)
+                        for (const double sign : {1.0, -1.0}) turns.push_back({atoms, pivot, sign * turn * std::numbers::pi / 6});
+                return turns;
+            };
+            auto moves = turnsOf(sides);
+            // Tried after those: the parts beyond an atom on the way between the pair, turning
+            // about it, which a ring joined at one atom has (the rings on the two spiro atoms of
+            // a dispiro system, a ligand's ring on its metal) where no bond outside rings leads.
+            std::vector<std::pair<std::vector<std::int64_t>, Vector2>> parts;
+            std::vector<std::int64_t> way{static_cast<std::int64_t>(j)};
+            for (const auto id : pathBonds(static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other))) {
+                const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
+                way.push_back(edge.sourceID == way.back() ? edge.targetID : edge.sourceID);
+            }
+            for (const auto pivot : way)
+                for (const auto& [mover, stays] : {std::pair{static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other)},
+                                                  std::pair{static_cast<std::int64_t>(*other), static_cast<std::int64_t>(j)}}) {
+                    if (pivot == mover) continue;
+                    auto part = partBeyond(mover, pivot);
+                    if (2 * part.size() > count || std::find(part.begin(), part.end(), stays) != part.end()) continue;
+                    std::sort(part.begin(), part.end());
+                    const bool known = std::any_of(sides.begin(), sides.end(), [&](const auto& s) {
+                                           auto sorted = s.first;
+                                           std::sort(sorted.begin(), sorted.end());
+                                           return sorted == part;
+                                       }) ||
+                                       std::any_of(parts.begin(), parts.end(), [&](const auto& s) { return s.first == part; });
+                    if (!known) parts.emplace_back(std::move(part), *vertex(pivot).position);
+                }
+            const auto further = turnsOf(parts);
             // A shift of the atom alone, with the hidden atoms standing on it, away from its bonds.
             Vertex& v = *graph->vertices[j];
             Move shift{{v.id}, std::nullopt, 0};
@@ -341,27 +389,45 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
             ++steps;
             moves.push_back(shift);
             // The smallest turn that clears the pair and harms nothing, else of the moves that
-            // part the pair and harm nothing the one that stands clearest. Where every move
-            // harms, the pair stays: a stacked pair misleads less than a flipped configuration
-            // or an atom drawn inside a ring.
+            // part the pair and harm nothing the one that stands clearest.
             const auto insideBefore = insideNow();
             // The pair itself is stacked before: parting it leaves one stacking fewer.
             auto clashesBefore = clashScore();
             clashesBefore.stacked = std::max<std::int64_t>(0, clashesBefore.stacked - 1);
             const Move* chosen = nullptr;
-            double clearest = 0;
-            for (const auto& move : moves) {
-                const double c = clearance(move);
-                if (c < near || harmOf(move, insideBefore, clashesBefore) != Harm{}) continue;
-                if (c >= clear) {
-                    chosen = &move;
-                    break;
+            // Where every move harms, the least harmful that flips no configuration and no
+            // wedge's hand: an atom on another hides it, which misleads more than an atom in a
+            // ring or a crossing.
+            const Move* leastHarmful = nullptr;
+            std::pair<std::int64_t, double> leastHarm{};
+            const auto look = [&](const std::vector<Move>& tried) {
+                double clearest = 0;
+                for (const auto& move : tried) {
+                    const double c = clearance(move);
+                    if (c < near) continue;
+                    const auto harm = harmOf(move, insideBefore, clashesBefore);
+                    if (harm != Harm{}) {
+                        // Atoms brought into rings and crossings added weigh alike.
+                        const std::pair<std::int64_t, double> weighed{std::get<1>(harm) + std::get<2>(harm), -std::min(c, clear)};
+                        if (std::get<0>(harm) == 0 && (!leastHarmful || weighed < leastHarm)) {
+                            leastHarmful = &move;
+                            leastHarm = weighed;
+                        }
+                        continue;
+                    }
+                    if (c >= clear) {
+                        chosen = &move;
+                        return;
+                    }
+                    if (!chosen || c > clearest) {
+                        chosen = &move;
+                        clearest = c;
+                    }
                 }
-                if (!chosen || c > clearest) {
-                    chosen = &move;
-                    clearest = c;
-                }
-            }
+            };
+            look(moves);
+            if (!chosen) look(further);
+            if (!chosen) chosen = leastHarmful;
             if (!chosen) break;
             for (const auto id : chosen->atoms) *vertex(id).position = moved(*chosen, *vertex(id).position);
             // The middle of a ring that moved whole goes with it.
@@ -379,13 +445,14 @@ void DrawerModel::turnRingSystemOffEntry(const Vertex& v, const Vertex& p) {
     // The ring is laid away from the atom it is entered from; entered at a fusion atom, the next
     // ring then closes onto that atom (a decalin entered at C4a puts a ring atom on the chain's
     // atom). The ring system, with all placed behind it, then turns about the fusion atom so
-    // that the entering bond stands in the middle of the widest gap between its ring bonds.
+    // that the entering bond stands in the middle of the widest gap between its ring bonds that
+    // is no ring's inside: between two bonds of one ring the entering chain would lie inside it.
     const Vector2 centre = *v.position;
     const Vector2 in = *p.position - centre;
     // Its ring bonds alone count: a further substituent of the atom, set with its rings, is
     // spread by the overlap resolution.
     const auto& own = v.value->rings;
-    std::vector<double> angles;
+    std::vector<std::pair<double, std::int64_t>> angles;
     for (const auto id : bondedNeighbours(v)) {
         const Vertex& n = vertex(id);
         const auto& theirs = n.value->rings;
@@ -394,19 +461,32 @@ void DrawerModel::turnRingSystemOffEntry(const Vertex& v, const Vertex& p) {
         });
         if (id == p.id || !ringBond || !n.isPositioned) continue;
         const Vector2 d = *n.position - centre;
-        if (d.length() > 0) angles.push_back(std::atan2(d.y, d.x));
+        if (d.length() > 0) angles.emplace_back(std::atan2(d.y, d.x), id);
     }
     if (angles.size() < 2) return;
     const double entry = std::atan2(in.y, in.x);
-    const bool crowded = std::any_of(angles.begin(), angles.end(),
-                                     [&](double a) { return std::abs(std::remainder(a - entry, 2 * pi)) < pi / 6; });
+    const bool crowded = std::any_of(angles.begin(), angles.end(), [&](const auto& a) {
+        return std::abs(std::remainder(a.first - entry, 2 * pi)) < pi / 6;
+    });
     if (!crowded) return;
     std::sort(angles.begin(), angles.end());
+    // Whether the two neighbours of a gap close a ring of the atom between them.
+    const auto ringInside = [&](std::int64_t a, std::int64_t b) {
+        return std::any_of(own.begin(), own.end(), [&](auto r) {
+            const auto ring = ringWithId(r);
+            if (!ring) return false;
+            const auto& m = ring->members;
+            return std::find(m.begin(), m.end(), a) != m.end() && std::find(m.begin(), m.end(), b) != m.end();
+        });
+    };
     double widest = -1, middle = 0;
+    bool outside = false;
     for (std::size_t k = 0; k < angles.size(); ++k) {
-        const double from = angles[k];
-        const double to = k + 1 < angles.size() ? angles[k + 1] : angles.front() + 2 * pi;
-        if (to - from > widest) widest = to - from, middle = (from + to) / 2;
+        const double from = angles[k].first;
+        const auto next = k + 1 < angles.size() ? angles[k + 1] : std::pair{angles.front().first + 2 * pi, angles.front().second};
+        const double to = next.first;
+        const bool free = !ringInside(angles[k].second, next.second);
+        if ((free && !outside) || (free == outside && to - from > widest)) widest = to - from, middle = (from + to) / 2, outside = free;
     }
     const auto side = sideOfBond(v.id, p.id);
     if (side.empty()) return;

@@ -405,6 +405,25 @@ void DrawerModel::relieveClashes() {
         // A spread: the sides round the atom `bond` stand evenly about it, a side with a ring
         // taking `angle` more room than one without, interleaved where asked.
         bool spread = false, interleave = false;
+        // A turn of the part beyond a ring atom, reached from `bond` taken as an atom: the ring
+        // joined at one atom (a spiro ring) turning about that atom.
+        std::int64_t pivotAtom = -1;
+    };
+    // The atoms reached from `from` without passing `pivot`.
+    const auto partBeyond = [&](std::int64_t from, std::int64_t pivot) {
+        std::vector<bool> part(graph->vertices.size(), false);
+        part[static_cast<std::size_t>(from)] = true;
+        std::vector<std::int64_t> pending{from};
+        while (!pending.empty()) {
+            const auto u = pending.back();
+            pending.pop_back();
+            for (const auto w : bondedNeighbours(vertex(u)))
+                if (w != pivot && !part[static_cast<std::size_t>(w)]) {
+                    part[static_cast<std::size_t>(w)] = true;
+                    pending.push_back(w);
+                }
+        }
+        return part;
     };
     // The sides behind the bonds of each atom, found once; none where the atom cannot be spread
     // about: where a bond of it lies in a ring, or fewer than three sides or two with a ring
@@ -492,6 +511,11 @@ void DrawerModel::relieveClashes() {
         return true;
     };
     const auto apply = [&](const Move& move) {
+        if (move.pivotAtom >= 0) {
+            const Vector2 pivot = *vertex(move.pivotAtom).position;
+            moveSide(partBeyond(move.bond, move.pivotAtom), [&](Vector2& p) { p.rotateAround(pivot, move.angle); });
+            return;
+        }
         if (move.spread) {
             spreadAround(move.bond, move.angle, move.interleave);
             return;
@@ -569,6 +593,81 @@ void DrawerModel::relieveClashes() {
                     }
                     for (const auto& [i, p] : saved) *graph->vertices[i]->position = p;
                     for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
+                }
+            }
+            // Where no turn about a bond takes the worst clashes away: the parts joined at one
+            // ring atom on the paths between the clashing atoms (a spiro ring over a chain
+            // beside it), each turned about that atom.
+            if (worstLeft && bestScore.count >= worst) {
+                std::vector<std::pair<std::int64_t, std::int64_t>> joints; // (first atom of the part, pivot)
+                for (const auto& [u, w] : current.pairs) {
+                    std::vector<std::int64_t> way{u};
+                    for (const auto id : pathBonds(u, w)) {
+                        const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
+                        way.push_back(edge.sourceID == way.back() ? edge.targetID : edge.sourceID);
+                    }
+                    for (std::size_t k = 1; k + 1 < way.size(); ++k) {
+                        if (vertex(way[k]).value->rings.empty()) continue;
+                        for (const auto from : {way[k - 1], way[k + 1]})
+                            if (std::find(joints.begin(), joints.end(), std::pair{from, way[k]}) == joints.end())
+                                joints.emplace_back(from, way[k]);
+                    }
+                }
+                for (const auto& [from, pivotId] : joints) {
+                    if (tries <= 0) break;
+                    const auto part = partBeyond(from, pivotId);
+                    const auto size = std::count(part.begin(), part.end(), true);
+                    // A part that comes round to the pivot's other bonds is no part of its own,
+                    // and a bond outside rings has its turns above.
+                    if (2 * size > static_cast<std::ptrdiff_t>(graph->vertices.size()) || !sideOfBond(from, pivotId).empty())
+                        continue;
+                    // Where the pivot joins rings on both sides of it (a spiro atom) the ring
+                    // turns freely; a ring turning against the chains on its atom bends their
+                    // bonds off the ring's middle, by a twelfth of a turn at most.
+                    const auto& pivotRings = vertex(pivotId).value->rings;
+                    const auto sharesRing = [&](std::int64_t n) {
+                        const auto& theirs = vertex(n).value->rings;
+                        return std::any_of(pivotRings.begin(), pivotRings.end(), [&](auto r) {
+                            return std::find(theirs.begin(), theirs.end(), r) != theirs.end();
+                        });
+                    };
+                    // The rings round a metal are its coordination sphere's to spread; a ring
+                    // bends only against two chains or more on its atom (the gem pair of a
+                    // quaternary ring atom), never against the one bond of a ring's substituent
+                    // (an aryl on its ring), which then would no longer point off the ring's middle.
+                    bool inside = false, outside = false, metal = isMetal(vertex(pivotId).value->effectiveElement());
+                    std::int64_t chains = 0;
+                    for (const auto n : bondedNeighbours(vertex(pivotId))) {
+                        (part[static_cast<std::size_t>(n)] ? inside : outside) |= sharesRing(n);
+                        chains += !part[static_cast<std::size_t>(n)] && !sharesRing(n);
+                        metal = metal || isMetal(vertex(n).value->effectiveElement());
+                    }
+                    if (!inside || metal || (!outside && chains < 2)) continue;
+                    const int turns = outside ? 6 : 4;
+                    const auto clashesAfterTurn = clashesWhileTurning(part, plain);
+                    const Vector2 pivot = *vertex(pivotId).position;
+                    int turned = 0;
+                    for (const double angle : {pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2}) {
+                        if (turned++ == turns || tries <= 0) break;
+                        std::vector<std::pair<std::size_t, Vector2>> saved;
+                        for (std::size_t i = 0; i < part.size(); ++i)
+                            if (part[i]) saved.emplace_back(i, *graph->vertices[i]->position);
+                        std::vector<Vector2> centres;
+                        for (const auto& ring : rings) centres.push_back(*ring->center);
+                        moveSide(part, [&](Vector2& p) { p.rotateAround(pivot, angle); });
+                        --tries;
+                        auto score = clashesAfterTurn();
+                        score.count += worst * atomsInsideRings(outlines);
+                        // No crossing added: a ring turned over its neighbour (two ligands' rings
+                        // on one metal) would count as atoms apart.
+                        if (better(score, bestScore) && score.crossings <= plain.crossings &&
+                            keepsDoubleBondsAsWritten(heldDoubleBonds)) {
+                            bestScore = std::move(score);
+                            best = Move{from, false, angle, false, false, pivotId};
+                        }
+                        for (const auto& [i, p] : saved) *graph->vertices[i]->position = p;
+                        for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
+                    }
                 }
             }
             // Spreads round the atoms of those bonds, each tried on the whole drawing and undone,

@@ -294,23 +294,18 @@ TEST(PipelineCorpusTests, EveryNeighbourOfAConfiguredDoubleBondLiesOnItsSide) {
     }
 }
 
-TEST(PipelineCorpusTests, StackedAtomsThatNoMovePartsHarmlesslyStayWhereTheyAre) {
+TEST(PipelineCorpusTests, StackedAtomsThatNoMovePartsHarmlesslyAreStillParted) {
     // Six pyridines round a metal: the relief leaves ortho carbons of two of them on one point,
     // and every move that parts them brings an atom into a ring, stacks others or adds a
-    // crossing. The parting then moves nothing.
+    // crossing. The parting then takes the least harmful move: no atom stays hidden on another.
     DrawerModel model;
     model.buildGraph("CC1=CC=[N+](C=C1)[Cr]([N+]1=CC(C)=CC=C1)([N+]1=CC=C(C)C=C1)([N+]1=CC=CC=C1)([N+]1=CC=C(C)C=C1)"
                      "[N+]1=CC=C(C)C=C1");
     model.layOut();
     const auto& v = model.graph->vertices;
-    bool stacked = false;
     for (std::size_t i = 0; i < v.size(); ++i)
         for (std::size_t j = i + 1; j < v.size(); ++j)
-            stacked = stacked || v[i]->position->distance(*v[j]->position) < model.options.bondLength / 20;
-    ASSERT_TRUE(stacked);
-    const auto before = model.places();
-    model.separateCoincidingAtoms();
-    EXPECT_EQ(model.places().atoms, before.atoms);
+            EXPECT_GE(v[i]->position->distance(*v[j]->position), model.options.bondLength / 20) << i << " " << j;
 }
 
 TEST(PipelineCorpusTests, AStepThatLeavesAPlaceNoNumberIsUndoneWhole) {
