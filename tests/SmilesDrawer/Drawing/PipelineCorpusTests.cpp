@@ -179,6 +179,21 @@ Misreadings misreadingsOf(const DrawerModel& model) {
     return found;
 }
 
+// The text laid out with hydrogens hidden and shown, drawn finitely with its atoms apart, and
+// handed with what a chemist would misread in it to `check`.
+template <typename Check> void inBothHydrogenModes(const std::string& text, const Check& check) {
+    for (const bool hydrogens : {false, true}) {
+        DrawerOptions options;
+        options.explicitHydrogens = hydrogens;
+        SCOPED_TRACE(text + (hydrogens ? ", hydrogens shown" : ""));
+        runThrough(text, options, true);
+        DrawerModel model(options);
+        model.buildGraph(text);
+        model.layOut();
+        check(model, misreadingsOf(model));
+    }
+}
+
 TEST(PipelineCorpusTests, PartedAtomsKeepWhatTheTextSays) {
     // Texts that once drew two atoms on one point, and the parting of them that followed turned
     // a double bond straight, laid a ring across another, phenyls over each other or an ester O
@@ -207,23 +222,14 @@ TEST(PipelineCorpusTests, PartedAtomsKeepWhatTheTextSays) {
         {"C12CCCCC1CCCC2\\C(Cl)=C(C1(C)CC1)/C12CCCCC1CCCC2", 0},
         {"C1(C)CCC1\\C=C/C12CCCCC1CCCC2", 0},
     };
-    for (const bool hydrogens : {false, true}) {
-        DrawerOptions options;
-        options.explicitHydrogens = hydrogens;
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.text) + (hydrogens ? ", hydrogens shown" : ""));
-            runThrough(c.text, options, true);
-            DrawerModel model(options);
-            model.buildGraph(c.text);
-            model.layOut();
-            const auto found = misreadingsOf(model);
+    for (const auto& c : cases)
+        inBothHydrogenModes(c.text, [&](const DrawerModel& model, const Misreadings& found) {
             EXPECT_FALSE(model.stereoDoubleBonds.empty() && std::string(c.text).find('/') != std::string::npos);
             EXPECT_EQ(found.wrongDoubleBonds, 0);
             EXPECT_EQ(found.atomsInRings, 0);
             EXPECT_EQ(found.bondsThroughAtoms, 0);
             EXPECT_LE(found.crossings, c.rdkitCrossings);
-        }
-    }
+        });
 }
 
 TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
@@ -274,18 +280,10 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
          "(OC(=O)C)[n+]6cccc7ccccc67",
          0, complex},
     };
-    for (const bool hydrogens : {false, true}) {
-        DrawerOptions options;
-        options.explicitHydrogens = hydrogens;
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.text) + (hydrogens ? ", hydrogens shown" : ""));
-            runThrough(c.text, options, true);
-            DrawerModel model(options);
-            model.buildGraph(c.text);
-            model.layOut();
-            const auto found = misreadingsOf(model);
+    for (const auto& c : cases)
+        inBothHydrogenModes(c.text, [&](const DrawerModel& model, const Misreadings& found) {
             EXPECT_EQ(found.bondsThroughAtoms, 0);
-            if (c.kind == complex) continue;
+            if (c.kind == complex) return;
             // Nor beside a bond: within 0.15 of a bond an atom reads as lying on it.
             const auto& v = model.graph->vertices;
             for (const auto& e : model.graph->edges) {
@@ -297,7 +295,7 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
                     if (!atom->value->isDrawn || atom->id == s.id || atom->id == t.id) continue;
                     const Vector2 p = *atom->position;
                     const double along = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0, 1.0);
-                    EXPECT_GE(p.distance(a + ab * along), 0.15 * options.bondLength) << atom->id << " by " << s.id << "-" << t.id;
+                    EXPECT_GE(p.distance(a + ab * along), 0.15 * model.options.bondLength) << atom->id << " by " << s.id << "-" << t.id;
                 }
             }
             EXPECT_EQ(c.kind == cage ? found.chainAtomsInRings : found.atomsInRings, 0);
@@ -314,8 +312,7 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
                 EXPECT_EQ(hand, *bracket->chirality == "@@" ? 1 : -1) << "centre " << atom->id;
             }
             EXPECT_EQ(wedged > 0, std::string(c.text).find('@') != std::string::npos);
-        }
-    }
+        });
 }
 
 // Where a configured double bond a=b is drawn otherwise than written: its neighbours x (of a)
