@@ -264,7 +264,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         // Each also turned a little: in a cage drawn flat every one of them may run through an
         // atom or end on a bond, where a slightly turned one crosses cleanly.
         const std::size_t found = directions.size();
-        for (const double turn : {std::numbers::pi / 12, -std::numbers::pi / 12, std::numbers::pi / 6, -std::numbers::pi / 6})
+        for (const double turn : {pi / 12, -pi / 12, pi / 6, -pi / 6})
             for (std::size_t k = own ? 1 : 0; k < found; ++k) {
                 Vector2 d = directions[k];
                 d.rotateAround(Vector2(), turn);
@@ -559,17 +559,23 @@ void DrawerModel::pointCageSubstituentsOutward() {
                     if (Vertex& hidden = vertex(w); !hidden.value->isDrawn && !cage[static_cast<std::size_t>(w)])
                         *hidden.position += shift;
             };
-            // The shortest step that clears it; kept, as every move here, only where no more atoms
-            // clash.
-            kept([&] {
-                double taken = 0;
-                for (const double step : {0.3, 0.45, 0.6}) {
-                    shiftBy(*own * ((step - taken) * bondLength));
-                    taken = step;
-                    if (!onCage(k)) return;
-                }
-                shiftBy(*own * (-taken * bondLength));
-            });
+            // The shortest step that clears it, toward its substituents or a little aside (two
+            // of them may point it at a ring atom); kept, as every move here, only where no more
+            // atoms clash.
+            for (const double aside : {0.0, pi / 6, -pi / 6, pi / 3, -pi / 3}) {
+                Vector2 way = *own;
+                way.rotateAround(Vector2(), aside);
+                kept([&] {
+                    double taken = 0;
+                    for (const double step : {0.3, 0.45, 0.6}) {
+                        shiftBy(way * ((step - taken) * bondLength));
+                        taken = step;
+                        if (!onCage(k)) return;
+                    }
+                    shiftBy(way * (-taken * bondLength));
+                });
+                if (!onCage(k)) break;
+            }
             for (const auto& ring : rings)
                 if (std::find(ring->members.begin(), ring->members.end(), atoms[k]) != ring->members.end()) {
                     Vector2 sum;
