@@ -191,8 +191,8 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
 }
 
 void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
-    // No two drawn atoms may stand on one point (within a twentieth of a bond): one would hide
-    // the other and its bonds. Of such a pair, one atom moves with what hangs on it: the side
+    // No two drawn atoms may stand on one point (within a twentieth of a bond), nor an atom on a
+    // bond not its own: one would hide the other and its bonds. Of such a pair, one atom moves with what hangs on it: the side
     // behind a bond outside rings turns about that bond's other atom, by the smallest turn that
     // clears it; an atom with no such side (in a ring, in a cage) steps half a bond aside. A
     // move is taken only where it keeps every double bond drawn as written and every wedge's
@@ -214,6 +214,19 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
             if (const Vertex* u = drawnAt(i); u && i != j && (!cagesOnly || u->forcePositioned || v.forcePositioned) &&
                                               v.position->distance(*u->position) < near)
                 return i;
+        // A bond through the atom hides it as well: the pair is the atom and the bond's nearer end.
+        if (cagesOnly) return std::nullopt;
+        const Vector2 p = *v.position;
+        for (const auto& e : graph->edges) {
+            if (e->bondType == Bond::noBond || e->sourceID == v.id || e->targetID == v.id) continue;
+            const Vertex *a = drawnAt(static_cast<std::size_t>(e->sourceID)), *b = drawnAt(static_cast<std::size_t>(e->targetID));
+            if (!a || !b) continue;
+            const Vector2 ab = *b->position - *a->position;
+            const double length = ab.x * ab.x + ab.y * ab.y;
+            if (!(length > 0)) continue;
+            const double t = std::clamp(((p.x - a->position->x) * ab.x + (p.y - a->position->y) * ab.y) / length, 0.0, 1.0);
+            if (p.distance(*a->position + ab * t) < near) return static_cast<std::size_t>(t < 0.5 ? a->id : b->id);
+        }
         return std::nullopt;
     };
     if (cagesOnly && std::none_of(graph->vertices.begin(), graph->vertices.end(),
@@ -238,23 +251,6 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
             }
         }
         return side;
-    };
-    // The atoms reached from `from` without passing `pivot`.
-    const auto partBeyond = [&](std::int64_t from, std::int64_t pivot) {
-        std::vector<bool> seen(count, false);
-        seen[static_cast<std::size_t>(pivot)] = seen[static_cast<std::size_t>(from)] = true;
-        std::vector<std::int64_t> part{from}, pending{from};
-        while (!pending.empty()) {
-            const auto u = pending.back();
-            pending.pop_back();
-            for (const auto w : bondedNeighbours(vertex(u)))
-                if (!seen[static_cast<std::size_t>(w)]) {
-                    seen[static_cast<std::size_t>(w)] = true;
-                    part.push_back(w);
-                    pending.push_back(w);
-                }
-        }
-        return part;
     };
     struct Move {
         std::vector<std::int64_t> atoms;
@@ -285,7 +281,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
     const auto heldHands = wedgedHands();
     // What a move breaks, from worst: double bonds no longer drawn as written and wedges that
     // show the other hand, atoms brought inside rings, crossings and bonds through atoms added.
-    using Harm = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+    using Harm = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>;
     using Inside = std::vector<std::pair<std::int64_t, std::int64_t>>;
     const auto insideNow = [&] {
         Inside inside;
@@ -308,8 +304,8 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
         std::set_difference(inside.begin(), inside.end(), insideBefore.begin(), insideBefore.end(), std::back_inserter(added));
         const auto clashes = clashScore();
         const Harm harm{undone, static_cast<std::int64_t>(added.size()),
-                        std::max<std::int64_t>(0, clashes.crossings - clashesBefore.crossings) +
-                            std::max<std::int64_t>(0, clashes.stacked - clashesBefore.stacked)};
+                        std::max<std::int64_t>(0, clashes.crossings - clashesBefore.crossings),
+                        std::max<std::int64_t>(0, clashes.stacked - clashesBefore.stacked)};
         for (const auto& [id, p] : saved) *vertex(id).position = p;
         return harm;
     };
@@ -362,9 +358,12 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                 for (const auto& [mover, stays] : {std::pair{static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other)},
                                                   std::pair{static_cast<std::int64_t>(*other), static_cast<std::int64_t>(j)}}) {
                     if (pivot == mover) continue;
-                    auto part = partBeyond(mover, pivot);
-                    if (2 * part.size() > count || std::find(part.begin(), part.end(), stays) != part.end()) continue;
-                    std::sort(part.begin(), part.end());
+                    const auto beyond = partBeyond(mover, pivot);
+                    if (beyond[static_cast<std::size_t>(stays)] || ringTurnAbout(beyond, pivot) == 0) continue;
+                    std::vector<std::int64_t> part;
+                    for (std::size_t i = 0; i < count; ++i)
+                        if (beyond[i]) part.push_back(static_cast<std::int64_t>(i));
+                    if (2 * part.size() > count) continue;
                     const bool known = std::any_of(sides.begin(), sides.end(), [&](const auto& s) {
                                            auto sorted = s.first;
                                            std::sort(sorted.begin(), sorted.end());
@@ -398,8 +397,11 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
             // Where every move harms, the least harmful that flips no configuration and no
             // wedge's hand: an atom on another hides it, which misleads more than an atom in a
             // ring or a crossing.
+            // A ring atom stepped aside bends its ring out of shape, harm no count sees: that
+            // step is taken only where every turn stacks atoms anew or flips a configuration.
             const Move* leastHarmful = nullptr;
-            std::pair<std::int64_t, double> leastHarm{};
+            const Move* harmfulShift = nullptr;
+            std::tuple<std::int64_t, std::int64_t, double> leastHarm{}, shiftHarm{};
             const auto look = [&](const std::vector<Move>& tried) {
                 double clearest = 0;
                 for (const auto& move : tried) {
@@ -407,11 +409,16 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                     if (c < near) continue;
                     const auto harm = harmOf(move, insideBefore, clashesBefore);
                     if (harm != Harm{}) {
-                        // Atoms brought into rings and crossings added weigh alike.
-                        const std::pair<std::int64_t, double> weighed{std::get<1>(harm) + std::get<2>(harm), -std::min(c, clear)};
-                        if (std::get<0>(harm) == 0 && (!leastHarmful || weighed < leastHarm)) {
-                            leastHarmful = &move;
-                            leastHarm = weighed;
+                        // Atoms stacked or on bonds anew first, as the pair itself; then atoms
+                        // brought into rings and crossings added, alike.
+                        const std::tuple<std::int64_t, std::int64_t, double> weighed{
+                            std::get<3>(harm), std::get<1>(harm) + std::get<2>(harm), -std::min(c, clear)};
+                        const bool isShift = !move.pivot;
+                        auto& kept = isShift ? harmfulShift : leastHarmful;
+                        auto& keptHarm = isShift ? shiftHarm : leastHarm;
+                        if (std::get<0>(harm) == 0 && (!kept || weighed < keptHarm)) {
+                            kept = &move;
+                            keptHarm = weighed;
                         }
                         continue;
                     }
@@ -427,16 +434,28 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
             };
             look(moves);
             if (!chosen) look(further);
-            if (!chosen) chosen = leastHarmful;
+            // An atom on a bond is still seen beside it: only two atoms on one point take a move
+            // that harms.
+            const bool stacked = graph->vertices[j]->position->distance(*graph->vertices[*other]->position) < near;
+            if (!chosen && stacked)
+                chosen = leastHarmful && (!harmfulShift || std::get<0>(leastHarm) <= std::get<0>(shiftHarm)) ? leastHarmful
+                                                                                                         : harmfulShift;
             if (!chosen) break;
             for (const auto id : chosen->atoms) *vertex(id).position = moved(*chosen, *vertex(id).position);
-            // The middle of a ring that moved whole goes with it.
+            // The middle of a ring that moved whole goes with it; one that moved in part (turned
+            // about its own atom, one atom stepped aside) is the middle of its atoms again.
             std::vector<bool> moving(count, false);
             for (const auto id : chosen->atoms) moving[static_cast<std::size_t>(id)] = true;
-            for (const auto& ring : rings)
-                if (std::all_of(ring->members.begin(), ring->members.end(),
-                                [&](auto id) { return moving[static_cast<std::size_t>(id)]; }))
+            for (const auto& ring : rings) {
+                const auto movingMember = [&](auto id) { return moving[static_cast<std::size_t>(id)]; };
+                if (std::all_of(ring->members.begin(), ring->members.end(), movingMember)) {
                     *ring->center = moved(*chosen, *ring->center);
+                } else if (std::any_of(ring->members.begin(), ring->members.end(), movingMember)) {
+                    Vector2 sum;
+                    for (const auto id : ring->members) sum += *vertex(id).position;
+                    *ring->center = sum / static_cast<double>(ring->members.size());
+                }
+            }
         }
     }
 }

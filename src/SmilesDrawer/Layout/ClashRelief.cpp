@@ -344,6 +344,47 @@ void DrawerModel::moveSide(const std::vector<bool>& side, const std::function<vo
         if (!ring->members.empty() && side[static_cast<std::size_t>(ring->members.front())]) move(*ring->center);
 }
 
+std::vector<bool> DrawerModel::partBeyond(std::int64_t from, std::int64_t pivot) const {
+    std::vector<bool> part(graph->vertices.size(), false);
+    part[static_cast<std::size_t>(from)] = true;
+    std::vector<std::int64_t> pending{from};
+    while (!pending.empty()) {
+        const auto u = pending.back();
+        pending.pop_back();
+        for (const auto w : bondedNeighbours(vertex(u)))
+            if (w != pivot && !part[static_cast<std::size_t>(w)]) {
+                part[static_cast<std::size_t>(w)] = true;
+                pending.push_back(w);
+            }
+    }
+    return part;
+}
+
+double DrawerModel::ringTurnAbout(const std::vector<bool>& part, std::int64_t pivot) const {
+    // Where the pivot joins rings on both sides of it (a spiro atom) the ring turns freely; a
+    // ring turning against the chains on its atom bends their bonds off the ring's middle, only
+    // against two chains or more (the gem pair of a quaternary ring atom), never against the one
+    // bond of a ring's substituent (an aryl on its ring), which would no longer point off the
+    // ring's middle. The rings round a metal are its coordination sphere's to spread.
+    const auto& pivotRings = vertex(pivot).value->rings;
+    const auto sharesRing = [&](std::int64_t n) {
+        const auto& theirs = vertex(n).value->rings;
+        return std::any_of(pivotRings.begin(), pivotRings.end(),
+                           [&](auto r) { return std::find(theirs.begin(), theirs.end(), r) != theirs.end(); });
+    };
+    bool inside = false, outside = false, metal = isMetal(vertex(pivot).value->effectiveElement());
+    std::int64_t chains = 0;
+    for (const auto n : bondedNeighbours(vertex(pivot))) {
+        const bool in = part[static_cast<std::size_t>(n)];
+        (in ? inside : outside) |= sharesRing(n);
+        chains += !in && !sharesRing(n);
+        metal = metal || isMetal(vertex(n).value->effectiveElement());
+    }
+    if (!inside || metal) return 0;
+    if (outside) return pi / 2;
+    return chains >= 2 ? pi / 3 : 0;
+}
+
 std::vector<std::int64_t> DrawerModel::pathBonds(std::int64_t from, std::int64_t to) const {
     // Breadth-first over bonds but the dot; the bond ids from `from` to `to`.
     std::vector<std::int64_t> via(graph->vertices.size(), -1);
@@ -408,22 +449,6 @@ void DrawerModel::relieveClashes() {
         // A turn of the part beyond a ring atom, reached from `bond` taken as an atom: the ring
         // joined at one atom (a spiro ring) turning about that atom.
         std::int64_t pivotAtom = -1;
-    };
-    // The atoms reached from `from` without passing `pivot`.
-    const auto partBeyond = [&](std::int64_t from, std::int64_t pivot) {
-        std::vector<bool> part(graph->vertices.size(), false);
-        part[static_cast<std::size_t>(from)] = true;
-        std::vector<std::int64_t> pending{from};
-        while (!pending.empty()) {
-            const auto u = pending.back();
-            pending.pop_back();
-            for (const auto w : bondedNeighbours(vertex(u)))
-                if (w != pivot && !part[static_cast<std::size_t>(w)]) {
-                    part[static_cast<std::size_t>(w)] = true;
-                    pending.push_back(w);
-                }
-        }
-        return part;
     };
     // The sides behind the bonds of each atom, found once; none where the atom cannot be spread
     // about: where a bond of it lies in a ring, or fewer than three sides or two with a ring
@@ -513,7 +538,17 @@ void DrawerModel::relieveClashes() {
     const auto apply = [&](const Move& move) {
         if (move.pivotAtom >= 0) {
             const Vector2 pivot = *vertex(move.pivotAtom).position;
-            moveSide(partBeyond(move.bond, move.pivotAtom), [&](Vector2& p) { p.rotateAround(pivot, move.angle); });
+            const auto part = partBeyond(move.bond, move.pivotAtom);
+            moveSide(part, [&](Vector2& p) { p.rotateAround(pivot, move.angle); });
+            // The rings through the pivot turned with the part: their middles are those of
+            // their atoms.
+            for (const auto& ring : rings)
+                if (std::find(ring->members.begin(), ring->members.end(), move.pivotAtom) != ring->members.end() &&
+                    std::any_of(ring->members.begin(), ring->members.end(), [&](auto id) { return part[static_cast<std::size_t>(id)]; })) {
+                    Vector2 sum;
+                    for (const auto id : ring->members) sum += *vertex(id).position;
+                    *ring->center = sum / static_cast<double>(ring->members.size());
+                }
             return;
         }
         if (move.spread) {
@@ -621,34 +656,12 @@ void DrawerModel::relieveClashes() {
                     // and a bond outside rings has its turns above.
                     if (2 * size > static_cast<std::ptrdiff_t>(graph->vertices.size()) || !sideOfBond(from, pivotId).empty())
                         continue;
-                    // Where the pivot joins rings on both sides of it (a spiro atom) the ring
-                    // turns freely; a ring turning against the chains on its atom bends their
-                    // bonds off the ring's middle, by a twelfth of a turn at most.
-                    const auto& pivotRings = vertex(pivotId).value->rings;
-                    const auto sharesRing = [&](std::int64_t n) {
-                        const auto& theirs = vertex(n).value->rings;
-                        return std::any_of(pivotRings.begin(), pivotRings.end(), [&](auto r) {
-                            return std::find(theirs.begin(), theirs.end(), r) != theirs.end();
-                        });
-                    };
-                    // The rings round a metal are its coordination sphere's to spread; a ring
-                    // bends only against two chains or more on its atom (the gem pair of a
-                    // quaternary ring atom), never against the one bond of a ring's substituent
-                    // (an aryl on its ring), which then would no longer point off the ring's middle.
-                    bool inside = false, outside = false, metal = isMetal(vertex(pivotId).value->effectiveElement());
-                    std::int64_t chains = 0;
-                    for (const auto n : bondedNeighbours(vertex(pivotId))) {
-                        (part[static_cast<std::size_t>(n)] ? inside : outside) |= sharesRing(n);
-                        chains += !part[static_cast<std::size_t>(n)] && !sharesRing(n);
-                        metal = metal || isMetal(vertex(n).value->effectiveElement());
-                    }
-                    if (!inside || metal || (!outside && chains < 2)) continue;
-                    const int turns = outside ? 6 : 4;
+                    const double widest = ringTurnAbout(part, pivotId);
+                    if (widest == 0) continue;
                     const auto clashesAfterTurn = clashesWhileTurning(part, plain);
                     const Vector2 pivot = *vertex(pivotId).position;
-                    int turned = 0;
                     for (const double angle : {pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2}) {
-                        if (turned++ == turns || tries <= 0) break;
+                        if (std::abs(angle) > widest + 1e-9 || tries <= 0) break;
                         std::vector<std::pair<std::size_t, Vector2>> saved;
                         for (std::size_t i = 0; i < part.size(); ++i)
                             if (part[i]) saved.emplace_back(i, *graph->vertices[i]->position);

@@ -231,7 +231,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
     };
     // The directions tried for an atom's way out, the atom's substituent's own first.
     const auto waysOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
-                             const std::optional<Vector2>& own) {
+                             const std::optional<Vector2>& own, bool turned) {
         const Vector2 c = *v.position;
         std::vector<Vector2> directions;
         if (own) directions.push_back(*own);
@@ -262,7 +262,9 @@ void DrawerModel::pointCageSubstituentsOutward() {
         }
         if (c.distance(middle) > 1e-6 && std::isfinite(c.distance(middle))) directions.push_back((c - middle).normalized());
         // Each also turned a little: in a cage drawn flat every one of them may run through an
-        // atom or end on a bond, where a slightly turned one crosses cleanly.
+        // atom or end on a bond, where a slightly turned one crosses cleanly. (Not where the
+        // symmetries of the cage are counted, each of them over all its atoms.)
+        if (!turned) return directions;
         const std::size_t found = directions.size();
         for (const double turn : {pi / 12, -pi / 12, pi / 6, -pi / 6})
             for (std::size_t k = own ? 1 : 0; k < found; ++k) {
@@ -308,7 +310,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
     const auto bestWayOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
                                 const std::optional<Vector2>& own) {
         const Vector2 c = *v.position;
-        auto directions = waysOut(v, ring, cage, own);
+        auto directions = waysOut(v, ring, cage, own, true);
         const auto fares = [&](const Vector2& d) {
             const Vector2 end = c + d * bondLength;
             double nearest = std::numeric_limits<double>::max();
@@ -331,7 +333,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
     // The fewest bonds any way out crosses: bestWayOut's count without the clearances.
     const auto fewestCrossings = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage) {
         std::int64_t fewest = std::numeric_limits<std::int64_t>::max();
-        for (const auto& d : waysOut(v, ring, cage, std::nullopt)) {
+        for (const auto& d : waysOut(v, ring, cage, std::nullopt, false)) {
             fewest = std::min(fewest, crossingsToward(v, cage, d));
             if (fewest == 0) break;
         }
