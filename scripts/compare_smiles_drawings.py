@@ -25,7 +25,9 @@ the side of the other neighbour of its end, which shows neither E nor Z
 (those inside rings, and those of molecules with bridged systems, are also counted apart), shows a label other than
 the text's, draws two atoms on one point (within a twentieth of a bond), paints labels over each other (outside drawings with clashes, counted apart) or parts of a salt into each other, or has more drawings with clashes than RDKit's own depictions; and when more
 drawings than UNAVOIDABLE allows have a bond through a label or a charge on a bond (outside drawings
-with clashes), or more stereocentres are drawn straight.
+with clashes), an atom beside a bond not its own (within 0.15 bond lengths), an atom inside a ring
+not its own (a bridged system's own atoms apart) or more crossing bonds than RDKit's depiction of
+the text, or more stereocentres are drawn straight.
 """
 
 import csv
@@ -52,9 +54,16 @@ DATA = "/usr/share/RDKit"
 # metal, amphotericin's labels packed in its large ring, the chlorinated norbornene whose flat
 # cage puts two of its Cl labels inside it and, with hydrogens shown, an NH between a fused ring's
 # drawn stereo hydrogens, crowded on every side.
+# Atoms beside a bond not their own (within 0.15 bond lengths): a fluoropiperidine whose crowded
+# neighbours leave no way off, camphoric anhydride, a bicyclic ether, a diterpenoid cage and a
+# bisindole alkaloid; atoms inside rings not their own: macrocycles holding their own substituents
+# (rifamycin, an actinomycin, a bromoaryl macrolactone), a tropane, a steroid epoxide, a
+# pleuromutilin and the bisindole; more crossings than RDKit's drawing: four bridged systems.
 UNAVOIDABLE = {
-    False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0),
-    True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0),
+    False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0,
+                atom_on_bond_molecules=5, atom_in_ring_molecules=7, more_crossings_than_rdkit=4),
+    True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0,
+               atom_on_bond_molecules=5, atom_in_ring_molecules=7, more_crossings_than_rdkit=4),
 }
 
 
