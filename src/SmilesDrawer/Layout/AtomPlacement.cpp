@@ -208,6 +208,31 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
         const Vertex& v = *graph->vertices[i];
         return v.value->isDrawn ? &v : nullptr;
     };
+    // The atoms on a bond not their own as the parting starts, found along the atoms sorted by x
+    // within each bond's box: only they are looked for on bonds again.
+    std::vector<bool> onSomeBond(count, false);
+    if (!cagesOnly) {
+        std::vector<std::size_t> byX;
+        for (std::size_t i = 0; i < count; ++i)
+            if (drawnAt(i) && std::isfinite(graph->vertices[i]->position->x)) byX.push_back(i);
+        const auto xOf = [&](std::size_t i) { return graph->vertices[i]->position->x; };
+        std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return xOf(a) < xOf(b); });
+        for (const auto& e : graph->edges) {
+            const Vertex *a = drawnAt(static_cast<std::size_t>(e->sourceID)), *b = drawnAt(static_cast<std::size_t>(e->targetID));
+            if (e->bondType == Bond::noBond || !a || !b) continue;
+            const Vector2 pa = *a->position, ab = *b->position - pa;
+            const double length = ab.x * ab.x + ab.y * ab.y;
+            if (!(length > 0)) continue;
+            const double lowX = std::min(pa.x, b->position->x) - near, highX = std::max(pa.x, b->position->x) + near;
+            auto it = std::lower_bound(byX.begin(), byX.end(), lowX, [&](std::size_t i, double x) { return xOf(i) < x; });
+            for (; it != byX.end() && xOf(*it) <= highX; ++it) {
+                if (static_cast<std::int64_t>(*it) == a->id || static_cast<std::int64_t>(*it) == b->id) continue;
+                const Vector2 p = *graph->vertices[*it]->position;
+                const double t = std::clamp(((p.x - pa.x) * ab.x + (p.y - pa.y) * ab.y) / length, 0.0, 1.0);
+                if (p.distance(pa + ab * t) < near) onSomeBond[*it] = true;
+            }
+        }
+    }
     const auto coincidingWith = [&](std::size_t j) -> std::optional<std::size_t> {
         const Vertex& v = *graph->vertices[j];
         for (std::size_t i = 0; i < count; ++i)
@@ -215,7 +240,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                                               v.position->distance(*u->position) < near)
                 return i;
         // A bond through the atom hides it as well: the pair is the atom and the bond's nearer end.
-        if (cagesOnly) return std::nullopt;
+        if (cagesOnly || !onSomeBond[j]) return std::nullopt;
         const Vector2 p = *v.position;
         for (const auto& e : graph->edges) {
             if (e->bondType == Bond::noBond || e->sourceID == v.id || e->targetID == v.id) continue;

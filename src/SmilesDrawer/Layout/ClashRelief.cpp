@@ -630,10 +630,10 @@ void DrawerModel::relieveClashes() {
                     for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
                 }
             }
-            // Where no turn about a bond takes the worst clashes away: the parts joined at one
-            // ring atom on the paths between the clashing atoms (a spiro ring over a chain
+            // Where no first turn about a bond takes the worst clashes away: the parts joined at
+            // one ring atom on the paths between the clashing atoms (a spiro ring over a chain
             // beside it), each turned about that atom.
-            if (worstLeft && bestScore.count >= worst) {
+            if (move == 0 && worstLeft && bestScore.count >= worst) {
                 std::vector<std::pair<std::int64_t, std::int64_t>> joints; // (first atom of the part, pivot)
                 for (const auto& [u, w] : current.pairs) {
                     std::vector<std::int64_t> way{u};
@@ -642,7 +642,8 @@ void DrawerModel::relieveClashes() {
                         way.push_back(edge.sourceID == way.back() ? edge.targetID : edge.sourceID);
                     }
                     for (std::size_t k = 1; k + 1 < way.size(); ++k) {
-                        if (vertex(way[k]).value->rings.empty()) continue;
+                        // A cage's atom turns with its cage.
+                        if (vertex(way[k]).value->rings.empty() || vertex(way[k]).forcePositioned) continue;
                         for (const auto from : {way[k - 1], way[k + 1]})
                             if (std::find(joints.begin(), joints.end(), std::pair{from, way[k]}) == joints.end())
                                 joints.emplace_back(from, way[k]);

@@ -277,7 +277,9 @@ void DrawerModel::pointCageSubstituentsOutward() {
     // The bonds of the cage a substituent of the atom in direction d would cross, and the atoms
     // of the cage it would run through or graze (within a fifth of a bond): a way straight
     // through an atom crosses no bond strictly, yet hides the atom as much as a crossing does.
-    const auto crossingsToward = [&](const Vertex& v, const Cage& cage, const Vector2& d) {
+    // Counted no further than `bound` once the strict crossings reach it.
+    const auto crossingsToward = [&](const Vertex& v, const Cage& cage, const Vector2& d,
+                                     std::int64_t bound = std::numeric_limits<std::int64_t>::max()) {
         const Vector2 c = *v.position, reach = c + d * (1.5 * bondLength);
         std::int64_t crossings = 0;
         for (std::size_t k = 0; k < cage.bonds.size(); ++k) {
@@ -286,20 +288,27 @@ void DrawerModel::pointCageSubstituentsOutward() {
             crossings += reach.determinant(c, p) * reach.determinant(c, q) < 0 &&
                          q.determinant(p, c) * q.determinant(p, reach) < 0;
         }
+        if (crossings >= bound) return crossings;
         const Vector2 along = reach - c;
         const double length2 = along.x * along.x + along.y * along.y;
         const double graze = 0.2 * bondLength;
+        const double lowX = std::min(c.x, reach.x) - graze, highX = std::max(c.x, reach.x) + graze;
+        const double lowY = std::min(c.y, reach.y) - graze, highY = std::max(c.y, reach.y) + graze;
         for (std::size_t k = 0; k < cage.atoms.size() && length2 > 0; ++k) {
-            if (cage.atoms[k] == v.id) continue;
             const Vector2 p = *cage.places[k];
+            if (p.x < lowX || p.x > highX || p.y < lowY || p.y > highY || cage.atoms[k] == v.id) continue;
             const double t = std::clamp(((p.x - c.x) * along.x + (p.y - c.y) * along.y) / length2, 0.0, 1.0);
             crossings += p.distance(c + along * t) < graze;
         }
         // The substituent's atom on a bond of the cage reads as an atom of it.
         const Vector2 end = c + d * bondLength;
         for (std::size_t k = 0; k < cage.bonds.size(); ++k) {
-            if (cage.bonds[k].first == v.id || cage.bonds[k].second == v.id) continue;
-            const Vector2 &p = *cage.ends[k].first, ab = *cage.ends[k].second - p;
+            const Vector2 &p = *cage.ends[k].first, &q = *cage.ends[k].second;
+            if (end.x < std::min(p.x, q.x) - graze || end.x > std::max(p.x, q.x) + graze ||
+                end.y < std::min(p.y, q.y) - graze || end.y > std::max(p.y, q.y) + graze ||
+                cage.bonds[k].first == v.id || cage.bonds[k].second == v.id)
+                continue;
+            const Vector2 ab = q - p;
             const double l2 = ab.x * ab.x + ab.y * ab.y;
             if (!(l2 > 0)) continue;
             const double t = std::clamp(((end.x - p.x) * ab.x + (end.y - p.y) * ab.y) / l2, 0.0, 1.0);
@@ -334,7 +343,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
     const auto fewestCrossings = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage) {
         std::int64_t fewest = std::numeric_limits<std::int64_t>::max();
         for (const auto& d : waysOut(v, ring, cage, std::nullopt, false)) {
-            fewest = std::min(fewest, crossingsToward(v, cage, d));
+            fewest = std::min(fewest, crossingsToward(v, cage, d, fewest));
             if (fewest == 0) break;
         }
         return fewest;

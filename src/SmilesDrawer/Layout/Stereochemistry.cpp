@@ -416,6 +416,9 @@ void DrawerModel::settleDoubleBondEnd(std::int64_t end, std::int64_t across, std
         const auto others = static_cast<double>(substituents.size() - 1);
         const auto outlines = ringOutlines();
         const auto score = [&] { return std::pair<std::int64_t, std::int64_t>{atomsInsideRings(outlines), clashScore().count}; };
+        // What the drawing has before the end is settled: only a substituent that adds to it is
+        // tried elsewhere.
+        const auto before = score();
         for (std::size_t k = 0; k < substituents.size(); ++k) {
             const double off = k == 0 || others == 1 ? 2 * pi / 3 : pi * static_cast<double>(k) / (others + 1);
             const int wantedSide = k == 0 ? side : -side;
@@ -430,7 +433,7 @@ void DrawerModel::settleDoubleBondEnd(std::int64_t end, std::int64_t across, std
             };
             place(off);
             auto least = score();
-            if (least == std::pair<std::int64_t, std::int64_t>{0, 0}) continue;
+            if (!(before < least)) continue;
             double bestOff = off;
             for (const double shift : {pi / 12, -pi / 12, pi / 6, -pi / 6}) {
                 const double tried = off + shift;
