@@ -277,9 +277,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
     // The bonds of the cage a substituent of the atom in direction d would cross, and the atoms
     // of the cage it would run through or graze (within a fifth of a bond): a way straight
     // through an atom crosses no bond strictly, yet hides the atom as much as a crossing does.
-    // Counted no further than `bound` once the strict crossings reach it.
-    const auto crossingsToward = [&](const Vertex& v, const Cage& cage, const Vector2& d,
-                                     std::int64_t bound = std::numeric_limits<std::int64_t>::max()) {
+    const auto crossingsToward = [&](const Vertex& v, const Cage& cage, const Vector2& d) {
         const Vector2 c = *v.position, reach = c + d * (1.5 * bondLength);
         std::int64_t crossings = 0;
         for (std::size_t k = 0; k < cage.bonds.size(); ++k) {
@@ -288,7 +286,6 @@ void DrawerModel::pointCageSubstituentsOutward() {
             crossings += reach.determinant(c, p) * reach.determinant(c, q) < 0 &&
                          q.determinant(p, c) * q.determinant(p, reach) < 0;
         }
-        if (crossings >= bound) return crossings;
         const Vector2 along = reach - c;
         const double length2 = along.x * along.x + along.y * along.y;
         const double graze = 0.2 * bondLength;
@@ -343,7 +340,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
     const auto fewestCrossings = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage) {
         std::int64_t fewest = std::numeric_limits<std::int64_t>::max();
         for (const auto& d : waysOut(v, ring, cage, std::nullopt, false)) {
-            fewest = std::min(fewest, crossingsToward(v, cage, d, fewest));
+            fewest = std::min(fewest, crossingsToward(v, cage, d));
             if (fewest == 0) break;
         }
         return fewest;
@@ -430,7 +427,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         };
         const auto pointsInward = [&](std::size_t k) {
             const auto own = ownWay(k);
-            return own && std::get<0>(bestWayOut(vertex(atoms[k]), members[k].ring, shape, own)).first > 0;
+            return own && crossingsToward(vertex(atoms[k]), shape, *own) > 0;
         };
         const auto turnOutward = [&](std::size_t k) {
             const Vertex& v = vertex(atoms[k]);
