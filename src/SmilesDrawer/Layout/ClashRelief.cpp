@@ -630,10 +630,10 @@ void DrawerModel::relieveClashes() {
                     for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
                 }
             }
-            // Where no first turn about a bond takes the worst clashes away: the parts joined at
-            // one ring atom on the paths between the clashing atoms (a spiro ring over a chain
+            // Where no turn about a bond takes the worst clashes away: the parts joined at one
+            // ring atom on the paths between the clashing atoms (a spiro ring over a chain
             // beside it), each turned about that atom.
-            if (move == 0 && worstLeft && bestScore.count >= worst) {
+            if (worstLeft && bestScore.count >= worst) {
                 std::vector<std::pair<std::int64_t, std::int64_t>> joints; // (first atom of the part, pivot)
                 for (const auto& [u, w] : current.pairs) {
                     std::vector<std::int64_t> way{u};
