@@ -340,6 +340,11 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
         for (int attempt = 0; attempt < 8; ++attempt) {
             const auto other = coincidingWith(j);
             if (!other) break;
+            // An atom on a bond is still seen beside it: it takes only a harmless turn of a
+            // twelfth of a round, or a harmless step, at the first attempt; only two atoms on one
+            // point take a further move, or one that harms.
+            const bool stacked = graph->vertices[j]->position->distance(*graph->vertices[*other]->position) < near;
+            if (!stacked && attempt > 0) break;
             std::vector<std::pair<std::vector<std::int64_t>, Vector2>> sides; // (atoms, pivot)
             for (const auto& [mover, stays] : {std::pair{static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other)},
                                               std::pair{static_cast<std::int64_t>(*other), static_cast<std::int64_t>(j)}})
@@ -370,34 +375,37 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                 return turns;
             };
             auto moves = turnsOf(sides);
+            if (!stacked) moves.resize(std::min(moves.size(), 2 * sides.size()));
             // Tried after those: the parts beyond an atom on the way between the pair, turning
             // about it, which a ring joined at one atom has (the rings on the two spiro atoms of
             // a dispiro system, a ligand's ring on its metal) where no bond outside rings leads.
-            std::vector<std::pair<std::vector<std::int64_t>, Vector2>> parts;
-            std::vector<std::int64_t> way{static_cast<std::int64_t>(j)};
-            for (const auto id : pathBonds(static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other))) {
-                const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
-                way.push_back(edge.sourceID == way.back() ? edge.targetID : edge.sourceID);
-            }
-            for (const auto pivot : way)
-                for (const auto& [mover, stays] : {std::pair{static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other)},
-                                                  std::pair{static_cast<std::int64_t>(*other), static_cast<std::int64_t>(j)}}) {
-                    if (pivot == mover) continue;
-                    const auto beyond = partBeyond(mover, pivot);
-                    if (beyond[static_cast<std::size_t>(stays)] || ringTurnAbout(beyond, pivot) == 0) continue;
-                    std::vector<std::int64_t> part;
-                    for (std::size_t i = 0; i < count; ++i)
-                        if (beyond[i]) part.push_back(static_cast<std::int64_t>(i));
-                    if (2 * part.size() > count) continue;
-                    const bool known = std::any_of(sides.begin(), sides.end(), [&](const auto& s) {
-                                           auto sorted = s.first;
-                                           std::sort(sorted.begin(), sorted.end());
-                                           return sorted == part;
-                                       }) ||
-                                       std::any_of(parts.begin(), parts.end(), [&](const auto& s) { return s.first == part; });
-                    if (!known) parts.emplace_back(std::move(part), *vertex(pivot).position);
+            const auto furtherMoves = [&] {
+                std::vector<std::pair<std::vector<std::int64_t>, Vector2>> parts;
+                std::vector<std::int64_t> way{static_cast<std::int64_t>(j)};
+                for (const auto id : pathBonds(static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other))) {
+                    const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
+                    way.push_back(edge.sourceID == way.back() ? edge.targetID : edge.sourceID);
                 }
-            const auto further = turnsOf(parts);
+                for (const auto pivot : way)
+                    for (const auto& [mover, stays] : {std::pair{static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other)},
+                                                      std::pair{static_cast<std::int64_t>(*other), static_cast<std::int64_t>(j)}}) {
+                        if (pivot == mover || vertex(pivot).value->rings.empty()) continue;
+                        const auto beyond = partBeyond(mover, pivot);
+                        if (beyond[static_cast<std::size_t>(stays)] || ringTurnAbout(beyond, pivot) == 0) continue;
+                        std::vector<std::int64_t> part;
+                        for (std::size_t i = 0; i < count; ++i)
+                            if (beyond[i]) part.push_back(static_cast<std::int64_t>(i));
+                        if (2 * part.size() > count) continue;
+                        const bool known = std::any_of(sides.begin(), sides.end(), [&](const auto& s) {
+                                               auto sorted = s.first;
+                                               std::sort(sorted.begin(), sorted.end());
+                                               return sorted == part;
+                                           }) ||
+                                           std::any_of(parts.begin(), parts.end(), [&](const auto& s) { return s.first == part; });
+                        if (!known) parts.emplace_back(std::move(part), *vertex(pivot).position);
+                    }
+                return turnsOf(parts);
+            };
             // A shift of the atom alone, with the hidden atoms standing on it, away from its bonds.
             Vertex& v = *graph->vertices[j];
             Move shift{{v.id}, std::nullopt, 0};
@@ -458,10 +466,11 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                 }
             };
             look(moves);
-            if (!chosen) look(further);
-            // An atom on a bond is still seen beside it: only two atoms on one point take a move
-            // that harms.
-            const bool stacked = graph->vertices[j]->position->distance(*graph->vertices[*other]->position) < near;
+            std::vector<Move> further;
+            if (!chosen && stacked) {
+                further = furtherMoves();
+                look(further);
+            }
             if (!chosen && stacked)
                 chosen = leastHarmful && (!harmfulShift || std::get<0>(leastHarm) <= std::get<0>(shiftHarm)) ? leastHarmful
                                                                                                          : harmfulShift;
