@@ -25,7 +25,9 @@ the side of the other neighbour of its end, which shows neither E nor Z
 (those inside rings, and those of molecules with bridged systems, are also counted apart), shows a label other than
 the text's, draws two atoms on one point (within a twentieth of a bond), paints labels over each other (outside drawings with clashes, counted apart) or parts of a salt into each other, or has more drawings with clashes than RDKit's own depictions; and when more
 drawings than UNAVOIDABLE allows have a bond through a label or a charge on a bond (outside drawings
-with clashes), or more stereocentres are drawn straight.
+with clashes), an atom beside a bond not its own (within 0.15 bond lengths), an atom inside a ring
+not its own (a bridged system's own atoms apart) or more crossing bonds than RDKit's depiction of
+the text, or more stereocentres are drawn straight.
 """
 
 import csv
@@ -52,9 +54,16 @@ DATA = "/usr/share/RDKit"
 # metal, amphotericin's labels packed in its large ring, the chlorinated norbornene whose flat
 # cage puts two of its Cl labels inside it and, with hydrogens shown, an NH between a fused ring's
 # drawn stereo hydrogens, crowded on every side.
+# Atoms beside a bond not their own (within 0.15 bond lengths): a fluoropiperidine whose crowded
+# neighbours leave no way off, camphoric anhydride, a bicyclic ether, a diterpenoid cage and a
+# bisindole alkaloid; atoms inside rings not their own: macrocycles holding their own substituents
+# (rifamycin, an actinomycin, a bromoaryl macrolactone), a tropane, a steroid epoxide, a
+# pleuromutilin and the bisindole; more crossings than RDKit's drawing: four bridged systems.
 UNAVOIDABLE = {
-    False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0),
-    True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0),
+    False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0,
+                atom_on_bond_molecules=5, atom_in_ring_molecules=7, more_crossings_than_rdkit=4),
+    True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0,
+               atom_on_bond_molecules=5, atom_in_ring_molecules=7, more_crossings_than_rdkit=4),
 }
 
 
@@ -266,6 +275,90 @@ def clashes(coords, bonds, bond_length):
             if (side(pc, pa, pb) * side(pd, pa, pb) < 0) and (side(pa, pc, pd) * side(pb, pc, pd) < 0):
                 return "crossing bonds"
     return None
+
+
+def crossings(coords, bonds):
+    """The pairs of bonds without a common atom that cross."""
+    count = 0
+    for k in range(len(bonds)):
+        a, b = bonds[k]
+        for l in range(k + 1, len(bonds)):
+            c, d = bonds[l]
+            if len({a, b, c, d}) < 4:
+                continue
+            pa, pb, pc, pd = coords[a], coords[b], coords[c], coords[d]
+            if (side(pc, pa, pb) * side(pd, pa, pb) < 0) and (side(pa, pc, pd) * side(pb, pc, pd) < 0):
+                count += 1
+    return count
+
+
+def atoms_on_bonds(coords, bonds, bond_length):
+    """The (atom, bond) pairs where an atom lies on or beside a bond not its own, within 0.15 bond lengths
+    of its line between the ends: there it reads as part of the bond."""
+    limit = 0.15 * bond_length
+    found = []
+    for n, (a, b) in enumerate(bonds):
+        pa, pb = coords[a], coords[b]
+        dx, dy = pb[0] - pa[0], pb[1] - pa[1]
+        length2 = dx * dx + dy * dy
+        if length2 == 0:
+            continue
+        for k, p in enumerate(coords):
+            if k in (a, b):
+                continue
+            t = ((p[0] - pa[0]) * dx + (p[1] - pa[1]) * dy) / length2
+            if t <= 0 or t >= 1:
+                continue
+            qx, qy = pa[0] + t * dx - p[0], pa[1] + t * dy - p[1]
+            if qx * qx + qy * qy < limit * limit:
+                found.append((k, n))
+    return found
+
+
+def atoms_in_rings(coords, rings, members):
+    """The (atom, ring) pairs where an atom not of the ring lies inside the ring's polygon. `members`
+    are the atoms compared (those drawn). A cage drawn flat has atoms of its own inside its rings
+    by its nature: atoms of the ring's bridged system are passed over."""
+    sets = [set(r) for r in rings]
+    system = list(range(len(rings)))
+
+    def root(i):
+        while system[i] != i:
+            i = system[i]
+        return i
+
+    for i in range(len(rings)):
+        for j in range(i + 1, len(rings)):
+            if sets[i] & sets[j]:
+                system[root(j)] = root(i)
+    bridged = set()
+    for i in range(len(rings)):
+        for j in range(i + 1, len(rings)):
+            if len(sets[i] & sets[j]) > 2:
+                bridged.add(root(i))
+        if any(sum(1 for ring in sets if atom in ring) > 2 for atom in sets[i]):
+            bridged.add(root(i))
+    found = []
+    for r, ring in enumerate(rings):
+        polygon = [coords[i] for i in ring]
+        ring_set = set(ring)
+        own = set()
+        if root(r) in bridged:
+            for q in range(len(rings)):
+                if root(q) == root(r):
+                    own |= sets[q]
+        for k in members:
+            if k in ring_set or k in own:
+                continue
+            x, y = coords[k]
+            inside = False
+            for i in range(len(polygon)):
+                (x1, y1), (x2, y2) = polygon[i], polygon[i - 1]
+                if (y1 > y) != (y2 > y) and x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
+                    inside = not inside
+            if inside:
+                found.append((k, r))
+    return found
 
 
 def charge_of(text):
@@ -550,6 +643,8 @@ def main():
                    label_overlap_in_clashes=0,
                    salt_texts=0, salts_touching=0, straight_centres=0, bond_through_label_molecules=0,
                    bond_through_label_in_clashes=0, charge_on_bond_molecules=0, atoms_on_one_point_molecules=0,
+                   atom_on_bond_molecules=0, rdkit_atom_on_bond_molecules=0, atom_in_ring_molecules=0,
+                   rdkit_atom_in_ring_molecules=0, more_crossings_than_rdkit=0, our_crossings=0, rdkit_crossings=0,
                    our_time=0.0)
     problems = []
     clash_list = []
@@ -702,9 +797,37 @@ def main():
             clash_list.append((clash, smiles))
         heavy = Chem.RemoveHs(heavy_mol)
         rd_coords, _ = rdkit_depiction(heavy)
-        if clashes(rd_coords, [(b.GetBeginAtomIdx(), b.GetEndAtomIdx()) for b in heavy.GetBonds()], 1.5):
+        rd_bonds = [(b.GetBeginAtomIdx(), b.GetEndAtomIdx()) for b in heavy.GetBonds()]
+        if clashes(rd_coords, rd_bonds, 1.5):
             figures["rdkit_clashes"] += 1
             figures["bridged_rdkit_clashes"] += bridged
+
+        # Every atom seen: none on a bond not its own, none inside a ring not its own, and no more
+        # crossing bonds than RDKit's depiction of the text.
+        drawn_coords = [coords[k] for k in drawn]
+        drawn_bonds = [(relabel[a], relabel[b]) for a, b in our_bonds]
+        on_bonds = atoms_on_bonds(drawn_coords, drawn_bonds, 30.0)
+        if on_bonds:
+            figures["atom_on_bond_molecules"] += 1
+            problems.append(("atom on a bond", smiles, ", ".join(
+                f"{drawn[k]} on {drawn[drawn_bonds[n][0]]}-{drawn[drawn_bonds[n][1]]}" for k, n in on_bonds[:3])))
+        if atoms_on_bonds(rd_coords, rd_bonds, 1.5):
+            figures["rdkit_atom_on_bond_molecules"] += 1
+        rings_of = [list(r) for r in heavy_mol.GetRingInfo().AtomRings()]
+        drawn_rings = [[relabel[i] for i in r] for r in rings_of if all(i in drawn_set for i in r)]
+        in_rings = atoms_in_rings(drawn_coords, drawn_rings, range(len(drawn)))
+        if in_rings:
+            figures["atom_in_ring_molecules"] += 1
+            problems.append(("atom in a ring", smiles, ", ".join(f"{drawn[k]} in ring {r}" for k, r in in_rings[:3])))
+        rd_rings = [list(r) for r in heavy.GetRingInfo().AtomRings()]
+        if atoms_in_rings(rd_coords, rd_rings, range(heavy.GetNumAtoms())):
+            figures["rdkit_atom_in_ring_molecules"] += 1
+        ours_crossing, theirs_crossing = crossings(drawn_coords, drawn_bonds), crossings(rd_coords, rd_bonds)
+        figures["our_crossings"] += ours_crossing
+        figures["rdkit_crossings"] += theirs_crossing
+        if ours_crossing > theirs_crossing:
+            figures["more_crossings_than_rdkit"] += 1
+            problems.append(("more crossings than RDKit", smiles, f"{ours_crossing} vs {theirs_crossing}"))
 
     for key, value in figures.items():
         print(f"{key}: {value:.3f}" if isinstance(value, float) else f"{key}: {value}")

@@ -225,6 +225,12 @@ public:
     std::vector<bool> sideOfBonds(std::int64_t from, std::initializer_list<std::int64_t> across) const;
     std::vector<std::int64_t> pathBonds(std::int64_t from, std::int64_t to) const;
     void moveSide(const std::vector<bool>& side, const std::function<void(Vector2&)>& move);
+    /// The atoms reached from `from` without passing `pivot`.
+    std::vector<bool> partBeyond(std::int64_t from, std::int64_t pivot) const;
+    /// How far `part` (partBeyond(…, pivot)) may turn about the ring atom `pivot`: 0 not at all,
+    /// π/3 where its ring turns against two chains or more on the atom, π/2 where the atom joins
+    /// rings on both sides (a spiro atom).
+    double ringTurnAbout(const std::vector<bool>& part, std::int64_t pivot) const;
     /// Turns each part of the drawing onto the 30° grid, keeps its labels apart, and sets parts
     /// joined by the dot side by side.
     void orientDrawing();

@@ -191,13 +191,15 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
 }
 
 void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
-    // No two drawn atoms may stand on one point (within a twentieth of a bond): one would hide
-    // the other and its bonds. Of such a pair, one atom moves with what hangs on it: the side
+    // No two drawn atoms may stand on one point (within a twentieth of a bond), nor an atom on a
+    // bond not its own: one would hide the other and its bonds. Of such a pair, one atom moves with what hangs on it: the side
     // behind a bond outside rings turns about that bond's other atom, by the smallest turn that
     // clears it; an atom with no such side (in a ring, in a cage) steps half a bond aside. A
     // move is taken only where it keeps every double bond drawn as written and every wedge's
     // hand, puts no atom inside a ring and adds no crossing; the sides behind the bonds between
-    // the pair are tried too. Where no move keeps all that, the pair stays where it is.
+    // the pair are tried too, then the parts beyond each atom between them. Where no move keeps
+    // all that, the least harmful one that flips no configuration and no wedge's hand is taken:
+    // no atom is left hidden on another.
     const double bondLength = options.bondLength;
     const double near = bondLength / 20;
     const double clear = 0.4 * bondLength;
@@ -206,12 +208,50 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
         const Vertex& v = *graph->vertices[i];
         return v.value->isDrawn ? &v : nullptr;
     };
+    // The atoms on a bond not their own as the parting starts, found along the atoms sorted by x
+    // within each bond's box: only they are looked for on bonds again.
+    std::vector<bool> onSomeBond(count, false);
+    if (!cagesOnly) {
+        std::vector<std::size_t> byX;
+        for (std::size_t i = 0; i < count; ++i)
+            if (drawnAt(i) && std::isfinite(graph->vertices[i]->position->x)) byX.push_back(i);
+        const auto xOf = [&](std::size_t i) { return graph->vertices[i]->position->x; };
+        std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return xOf(a) < xOf(b); });
+        for (const auto& e : graph->edges) {
+            const Vertex *a = drawnAt(static_cast<std::size_t>(e->sourceID)), *b = drawnAt(static_cast<std::size_t>(e->targetID));
+            if (e->bondType == Bond::noBond || !a || !b) continue;
+            const Vector2 pa = *a->position, ab = *b->position - pa;
+            const double length = ab.x * ab.x + ab.y * ab.y;
+            if (!(length > 0)) continue;
+            const double lowX = std::min(pa.x, b->position->x) - near, highX = std::max(pa.x, b->position->x) + near;
+            auto it = std::lower_bound(byX.begin(), byX.end(), lowX, [&](std::size_t i, double x) { return xOf(i) < x; });
+            for (; it != byX.end() && xOf(*it) <= highX; ++it) {
+                if (static_cast<std::int64_t>(*it) == a->id || static_cast<std::int64_t>(*it) == b->id) continue;
+                const Vector2 p = *graph->vertices[*it]->position;
+                const double t = std::clamp(((p.x - pa.x) * ab.x + (p.y - pa.y) * ab.y) / length, 0.0, 1.0);
+                if (p.distance(pa + ab * t) < near) onSomeBond[*it] = true;
+            }
+        }
+    }
     const auto coincidingWith = [&](std::size_t j) -> std::optional<std::size_t> {
         const Vertex& v = *graph->vertices[j];
         for (std::size_t i = 0; i < count; ++i)
             if (const Vertex* u = drawnAt(i); u && i != j && (!cagesOnly || u->forcePositioned || v.forcePositioned) &&
                                               v.position->distance(*u->position) < near)
                 return i;
+        // A bond through the atom hides it as well: the pair is the atom and the bond's nearer end.
+        if (cagesOnly || !onSomeBond[j]) return std::nullopt;
+        const Vector2 p = *v.position;
+        for (const auto& e : graph->edges) {
+            if (e->bondType == Bond::noBond || e->sourceID == v.id || e->targetID == v.id) continue;
+            const Vertex *a = drawnAt(static_cast<std::size_t>(e->sourceID)), *b = drawnAt(static_cast<std::size_t>(e->targetID));
+            if (!a || !b) continue;
+            const Vector2 ab = *b->position - *a->position;
+            const double length = ab.x * ab.x + ab.y * ab.y;
+            if (!(length > 0)) continue;
+            const double t = std::clamp(((p.x - a->position->x) * ab.x + (p.y - a->position->y) * ab.y) / length, 0.0, 1.0);
+            if (p.distance(*a->position + ab * t) < near) return static_cast<std::size_t>(t < 0.5 ? a->id : b->id);
+        }
         return std::nullopt;
     };
     if (cagesOnly && std::none_of(graph->vertices.begin(), graph->vertices.end(),
@@ -266,7 +306,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
     const auto heldHands = wedgedHands();
     // What a move breaks, from worst: double bonds no longer drawn as written and wedges that
     // show the other hand, atoms brought inside rings, crossings and bonds through atoms added.
-    using Harm = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
+    using Harm = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>;
     using Inside = std::vector<std::pair<std::int64_t, std::int64_t>>;
     const auto insideNow = [&] {
         Inside inside;
@@ -289,8 +329,8 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
         std::set_difference(inside.begin(), inside.end(), insideBefore.begin(), insideBefore.end(), std::back_inserter(added));
         const auto clashes = clashScore();
         const Harm harm{undone, static_cast<std::int64_t>(added.size()),
-                        std::max<std::int64_t>(0, clashes.crossings - clashesBefore.crossings) +
-                            std::max<std::int64_t>(0, clashes.stacked - clashesBefore.stacked)};
+                        std::max<std::int64_t>(0, clashes.crossings - clashesBefore.crossings),
+                        std::max<std::int64_t>(0, clashes.stacked - clashesBefore.stacked)};
         for (const auto& [id, p] : saved) *vertex(id).position = p;
         return harm;
     };
@@ -300,6 +340,11 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
         for (int attempt = 0; attempt < 8; ++attempt) {
             const auto other = coincidingWith(j);
             if (!other) break;
+            // An atom on a bond is still seen beside it: it takes only a harmless turn of a
+            // twelfth of a round, or a harmless step, at the first attempt; only two atoms on one
+            // point take a further move, or one that harms.
+            const bool stacked = graph->vertices[j]->position->distance(*graph->vertices[*other]->position) < near;
+            if (!stacked && attempt > 0) break;
             std::vector<std::pair<std::vector<std::int64_t>, Vector2>> sides; // (atoms, pivot)
             for (const auto& [mover, stays] : {std::pair{static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other)},
                                               std::pair{static_cast<std::int64_t>(*other), static_cast<std::int64_t>(j)}})
@@ -321,11 +366,46 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                     if (!known) sides.emplace_back(std::move(side), *vertex(across).position);
                 }
             }
-            std::vector<Move> moves;
-            for (const double turn : {1.0, 2.0, 3.0, 4.0})
-                for (const auto& [side, pivot] : sides)
-                    for (const double sign : {1.0, -1.0})
-                        moves.push_back({side, pivot, sign * turn * std::numbers::pi / 6});
+            // Turns of a twelfth to a third of a round each way, the smallest first.
+            const auto turnsOf = [](const std::vector<std::pair<std::vector<std::int64_t>, Vector2>>& turned) {
+                std::vector<Move> turns;
+                for (const double turn : {1.0, 2.0, 3.0, 4.0})
+                    for (const auto& [atoms, pivot] : turned)
+                        for (const double sign : {1.0, -1.0}) turns.push_back({atoms, pivot, sign * turn * std::numbers::pi / 6});
+                return turns;
+            };
+            auto moves = turnsOf(sides);
+            if (!stacked) moves.resize(std::min(moves.size(), 2 * sides.size()));
+            // Tried after those: the parts beyond an atom on the way between the pair, turning
+            // about it, which a ring joined at one atom has (the rings on the two spiro atoms of
+            // a dispiro system, a ligand's ring on its metal) where no bond outside rings leads.
+            const auto furtherMoves = [&] {
+                std::vector<std::pair<std::vector<std::int64_t>, Vector2>> parts;
+                std::vector<std::int64_t> way{static_cast<std::int64_t>(j)};
+                for (const auto id : pathBonds(static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other))) {
+                    const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
+                    way.push_back(edge.sourceID == way.back() ? edge.targetID : edge.sourceID);
+                }
+                for (const auto pivot : way)
+                    for (const auto& [mover, stays] : {std::pair{static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other)},
+                                                      std::pair{static_cast<std::int64_t>(*other), static_cast<std::int64_t>(j)}}) {
+                        if (pivot == mover || vertex(pivot).value->rings.empty()) continue;
+                        const auto beyond = partBeyond(mover, pivot);
+                        if (beyond[static_cast<std::size_t>(stays)] || ringTurnAbout(beyond, pivot) == 0) continue;
+                        std::vector<std::int64_t> part;
+                        for (std::size_t i = 0; i < count; ++i)
+                            if (beyond[i]) part.push_back(static_cast<std::int64_t>(i));
+                        if (2 * part.size() > count) continue;
+                        const bool known = std::any_of(sides.begin(), sides.end(), [&](const auto& s) {
+                                               auto sorted = s.first;
+                                               std::sort(sorted.begin(), sorted.end());
+                                               return sorted == part;
+                                           }) ||
+                                           std::any_of(parts.begin(), parts.end(), [&](const auto& s) { return s.first == part; });
+                        if (!known) parts.emplace_back(std::move(part), *vertex(pivot).position);
+                    }
+                return turnsOf(parts);
+            };
             // A shift of the atom alone, with the hidden atoms standing on it, away from its bonds.
             Vertex& v = *graph->vertices[j];
             Move shift{{v.id}, std::nullopt, 0};
@@ -341,36 +421,75 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
             ++steps;
             moves.push_back(shift);
             // The smallest turn that clears the pair and harms nothing, else of the moves that
-            // part the pair and harm nothing the one that stands clearest. Where every move
-            // harms, the pair stays: a stacked pair misleads less than a flipped configuration
-            // or an atom drawn inside a ring.
+            // part the pair and harm nothing the one that stands clearest.
             const auto insideBefore = insideNow();
             // The pair itself is stacked before: parting it leaves one stacking fewer.
             auto clashesBefore = clashScore();
             clashesBefore.stacked = std::max<std::int64_t>(0, clashesBefore.stacked - 1);
             const Move* chosen = nullptr;
-            double clearest = 0;
-            for (const auto& move : moves) {
-                const double c = clearance(move);
-                if (c < near || harmOf(move, insideBefore, clashesBefore) != Harm{}) continue;
-                if (c >= clear) {
-                    chosen = &move;
-                    break;
+            // Where every move harms, the least harmful that flips no configuration and no
+            // wedge's hand: an atom on another hides it, which misleads more than an atom in a
+            // ring or a crossing.
+            // A ring atom stepped aside bends its ring out of shape, harm no count sees: that
+            // step is taken only where every turn stacks atoms anew or flips a configuration.
+            const Move* leastHarmful = nullptr;
+            const Move* harmfulShift = nullptr;
+            std::tuple<std::int64_t, std::int64_t, double> leastHarm{}, shiftHarm{};
+            const auto look = [&](const std::vector<Move>& tried) {
+                double clearest = 0;
+                for (const auto& move : tried) {
+                    const double c = clearance(move);
+                    if (c < near) continue;
+                    const auto harm = harmOf(move, insideBefore, clashesBefore);
+                    if (harm != Harm{}) {
+                        // Atoms stacked or on bonds anew first, as the pair itself; then atoms
+                        // brought into rings and crossings added, alike.
+                        const std::tuple<std::int64_t, std::int64_t, double> weighed{
+                            std::get<3>(harm), std::get<1>(harm) + std::get<2>(harm), -std::min(c, clear)};
+                        const bool isShift = !move.pivot;
+                        auto& kept = isShift ? harmfulShift : leastHarmful;
+                        auto& keptHarm = isShift ? shiftHarm : leastHarm;
+                        if (std::get<0>(harm) == 0 && (!kept || weighed < keptHarm)) {
+                            kept = &move;
+                            keptHarm = weighed;
+                        }
+                        continue;
+                    }
+                    if (c >= clear) {
+                        chosen = &move;
+                        return;
+                    }
+                    if (!chosen || c > clearest) {
+                        chosen = &move;
+                        clearest = c;
+                    }
                 }
-                if (!chosen || c > clearest) {
-                    chosen = &move;
-                    clearest = c;
-                }
+            };
+            look(moves);
+            std::vector<Move> further;
+            if (!chosen && stacked) {
+                further = furtherMoves();
+                look(further);
             }
+            if (!chosen && stacked)
+                chosen = leastHarmful && (!harmfulShift || std::get<0>(leastHarm) <= std::get<0>(shiftHarm)) ? leastHarmful
+                                                                                                         : harmfulShift;
             if (!chosen) break;
             for (const auto id : chosen->atoms) *vertex(id).position = moved(*chosen, *vertex(id).position);
-            // The middle of a ring that moved whole goes with it.
+            // The middle of a ring that moved whole goes with it; one that moved in part (turned
+            // about its own atom, one atom stepped aside) is the middle of its atoms again.
             std::vector<bool> moving(count, false);
             for (const auto id : chosen->atoms) moving[static_cast<std::size_t>(id)] = true;
-            for (const auto& ring : rings)
-                if (std::all_of(ring->members.begin(), ring->members.end(),
-                                [&](auto id) { return moving[static_cast<std::size_t>(id)]; }))
+            for (const auto& ring : rings) {
+                const auto movingMember = [&](auto id) { return moving[static_cast<std::size_t>(id)]; };
+                if (std::all_of(ring->members.begin(), ring->members.end(), movingMember)) {
                     *ring->center = moved(*chosen, *ring->center);
+                } else if (std::any_of(ring->members.begin(), ring->members.end(), movingMember)) {
+                    Vector2 sum;
+                    for (const auto id : ring->members) sum += *vertex(id).position;
+                    *ring->center = sum / static_cast<double>(ring->members.size());
+                }
+            }
         }
     }
 }
@@ -379,13 +498,14 @@ void DrawerModel::turnRingSystemOffEntry(const Vertex& v, const Vertex& p) {
     // The ring is laid away from the atom it is entered from; entered at a fusion atom, the next
     // ring then closes onto that atom (a decalin entered at C4a puts a ring atom on the chain's
     // atom). The ring system, with all placed behind it, then turns about the fusion atom so
-    // that the entering bond stands in the middle of the widest gap between its ring bonds.
+    // that the entering bond stands in the middle of the widest gap between its ring bonds that
+    // is no ring's inside: between two bonds of one ring the entering chain would lie inside it.
     const Vector2 centre = *v.position;
     const Vector2 in = *p.position - centre;
     // Its ring bonds alone count: a further substituent of the atom, set with its rings, is
     // spread by the overlap resolution.
     const auto& own = v.value->rings;
-    std::vector<double> angles;
+    std::vector<std::pair<double, std::int64_t>> angles;
     for (const auto id : bondedNeighbours(v)) {
         const Vertex& n = vertex(id);
         const auto& theirs = n.value->rings;
@@ -394,19 +514,32 @@ void DrawerModel::turnRingSystemOffEntry(const Vertex& v, const Vertex& p) {
         });
         if (id == p.id || !ringBond || !n.isPositioned) continue;
         const Vector2 d = *n.position - centre;
-        if (d.length() > 0) angles.push_back(std::atan2(d.y, d.x));
+        if (d.length() > 0) angles.emplace_back(std::atan2(d.y, d.x), id);
     }
     if (angles.size() < 2) return;
     const double entry = std::atan2(in.y, in.x);
-    const bool crowded = std::any_of(angles.begin(), angles.end(),
-                                     [&](double a) { return std::abs(std::remainder(a - entry, 2 * pi)) < pi / 6; });
+    const bool crowded = std::any_of(angles.begin(), angles.end(), [&](const auto& a) {
+        return std::abs(std::remainder(a.first - entry, 2 * pi)) < pi / 6;
+    });
     if (!crowded) return;
     std::sort(angles.begin(), angles.end());
+    // Whether the two neighbours of a gap close a ring of the atom between them.
+    const auto ringInside = [&](std::int64_t a, std::int64_t b) {
+        return std::any_of(own.begin(), own.end(), [&](auto r) {
+            const auto ring = ringWithId(r);
+            if (!ring) return false;
+            const auto& m = ring->members;
+            return std::find(m.begin(), m.end(), a) != m.end() && std::find(m.begin(), m.end(), b) != m.end();
+        });
+    };
     double widest = -1, middle = 0;
+    bool outside = false;
     for (std::size_t k = 0; k < angles.size(); ++k) {
-        const double from = angles[k];
-        const double to = k + 1 < angles.size() ? angles[k + 1] : angles.front() + 2 * pi;
-        if (to - from > widest) widest = to - from, middle = (from + to) / 2;
+        const double from = angles[k].first;
+        const auto next = k + 1 < angles.size() ? angles[k + 1] : std::pair{angles.front().first + 2 * pi, angles.front().second};
+        const double to = next.first;
+        const bool free = !ringInside(angles[k].second, next.second);
+        if ((free && !outside) || (free == outside && to - from > widest)) widest = to - from, middle = (from + to) / 2, outside = free;
     }
     const auto side = sideOfBond(v.id, p.id);
     if (side.empty()) return;

@@ -344,6 +344,47 @@ void DrawerModel::moveSide(const std::vector<bool>& side, const std::function<vo
         if (!ring->members.empty() && side[static_cast<std::size_t>(ring->members.front())]) move(*ring->center);
 }
 
+std::vector<bool> DrawerModel::partBeyond(std::int64_t from, std::int64_t pivot) const {
+    std::vector<bool> part(graph->vertices.size(), false);
+    part[static_cast<std::size_t>(from)] = true;
+    std::vector<std::int64_t> pending{from};
+    while (!pending.empty()) {
+        const auto u = pending.back();
+        pending.pop_back();
+        for (const auto w : bondedNeighbours(vertex(u)))
+            if (w != pivot && !part[static_cast<std::size_t>(w)]) {
+                part[static_cast<std::size_t>(w)] = true;
+                pending.push_back(w);
+            }
+    }
+    return part;
+}
+
+double DrawerModel::ringTurnAbout(const std::vector<bool>& part, std::int64_t pivot) const {
+    // Where the pivot joins rings on both sides of it (a spiro atom) the ring turns freely; a
+    // ring turning against the chains on its atom bends their bonds off the ring's middle, only
+    // against two chains or more (the gem pair of a quaternary ring atom), never against the one
+    // bond of a ring's substituent (an aryl on its ring), which would no longer point off the
+    // ring's middle. The rings round a metal are its coordination sphere's to spread.
+    const auto& pivotRings = vertex(pivot).value->rings;
+    const auto sharesRing = [&](std::int64_t n) {
+        const auto& theirs = vertex(n).value->rings;
+        return std::any_of(pivotRings.begin(), pivotRings.end(),
+                           [&](auto r) { return std::find(theirs.begin(), theirs.end(), r) != theirs.end(); });
+    };
+    bool inside = false, outside = false, metal = isMetal(vertex(pivot).value->effectiveElement());
+    std::int64_t chains = 0;
+    for (const auto n : bondedNeighbours(vertex(pivot))) {
+        const bool in = part[static_cast<std::size_t>(n)];
+        (in ? inside : outside) |= sharesRing(n);
+        chains += !in && !sharesRing(n);
+        metal = metal || isMetal(vertex(n).value->effectiveElement());
+    }
+    if (!inside || metal) return 0;
+    if (outside) return pi / 2;
+    return chains >= 2 ? pi / 3 : 0;
+}
+
 std::vector<std::int64_t> DrawerModel::pathBonds(std::int64_t from, std::int64_t to) const {
     // Breadth-first over bonds but the dot; the bond ids from `from` to `to`.
     std::vector<std::int64_t> via(graph->vertices.size(), -1);
@@ -405,6 +446,9 @@ void DrawerModel::relieveClashes() {
         // A spread: the sides round the atom `bond` stand evenly about it, a side with a ring
         // taking `angle` more room than one without, interleaved where asked.
         bool spread = false, interleave = false;
+        // A turn of the part beyond a ring atom, reached from `bond` taken as an atom: the ring
+        // joined at one atom (a spiro ring) turning about that atom.
+        std::int64_t pivotAtom = -1;
     };
     // The sides behind the bonds of each atom, found once; none where the atom cannot be spread
     // about: where a bond of it lies in a ring, or fewer than three sides or two with a ring
@@ -492,6 +536,21 @@ void DrawerModel::relieveClashes() {
         return true;
     };
     const auto apply = [&](const Move& move) {
+        if (move.pivotAtom >= 0) {
+            const Vector2 pivot = *vertex(move.pivotAtom).position;
+            const auto part = partBeyond(move.bond, move.pivotAtom);
+            moveSide(part, [&](Vector2& p) { p.rotateAround(pivot, move.angle); });
+            // The rings through the pivot turned with the part: their middles are those of
+            // their atoms.
+            for (const auto& ring : rings)
+                if (std::find(ring->members.begin(), ring->members.end(), move.pivotAtom) != ring->members.end() &&
+                    std::any_of(ring->members.begin(), ring->members.end(), [&](auto id) { return part[static_cast<std::size_t>(id)]; })) {
+                    Vector2 sum;
+                    for (const auto id : ring->members) sum += *vertex(id).position;
+                    *ring->center = sum / static_cast<double>(ring->members.size());
+                }
+            return;
+        }
         if (move.spread) {
             spreadAround(move.bond, move.angle, move.interleave);
             return;
@@ -569,6 +628,60 @@ void DrawerModel::relieveClashes() {
                     }
                     for (const auto& [i, p] : saved) *graph->vertices[i]->position = p;
                     for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
+                }
+            }
+            // Where no turn about a bond takes the worst clashes away: the parts joined at one
+            // ring atom on the paths between the clashing atoms (a spiro ring over a chain
+            // beside it), each turned about that atom.
+            if (worstLeft && bestScore.count >= worst) {
+                std::vector<std::pair<std::int64_t, std::int64_t>> joints; // (first atom of the part, pivot)
+                for (const auto& [u, w] : current.pairs) {
+                    std::vector<std::int64_t> way{u};
+                    for (const auto id : pathBonds(u, w)) {
+                        const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
+                        way.push_back(edge.sourceID == way.back() ? edge.targetID : edge.sourceID);
+                    }
+                    for (std::size_t k = 1; k + 1 < way.size(); ++k) {
+                        // A cage's atom turns with its cage.
+                        if (vertex(way[k]).value->rings.empty() || vertex(way[k]).forcePositioned) continue;
+                        for (const auto from : {way[k - 1], way[k + 1]})
+                            if (std::find(joints.begin(), joints.end(), std::pair{from, way[k]}) == joints.end())
+                                joints.emplace_back(from, way[k]);
+                    }
+                }
+                for (const auto& [from, pivotId] : joints) {
+                    if (tries <= 0) break;
+                    const auto part = partBeyond(from, pivotId);
+                    const auto size = std::count(part.begin(), part.end(), true);
+                    // A part that comes round to the pivot's other bonds is no part of its own,
+                    // and a bond outside rings has its turns above.
+                    if (2 * size > static_cast<std::ptrdiff_t>(graph->vertices.size()) || !sideOfBond(from, pivotId).empty())
+                        continue;
+                    const double widest = ringTurnAbout(part, pivotId);
+                    if (widest == 0) continue;
+                    const auto clashesAfterTurn = clashesWhileTurning(part, plain);
+                    const Vector2 pivot = *vertex(pivotId).position;
+                    for (const double angle : {pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2}) {
+                        if (std::abs(angle) > widest + 1e-9 || tries <= 0) break;
+                        std::vector<std::pair<std::size_t, Vector2>> saved;
+                        for (std::size_t i = 0; i < part.size(); ++i)
+                            if (part[i]) saved.emplace_back(i, *graph->vertices[i]->position);
+                        std::vector<Vector2> centres;
+                        for (const auto& ring : rings) centres.push_back(*ring->center);
+                        moveSide(part, [&](Vector2& p) { p.rotateAround(pivot, angle); });
+                        --tries;
+                        auto score = clashesAfterTurn();
+                        score.count += worst * atomsInsideRings(outlines);
+                        // No crossing added: a ring turned over its neighbour (two ligands' rings
+                        // on one metal) would count as atoms apart.
+                        if (better(score, bestScore) && score.crossings <= plain.crossings &&
+                            keepsDoubleBondsAsWritten(heldDoubleBonds)) {
+                            bestScore = std::move(score);
+                            best = Move{from, false, angle, false, false, pivotId};
+                        }
+                        for (const auto& [i, p] : saved) *graph->vertices[i]->position = p;
+                        for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
+                    }
                 }
             }
             // Spreads round the atoms of those bonds, each tried on the whole drawing and undone,

@@ -231,7 +231,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
     };
     // The directions tried for an atom's way out, the atom's substituent's own first.
     const auto waysOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
-                             const std::optional<Vector2>& own) {
+                             const std::optional<Vector2>& own, bool turned) {
         const Vector2 c = *v.position;
         std::vector<Vector2> directions;
         if (own) directions.push_back(*own);
@@ -261,9 +261,22 @@ void DrawerModel::pointCageSubstituentsOutward() {
             directions.emplace_back(std::cos(bisector), std::sin(bisector));
         }
         if (c.distance(middle) > 1e-6 && std::isfinite(c.distance(middle))) directions.push_back((c - middle).normalized());
+        // Each also turned a little: in a cage drawn flat every one of them may run through an
+        // atom or end on a bond, where a slightly turned one crosses cleanly. (Not where the
+        // symmetries of the cage are counted, each of them over all its atoms.)
+        if (!turned) return directions;
+        const std::size_t found = directions.size();
+        for (const double turn : {pi / 12, -pi / 12, pi / 6, -pi / 6})
+            for (std::size_t k = own ? 1 : 0; k < found; ++k) {
+                Vector2 d = directions[k];
+                d.rotateAround(Vector2(), turn);
+                directions.push_back(d);
+            }
         return directions;
     };
-    // The bonds of the cage a substituent of the atom in direction d would cross.
+    // The bonds of the cage a substituent of the atom in direction d would cross, and the atoms
+    // of the cage it would run through or graze (within a fifth of a bond): a way straight
+    // through an atom crosses no bond strictly, yet hides the atom as much as a crossing does.
     const auto crossingsToward = [&](const Vertex& v, const Cage& cage, const Vector2& d) {
         const Vector2 c = *v.position, reach = c + d * (1.5 * bondLength);
         std::int64_t crossings = 0;
@@ -273,12 +286,37 @@ void DrawerModel::pointCageSubstituentsOutward() {
             crossings += reach.determinant(c, p) * reach.determinant(c, q) < 0 &&
                          q.determinant(p, c) * q.determinant(p, reach) < 0;
         }
+        const Vector2 along = reach - c;
+        const double length2 = along.x * along.x + along.y * along.y;
+        const double graze = 0.2 * bondLength;
+        const double lowX = std::min(c.x, reach.x) - graze, highX = std::max(c.x, reach.x) + graze;
+        const double lowY = std::min(c.y, reach.y) - graze, highY = std::max(c.y, reach.y) + graze;
+        for (std::size_t k = 0; k < cage.atoms.size() && length2 > 0; ++k) {
+            const Vector2 p = *cage.places[k];
+            if (p.x < lowX || p.x > highX || p.y < lowY || p.y > highY || cage.atoms[k] == v.id) continue;
+            const double t = std::clamp(((p.x - c.x) * along.x + (p.y - c.y) * along.y) / length2, 0.0, 1.0);
+            crossings += p.distance(c + along * t) < graze;
+        }
+        // The substituent's atom on a bond of the cage reads as an atom of it.
+        const Vector2 end = c + d * bondLength;
+        for (std::size_t k = 0; k < cage.bonds.size(); ++k) {
+            const Vector2 &p = *cage.ends[k].first, &q = *cage.ends[k].second;
+            if (end.x < std::min(p.x, q.x) - graze || end.x > std::max(p.x, q.x) + graze ||
+                end.y < std::min(p.y, q.y) - graze || end.y > std::max(p.y, q.y) + graze ||
+                cage.bonds[k].first == v.id || cage.bonds[k].second == v.id)
+                continue;
+            const Vector2 ab = q - p;
+            const double l2 = ab.x * ab.x + ab.y * ab.y;
+            if (!(l2 > 0)) continue;
+            const double t = std::clamp(((end.x - p.x) * ab.x + (end.y - p.y) * ab.y) / l2, 0.0, 1.0);
+            crossings += end.distance(p + ab * t) < graze;
+        }
         return crossings;
     };
     const auto bestWayOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
                                 const std::optional<Vector2>& own) {
         const Vector2 c = *v.position;
-        auto directions = waysOut(v, ring, cage, own);
+        auto directions = waysOut(v, ring, cage, own, true);
         const auto fares = [&](const Vector2& d) {
             const Vector2 end = c + d * bondLength;
             double nearest = std::numeric_limits<double>::max();
@@ -301,7 +339,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
     // The fewest bonds any way out crosses: bestWayOut's count without the clearances.
     const auto fewestCrossings = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage) {
         std::int64_t fewest = std::numeric_limits<std::int64_t>::max();
-        for (const auto& d : waysOut(v, ring, cage, std::nullopt)) {
+        for (const auto& d : waysOut(v, ring, cage, std::nullopt, false)) {
             fewest = std::min(fewest, crossingsToward(v, cage, d));
             if (fewest == 0) break;
         }
@@ -389,7 +427,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         };
         const auto pointsInward = [&](std::size_t k) {
             const auto own = ownWay(k);
-            return own && std::get<0>(bestWayOut(vertex(atoms[k]), members[k].ring, shape, own)).first > 0;
+            return own && crossingsToward(vertex(atoms[k]), shape, *own) > 0;
         };
         const auto turnOutward = [&](std::size_t k) {
             const Vertex& v = vertex(atoms[k]);
@@ -495,6 +533,64 @@ void DrawerModel::pointCageSubstituentsOutward() {
         for (std::size_t k = 0; k < atoms.size(); ++k)
             // Where the cage stays, only a substituent that points into it turns.
             if (substituted(k) && pointsInward(k)) kept([&] { turnOutward(k); });
+
+        // An atom amid the cage (the bridge of a norbornane drawn in its hexagon's middle) has
+        // every way out end on the outline, its substituent's atom on a bond of the cage. The
+        // atom then steps toward its substituent, taking it along, until that atom stands clear
+        // of the cage's bonds and atoms, as a chemist draws the bridge off the middle.
+        const double graze = 0.2 * bondLength;
+        const auto onCage = [&](std::size_t k) {
+            for (const auto w : members[k].substituents) {
+                const Vector2 q = *vertex(w).position;
+                for (std::size_t i = 0; i < shape.atoms.size(); ++i)
+                    if (shape.atoms[i] != atoms[k] && q.distance(*shape.places[i]) < graze) return true;
+                for (std::size_t b = 0; b < shape.bonds.size(); ++b) {
+                    if (shape.bonds[b].first == atoms[k] || shape.bonds[b].second == atoms[k]) continue;
+                    const Vector2 &p = *shape.ends[b].first, ab = *shape.ends[b].second - p;
+                    const double l2 = ab.x * ab.x + ab.y * ab.y;
+                    if (!(l2 > 0)) continue;
+                    const double t = std::clamp(((q.x - p.x) * ab.x + (q.y - p.y) * ab.y) / l2, 0.0, 1.0);
+                    if (q.distance(p + ab * t) < graze) return true;
+                }
+            }
+            return false;
+        };
+        for (std::size_t k = 0; k < atoms.size(); ++k) {
+            if (!substituted(k) || !onCage(k)) continue;
+            const auto own = ownWay(k);
+            if (!own) continue;
+            const auto shiftBy = [&](const Vector2& shift) {
+                *vertex(atoms[k]).position += shift;
+                for (const auto w : members[k].substituents) moveSide(sideOfBond(w, atoms[k]), [&](Vector2& p) { p += shift; });
+                // Its hidden hydrogens stand on it.
+                for (const auto w : bondedNeighbours(vertex(atoms[k])))
+                    if (Vertex& hidden = vertex(w); !hidden.value->isDrawn && !cage[static_cast<std::size_t>(w)])
+                        *hidden.position += shift;
+            };
+            // The shortest step that clears it, toward its substituents or a little aside (two
+            // of them may point it at a ring atom); kept, as every move here, only where no more
+            // atoms clash.
+            for (const double aside : {0.0, pi / 6, -pi / 6, pi / 3, -pi / 3}) {
+                Vector2 way = *own;
+                way.rotateAround(Vector2(), aside);
+                kept([&] {
+                    double taken = 0;
+                    for (const double step : {0.3, 0.45, 0.6}) {
+                        shiftBy(way * ((step - taken) * bondLength));
+                        taken = step;
+                        if (!onCage(k)) return;
+                    }
+                    shiftBy(way * (-taken * bondLength));
+                });
+                if (!onCage(k)) break;
+            }
+            for (const auto& ring : rings)
+                if (std::find(ring->members.begin(), ring->members.end(), atoms[k]) != ring->members.end()) {
+                    Vector2 sum;
+                    for (const auto m : ring->members) sum += *vertex(m).position;
+                    *ring->center = sum / static_cast<double>(ring->members.size());
+                }
+        }
     }
 }
 

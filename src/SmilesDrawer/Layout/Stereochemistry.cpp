@@ -374,13 +374,21 @@ void DrawerModel::orientDoubleBonds() {
             settleDoubleBondEnd(bond.b, bond.a, bond.right, bond.cis ? -left : left);
             const auto [a, b] = sides();
             if (a == 0 || b == 0 || (a == b) == bond.cis) continue;
-            // Mirror b's side across the bond, else a's; a bond in a cycle has no side to mirror.
-            auto side = sideOfBond(bond.b, bond.a);
-            if (side.empty()) side = sideOfBond(bond.a, bond.b);
-            if (side.empty()) continue;
+            // Mirror b's side across the bond, or a's where that brings fewer atoms inside rings,
+            // then fewer clashes; a bond in a cycle has no side to mirror.
             const Vector2 pa = *vertex(bond.a).position, pb = *vertex(bond.b).position;
             const Vector2 axis = (pb - pa).normalized();
-            moveSide(side, [&](Vector2& p) { p.mirrorAcross(pa, axis); });
+            const auto start = places();
+            const auto outlines = ringOutlines();
+            std::optional<std::pair<std::pair<std::int64_t, std::int64_t>, Places>> best;
+            for (const auto& side : {sideOfBond(bond.b, bond.a), sideOfBond(bond.a, bond.b)}) {
+                if (side.empty()) continue;
+                moveSide(side, [&](Vector2& p) { p.mirrorAcross(pa, axis); });
+                const std::pair<std::int64_t, std::int64_t> score{atomsInsideRings(outlines), clashScore().count};
+                if (!best || score < best->first) best = {score, places()};
+                restorePlaces(start);
+            }
+            if (best) restorePlaces(best->second);
         }
 }
 
@@ -400,10 +408,17 @@ void DrawerModel::settleDoubleBondEnd(std::int64_t end, std::int64_t across, std
     }
     if (sides.size() == substituents.size()) {
         // Free substituents: the reference at 120° from the bond on its side, the others spread
-        // over the other side.
+        // over the other side. Where that lays a substituent into a ring or onto other atoms, it
+        // takes a way up to 30° off that, on the same side, that brings fewer atoms inside rings,
+        // then fewer clashes.
         int side = wanted != 0 ? wanted : sideOf(*vertex(reference).position, pivot, *vertex(across).position);
         if (side == 0) side = 1;
         const auto others = static_cast<double>(substituents.size() - 1);
+        const auto outlines = ringOutlines();
+        const auto score = [&] { return std::pair<std::int64_t, std::int64_t>{atomsInsideRings(outlines), clashScore().count}; };
+        // What the drawing has before the end is settled: only a substituent that adds to it is
+        // tried elsewhere.
+        const auto before = score();
         for (std::size_t k = 0; k < substituents.size(); ++k) {
             const double off = k == 0 || others == 1 ? 2 * pi / 3 : pi * static_cast<double>(k) / (others + 1);
             const int wantedSide = k == 0 ? side : -side;
@@ -412,8 +427,26 @@ void DrawerModel::settleDoubleBondEnd(std::int64_t end, std::int64_t across, std
                 const double turn = std::remainder(angle - std::atan2(d.y, d.x), 2 * pi);
                 moveSide(sides[k], [&](Vector2& p) { p.rotateAround(pivot, turn); });
             };
-            turnTo(bondAngle + off);
-            if (sideOf(*vertex(substituents[k]).position, pivot, *vertex(across).position) != wantedSide) turnTo(bondAngle - off);
+            const auto place = [&](double offset) {
+                turnTo(bondAngle + offset);
+                if (sideOf(*vertex(substituents[k]).position, pivot, *vertex(across).position) != wantedSide) turnTo(bondAngle - offset);
+            };
+            place(off);
+            auto least = score();
+            if (!(before < least)) continue;
+            double bestOff = off;
+            for (const double shift : {pi / 12, -pi / 12, pi / 6, -pi / 6}) {
+                const double tried = off + shift;
+                // Off the bond's line by more than 15° on either end of the turn.
+                if (tried < pi / 12 || tried > 11 * pi / 12) continue;
+                // Past the spread of the others the substituents would cross one another.
+                if (k > 0 && others > 1 && (tried <= pi * static_cast<double>(k - 1) / (others + 1) ||
+                                            tried >= pi * static_cast<double>(k + 1) / (others + 1)))
+                    continue;
+                place(tried);
+                if (const auto now = score(); now < least) least = now, bestOff = tried;
+            }
+            place(bestOff);
         }
         return;
     }

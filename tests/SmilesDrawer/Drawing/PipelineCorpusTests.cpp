@@ -179,6 +179,21 @@ Misreadings misreadingsOf(const DrawerModel& model) {
     return found;
 }
 
+// The text laid out with hydrogens hidden and shown, drawn finitely with its atoms apart, and
+// handed with what a chemist would misread in it to `check`.
+template <typename Check> void inBothHydrogenModes(const std::string& text, const Check& check) {
+    for (const bool hydrogens : {false, true}) {
+        DrawerOptions options;
+        options.explicitHydrogens = hydrogens;
+        SCOPED_TRACE(text + (hydrogens ? ", hydrogens shown" : ""));
+        runThrough(text, options, true);
+        DrawerModel model(options);
+        model.buildGraph(text);
+        model.layOut();
+        check(model, misreadingsOf(model));
+    }
+}
+
 TEST(PipelineCorpusTests, PartedAtomsKeepWhatTheTextSays) {
     // Texts that once drew two atoms on one point, and the parting of them that followed turned
     // a double bond straight, laid a ring across another, phenyls over each other or an ester O
@@ -207,23 +222,96 @@ TEST(PipelineCorpusTests, PartedAtomsKeepWhatTheTextSays) {
         {"C12CCCCC1CCCC2\\C(Cl)=C(C1(C)CC1)/C12CCCCC1CCCC2", 0},
         {"C1(C)CCC1\\C=C/C12CCCCC1CCCC2", 0},
     };
-    for (const bool hydrogens : {false, true}) {
-        DrawerOptions options;
-        options.explicitHydrogens = hydrogens;
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(c.text) + (hydrogens ? ", hydrogens shown" : ""));
-            runThrough(c.text, options, true);
-            DrawerModel model(options);
-            model.buildGraph(c.text);
-            model.layOut();
-            const auto found = misreadingsOf(model);
+    for (const auto& c : cases)
+        inBothHydrogenModes(c.text, [&](const DrawerModel& model, const Misreadings& found) {
             EXPECT_FALSE(model.stereoDoubleBonds.empty() && std::string(c.text).find('/') != std::string::npos);
             EXPECT_EQ(found.wrongDoubleBonds, 0);
             EXPECT_EQ(found.atomsInRings, 0);
             EXPECT_EQ(found.bondsThroughAtoms, 0);
             EXPECT_LE(found.crossings, c.rdkitCrossings);
-        }
-    }
+        });
+}
+
+TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
+    // Of each kind, with hydrogens hidden and shown: dispiro rings whose spiro atoms are bonded
+    // (two rings laid on one point), cages beside an sp2 carbon (a bond through a cage atom, a
+    // norbornane's bridge with its substituent on the outline), crowded alkenes on spiro,
+    // decalin and hydrindane atoms (the rings over their own C=C), ring systems entered at their
+    // fusion atom (the chain inside a ring), free double-bond ends crowded by rings. No drawn
+    // atom within a twentieth of a bond of another, none within 0.15 of a bond of a bond not its
+    // own, none inside a ring it is not in (a flat cage has its own atoms inside its rings: only
+    // chain atoms count there), no more crossings than RDKit's drawing of the heavy atoms, every
+    // configured double bond as written and every wedge showing the text's hand. Six ring
+    // ligands on one metal, crowded by nature as in RDKit's drawing too: their atoms apart.
+    enum Kind { plain, cage, complex };
+    const struct {
+        const char* text;
+        std::int64_t rdkitCrossings;
+        Kind kind;
+    } cases[] = {
+        {"C1CCC2(CC1)CCCCC23CCCCC3", 2, plain},
+        {"O=C1CCC2(CC1)CCCCC23CCCCC3", 0, plain},
+        {"C1CCC2(CC1)CCCC23CCCC3", 1, plain},
+        {"C1CCC2(CC1)CCCCC23CCCCCC3", 2, plain},
+        {"C1C2CC3CC1CC(C3)C2\\C(O)=N\\C45CCCCC4CCCC5", 1, cage},
+        {"C1CC2CCC1C2C(=NN(C)C)CO", 1, cage},
+        {"C1C2CC3CC1CC(C3)C2\\C(C(F)(F)F)=C/[C@](C)(C(=O)O)O", 1, cage},
+        {"C1CC2CCC1C2/C(C(F)(F)F)=N/CCO", 1, cage},
+        {"C1CC2CCC1C2/C=C/C(=O)O", 1, cage},
+        {"C1C2CC3CC1CC(C3)C2=NO", 1, cage},
+        {"CC(C)(C)/C=C/C12CC3CC(CC(C3)C1)C2", 1, cage},
+        {"C(\\[H])(C(C)(C)C)=C(c1ccccc1)/C2(C)CCCC23CCCCC3", 0, plain},
+        {"[C@H](C12CCCC1CCC2)(OC)/C=C/[C@H](C34CCCCC3CCCC4)CO", 0, plain},
+        {"C(\\C)(CC)=C(C)/C12CCCCC1CCCC2", 0, plain},
+        {"C/C(=C\\C1(C)CCCC12CCCC2)c1ccccc1", 0, plain},
+        {"C12(CCCC1CCCC2)/C=C/C(C)(C)C", 0, plain},
+        {"C12(CCCCC1CCCC2)/C(C3CC4CCC3C4)=N\\O", 0, cage},
+        {"C12(CCCCC1CCOC2)/C(C3CC4CCC3C4)=C\\Cl", 0, cage},
+        {"C12(CCCCC1CCCC2)/C=N/O", 0, plain},
+        {"C12(CCCC1CCCC2)/C(C)=C/C", 0, plain},
+        {"C1CCOCC1/C(C2(C)CCCC23CCCCC3)=C(/C(C)(C)c4ccccc4)C#N", 0, plain},
+        {"C1CCCCC1/C(C2(C)CCCCC2)=C(/C(C)(C)C)C#N", 0, plain},
+        {"[Mn]([N+]1=CC=C(C)C=C1)([N+]1=CC=C(C)C=C1)([N+]1=CC=C(C)C=C1)([N+]1=CC=CC=C1)([N+]1=CC=C(C)C=C1)"
+         "[N+]1=CC=C(C=C1)c1ccccc1",
+         0, complex},
+        {"[Os]([n+]1c(C)cccc1C)([n+]2c(C)cccc2)([n+]3ccccc3)([n+]4ccc(C)cc4)([n+]5cc(C)ccc5)[n+]6ccccc6", 0, complex},
+        {"[Cr]%99(P(c1ccccc1)(c1ccccc1)CCP%99(c1ccccc1)c1ccccc1)([n+]2ccccc2)([n+]3cccc4ccccc34)([n+]5cc[nH]c5)"
+         "(OC(=O)C)[n+]6cccc7ccccc67",
+         0, complex},
+    };
+    for (const auto& c : cases)
+        inBothHydrogenModes(c.text, [&](const DrawerModel& model, const Misreadings& found) {
+            if (c.kind == complex) return;
+            EXPECT_EQ(found.bondsThroughAtoms, 0);
+            // Nor beside a bond: within 0.15 of a bond an atom reads as lying on it.
+            const auto& v = model.graph->vertices;
+            for (const auto& e : model.graph->edges) {
+                if (e->bondType == Bond::noBond) continue;
+                const Vertex &s = *v[static_cast<std::size_t>(e->sourceID)], &t = *v[static_cast<std::size_t>(e->targetID)];
+                if (!s.value->isDrawn || !t.value->isDrawn) continue;
+                const Vector2 a = *s.position, ab = *t.position - a;
+                for (const auto& atom : v) {
+                    if (!atom->value->isDrawn || atom->id == s.id || atom->id == t.id) continue;
+                    const Vector2 p = *atom->position;
+                    const double along = std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y), 0.0, 1.0);
+                    EXPECT_GE(p.distance(a + ab * along), 0.15 * model.options.bondLength) << atom->id << " by " << s.id << "-" << t.id;
+                }
+            }
+            EXPECT_EQ(c.kind == cage ? found.chainAtomsInRings : found.atomsInRings, 0);
+            EXPECT_LE(found.crossings, c.rdkitCrossings);
+            EXPECT_EQ(found.wrongDoubleBonds, 0);
+            EXPECT_FALSE(model.stereoDoubleBonds.empty() && std::string(c.text).find('/') != std::string::npos);
+            const auto hands = model.wedgedHands();
+            std::int64_t wedged = 0;
+            for (const auto& atom : v) {
+                const auto& bracket = atom->value->bracket;
+                if (!bracket || !bracket->chirality || (*bracket->chirality != "@" && *bracket->chirality != "@@")) continue;
+                const int hand = hands[static_cast<std::size_t>(atom->id)];
+                wedged += hand != 0;
+                EXPECT_EQ(hand, *bracket->chirality == "@@" ? 1 : -1) << "centre " << atom->id;
+            }
+            EXPECT_EQ(wedged > 0, std::string(c.text).find('@') != std::string::npos);
+        });
 }
 
 // Where a configured double bond a=b is drawn otherwise than written: its neighbours x (of a)
@@ -294,23 +382,18 @@ TEST(PipelineCorpusTests, EveryNeighbourOfAConfiguredDoubleBondLiesOnItsSide) {
     }
 }
 
-TEST(PipelineCorpusTests, StackedAtomsThatNoMovePartsHarmlesslyStayWhereTheyAre) {
+TEST(PipelineCorpusTests, StackedAtomsThatNoMovePartsHarmlesslyAreStillParted) {
     // Six pyridines round a metal: the relief leaves ortho carbons of two of them on one point,
     // and every move that parts them brings an atom into a ring, stacks others or adds a
-    // crossing. The parting then moves nothing.
+    // crossing. The parting then takes the least harmful move: no atom stays hidden on another.
     DrawerModel model;
     model.buildGraph("CC1=CC=[N+](C=C1)[Cr]([N+]1=CC(C)=CC=C1)([N+]1=CC=C(C)C=C1)([N+]1=CC=CC=C1)([N+]1=CC=C(C)C=C1)"
                      "[N+]1=CC=C(C)C=C1");
     model.layOut();
     const auto& v = model.graph->vertices;
-    bool stacked = false;
     for (std::size_t i = 0; i < v.size(); ++i)
         for (std::size_t j = i + 1; j < v.size(); ++j)
-            stacked = stacked || v[i]->position->distance(*v[j]->position) < model.options.bondLength / 20;
-    ASSERT_TRUE(stacked);
-    const auto before = model.places();
-    model.separateCoincidingAtoms();
-    EXPECT_EQ(model.places().atoms, before.atoms);
+            EXPECT_GE(v[i]->position->distance(*v[j]->position), model.options.bondLength / 20) << i << " " << j;
 }
 
 TEST(PipelineCorpusTests, AStepThatLeavesAPlaceNoNumberIsUndoneWhole) {
