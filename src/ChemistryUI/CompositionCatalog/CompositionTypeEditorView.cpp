@@ -66,7 +66,11 @@ CompositionTypeEditorView::CompositionTypeEditorView(chemistry::CompositionType 
         // A text that is no density keeps the density as it was, and says so.
         const auto& range = densityRange();
         const auto value = densityFormatter().number(density_->text().toStdString());
-        if (value && range.holds(*value)) {
+        // The text as shown is no entry: its rounded value would replace the stored one.
+        if (density_->text().trimmed().toStdString() ==
+            densityFormatter().string(model_->density.value()).value_or("")) {
+            uiextensions::clearNumberRefusal(density_);
+        } else if (value && range.holds(*value)) {
             uiextensions::clearNumberRefusal(density_);
             densityUndo_.undoBinding().set(static_cast<float>(*value));
         } else {

@@ -290,8 +290,9 @@ TEST_F(LineTypeEditorTabsTest, PropertiesEnablementFormattersAndReset) {
     EXPECT_EQ(page->heatCapacityField()->text(), "0 J/mol°K");
     EXPECT_EQ(page->speedOfSoundField()->text(), "0 m/s");
     enter(page->densityField(), "2500.5");
-    EXPECT_EQ(model->density(), 0) << "the density takes no fraction";
-    EXPECT_EQ(undo.count(), 0);
+    EXPECT_EQ(model->density(), 2500.5) << "a density is taken as typed";
+    EXPECT_EQ(page->densityField()->text(), "2500.5 kg/m³");
+    EXPECT_EQ(undo.count(), 1);
     enter(page->densityField(), "2500");
     EXPECT_EQ(model->density(), 2500);
     EXPECT_EQ(page->densityField()->text(), "2500 kg/m³");
@@ -307,7 +308,7 @@ TEST_F(LineTypeEditorTabsTest, PropertiesEnablementFormattersAndReset) {
     emit page->magneticOrderingPicker()->activated(1);
     settle();
     EXPECT_EQ(model->magneticOrdering(), chemistry::MagneticOrdering::paramagnetic);
-    EXPECT_EQ(undoNames(), (Strings{"Density", "Mohs Hardness", "Magnetic Ordering"}));
+    EXPECT_EQ(undoNames(), (Strings{"Density", "Density", "Mohs Hardness", "Magnetic Ordering"}));
     saveScreenshot(*window, "line-type-editor-properties");
 
     // Reset is an edit (Save follows it) without an undo step.

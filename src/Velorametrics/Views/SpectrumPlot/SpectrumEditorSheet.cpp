@@ -87,6 +87,8 @@ bool SpectrumEditorSheet::commitSpeedText() {
     // The field reads "12.3 km/s" or a bare number of at least 0; anything else is refused and
     // stays in the field to be corrected.
     const std::string text = speed_->text().trimmed().toStdString();
+    // The text as shown is no entry: its rounded value would replace the stored speed.
+    if (text == speedFormatter_->string(model_.speed.value()).value_or("")) return true;
     auto value = speedFormatter_->number(text);
     if (!value) {
         platform::NumberFormatter plain;

@@ -101,7 +101,7 @@ TEST_F(ProjectInstrumentPane, FieldsShowTheirUnitsAndEditsAreNamedUndoSteps) {
     // Text the formatter refuses leaves the value.
     const int steps = undo_.count();
     const double reference = entry(Instrument::user).referenceVoltage.value();
-    type(pane_->referenceVoltageField(), "1.5 V");
+    type(pane_->referenceVoltageField(), "1.5 kV");
     EXPECT_EQ(entry(Instrument::user).referenceVoltage.value(), reference);
     EXPECT_EQ(undo_.count(), steps);
 }
