@@ -63,8 +63,8 @@ inline QLineEdit* numberField(QWidget* owner, platform::Published<double>& prope
     undo->attach(field);
     QObject::connect(field, &QLineEdit::editingFinished, field, [field, undo, &property, text, reading, range] {
         // The text as shown is no entry: read back, its rounded value would replace the stored one.
+        // (Leaving the field after a refusal ends its editing again: the words said stay.)
         if (field->text().trimmed() == text(property.value())) {
-            uiextensions::clearNumberRefusal(field);
             field->setText(text(property.value()));
             return;
         }

@@ -137,8 +137,13 @@ TEST_F(ProjectLinePane, FieldsTakeTheirQuantitysValuesAsTypedAndRefuseTheRestInW
             } else {
                 EXPECT_EQ(row.stored(), before);
                 EXPECT_EQ(undo_.count(), steps);
-                EXPECT_EQ(uiextensions::numberRefusal(field).toStdString(),
-                          "\u201C" + std::string(c.typed) + "\u201D is not " + row.words + ", so the value was kept.");
+                const auto words =
+                    "\u201C" + std::string(c.typed) + "\u201D is not " + row.words + ", so the value was kept.";
+                EXPECT_EQ(uiextensions::numberRefusal(field).toStdString(), words);
+                emit field->editingFinished(); // leaving the field, which shows its value again
+                executor_->runUntilIdle();
+                EXPECT_EQ(uiextensions::numberRefusal(field).toStdString(), words) << "the words stay";
+                EXPECT_NE(uiextensions::numberRefusalLabel(field), nullptr);
             }
         }
     }
