@@ -106,6 +106,12 @@ bool SpectrumEditorSheet::commitSpeedText() {
                "the impact speed in km/s, such as 12.5.");
         return false;
     }
+    if (*value >= 299792.458) {
+        refuse(speed_, "The speed was not changed",
+               "\"" + text + "\" is no impact speed: no grain is as fast as light, 299792.458 km/s. Enter the "
+               "impact speed in km/s, such as 12.5.");
+        return false;
+    }
     // "-0" is the speed 0 and reads so: stored with its sign it would show as "-0.0 km/s".
     model_.speed.send(*value == 0 ? 0.0 : *value);
     return true;
