@@ -241,7 +241,13 @@ bool VelorametricsControlBarView::takeMass(bool startField) {
         model_->plot().setPlotRangeLowerBound(*value);
     else
         model_->plot().setPlotRangeUpperBound(*value);
+    // Both fields show the range as stored: a start beyond the end swapped them, and the other
+    // field, which may hold the focus now, would otherwise read its old bound back.
     field->setText(massText(bound()));
+    auto* other = startField ? endField_ : startField_;
+    const QString otherText =
+        massText(startField ? model_->plot().plotRangeUpperBound() : model_->plot().plotRangeLowerBound());
+    if (other->text() != otherText) other->setText(otherText);
     return true;
 }
 

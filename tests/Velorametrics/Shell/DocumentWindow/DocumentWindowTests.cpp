@@ -638,6 +638,20 @@ TEST_F(DocumentWindow, TheControlBarsMassRangeIsRefusedOrHeldWithinWhatTheLinesN
     ASSERT_TRUE(mainModel().plot().plotData());
     EXPECT_LT(mainModel().plot().plotData()->massScale.size(), 1100u) << "a tick every 10 u up to 10000 u";
 
+    // A start typed beyond the end, then Tab to the end field: both show the swapped range, and
+    // leaving the end field as shown keeps it.
+    range = dataplot::PlotRange(10.0, 100.0);
+    mainModel().isProcessing.send(false);
+    bar.rangeStartField()->setFocus();
+    bar.rangeStartField()->setText("120");
+    bar.rangeEndField()->setFocus(); // as Tab moves it
+    emit bar.rangeStartField()->editingFinished();
+    EXPECT_EQ(bar.rangeStartField()->text(), "100.0 u");
+    EXPECT_EQ(bar.rangeEndField()->text(), "120.0 u");
+    emit bar.rangeEndField()->editingFinished();
+    EXPECT_EQ(range.x0, 100.0);
+    EXPECT_EQ(range.x1, 120.0);
+
     // A range stored beyond the limit (a file of another build) is held there when plotted.
     range = dataplot::PlotRange(5.0, 1e39);
     EXPECT_EQ(mainModel().plot().plotRange().x1, limit);
