@@ -3,10 +3,16 @@
 // look-ups, and the line-profile mode (every line over all samples, one curve each). Then the
 // redraw a show action causes: the graph rebuilt and drawn offscreen at window size, alone and
 // together with building its data (the whole road from a changed spectrum to its picture).
+// Then the cost of a wide mass range: plot data and picture of the same spectrum from 0 u to
+// 200 u, to the heaviest mass a typed range reaches (10,000 u), and beyond it to 10⁵ and 10⁶ u,
+// which the control bar refuses and the plot holds at 10,000 u (a typed 10⁷ u took 1.3 GB):
+// time, the heap the plot data hold (`heap_MB`) and their mass ticks.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+
+#include <malloc.h>
 
 #include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Storage/ProgramDatabase.hpp"
@@ -114,5 +120,35 @@ void BM_SummedPlotDataAndRedraw(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SummedPlotDataAndRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_WideMassRange(benchmark::State& state) {
+    auto model = spectrumOf(2000, {});
+    model.lineTypeLookup = [](const std::optional<platform::UUID>&) { return std::optional<chemistry::LineType>(); };
+    const double upper = static_cast<double>(state.range(0));
+    const bool redraw = state.range(1) != 0;
+    Picture picture(nullptr);
+    double heap = 0, ticks = 0;
+    for (auto _ : state) {
+        const auto inUse = [] {
+            const auto info = mallinfo2(); // small blocks and the large ones mapped apart
+            return static_cast<double>(info.uordblks + info.hblkhd);
+        };
+        const double before = inUse();
+        auto data = std::make_shared<const SpectrumPlotData>(*model.plotData(dataplot::PlotRange(0.0, upper), false));
+        heap = (inUse() - before) / 1e6;
+        ticks = static_cast<double>(data->massScale.size());
+        if (redraw) {
+            picture.plot->plotData = data;
+            benchmark::DoNotOptimize(picture.redraw());
+        }
+        benchmark::DoNotOptimize(data);
+    }
+    state.counters["heap_MB"] = heap;
+    state.counters["ticks"] = ticks;
+}
+BENCHMARK(BM_WideMassRange)
+    ->ArgsProduct({{200, 10000, 100000, 1000000}, {0, 1}})
+    ->ArgNames({"upper_u", "redraw"})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -63,6 +63,11 @@ CompositionTypeEditorView::CompositionTypeEditorView(chemistry::CompositionType 
     connect(name_, &QLineEdit::textEdited, this,
             [this](const QString& text) { nameUndo_.undoBinding().set(text.toStdString()); });
     connect(density_, &QLineEdit::editingFinished, this, [this] {
+        // The text as shown is no entry: its rounded value would replace the stored one (and the
+        // words of a refusal just said stay).
+        if (density_->text().trimmed().toStdString() ==
+            densityFormatter().string(model_->density.value()).value_or(""))
+            return refresh();
         // A text that is no density keeps the density as it was, and says so.
         const auto& range = densityRange();
         const auto value = densityFormatter().number(density_->text().toStdString());

@@ -18,15 +18,18 @@ namespace {
 
 using Model = LineTypeEditorViewModel;
 
-platform::NumberFormatter patternFormatter(const char* pattern, int fractionDigits, bool allowsFloats) {
+platform::NumberFormatter patternFormatter(const char* pattern, int fractionDigits, int maximumFractionDigits) {
     platform::NumberFormatter formatter;
     formatter.setPositiveFormat(pattern);
     formatter.multiplier = 1;
     formatter.minimumFractionDigits = fractionDigits;
-    formatter.maximumFractionDigits = fractionDigits;
-    formatter.allowsFloats = allowsFloats;
+    formatter.maximumFractionDigits = maximumFractionDigits;
     return formatter;
 }
+
+/// A property typed as exactly as it is known (2650.5 kg/m³, 273.15 K): whole values show
+/// whole, a fraction shows to three decimals.
+platform::NumberFormatter propertyFormatter(const char* pattern) { return patternFormatter(pattern, 0, 3); }
 
 const platform::NumberFormatter& decimalFormatter() {
     static const platform::NumberFormatter formatter = [] {
@@ -65,23 +68,23 @@ template <class E> void showCase(QComboBox* picker, E value) {
 } // namespace
 
 const platform::NumberFormatter& LineTypeEditorPropertiesView::speedFormatter() {
-    static const auto formatter = patternFormatter("# m/s", 0, false);
+    static const auto formatter = propertyFormatter("# m/s");
     return formatter;
 }
 const platform::NumberFormatter& LineTypeEditorPropertiesView::densityFormatter() {
-    static const auto formatter = patternFormatter("# kg/m³", 0, false);
+    static const auto formatter = propertyFormatter("# kg/m³");
     return formatter;
 }
 const platform::NumberFormatter& LineTypeEditorPropertiesView::temperatureFormatter() {
-    static const auto formatter = patternFormatter("# °K", 0, false);
+    static const auto formatter = propertyFormatter("# °K");
     return formatter;
 }
 const platform::NumberFormatter& LineTypeEditorPropertiesView::heatCapacityFormatter() {
-    static const auto formatter = patternFormatter("# J/mol°K", 0, false);
+    static const auto formatter = propertyFormatter("# J/mol°K");
     return formatter;
 }
 const platform::NumberFormatter& LineTypeEditorPropertiesView::energyFormatter() {
-    static const auto formatter = patternFormatter("# eV", 2, true);
+    static const auto formatter = patternFormatter("# eV", 2, 2);
     return formatter;
 }
 
@@ -91,10 +94,10 @@ LineTypeEditorPropertiesView::LineTypeEditorPropertiesView(std::shared_ptr<LineT
     auto* layout = new QVBoxLayout(this);
     QFormLayout* mechanical = addSection(this, layout);
     density_ = numberField(member(&Model::density, &Model::setDensity), densityFormatter(), "Density");
-    // A property of 0 is one not known; no substance has a negative one, nor a density beyond
-    // what matter on Earth has, many times over.
+    // A property of 0 is one not known; no substance has a negative one, nor one beyond what
+    // matter on Earth has, many times over (a density of 22,590 kg/m³, a speed of sound of
+    // 18 km/s, a boiling point of 6,000 K).
     using uiextensions::NumberRange;
-    const auto known = NumberRange::notNegative();
     static_cast<FormattedNumberField*>(density_)->setRange(
         NumberRange::between(0, 1e6, "a density from 0 (not known) to 10\u2076 kg/m\u00B3"));
     mechanical->addRow(QStringLiteral("Density"), density_);
@@ -115,8 +118,13 @@ LineTypeEditorPropertiesView::LineTypeEditorPropertiesView(std::shared_ptr<LineT
     heatCapacity_ = numberField(member(&Model::heatCapacity, &Model::setHeatCapacity), heatCapacityFormatter(),
                                 "Heat Capacity");
     thermal->addRow(QStringLiteral("Heat Capacity"), heatCapacity_);
-    for (auto* field : {speedOfSound_, meltingPoint_, boilingPoint_, heatCapacity_})
-        static_cast<FormattedNumberField*>(field)->setRange(known);
+    static_cast<FormattedNumberField*>(speedOfSound_)->setRange(
+        NumberRange::between(0, 1e5, "a speed from 0 (not known) to 100 km/s"));
+    for (auto* field : {meltingPoint_, boilingPoint_})
+        static_cast<FormattedNumberField*>(field)->setRange(
+            NumberRange::between(0, 1e4, "a temperature from 0 (not known) to 10,000 K"));
+    static_cast<FormattedNumberField*>(heatCapacity_)->setRange(
+        NumberRange::between(0, 1e6, "a heat capacity from 0 (not known) to 10\u2076 J/mol\u00B7K"));
     static_cast<FormattedNumberField*>(mohsHardness_)->setRange(NumberRange::between(0, 10));
 
     QFormLayout* energies = addSection(this, layout);

@@ -7,6 +7,7 @@
 
 #include "ChemistryUI/Kit/ChoiceBinding.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 #include "ChemistryUI/Kit/ThresholdFormatters.hpp"
 #include "ChemistryUI/Kit/UndoableControls.hpp"
 
@@ -23,6 +24,7 @@ TemplateTypeEditorProbabilityView::TemplateTypeEditorProbabilityView(
     probability_ = new FormattedNumberField(decimalFormatter(),
                                             accessor<double>([](const Model& m) { return m.detectionProbability(); },
                                                              [](Model& m, double v) { m.setDetectionProbability(v); }));
+    probability_->setRange(uiextensions::NumberRange::between(0, 1, "a probability from 0 to 1"));
     controlParameter_ = new QComboBox;
     const auto parameters = describedChoices(
         {ControlParameter::none, ControlParameter::speed, ControlParameter::energy, ControlParameter::energyDensity});

@@ -270,7 +270,8 @@ std::optional<double> NumberFormatter::number(std::string_view text) const {
     if (multiplier && *multiplier != 0) result /= *multiplier;
     // No field takes a value that is no finite number ("NaN" is what `string` writes for one).
     if (!std::isfinite(result)) return std::nullopt;
-    return result;
+    // "-0" is the number 0: kept with its sign it would show as "-0.0 ns" and pass as 0 or more.
+    return result == 0 ? 0.0 : result;
 }
 
 } // namespace platform

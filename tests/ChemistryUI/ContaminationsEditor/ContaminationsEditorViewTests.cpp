@@ -193,6 +193,9 @@ TEST_F(ContaminationsEditorViewTest, AMissingCatalogIsShownAsAnAlertAndTheEditor
     EXPECT_EQ(texts(*view->contaminationView()->contaminantPicker()), (std::vector<std::string>{"Undefined", ""}));
     commit(view->contaminationView()->massField(), "57.5");
     EXPECT_EQ(edits.back().mass, 57.5);
+    const auto count = edits.size();
+    for (const char* typed : {"-5", "1e39"}) commit(view->contaminationView()->massField(), typed);
+    EXPECT_EQ(edits.size(), count) << "a mass no ion has is no edit";
     EXPECT_EQ(view->contaminationView()->massField()->text(), "57.500 u");
 }
 

@@ -21,6 +21,7 @@
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorClusterView.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorDefinitionView.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorIonView.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 #include "ChemistryUI/MoleculeEditor/MoleculeEditorDialog.hpp"
 #include "ChemistryUI/MoleculeTokenField/MoleculeTokenField.hpp"
 #include "UIExtensions/IconButtonStyle.hpp"
@@ -264,10 +265,14 @@ TEST_F(LineTypeEditorPagesTest, IonPageWalksItsFieldsWithOneUndoStepEach) {
     EXPECT_EQ(model->lineType().massRange, (Range{25, 19, 21.25})) << "written as entered, unchecked for order";
     EXPECT_EQ(undoNames(), (Strings{"Degree of Ionization", "Mass", "Mass Range", "Mass Range", "Mass Range"}));
 
-    // Text that does not parse changes nothing and adds no step.
-    enter(page->massField(), "abc");
-    EXPECT_EQ(model->mass(), 20.0);
-    EXPECT_EQ(page->massField()->text(), "20.000 u");
+    // Text that does not parse, or a mass no ion has, changes nothing and adds no step.
+    for (const char* typed : {"abc", "-5", "1e39", "10001"}) {
+        enter(page->massField(), typed);
+        EXPECT_EQ(model->mass(), 20.0) << typed;
+        EXPECT_EQ(page->massField()->text(), "20.000 u");
+    }
+    EXPECT_EQ(uiextensions::numberRefusal(page->massField()).toStdString(),
+              "\u201C10001\u201D is not a mass from 0 to 10000 u, so the value was kept.");
     enter(page->degreeField(), "1.5");
     EXPECT_EQ(model->degreeOfIonisation(), 2);
     EXPECT_EQ(undo.count(), 5);

@@ -19,6 +19,10 @@
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorDefinitionView.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorMoleculeView.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorPropertiesView.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
+#include <cmath>
+#include <optional>
+#include <functional>
 #include "ChemistryUI/MoleculeTokenField/MoleculeTokenField.hpp"
 #include "SmilesDrawer/Qt/SmilesWidget.hpp"
 #include "UIExtensions/UndoProvider.hpp"
@@ -290,8 +294,9 @@ TEST_F(LineTypeEditorTabsTest, PropertiesEnablementFormattersAndReset) {
     EXPECT_EQ(page->heatCapacityField()->text(), "0 J/mol°K");
     EXPECT_EQ(page->speedOfSoundField()->text(), "0 m/s");
     enter(page->densityField(), "2500.5");
-    EXPECT_EQ(model->density(), 0) << "the density takes no fraction";
-    EXPECT_EQ(undo.count(), 0);
+    EXPECT_EQ(model->density(), 2500.5) << "a density is taken as typed";
+    EXPECT_EQ(page->densityField()->text(), "2500.5 kg/m³");
+    EXPECT_EQ(undo.count(), 1);
     enter(page->densityField(), "2500");
     EXPECT_EQ(model->density(), 2500);
     EXPECT_EQ(page->densityField()->text(), "2500 kg/m³");
@@ -307,7 +312,7 @@ TEST_F(LineTypeEditorTabsTest, PropertiesEnablementFormattersAndReset) {
     emit page->magneticOrderingPicker()->activated(1);
     settle();
     EXPECT_EQ(model->magneticOrdering(), chemistry::MagneticOrdering::paramagnetic);
-    EXPECT_EQ(undoNames(), (Strings{"Density", "Mohs Hardness", "Magnetic Ordering"}));
+    EXPECT_EQ(undoNames(), (Strings{"Density", "Density", "Mohs Hardness", "Magnetic Ordering"}));
     saveScreenshot(*window, "line-type-editor-properties");
 
     // Reset is an edit (Save follows it) without an undo step.
@@ -323,6 +328,67 @@ TEST_F(LineTypeEditorTabsTest, PropertiesEnablementFormattersAndReset) {
     EXPECT_EQ(model->density(), 0);
     EXPECT_EQ(undo.count(), 0);
     EXPECT_TRUE(fresh->resetButton()->isVisible());
+}
+
+// Every property field takes a value of its quantity as typed, decimals and edges included, -0
+// as 0, and refuses what no substance has in words that say why; a field left as shown writes
+// nothing.
+TEST_F(LineTypeEditorTabsTest, PropertyFieldsTakeDecimalsAndRefuseWhatNoSubstanceHas) {
+    auto* page = show<LineTypeEditorPropertiesView>(lineTypeOf("!U12!NC!U16!NO"));
+    struct Case {
+        const char* typed;
+        std::optional<double> stored; // none: refused
+    };
+    const struct {
+        const char* what;
+        QLineEdit* field;
+        std::function<double()> stored;
+        const char* words;
+        std::vector<Case> cases;
+    } rows[]{
+        {"density", page->densityField(), [&] { return model->density(); },
+         "a density from 0 (not known) to 10\u2076 kg/m\u00B3",
+         {{"2.5", 2.5}, {"2650.5 kg/m³", 2650.5}, {"1000000", 1e6}, {"-0", 0.0}, {"-1", {}}, {"1e39", {}}}},
+        {"speed of sound", page->speedOfSoundField(), [&] { return model->speedOfSound(); },
+         "a speed from 0 (not known) to 100 km/s",
+         {{"1500.5 m/s", 1500.5}, {"100000", 1e5}, {"-0", 0.0}, {"100001", {}}, {"1e39", {}}, {"-3", {}}}},
+        {"melting point", page->meltingPointField(), [&] { return model->meltingPoint(); },
+         "a temperature from 0 (not known) to 10,000 K", {{"273.15", 273.15}, {"-0", 0.0}, {"1e39", {}}}},
+        {"boiling point", page->boilingPointField(), [&] { return model->boilingPoint(); },
+         "a temperature from 0 (not known) to 10,000 K", {{"373.124", 373.124}, {"10001", {}}}},
+        {"heat capacity", page->heatCapacityField(), [&] { return model->heatCapacity(); },
+         "a heat capacity from 0 (not known) to 10\u2076 J/mol\u00B7K",
+         {{"25.1", 25.1}, {"-0", 0.0}, {"1e39", {}}, {"-25.1", {}}}},
+    };
+    for (const auto& row : rows) {
+        for (const auto& c : row.cases) {
+            SCOPED_TRACE(std::string(row.what) + ": " + c.typed);
+            const double before = row.stored();
+            const int steps = undo.count();
+            enter(row.field, QString::fromUtf8(c.typed));
+            if (c.stored) {
+                EXPECT_DOUBLE_EQ(row.stored(), *c.stored);
+                EXPECT_FALSE(std::signbit(row.stored())) << "-0 is 0";
+                EXPECT_FALSE(row.field->text().startsWith('-'));
+                EXPECT_TRUE(uiextensions::numberRefusal(row.field).isEmpty());
+            } else {
+                EXPECT_EQ(row.stored(), before);
+                EXPECT_EQ(undo.count(), steps);
+                EXPECT_EQ(uiextensions::numberRefusal(row.field).toStdString(),
+                          "\u201C" + std::string(c.typed) + "\u201D is not " + row.words + ", so the value was kept.");
+            }
+        }
+    }
+    // Shown to three decimals, a value of more is kept whole by a Return on its shown text.
+    model->setDensity(2650.123456);
+    settle();
+    EXPECT_EQ(page->densityField()->text(), "2650.123 kg/m³");
+    const int steps = undo.count();
+    page->densityField()->setFocus();
+    QTest::keyClick(page->densityField(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(model->density(), 2650.123456);
+    EXPECT_EQ(undo.count(), steps);
 }
 
 } // namespace

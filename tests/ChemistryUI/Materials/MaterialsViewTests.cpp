@@ -197,6 +197,10 @@ TEST_F(MaterialsViewTest, PropertiesShowCoatingRowsOnlyWhileCoatedAndNumbersKeep
     properties->isCoatedBox()->click();
     EXPECT_EQ(properties->coatingField()->text(), "Au") << "hidden rows keep their values";
     EXPECT_EQ(editor.coatingThickness.value(), 12.7);
+    for (const char* typed : {"1e39", "-3", "1000001"}) {
+        commit(properties->coatingThicknessField(), typed);
+        EXPECT_EQ(editor.coatingThickness.value(), 12.7) << typed << ": no coating is so thick";
+    }
 
     struct Entry {
         const char* typed;

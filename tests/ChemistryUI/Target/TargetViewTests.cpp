@@ -191,8 +191,10 @@ TEST_F(TargetViewTest, MolaritiesShowAtMostThreeFractionDigitsAndTheUnit) {
     EXPECT_EQ(ice->molarityField(0)->text(), "1.235 M");
     EXPECT_EQ(ice->molarityField(1)->text(), "2 M");
     EXPECT_EQ(ice->molarityField(2)->text(), "0 M");
-    commit(ice->molarityField(0), "not a number");
-    EXPECT_EQ(target->solute1Molarity(), molar(1.23456)) << "unreadable text writes nothing";
+    for (const char* typed : {"not a number", "-1 M", "1e39", "101"}) {
+        commit(ice->molarityField(0), typed);
+        EXPECT_EQ(target->solute1Molarity(), molar(1.23456)) << typed << ": no concentration writes nothing";
+    }
     EXPECT_EQ(undoStack.count(), 0);
     commit(ice->molarityField(0), "0.5 M");
     EXPECT_EQ(target->solute1Molarity(), molar(0.5));

@@ -166,6 +166,10 @@ TEST_F(TemplateTypeEditorDialogTest, ThresholdRowsFollowTheControlParameterAndTh
     const int steps = d->undoStack()->count();
     commit(tab->detectionProbabilityField(), "0.75");
     EXPECT_EQ(d->model()->templateType.value().detectionProbability, 0.75);
+    for (const char* typed : {"1.5", "-0.1", "1e39"}) {
+        commit(tab->detectionProbabilityField(), typed);
+        EXPECT_EQ(d->model()->templateType.value().detectionProbability, 0.75) << typed << " is no probability";
+    }
     EXPECT_EQ(d->undoStack()->count(), steps) << "the probability has no undo step";
     executor->runUntilIdle();
     commit(tab->thresholdParameter2Field(), "9");

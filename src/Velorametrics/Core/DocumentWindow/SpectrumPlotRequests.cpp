@@ -48,12 +48,29 @@ SpectrumPlotRequests::make(const std::shared_ptr<VelorametricsViewModel>& owner,
 }
 
 
+double SpectrumPlotRequests::plotMassLimit() const {
+    double limit = heaviestPlottedMass;
+    if (const auto owner = owner_.lock())
+        for (const auto& row : owner->table().rows())
+            if (const double mass = row.mass(); std::isfinite(mass)) limit = std::max(limit, mass + 0.5);
+    return limit;
+}
+
+namespace {
+/// `range` with no bound beyond `limit` (a range wholly beyond it is empty there).
+dataplot::PlotRange heldAt(dataplot::PlotRange range, double limit) {
+    range.x1 = std::min(range.x1, limit);
+    range.x0 = std::min(range.x0, range.x1);
+    return range;
+}
+} // namespace
+
 dataplot::PlotRange SpectrumPlotRequests::plotRange() const {
-    if (!preferences_->pinsPlotRangeToLine()) return project_->windowState().plotRange;
+    if (!preferences_->pinsPlotRangeToLine()) return heldAt(project_->windowState().plotRange, plotMassLimit());
     const auto owner = owner_.lock();
     const auto* selected = owner && owner->table().selectedRow() ? &*owner->table().selectedRow() : nullptr;
     try {
-        return plotRangeFor(selected ? std::optional<Line>(selected->line) : std::nullopt);
+        return heldAt(plotRangeFor(selected ? std::optional<Line>(selected->line) : std::nullopt), plotMassLimit());
     } catch (const std::exception& error) {
         viewModelProjectLogger().error("Failed to get plot range for line: {}", error.what());
         return dataplot::PlotRange(0.0, 0.0);
@@ -62,13 +79,17 @@ dataplot::PlotRange SpectrumPlotRequests::plotRange() const {
 
 void SpectrumPlotRequests::setPlotRangeLowerBound(double value) {
     if (preferences_->pinsPlotRangeToLine()) return;
-    const double upper = project_->windowState().plotRange.x1;
+    const double limit = plotMassLimit();
+    value = std::min(value, limit);
+    const double upper = std::min(project_->windowState().plotRange.x1, limit);
     project_->windowState().plotRange = dataplot::PlotRange(std::min(value, upper), std::max(value, upper));
 }
 
 void SpectrumPlotRequests::setPlotRangeUpperBound(double value) {
     if (preferences_->pinsPlotRangeToLine()) return;
-    const double lower = project_->windowState().plotRange.x0;
+    const double limit = plotMassLimit();
+    value = std::min(value, limit);
+    const double lower = std::min(project_->windowState().plotRange.x0, limit);
     project_->windowState().plotRange = dataplot::PlotRange(std::min(lower, value), std::max(lower, value));
 }
 

@@ -53,11 +53,20 @@ public:
 
     // ---- Plot range ------------------------------------------------------------------------
 
-    /// The project's range, or with the pin setting the range around the selected line.
+    /// The heaviest mass a plot reaches without the spectrum's lines reaching further: no ion
+    /// of a dust impact comes near it.
+    static constexpr double heaviestPlottedMass = 1e4;
+    /// The heaviest mass plotted: `heaviestPlottedMass`, or half a unit beyond the spectrum's
+    /// heaviest line where that lies further. A plot's mass scale has a tick every 10 u, so a
+    /// range beyond what the lines need would cost memory and time without bound (10⁷ u: 1 GB).
+    double plotMassLimit() const;
+    /// The project's range, or with the pin setting the range around the selected line; either
+    /// held at `plotMassLimit()`.
     dataplot::PlotRange plotRange() const;
     double plotRangeLowerBound() const { return plotRange().x0; }
     double plotRangeUpperBound() const { return plotRange().x1; }
-    /// Store an ordered range with the other bound; ignored with the pin setting.
+    /// Store an ordered range with the other bound, held at `plotMassLimit()`; ignored with the
+    /// pin setting.
     void setPlotRangeLowerBound(double value);
     void setPlotRangeUpperBound(double value);
     /// The range in which the lines of `line`'s nominal mass reach a level above the noise.

@@ -26,7 +26,8 @@ VelorametricsFormatter::VelorametricsFormatter(const platform::Locale& locale)
       speedFormatter(patternFormatter(locale, "# km/s", 1, 1, true)),
       nsFormatter(patternFormatter(locale, "# ns", 1e9, 1, true)),
       mmFormatter(patternFormatter(locale, "# mm", 1000, 0, true)),
-      voltFormatter(patternFormatter(locale, "# V", 1, 0, false)),
+      // Shown in whole volts, typed as exactly as the user knows them (2.5 V).
+      voltFormatter(patternFormatter(locale, "# V", 1, 0, true)),
       eVFormatter(patternFormatter(locale, "# eV", 1, 1, true)) {
     auto measurement = std::make_shared<platform::MeasurementFormatter>();
     measurement->locale = locale;

@@ -15,6 +15,8 @@ std::string DynamicRangeDialogModel::text() const { return formatter_.string(dyn
 bool DynamicRangeDialogModel::isAcceptable(double value) { return std::isfinite(value) && value > 0; }
 
 bool DynamicRangeDialogModel::commit(std::string_view text) {
+    // The text as shown is no entry: its rounded value would replace the exact one.
+    if (text == this->text()) return true;
     const auto value = formatter_.number(text);
     if (!value || !isAcceptable(*value)) return false;
     dynamicRange_ = *value;

@@ -43,7 +43,8 @@ QFrame* divider(QWidget* parent) {
 } // namespace
 
 QString VelorametricsControlBarView::massText(double mass) {
-    QString number = QString::number(mass, 'f', 6);
+    // -0 is 0.
+    QString number = QString::number(mass == 0 ? 0.0 : mass, 'f', 6);
     while (number.endsWith('0')) number.chop(1);
     if (number.endsWith('.')) number.append('0');
     return number + " u";
@@ -54,9 +55,15 @@ std::optional<double> VelorametricsControlBarView::parseMass(const QString& text
     if (number.endsWith('u')) number.chop(1);
     bool ok = false;
     const double value = number.trimmed().toDouble(&ok);
-    // Qt reads "nan" and "inf" too: a plot range is a finite mass.
+    // Qt reads "nan" and "inf" too: a plot range is a finite mass; "-0" is 0.
     if (!ok || !std::isfinite(value)) return std::nullopt;
-    return value;
+    return value == 0 ? 0.0 : value;
+}
+
+uiextensions::NumberRange VelorametricsControlBarView::massRange() const {
+    const double limit = model_->plot().plotMassLimit();
+    return uiextensions::NumberRange::between(0, limit,
+                                              "a mass from 0 to " + QString::number(limit, 'g', 6).toStdString() + " u");
 }
 
 VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<VelorametricsViewModel> model,
@@ -139,6 +146,13 @@ VelorametricsControlBarView::VelorametricsControlBarView(std::shared_ptr<Veloram
     });
     connect(startField_, &QLineEdit::returnPressed, this, [this] { submit(true); });
     connect(endField_, &QLineEdit::returnPressed, this, [this] { submit(false); });
+    // Leaving a field (Tab, a click elsewhere) takes what was typed too, and the plot follows.
+    for (const bool start : {true, false})
+        connect(start ? startField_ : endField_, &QLineEdit::editingFinished, this, [this, start] {
+            if (!takeMass(start)) return;
+            model_->plot().presentPlot.send(model_->table().filteredRows());
+            refresh();
+        });
     connect(clearButton_, &QToolButton::clicked, this, [this] { clearRange(); });
     connect(filterButton_, &QToolButton::clicked, this, [this] {
         model_->setFiltering(!model_->project()->windowState().isFiltering);
@@ -206,17 +220,39 @@ void VelorametricsControlBarView::fillRange() {
     if (lowest) model_->project()->windowState().plotRange = dataplot::PlotRange(*lowest - 0.5, *highest + 0.5);
 }
 
-void VelorametricsControlBarView::submit(bool startField) {
+bool VelorametricsControlBarView::takeMass(bool startField) {
     auto* field = startField ? startField_ : endField_;
-    if (const auto value = parseMass(field->text())) {
-        uiextensions::clearNumberRefusal(field);
-        if (startField)
-            model_->plot().setPlotRangeLowerBound(*value);
-        else
-            model_->plot().setPlotRangeUpperBound(*value);
-    } else if (!field->text().trimmed().isEmpty()) {
-        uiextensions::sayNumberRefused(field, field->text());
+    const auto bound = [&] {
+        return startField ? model_->plot().plotRangeLowerBound() : model_->plot().plotRangeUpperBound();
+    };
+    // The text as shown is no entry: read back, its rounded mass would replace the stored one.
+    // (Return ends the editing too: the words of a refusal just said stay.)
+    if (field->text().trimmed() == massText(bound())) return false;
+    // A range beyond every line's mass would plot nothing more at a cost without bound.
+    const auto range = massRange();
+    const auto value = parseMass(field->text());
+    if (!value || !range.holds(*value)) {
+        uiextensions::sayNumberRefused(field, field->text(), range);
+        field->setText(massText(bound()));
+        return false;
     }
+    uiextensions::clearNumberRefusal(field);
+    if (startField)
+        model_->plot().setPlotRangeLowerBound(*value);
+    else
+        model_->plot().setPlotRangeUpperBound(*value);
+    // Both fields show the range as stored: a start beyond the end swapped them, and the other
+    // field, which may hold the focus now, would otherwise read its old bound back.
+    field->setText(massText(bound()));
+    auto* other = startField ? endField_ : startField_;
+    const QString otherText =
+        massText(startField ? model_->plot().plotRangeUpperBound() : model_->plot().plotRangeLowerBound());
+    if (other->text() != otherText) other->setText(otherText);
+    return true;
+}
+
+void VelorametricsControlBarView::submit(bool startField) {
+    takeMass(startField);
     const auto range = model_->plot().plotRange();
     if (range.x0 == range.x1) fillRange();
     model_->plot().presentPlot.send(model_->table().filteredRows());

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "Platform/Observation/Cancellable.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 #include "Velorametrics/Core/LineTable/LineTableRow.hpp"
 
 class QComboBox;
@@ -53,6 +54,8 @@ public:
     /// Return in a range field: writes it, fills an empty range from the visible lines, replots
     /// and moves the focus to the other field.
     void submit(bool startField);
+    /// The masses a range field takes: from 0 u to the heaviest plotted.
+    uiextensions::NumberRange massRange() const;
     /// The clear button: fills the range from the visible lines and replots.
     void clearRange();
     /// What the edit button does with the selected row: opens the window's line editor. The
@@ -62,6 +65,9 @@ public:
 private:
     void refresh();
     void fillRange();
+    /// Takes a range field's text, when the user changed it: a mass of `massRange()` is written
+    /// (true), anything else is refused in words beneath the field, which shows its mass again.
+    bool takeMass(bool startField);
 
     std::shared_ptr<VelorametricsViewModel> model_;
     VelorametricsAppModel& appModel_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "UIExtensions/Binding.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
@@ -157,15 +157,20 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
     }
 
     // The area rows, then the molecule-area rows (shown only for a type with isotopologues).
-    area_ = addNumberField(m.area, scientificFormatter(locale), "Area", [this] { model_->commitArea(); });
+    // An area is 0 or more: a negative one would take the spectrum's area, and every other
+    // line's share of it, with it. A share is at most the whole.
+    using uiextensions::NumberRange;
+    const auto area = NumberRange::between(0, 1e15, "an area from 0 to 10\u00B9\u2075");
+    area_ = addNumberField(m.area, scientificFormatter(locale), "Area", [this] { model_->commitArea(); }, area);
     form->addRow(QStringLiteral("Area"), area_);
-    relativeArea_ =
-        addNumberField(m.relativeArea, percentFormatter(locale), "Relative Area", [this] { model_->commitArea(); });
+    relativeArea_ = addNumberField(m.relativeArea, percentFormatter(locale), "Relative Area",
+                                   [this] { model_->commitArea(); },
+                                   NumberRange::between(0, 1, "a share from 0% to 100%"));
     form->addRow(QStringLiteral("Relative Area"), relativeArea_);
     areaHelp_ = helpLabel(this, 1);
     form->addRow(areaHelp_);
     moleculeArea_ = addNumberField(m.totalArea, scientificFormatter(locale), "Line Area",
-                                   [this] { model_->commitMoleculeArea(); });
+                                   [this] { model_->commitMoleculeArea(); }, area);
     moleculeArea_->setProperty(formLabelProperty, QStringLiteral("Molecule Area"));
     auto* moleculeLabel = new QLabel(QStringLiteral("Molecule Area"), this);
     moleculeLabel->setBuddy(moleculeArea_);
@@ -180,7 +185,9 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
     form->addRow(moleculeSlots_[2]);
     massForm_ = form;
 
-    height_ = addNumberField(m.height, decimalFormatter(locale), "Height", [this] { model_->commitHeight(); });
+    // A height scales the area with it: 0 or more, within the reach of an area.
+    height_ = addNumberField(m.height, decimalFormatter(locale), "Height", [this] { model_->commitHeight(); },
+                             NumberRange::between(0, 1e6, "a height from 0 to 10\u2076"));
     form->addRow(QStringLiteral("Height"), height_);
 
     conserve_ = new QCheckBox(QStringLiteral("Fixed Spectrum Area"), this);
@@ -219,9 +226,13 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
         {LineEditorShapeField::ionDecayTimeMinus, "Ion Decay Time⁻", m.ionDecayTimeMinus, "Ion Decay Time⁻", true},
         {LineEditorShapeField::mixing, "Mixing Parameter", m.mixing, "Mixing Parameter", false},
     };
+    // The tails' times are 0 or more and far below a second, the flights they widen last
+    // microseconds; the mixing parameter weighs one tail against the other, from 0 to 1.
+    const auto time = NumberRange::between(0, 1, "a time from 0 to 1 s");
+    const auto mixing = NumberRange::between(0, 1, "a mixing weight from 0 to 1");
     for (const auto& row : shapeRows) {
         auto* field = addOptionalField(row.value, row.nanoseconds ? *formatter_.nsFormatter : decimalFormatter(locale),
-                                       row.undoName);
+                                       row.undoName, row.nanoseconds ? time : mixing);
         shapeForm_->addRow(QString::fromUtf8(row.label), field);
         shapeFields_.emplace_back(row.field, field);
     }
@@ -259,7 +270,8 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
 LineEditorView::~LineEditorView() { subscriptions_.clear(); }
 
 QLineEdit* LineEditorView::addNumberField(platform::Published<double> value, platform::NumberFormatter formatter,
-                                          const char* undoName, std::function<void()> submit) {
+                                          const char* undoName, std::function<void()> submit,
+                                          uiextensions::NumberRange range) {
     auto* field = new QLineEdit(this);
     // A value stored in the field is applied at once, so undo and redo, which store the value
     // of before or after, apply it too: the line never keeps what the field no longer shows.
@@ -274,18 +286,21 @@ QLineEdit* LineEditorView::addNumberField(platform::Published<double> value, pla
     // Return, Tab, a click elsewhere and OK all store a readable text that differs from the
     // value: a value typed and left is never dropped. An unreadable text shows the value again.
     // The text as shown is no edit: read back, its rounded value would replace the exact one.
-    // An unreadable text is refused with a message and stays in the field to be corrected.
-    const auto readable = [field, formatter, value] {
+    // An unreadable text, or a value outside the field's range, is refused with a message and
+    // stays in the field to be corrected.
+    const auto readable = [field, formatter, value, range] {
         const QString text = field->text().trimmed();
         if (text == formatted(formatter, value.value())) return true;
         const auto typed = formatter.number(text.toStdString());
-        return typed && std::isfinite(*typed);
+        return typed && range.holds(*typed);
     };
-    readable_.emplace_back(field, undoName, readable);
-    connect(field, &QLineEdit::editingFinished, this, [this, field, formatter, value, undo, readable, undoName] {
+    const auto reads = [field, formatter] { return formatter.number(field->text().trimmed().toStdString()).has_value(); };
+    readable_.push_back({field, undoName, readable, reads, range});
+    connect(field, &QLineEdit::editingFinished, this,
+            [this, field, formatter, value, undo, readable, reads, undoName, range] {
         const QString text = field->text().trimmed();
         if (text == formatted(formatter, value.value())) return;
-        if (!readable()) return refuseText(field, undoName);
+        if (!readable()) return refuseText(field, undoName, range, reads());
         const auto typed = formatter.number(text.toStdString());
         if (*typed != value.value()) undo.undoBinding().set(*typed);
     });
@@ -295,7 +310,8 @@ QLineEdit* LineEditorView::addNumberField(platform::Published<double> value, pla
 }
 
 QLineEdit* LineEditorView::addOptionalField(platform::Published<std::optional<double>> value,
-                                            platform::NumberFormatter formatter, const char* undoName) {
+                                            platform::NumberFormatter formatter, const char* undoName,
+                                            uiextensions::NumberRange range) {
     auto* field = new QLineEdit(this);
     uiextensions::UndoProvider<std::optional<double>> undo(uiextensions::Binding<std::optional<double>>::to(value),
                                                            std::string(undoName));
@@ -307,17 +323,19 @@ QLineEdit* LineEditorView::addOptionalField(platform::Published<std::optional<do
     const auto show = [field, shown] { field->setText(shown()); };
     // An emptied field means no value; an unreadable text shows the value again. The text as
     // shown is no edit (the times show one digit of a nanosecond).
-    const auto readable = [field, formatter, shown] {
+    const auto readable = [field, formatter, shown, range] {
         const QString text = field->text().trimmed();
         if (text.isEmpty() || text == shown()) return true;
         const auto typed = formatter.number(text.toStdString());
-        return typed && std::isfinite(*typed);
+        return typed && range.holds(*typed);
     };
-    readable_.emplace_back(field, undoName, readable);
-    connect(field, &QLineEdit::editingFinished, this, [this, field, formatter, value, undo, shown, readable, undoName] {
+    const auto reads = [field, formatter] { return formatter.number(field->text().trimmed().toStdString()).has_value(); };
+    readable_.push_back({field, undoName, readable, reads, range});
+    connect(field, &QLineEdit::editingFinished, this,
+            [this, field, formatter, value, undo, shown, readable, reads, undoName, range] {
         const QString text = field->text().trimmed();
         if (text == shown()) return;
-        if (!readable()) return refuseText(field, undoName);
+        if (!readable()) return refuseText(field, undoName, range, reads());
         std::optional<double> typed;
         if (!text.isEmpty()) typed = formatter.number(text.toStdString());
         if (typed != value.value()) undo.undoBinding().set(typed);
@@ -327,7 +345,8 @@ QLineEdit* LineEditorView::addOptionalField(platform::Published<std::optional<do
     return field;
 }
 
-void LineEditorView::refuseText(QLineEdit* field, const char* name) {
+void LineEditorView::refuseText(QLineEdit* field, const char* name, const uiextensions::NumberRange& range,
+                                bool isNumber) {
     if (alertBox()) return; // the one on show says it already
     const std::string text = field->text().trimmed().toStdString();
     // Named as the form labels the field.
@@ -336,9 +355,13 @@ void LineEditorView::refuseText(QLineEdit* field, const char* name) {
         label = own.toStdString();
     else if (auto* form = field->parentWidget() ? qobject_cast<QFormLayout*>(field->parentWidget()->layout()) : nullptr)
         if (auto* shown = qobject_cast<QLabel*>(form->labelForField(field))) label = shown->text().toStdString();
-    presentAlert(platform::UserAlert{label + " was not changed",
-                                     "\"" + text + "\" is not a number. Enter a number, such as 2.5 or 3.1e-11, "
-                                     "or press Cancel to keep the line as it was."},
+    // A number outside the field's range is named as what it is not.
+    const std::string message =
+        isNumber ? "\"" + text + "\" is not " + range.words + ". Enter such a number, or press Cancel to keep "
+                   "the line as it was."
+                 : "\"" + text + "\" is not a number. Enter a number, such as 2.5 or 3.1e-11, or press Cancel to "
+                   "keep the line as it was.";
+    presentAlert(platform::UserAlert{label + " was not changed", message},
                  [field] {
                      field->setFocus();
                      field->selectAll();
@@ -346,9 +369,9 @@ void LineEditorView::refuseText(QLineEdit* field, const char* name) {
 }
 
 bool LineEditorView::fieldsAreReadable() {
-    for (const auto& [field, name, readable] : readable_)
-        if (field->isVisible() && !readable()) {
-            refuseText(field, name);
+    for (const auto& entry : readable_)
+        if (entry.field->isVisible() && !entry.readable()) {
+            refuseText(entry.field, entry.name, entry.range, entry.reads());
             return false;
         }
     return true;

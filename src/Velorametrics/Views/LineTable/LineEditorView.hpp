@@ -12,12 +12,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <tuple>
 #include <vector>
 
 
 #include "Platform/Foundation/NumberFormatter.hpp"
 #include "Platform/Observation/Cancellable.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 #include "UIExtensions/SheetBase.hpp"
 #include "Velorametrics/Core/LineTable/LineEditorViewModel.hpp"
 #include "Velorametrics/Core/Model/VelorametricsFormatter.hpp"
@@ -72,15 +72,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// A field of `value` that takes what `formatter` reads and `range` holds.
     QLineEdit* addNumberField(platform::Published<double> value, platform::NumberFormatter formatter,
-                              const char* undoName, std::function<void()> submit);
+                              const char* undoName, std::function<void()> submit, uiextensions::NumberRange range);
     QLineEdit* addOptionalField(platform::Published<std::optional<double>> value, platform::NumberFormatter formatter,
-                                const char* undoName);
+                                const char* undoName, uiextensions::NumberRange range);
     void refresh();
     void refreshSpecies();
-    /// Tells why the text of `field` (named `name` where the form gives no label) is refused; the
-    /// field keeps it and gets the focus back.
-    void refuseText(QLineEdit* field, const char* name);
+    /// Tells why the text of `field` (named `name` where the form gives no label) is refused: no
+    /// number, or a number outside `range`; the field keeps it and gets the focus back.
+    void refuseText(QLineEdit* field, const char* name, const uiextensions::NumberRange& range, bool isNumber);
     /// False, with the message for the first, when a shown field holds what is no number.
     bool fieldsAreReadable();
 
@@ -106,8 +107,16 @@ private:
     std::vector<std::pair<LineEditorShapeField, QLineEdit*>> shapeFields_;
 
     std::vector<std::function<void()>> refreshers_;
-    /// Each number field, its undo name and whether its text reads as a number.
-    std::vector<std::tuple<QLineEdit*, const char*, std::function<bool()>>> readable_;
+    /// Each number field, its undo name, whether its text is one it takes, whether its text reads
+    /// as a number, and its range.
+    struct FieldEntry {
+        QLineEdit* field;
+        const char* name;
+        std::function<bool()> readable;
+        std::function<bool()> reads;
+        uiextensions::NumberRange range;
+    };
+    std::vector<FieldEntry> readable_;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

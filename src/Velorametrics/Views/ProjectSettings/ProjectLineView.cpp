@@ -46,7 +46,9 @@ ProjectLineView::ProjectLineView(std::shared_ptr<ProjectViewModel> model, Velora
         "Polarity", subscriptions_);
     plasmaForm->addRow(tr("Polarity"), polarity_);
     addField(plasmaForm, tr("Plasma Temperature"), model_->plasmaTemperature, "Plasma Temperature",
-             formatted(formatter_.eVFormatter), read(formatter_.eVFormatter), uiextensions::NumberRange::positive());
+             formatted(formatter_.eVFormatter), read(formatter_.eVFormatter),
+             // An impact plasma is some eV hot; no plasma of a spectrum is a hundred keV.
+             uiextensions::NumberRange::positiveUpTo(1e5, "a positive temperature of at most 100 keV"));
     // An abundance is a fraction.
     addField(plasmaForm, tr("Minimum Ion Abundance"), model_->minimumAbundance, "Minimum Abundance", plainText(),
              plainReading(), uiextensions::NumberRange::between(0, 1));
@@ -65,8 +67,9 @@ ProjectLineView::ProjectLineView(std::shared_ptr<ProjectViewModel> model, Velora
 
     const auto ns = formatted(formatter_.nsFormatter);
     const auto nsReading = read(formatter_.nsFormatter);
-    // Times of the ions' retention and decay are no less than 0.
-    const auto time = uiextensions::NumberRange::notNegative();
+    // Times of the ions' retention and decay are no less than 0, and far below a second: the
+    // flights they widen last microseconds.
+    const auto time = uiextensions::NumberRange::between(0, 1, "a time from 0 to 1 s");
     addField(shapeForm, tr("Ion Retention Time"), model_->ionRetentionTime, "Ion Retention Time", ns, nsReading, time);
     addField(shapeForm, QString::fromUtf8("Ion Decay Time\u207A"), model_->ionDecayTime, "Ion Decay Time\u207A", ns,
              nsReading, time);
@@ -74,7 +77,9 @@ ProjectLineView::ProjectLineView(std::shared_ptr<ProjectViewModel> model, Velora
              "Ion Retention Time\u207B", ns, nsReading, time);
     addField(shapeForm, QString::fromUtf8("Ion Decay Time\u207B"), model_->ionDecayTimeMinus, "Ion Decay Time\u207B",
              ns, nsReading, time);
-    addField(shapeForm, tr("Mixing Parameter"), model_->mixing, "Mixing Parameter", plainText(), plainReading());
+    // The weight of one tail against the other: a share from 0 to 1.
+    addField(shapeForm, tr("Mixing Parameter"), model_->mixing, "Mixing Parameter", plainText(), plainReading(),
+             uiextensions::NumberRange::between(0, 1, "a mixing weight from 0 to 1"));
 }
 
 ProjectLineView::~ProjectLineView() { subscriptions_.clear(); }

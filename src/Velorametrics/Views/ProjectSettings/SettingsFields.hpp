@@ -2,9 +2,10 @@
 
 // The rows the project settings panes are made of: a number field and a choice picker, each
 // bound to one value of the settings model and, with an undo name, one undo step per change on
-// the window's stack. A field writes when editing ends (Return or leaving it); text that does
-// not read, or a value outside the physical range of the field's quantity, leaves the value, the
-// field says so and shows the value again. Main thread only.
+// the window's stack. A field writes when editing ends (Return or leaving it), and only a text
+// that differs from the one it shows; text that does not read, or a value outside the physical
+// range of the field's quantity, leaves the value, the field says so and shows the value again.
+// Main thread only.
 
 #include <cmath>
 #include <functional>
@@ -43,9 +44,9 @@ inline Reading plainReading() {
     return [](const QString& text) -> std::optional<double> {
         bool ok = false;
         const double value = QLocale().toDouble(text, &ok);
-        // Qt reads "nan" and "inf" too: a setting is a finite number.
+        // Qt reads "nan" and "inf" too: a setting is a finite number; "-0" is 0.
         if (!ok || !std::isfinite(value)) return std::nullopt;
-        return value;
+        return value == 0 ? 0.0 : value;
     };
 }
 
@@ -61,11 +62,17 @@ inline QLineEdit* numberField(QWidget* owner, platform::Published<double>& prope
                                                                      undoName);
     undo->attach(field);
     QObject::connect(field, &QLineEdit::editingFinished, field, [field, undo, &property, text, reading, range] {
+        // The text as shown is no entry: read back, its rounded value would replace the stored one.
+        // (Leaving the field after a refusal ends its editing again: the words said stay.)
+        if (field->text().trimmed() == text(property.value())) {
+            field->setText(text(property.value()));
+            return;
+        }
         auto value = reading(field->text());
         if (value && !range.holds(*value)) value.reset();
         if (value && *value != property.value()) undo->undoBinding().set(*value);
         // A text that is no finite number of the field's range keeps the value, and says so.
-        if (value || field->text() == text(property.value()))
+        if (value)
             uiextensions::clearNumberRefusal(field);
         else
             uiextensions::sayNumberRefused(field, field->text(), range);

@@ -45,11 +45,13 @@ MassResolutionSheet::MassResolutionSheet(std::shared_ptr<MassResolutionViewModel
         // Only what the user typed is a new mass resolution, not the value shown.
         if (!field_->isModified()) return;
         field_->setModified(false);
-        if (const auto value = formatter_->number(field_->text().toStdString())) {
+        // A resolution is positive and within what a spectrometer has, as in the project settings.
+        const auto range = uiextensions::NumberRange::positiveUpTo(1e9, "a positive resolution of at most 10\u2079");
+        if (const auto value = formatter_->number(field_->text().toStdString()); value && range.holds(*value)) {
             uiextensions::clearNumberRefusal(field_);
             model_->massResolution.send(*value);
         } else {
-            uiextensions::sayNumberRefused(field_, field_->text());
+            uiextensions::sayNumberRefused(field_, field_->text(), range);
             field_->setText(QString::fromStdString(formatter_->string(model_->massResolution.value()).value_or("")));
         }
     });

@@ -87,6 +87,8 @@ bool SpectrumEditorSheet::commitSpeedText() {
     // The field reads "12.3 km/s" or a bare number of at least 0; anything else is refused and
     // stays in the field to be corrected.
     const std::string text = speed_->text().trimmed().toStdString();
+    // The text as shown is no entry: its rounded value would replace the stored speed.
+    if (text == speedFormatter_->string(model_.speed.value()).value_or("")) return true;
     auto value = speedFormatter_->number(text);
     if (!value) {
         platform::NumberFormatter plain;
@@ -102,6 +104,12 @@ bool SpectrumEditorSheet::commitSpeedText() {
         refuse(speed_, "The speed was not changed",
                "\"" + text + "\" is no impact speed: a grain hits the target at a speed of 0 km/s or more. Enter "
                "the impact speed in km/s, such as 12.5.");
+        return false;
+    }
+    if (*value >= 299792.458) {
+        refuse(speed_, "The speed was not changed",
+               "\"" + text + "\" is no impact speed: no grain is as fast as light, 299792.458 km/s. Enter the "
+               "impact speed in km/s, such as 12.5.");
         return false;
     }
     // "-0" is the speed 0 and reads so: stored with its sign it would show as "-0.0 km/s".

@@ -42,7 +42,8 @@ TEST(VelorametricsFormatter, ReadsWhatItWritesAndRefusesFractionsOfWholeFields) 
     EXPECT_DOUBLE_EQ(de.nsFormatter->number("12,5 ns").value(), 1.25e-8);
     EXPECT_DOUBLE_EQ(us.mmFormatter->number("811 mm").value(), 0.811);
     EXPECT_DOUBLE_EQ(us.voltFormatter->number("2500 V").value(), 2500);
-    EXPECT_FALSE(us.voltFormatter->number("1.5 V"));
+    // A voltage is shown whole but read as typed.
+    EXPECT_DOUBLE_EQ(us.voltFormatter->number("1.5 V").value(), 1.5);
     EXPECT_FALSE(us.resolutionFormatter->number("1000.5"));
     // A bare number is taken in the field's unit; blanks around the text are not accepted.
     EXPECT_DOUBLE_EQ(us.nsFormatter->number("500").value(), 5e-7);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "DocumentWindowFixture.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include <fmt/format.h>
@@ -573,6 +575,91 @@ TEST_F(DocumentWindow, TheControlBarBindsToTheProject) {
     emit bar.instrumentPicker()->activated(1);
     settle();
     EXPECT_EQ(mainModel().instrument.value(), Instrument::kevu);
+}
+
+// A mass range field takes a mass from 0 u to the heaviest plotted, on Return and on Tab; what
+// is no such mass (NaN, -5, empty, 1e39, 10⁷ u) is refused in words beneath the field, which shows
+// its mass again, and the stored range is held within what the lines need. A field left as shown
+// writes nothing.
+TEST_F(DocumentWindow, TheControlBarsMassRangeIsRefusedOrHeldWithinWhatTheLinesNeed) {
+    auto& bar = *dataView().controlBar();
+    auto& range = project()->windowState().plotRange;
+    range = dataplot::PlotRange(10.123456789, 120.0);
+    bar.clearRangeButton()->click(); // fills from the lines
+    range = dataplot::PlotRange(10.123456789, 120.0);
+    mainModel().isProcessing.send(false); // the fields read the range again
+    const double limit = mainModel().plot().plotMassLimit();
+    EXPECT_EQ(limit, SpectrumPlotRequests::heaviestPlottedMass) << "the lines lie far below it";
+    const auto words = [&](const QString& typed) {
+        return uiextensions::refusedNumberText(typed.trimmed().toStdString(),
+                                               uiextensions::NumberRange::between(0, limit, "a mass from 0 to 10000 u"));
+    };
+
+    // Return on the start as shown keeps the stored start whole.
+    EXPECT_EQ(bar.rangeStartField()->text(), "10.123457 u");
+    emit bar.rangeStartField()->returnPressed();
+    emit bar.rangeStartField()->editingFinished();
+    EXPECT_EQ(range.x0, 10.123456789);
+
+    for (QLineEdit* field : {bar.rangeStartField(), bar.rangeEndField()})
+        for (const QString typed : {"NaN", "-5", "", "  ", "1e39", "10000000 u", "10000.5", "inf", "abc"}) {
+            SCOPED_TRACE(field->objectName().toStdString() + ": \"" + typed.toStdString() + "\"");
+            for (const bool tab : {false, true}) {
+                field->setFocus();
+                field->setText(typed);
+                if (!tab) emit field->returnPressed();
+                emit field->editingFinished();
+                settle();
+                EXPECT_EQ(range.x0, 10.123456789);
+                EXPECT_EQ(range.x1, 120.0);
+                EXPECT_EQ(uiextensions::numberRefusal(field).toStdString(), words(typed));
+                const auto* label = uiextensions::numberRefusalLabel(field);
+                ASSERT_NE(label, nullptr) << "the words stay beneath the field";
+                EXPECT_EQ(field->text(), VelorametricsControlBarView::massText(field == bar.rangeStartField() ? 10.123456789
+                                                                                                         : 120.0))
+                    << "the field shows its mass again";
+            }
+        }
+
+    // A mass of the range is taken on Tab as on Return, the edges and -0 (as 0) included.
+    bar.rangeEndField()->setFocus();
+    bar.rangeEndField()->setText("10000 u");
+    emit bar.rangeEndField()->editingFinished();
+    settle();
+    EXPECT_EQ(range.x1, 10000.0);
+    EXPECT_TRUE(uiextensions::numberRefusal(bar.rangeEndField()).isEmpty());
+    bar.rangeStartField()->setFocus();
+    bar.rangeStartField()->setText("-0");
+    emit bar.rangeStartField()->returnPressed();
+    settle();
+    EXPECT_EQ(range.x0, 0.0);
+    EXPECT_FALSE(std::signbit(range.x0));
+    EXPECT_EQ(bar.rangeStartField()->text(), "0.0 u");
+    ASSERT_TRUE(mainModel().plot().plotData());
+    EXPECT_LT(mainModel().plot().plotData()->massScale.size(), 1100u) << "a tick every 10 u up to 10000 u";
+
+    // A start typed beyond the end, then Tab to the end field: both show the swapped range, and
+    // leaving the end field as shown keeps it.
+    range = dataplot::PlotRange(10.0, 100.0);
+    mainModel().isProcessing.send(false);
+    bar.rangeStartField()->setFocus();
+    bar.rangeStartField()->setText("120");
+    bar.rangeEndField()->setFocus(); // as Tab moves it
+    emit bar.rangeStartField()->editingFinished();
+    EXPECT_EQ(bar.rangeStartField()->text(), "100.0 u");
+    EXPECT_EQ(bar.rangeEndField()->text(), "120.0 u");
+    emit bar.rangeEndField()->editingFinished();
+    EXPECT_EQ(range.x0, 100.0);
+    EXPECT_EQ(range.x1, 120.0);
+
+    // A range stored beyond the limit (a file of another build) is held there when plotted.
+    range = dataplot::PlotRange(5.0, 1e39);
+    EXPECT_EQ(mainModel().plot().plotRange().x1, limit);
+    EXPECT_EQ(mainModel().plot().plotRange().x0, 5.0);
+    range = dataplot::PlotRange(2e4, 3e4);
+    EXPECT_TRUE(mainModel().plot().plotRange().isEmpty()) << "wholly beyond: nothing to plot";
+    mainModel().plot().setPlotRangeUpperBound(1e39);
+    EXPECT_EQ(range.x1, limit);
 }
 
 TEST_F(DocumentWindow, TheAddButtonAddsTheLineTypeChosenInTheSelectionPanel) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -374,6 +377,85 @@ TEST_F(LineEditorSheet, FailuresShowTheModelsAlertUntilItsButtonClearsIt) {
     ASSERT_NE(view->alertBox(), nullptr);
     EXPECT_EQ(view->alertBox()->text(), "");
     EXPECT_EQ(view->alertBox()->informativeText(), "");
+}
+
+// The sheet takes a value of each field's quantity as typed and refuses the rest in words that
+// say why: a negative area would take the spectrum's area with it, a share is at most the whole,
+// a time 0 or more and below a second, a mixing weight from 0 to 1; -0 is 0.
+TEST_F(LineEditorSheet, FieldsTakeTheirQuantitysValuesAndRefuseNegativeAreasAndTheRestInWords) {
+    edited.shapeModel = LineShapeModel::hemg11;
+    edited.ionRetentionTime = 8e-9;
+    edited.mixing = 0.5;
+    struct Case {
+        const char* typed;
+        bool taken;
+        const char* words; // of a refusal: "is not a number" or the range
+    };
+    const struct {
+        const char* label;
+        std::function<QLineEdit*(LineEditorView&)> field;
+        std::vector<Case> cases;
+    } rows[]{
+        {"Area", [](LineEditorView& v) { return v.areaField(); },
+         {{"-1", false, "an area from 0 to 10\u00B9\u2075"}, {"-1E0", false, "an area from 0 to 10\u00B9\u2075"},
+          {"1e39", false, "an area from 0 to 10\u00B9\u2075"}, {"NaN", false, "a number"},
+          {"2.5", true, ""}, {"-0", true, ""}}},
+        {"Relative Area", [](LineEditorView& v) { return v.relativeAreaField(); },
+         {{"-5%", false, "a share from 0% to 100%"}, {"150%", false, "a share from 0% to 100%"}, {"12.5%", true, ""}}},
+        {"Height", [](LineEditorView& v) { return v.heightField(); },
+         {{"-0.5", false, "a height from 0 to 10\u2076"}, {"1e39", false, "a height from 0 to 10\u2076"}}},
+        {"Ion Retention Time⁺", [](LineEditorView& v) { return v.shapeField(Field::ionRetentionTime); },
+         {{"-1 ns", false, "a time from 0 to 1 s"}, {"1e39", false, "a time from 0 to 1 s"}, {"12.5 ns", true, ""},
+          {"-0 ns", true, ""}}},
+        {"Ion Decay Time⁻", [](LineEditorView& v) { return v.shapeField(Field::ionDecayTimeMinus); },
+         {{"1e39 ns", false, "a time from 0 to 1 s"}, {"0.5 ns", true, ""}}},
+        {"Mixing Parameter", [](LineEditorView& v) { return v.shapeField(Field::mixing); },
+         {{"-1", false, "a mixing weight from 0 to 1"}, {"5", false, "a mixing weight from 0 to 1"},
+          {"1e300", false, "a mixing weight from 0 to 1"}, {"0.25", true, ""}, {"-0", true, ""}}},
+    };
+    for (const auto& row : rows) {
+        for (const auto& c : row.cases) {
+            SCOPED_TRACE(std::string(row.label) + ": " + c.typed);
+            auto view = sheet(edited);
+            auto* field = row.field(*view);
+            const Line before = view->model().line;
+            submit(field, c.typed);
+            if (c.taken) {
+                EXPECT_FALSE(view->alertBox());
+                EXPECT_NE(view->model().line, before);
+                const Line& line = view->model().line;
+                for (const double value : {line.area, line.ionRetentionTime.value_or(1), line.mixing.value_or(1)})
+                    EXPECT_FALSE(std::signbit(value)) << "-0 is 0";
+                EXPECT_FALSE(field->text().startsWith('-')) << field->text().toStdString();
+                continue;
+            }
+            EXPECT_EQ(view->model().line, before) << "nothing changes";
+            EXPECT_EQ(field->text(), c.typed) << "kept to be corrected";
+            ASSERT_TRUE(view->alertBox());
+            EXPECT_EQ(view->alertBox()->text().toStdString(), std::string(row.label) + " was not changed");
+            EXPECT_EQ(view->alertBox()->informativeText().toStdString(),
+                      "\"" + std::string(c.typed) + "\" is not " + c.words +
+                          (std::string(c.words) == "a number"
+                               ? ". Enter a number, such as 2.5 or 3.1e-11, or press Cancel to keep the line as it was."
+                               : ". Enter such a number, or press Cancel to keep the line as it was."));
+            view->alertBox()->buttons().front()->click();
+            view->okButton()->click();
+            EXPECT_TRUE(view->isVisible()) << "OK keeps the sheet open to be corrected";
+            if (view->alertBox()) view->alertBox()->buttons().front()->click();
+            view->cancelButton()->click();
+        }
+    }
+    // OK after a refused negative area hands back nothing of it.
+    results.clear();
+    auto view = sheet(edited);
+    submit(view->areaField(), "-1");
+    ASSERT_TRUE(view->alertBox());
+    view->alertBox()->buttons().front()->click();
+    submit(view->areaField(), "3E0");
+    view->okButton()->click();
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0]);
+    EXPECT_EQ(results[0]->area, 3.0);
 }
 
 } // namespace

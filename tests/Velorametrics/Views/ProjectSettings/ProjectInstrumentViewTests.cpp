@@ -101,7 +101,7 @@ TEST_F(ProjectInstrumentPane, FieldsShowTheirUnitsAndEditsAreNamedUndoSteps) {
     // Text the formatter refuses leaves the value.
     const int steps = undo_.count();
     const double reference = entry(Instrument::user).referenceVoltage.value();
-    type(pane_->referenceVoltageField(), "1.5 V");
+    type(pane_->referenceVoltageField(), "1.5 kV");
     EXPECT_EQ(entry(Instrument::user).referenceVoltage.value(), reference);
     EXPECT_EQ(undo_.count(), steps);
 }
@@ -175,6 +175,42 @@ TEST_F(ProjectInstrumentPane, SetToDefaultsResetsTheSevenSpectrometerValuesOnly)
     EXPECT_EQ(project_->accelerationVoltage.value(), 2500);
     EXPECT_EQ(model_->reflectronVoltage.value(), reflectron);
     EXPECT_EQ(undo_.count(), steps) << "the button registers no undo step";
+}
+
+// Return in a field shown as it stands writes nothing, however the shown text rounds the value;
+// a voltage of 2.5 V is taken as typed.
+TEST_F(ProjectInstrumentPane, AFieldLeftAsShownWritesNothingAndVoltagesTakeDecimals) {
+    choose(pane_->instrumentPicker(), Instrument::user);
+    model_->spectrometerType.send(InstrumentType::reflectron);
+    model_->driftLength.send(0.61234);
+    model_->stretchParameter.send(1.4736e-7);
+    model_->detectorResponse.send(4.56789e-9);
+    model_->referenceVoltage.send(1234.56);
+    model_->accelerationVoltage.send(2500.4);
+    model_->reflectronVoltage.send(1000.6);
+    undo_.clear();
+    EXPECT_EQ(pane_->driftLengthField()->text(), "612 mm");
+    const auto stored = [&] {
+        const auto& user = entry(Instrument::user);
+        return std::vector<double>{user.driftLength.value(), user.stretchParameter, user.detectorResponse,
+                                   user.referenceVoltage.value(), project_->accelerationVoltage.value(),
+                                   project_->reflectronVoltage.value()};
+    };
+    const auto before = stored();
+    for (auto* field : {pane_->driftLengthField(), pane_->stretchField(), pane_->detectorResponseField(),
+                        pane_->referenceVoltageField(), pane_->accelerationVoltageField(),
+                        pane_->reflectronVoltageField()})
+        type(field, field->text());
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(undo_.count(), 0);
+
+    type(pane_->referenceVoltageField(), "2.5 V");
+    EXPECT_DOUBLE_EQ(entry(Instrument::user).referenceVoltage.value(), 2.5);
+    type(pane_->accelerationVoltageField(), "2500.5");
+    EXPECT_DOUBLE_EQ(project_->accelerationVoltage.value(), 2500.5);
+    EXPECT_TRUE(uiextensions::numberRefusal(pane_->accelerationVoltageField()).isEmpty());
+    type(pane_->reflectronVoltageField(), "10000000 V");
+    EXPECT_DOUBLE_EQ(project_->reflectronVoltage.value(), 1e7) << "the edge of the range";
 }
 
 } // namespace

@@ -10,10 +10,12 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "../QtTestApplication.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 #include "Velorametrics/Views/SpectrumPlot/ClusterFilterDialog.hpp"
 #include "Velorametrics/Views/SpectrumPlot/DynamicRangeDialog.hpp"
 #include "Velorametrics/Views/SpectrumPlot/MassResolutionSheet.hpp"
@@ -132,6 +134,18 @@ TEST(MassResolutionSheet, OkHandsBackTheDriftLengthOfTheEditedResolution) {
     EXPECT_NEAR(*results[1], 240e-9 / 7.2e-5 * std::sqrt(1000.0), 1e-12);
     EXPECT_FALSE(results[2]);
 
+    // No spectrometer has a resolution of 0 or less, nor one of 10³⁹: refused in words.
+    sheet = makeSheet();
+    for (const char* typed : {"-5", "0", "1e39"}) {
+        type(sheet->field(), typed);
+        EXPECT_EQ(sheet->field()->text(), "250") << typed;
+        EXPECT_EQ(uiextensions::numberRefusal(sheet->field()).toStdString(),
+                  "\u201C" + std::string(typed) + "\u201D is not a positive resolution of at most 10\u2079, so the "
+                  "value was kept.");
+    }
+    sheet->cancelButton()->click();
+    results.clear();
+
     MassResolutionSheet withoutHandler(MassResolutionViewModel::make(project), line, nullptr);
     withoutHandler.okButton()->click();
     EXPECT_EQ(withoutHandler.result(), QDialog::Accepted);
@@ -215,6 +229,9 @@ TEST(SpectrumEditorSheet, RefusesAnEmptyNameAndWhatIsNoSpeedWithAMessageAndKeeps
         {"Impact 7", "-0.5", "The speed was not changed",
          "\"-0.5\" is no impact speed: a grain hits the target at a speed of 0 km/s or more. Enter the impact speed "
          "in km/s, such as 12.5."},
+        {"Impact 7", "1e39", "The speed was not changed",
+         "\"1e39\" is no impact speed: no grain is as fast as light, 299792.458 km/s. Enter the impact speed in "
+         "km/s, such as 12.5."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
