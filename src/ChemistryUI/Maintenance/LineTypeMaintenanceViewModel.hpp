@@ -81,6 +81,12 @@ public:
     std::vector<chemistry::ClusterType> clusterTypes;
     /// Sent where a change has no published field of its own (main isotopologue decisions).
     platform::PassthroughSubject<std::monostate> objectWillChange;
+    /// Runs a write that comes after the command or the opening that asked for it (a slice of
+    /// updateTypes(), the main isotopologue decisions of loadRows(), verifyIsotopologues() once
+    /// its check is done). The window puts each on its road of writes, on which a write that
+    /// finds the database busy with another connection's write is handed back, waits its turn
+    /// and runs again; the write runs only while the window is there. Without a window, at once.
+    std::function<void(std::function<void()>)> writeLater = [](const std::function<void()>& write) { write(); };
 
     /// The question asked before selected types are deleted; the window shows it and answers
     /// "Delete" with deleteTypes(). None while nothing is asked.
