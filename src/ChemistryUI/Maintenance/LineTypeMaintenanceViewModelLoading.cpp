@@ -120,7 +120,7 @@ void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(st
         }
         void writeDecisions() {
             try {
-                WriteBatch::perform(*database, "the main isotopologue flags of the line types", [this] {
+                WriteBatch::perform(*database, "the choice of main isotopologues", [this] {
                     for (const auto& [row, flag] : decisions) {
                         if (failure) return;
                         write(row, flag);

@@ -21,7 +21,7 @@ public:
     /// fails or commits by itself). What `writes` throws is passed on after the batch is
     /// committed. When the batch cannot be opened or committed, it is rolled back so that no
     /// transaction stays open, and a ReferenceDatabaseError is thrown that says in words that
-    /// `what` (such as "the main isotopologue flags") was not written, and why. A batch that
+    /// `what` (such as "the choice of main isotopologues") was not written, and why. A batch that
     /// finds the database busy on a window's road is handed back before anything is written
     /// (`WriteMustWait`).
     static void perform(const referencedatabase::ReferenceDatabase& database, const std::string& what,

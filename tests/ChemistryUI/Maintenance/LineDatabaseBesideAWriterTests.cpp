@@ -166,7 +166,7 @@ TEST_F(LineDatabaseBesideAWriterTest, OpenedBesideAWriterTheMainIsotopologueFlag
             const auto alert = takeAlert();
             EXPECT_NE(alert.find("Failed to find main isotope"), std::string::npos) << alert;
             EXPECT_NE(alert.find("busy with another write"), std::string::npos) << alert;
-            EXPECT_NE(alert.find("the main isotopologue flags of the line types was not written"), std::string::npos)
+            EXPECT_NE(alert.find("the choice of main isotopologues was not written"), std::string::npos)
                 << alert;
             EXPECT_EQ(dump(), before);
             for (const auto flag : shownFlags()) EXPECT_EQ(flag, LineTypeTableRow::MainIsotope::tbd);
