@@ -131,9 +131,10 @@ public:
     void ionTypeChanged(customunits::IonType value);
     /// Keeps the shown selected rows, else selects the first shown row, else nothing.
     void restrictSelectionToVisibleRows();
-    /// Writes every row's line type through updateInDatabase(), one row per turn of the main
-    /// queue, refreshing each row; the first failure stops it with one alert. The writes share
-    /// one savepoint, released at the end (the writes before a failure stay).
+    /// Writes every row's line type through updateInDatabase(), a slice of rows per turn of the
+    /// main queue, each slice one batch through `writeLater`, refreshing each row; the first
+    /// failure stops it with one alert, which says how many rows were updated before (those
+    /// writes stay).
     void updateTypes(Completion completion = {});
 
     // ---- Loading and main isotopologues -------------------------------------------------------
