@@ -1,5 +1,6 @@
 #include "ReferenceDatabase/Connection.hpp"
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -93,30 +94,88 @@ ConnectionPointer openConnection(const std::filesystem::path& path, bool readOnl
     }
 }
 
-std::optional<std::string> useWriteAheadLog(Connection& connection) {
+namespace {
+
+/// The path as an SQLite URI ("file:" and the path, its bytes other than letters, digits and
+/// "-._~/" percent-encoded, so that a "?" or "#" in a folder's name is no parameter).
+std::string fileURI(const std::filesystem::path& path) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (const unsigned char c : path.native()) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '/') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += digits[c >> 4];
+            uri += digits[c & 0xF];
+        }
+    }
+    return uri;
+}
+
+ConnectionPointer firstRead(ConnectionPointer connection) {
+    try {
+        connection->exec("SELECT count(*) FROM sqlite_master");
+    } catch (const SQLite::Exception& e) {
+        throw SQLiteResultError::from(e, std::nullopt, systemErrorOf(*connection));
+    }
+    return connection;
+}
+
+} // namespace
+
+ConnectionPointer openConnectionToRead(const std::filesystem::path& path) {
+    try {
+        return firstRead(openConnection(path, true, false));
+    } catch (const SQLiteResultError& error) {
+        // Only the index file of the write-ahead log, which cannot be made there, keeps SQLite
+        // from reading it (on a read-only medium it cannot be opened, in a folder without write
+        // permission it could not be written).
+        const int primary = error.code() & 0xFF;
+        if (primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY) throw;
+    }
+    try {
+        return firstRead(std::make_shared<Connection>(fileURI(std::filesystem::absolute(path)) + "?immutable=1",
+                                                      SQLite::OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX));
+    } catch (const SQLite::Exception& e) {
+        throw SQLiteResultError::from(e, std::nullopt);
+    }
+}
+
+namespace {
+
+/// Switches the journal mode to `mode` ("wal", "delete") at once: the switch needs the database to
+/// itself for a moment, and another connection on it now keeps the mode for this time rather than
+/// holding the caller up. None once the database keeps `mode`, else why not.
+std::optional<std::string> switchJournal(Connection& connection, const std::string& mode) {
     const ConnectionLock lock(connection);
     ::sqlite3* handle = connection.getHandle();
     try {
+        if (sqlite3_db_readonly(handle, "main") == 1) return "the database may only be read";
         const int timeout = connection.execAndGet("PRAGMA busy_timeout").getInt();
-        // The switch needs the database to itself for a moment: a reader now keeps the journal for
-        // this time rather than holding the caller up.
         sqlite3_busy_timeout(handle, 0);
-        std::string mode;
+        std::string kept;
         try {
-            mode = connection.execAndGet("PRAGMA journal_mode = WAL").getString();
+            kept = connection.execAndGet("PRAGMA journal_mode = " + mode).getString();
         } catch (...) {
             sqlite3_busy_timeout(handle, timeout);
             throw;
         }
         sqlite3_busy_timeout(handle, timeout);
-        if (mode == "wal") return std::nullopt;
+        if (kept == mode) return std::nullopt;
         if (sqlite3_db_readonly(handle, "main") == 1) return "the database may only be read";
-        return "the database keeps its journal mode " + mode;
+        return "the database keeps its journal mode " + kept;
     } catch (const SQLite::Exception& e) {
         const auto error = SQLiteResultError::from(e, std::nullopt, systemErrorOf(connection));
         return error.alertText();
     }
 }
+
+} // namespace
+
+std::optional<std::string> useWriteAheadLog(Connection& connection) { return switchJournal(connection, "wal"); }
+
+std::optional<std::string> useRollbackJournal(Connection& connection) { return switchJournal(connection, "delete"); }
 
 ConnectionLock::ConnectionLock(Connection& connection) : mutex_(sqlite3_db_mutex(connection.getHandle())) {
     sqlite3_mutex_enter(mutex_);

@@ -77,6 +77,13 @@ using ConnectionPointer = std::shared_ptr<Connection>;
 /// The connection is opened serialised, so that `ConnectionLock` can hold it.
 ConnectionPointer openConnection(const std::filesystem::path& path, bool readOnly = false, bool create = true);
 
+/// Opens an existing database file to be read only, for one that lies where it cannot be written
+/// (a folder without write permission, a read-only medium): as it is where SQLite can read it so
+/// (a rollback journal, or the log's files beside it), else as immutable (a database left in the
+/// write-ahead log, whose index file SQLite cannot make there; nothing can change it there). Its
+/// first read is made here: failures throw `SQLiteResultError`.
+ConnectionPointer openConnectionToRead(const std::filesystem::path& path);
+
 /// Holds a serialised connection's own (recursive) lock for its lifetime, so that a sequence of
 /// statements from one thread (a savepoint and what it covers, a statement and its rows) is not
 /// interleaved with another thread's use of the connection. Nests on one thread.

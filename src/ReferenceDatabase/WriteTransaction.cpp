@@ -281,6 +281,10 @@ ReferenceDatabaseError wordedWriteError(const ReferenceDatabaseError& error, con
         return ReferenceDatabaseError::unknown("The reference database is busy with another write (such as an update "
                                                "of the database), so " +
                                                what + " was not written. Nothing was changed; try again in a moment.");
+    if (error.kind() == ReferenceDatabaseError::Kind::sqliteError && (error.code() & 0xff) == SQLITE_READONLY)
+        return ReferenceDatabaseError::unknown("The reference database may only be read (it lies where the program "
+                                               "cannot write, such as a folder without write permission), so " +
+                                               what + " was not written. Nothing was changed.");
     if (error.kind() != ReferenceDatabaseError::Kind::sqliteError) return error;
     logger().error("A write of {} failed: {} (SQLite error {}{}{})", what, error.message(), error.code(),
                    error.statementSQL() ? ", in " : "", error.statementSQL().value_or(""));

@@ -7,6 +7,7 @@
 #include <QPointer>
 
 #include "ChemistryUI/Kit/Presentation.hpp"
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorDialog.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceTableModel.hpp"
 #include "Platform/Concurrency/Executor.hpp"
@@ -165,10 +166,29 @@ void LineTypeMaintenanceTableView::openEditor(int row) {
     if (found) editors().editType(found->lineType());
 }
 
+namespace {
+
+/// Every entry's command on the road of the window's writes: one that finds the database busy
+/// with another connection's write waits its turn, the window disabled, and runs again.
+void onTheRoad(std::vector<MaintenanceMenuEntry>& entries, QWidget* from) {
+    QPointer<QWidget> view(from);
+    for (auto& entry : entries) {
+        onTheRoad(entry.items, from);
+        if (!entry.action) continue;
+        entry.action = [view, action = std::move(entry.action)] {
+            if (view) writeFrom(view, action);
+        };
+    }
+}
+
+} // namespace
+
 std::vector<MaintenanceMenuEntry> LineTypeMaintenanceTableView::rowMenu(std::optional<int> row) {
     LineTypeRowPointer clicked;
     if (row && *row >= 0 && *row < int(tableModel_->shownRows().size())) clicked = tableModel_->shownRows()[std::size_t(*row)];
-    return maintenanceMenu(*model_, clicked, editors());
+    auto entries = maintenanceMenu(*model_, clicked, editors());
+    onTheRoad(entries, this);
+    return entries;
 }
 
 QMenu* LineTypeMaintenanceTableView::makeMenu(const std::vector<MaintenanceMenuEntry>& entries, QWidget* parent) const {

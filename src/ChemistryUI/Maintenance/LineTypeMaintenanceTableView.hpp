@@ -55,7 +55,8 @@ public:
     LineTypeMaintenanceTableModel* tableModel() const noexcept { return tableModel_; }
     /// Takes the view model's shown rows again and shows its selection.
     void refresh();
-    /// The row menu for the row at `row` of the shown rows (none: no clicked row).
+    /// The row menu for the row at `row` of the shown rows (none: no clicked row), each entry's
+    /// command on the road of the window's writes (`writeFrom`).
     std::vector<MaintenanceMenuEntry> rowMenu(std::optional<int> row);
     /// The row menu as a Qt menu, owned by the caller.
     QMenu* makeMenu(const std::vector<MaintenanceMenuEntry>& entries, QWidget* parent) const;

@@ -35,6 +35,18 @@ const std::vector<std::pair<const char*, IonType>>& polarityItems() {
     return items;
 }
 
+/// A write the model asks for after its command (a slice of Update Types, the loading's main
+/// isotopologue decisions), on the window's road. While another write of the window waits its
+/// turn, the road would start nothing: this one follows once that one has ended.
+void writeWhenFree(const QPointer<LineTypeMaintenanceView>& view, std::function<void()> write) {
+    if (!view) return;
+    if (isWriteWaiting(view)) {
+        QTimer::singleShot(50, view, [view, write = std::move(write)]() mutable { writeWhenFree(view, std::move(write)); });
+        return;
+    }
+    writeFrom(view, std::move(write));
+}
+
 } // namespace
 
 LineTypeMaintenanceView::LineTypeMaintenanceView(std::shared_ptr<referencedatabase::ReferenceDatabase> appDatabase,
@@ -96,6 +108,7 @@ LineTypeMaintenanceView::LineTypeMaintenanceView(std::shared_ptr<referencedataba
 
     QPointer<LineTypeMaintenanceView> self(this);
     const auto model = model_;
+    model_->writeLater = [self](std::function<void()> write) { writeWhenFree(self, std::move(write)); };
     connect(polarity_, qOverload<int>(&QComboBox::currentIndexChanged), this, [model](int index) {
         if (index >= 0 && std::size_t(index) < polarityItems().size())
             model->ionType.send(polarityItems()[std::size_t(index)].second);

@@ -216,20 +216,36 @@ void LineTypeMaintenanceViewModel::restrictSelectionToVisibleRows() {
 void LineTypeMaintenanceViewModel::updateTypes(Completion completion) {
     isProcessing.send(true);
     // The window shows its busy indicator before the first slice is written.
-    platform::mainQueue()->execute(
-        [self = shared_from_this(), completion = std::move(completion)] { self->updateRows(0, completion); });
+    platform::mainQueue()->execute([self = shared_from_this(), completion = std::move(completion)] {
+        self->writeLater([self, completion] { self->updateRows(0, completion); });
+    });
 }
 
 void LineTypeMaintenanceViewModel::updateRows(std::size_t index, Completion completion) {
     // A slice of rows per turn of the main queue, so the window repaints its busy indicator
-    // between slices; each slice is one batch of writes begun and ended in this call. The window
-    // takes no input meanwhile, so the rows keep their order and the index stays valid.
+    // between slices; each slice is one batch of writes begun and ended in this call, on the
+    // window's road: a slice that finds the database busy is handed back before it writes and
+    // runs again, from the same row, once its turn has come. The window takes no input
+    // meanwhile, so the rows keep their order and the index stays valid.
     constexpr std::size_t rowsPerTurn = 100;
     const auto current = rows.value();
+    const std::size_t first = index;
     const std::size_t end = std::min(current.size(), index + rowsPerTurn);
+    // The alert says how many rows were written before the failure: committed, they stay.
+    const auto failedAt = [&](const std::exception& error, std::size_t written) {
+        std::string message = platform::alertMessage(error);
+        if (written > 0)
+            message += " The first " + std::to_string(written) + " of the " + std::to_string(current.size()) +
+                       " line types were updated.";
+        log().error("Failed to update types in database!: {}", message);
+        alert.send(platform::Alert("Failed to update types in database!", std::move(message)));
+        presentAlert.send(true);
+    };
     bool failed = false;
     try {
-        WriteBatch::perform(*appDatabase, [&] {
+        const std::string what = "the update of line types " + std::to_string(first + 1) + " to " +
+                                 std::to_string(end) + " of " + std::to_string(current.size());
+        WriteBatch::perform(*appDatabase, what, [&] {
             for (; index < end; ++index) {
                 try {
                     // Recomputing the abundance is the program's repair: a row still as
@@ -237,19 +253,19 @@ void LineTypeMaintenanceViewModel::updateRows(std::size_t index, Completion comp
                     current[index]->update(
                         updateInDatabase(current[index]->lineType(), chemistry::LineTypeWriter::program));
                 } catch (const std::exception& error) {
-                    showAlert("Failed to update types in database!", error);
+                    failedAt(error, index);
                     failed = true;
                     return;
                 }
             }
         });
     } catch (const std::exception& error) {
-        showAlert("Failed to update types in database!", error);
+        if (!failed) failedAt(error, first);
         failed = true;
     }
     if (!failed && index < current.size()) {
         platform::mainQueue()->execute([self = shared_from_this(), index, completion = std::move(completion)] {
-            self->updateRows(index, completion);
+            self->writeLater([self, index, completion] { self->updateRows(index, completion); });
         });
         return;
     }

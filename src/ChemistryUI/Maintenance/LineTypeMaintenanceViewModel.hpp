@@ -81,6 +81,12 @@ public:
     std::vector<chemistry::ClusterType> clusterTypes;
     /// Sent where a change has no published field of its own (main isotopologue decisions).
     platform::PassthroughSubject<std::monostate> objectWillChange;
+    /// Runs a write that comes after the command or the opening that asked for it (a slice of
+    /// updateTypes(), the main isotopologue decisions of loadRows(), verifyIsotopologues() once
+    /// its check is done). The window puts each on its road of writes, on which a write that
+    /// finds the database busy with another connection's write is handed back, waits its turn
+    /// and runs again; the write runs only while the window is there. Without a window, at once.
+    std::function<void(std::function<void()>)> writeLater = [](const std::function<void()>& write) { write(); };
 
     /// The question asked before selected types are deleted; the window shows it and answers
     /// "Delete" with deleteTypes(). None while nothing is asked.
@@ -125,9 +131,10 @@ public:
     void ionTypeChanged(customunits::IonType value);
     /// Keeps the shown selected rows, else selects the first shown row, else nothing.
     void restrictSelectionToVisibleRows();
-    /// Writes every row's line type through updateInDatabase(), one row per turn of the main
-    /// queue, refreshing each row; the first failure stops it with one alert. The writes share
-    /// one savepoint, released at the end (the writes before a failure stay).
+    /// Writes every row's line type through updateInDatabase(), a slice of rows per turn of the
+    /// main queue, each slice one batch through `writeLater`, refreshing each row; the first
+    /// failure stops it with one alert, which says how many rows were updated before (those
+    /// writes stay).
     void updateTypes(Completion completion = {});
 
     // ---- Loading and main isotopologues -------------------------------------------------------

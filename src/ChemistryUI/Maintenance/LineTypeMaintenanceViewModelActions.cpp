@@ -20,6 +20,23 @@
 
 namespace chemistryui {
 
+namespace {
+
+/// The window's busy flag for the time of a command, cleared however the command ends: a write
+/// handed back to wait its turn clears it too (the window's road disables the window meanwhile).
+class Processing {
+public:
+    explicit Processing(platform::Published<bool>& flag) : flag_(flag) { flag_.send(true); }
+    ~Processing() { flag_.send(false); }
+    Processing(const Processing&) = delete;
+    Processing& operator=(const Processing&) = delete;
+
+private:
+    platform::Published<bool>& flag_;
+};
+
+} // namespace
+
 // ---- Labels -------------------------------------------------------------------------------------
 
 std::string LineTypeMaintenanceViewModel::selectionLabel(const std::string& single, const std::string& several) const {
@@ -47,8 +64,10 @@ template <typename Change> void LineTypeMaintenanceViewModel::changeSelectedRows
     const auto selected = selectedRows();
     if (selected.empty()) return;
     objectWillChange.send({});
+    const auto what = selected.size() == 1 ? "the change of " + selected.front()->formula()
+                                           : "the change of " + std::to_string(selected.size()) + " line types";
     try {
-        WriteBatch::perform(*appDatabase, [&] {
+        WriteBatch::perform(*appDatabase, what, [&] {
             for (const auto& row : selected) {
                 chemistry::LineType changed = row->lineType();
                 const std::string prefix = change(changed);
@@ -125,7 +144,7 @@ LineTypeRowPointer LineTypeMaintenanceViewModel::selectedRowOf(const std::option
 void LineTypeMaintenanceViewModel::recomputeMass(const std::optional<chemistry::LineType>& lineType) {
     const auto row = selectedRowOf(lineType);
     if (!row) return;
-    isProcessing.send(true);
+    const Processing processing(isProcessing);
     objectWillChange.send({});
     chemistry::LineType changed = row->lineType();
     try {
@@ -135,17 +154,15 @@ void LineTypeMaintenanceViewModel::recomputeMass(const std::optional<chemistry::
     } catch (const std::exception& error) { // a malformed group has no mass
         showAlert("Failed to save mass for " + changed.formula(), error);
     }
-    isProcessing.send(false);
 }
 
 void LineTypeMaintenanceViewModel::recomputeAbundance(const std::optional<chemistry::LineType>& lineType) {
     const auto row = selectedRowOf(lineType);
     if (!row) return;
-    isProcessing.send(true);
+    const Processing processing(isProcessing);
     objectWillChange.send({});
     // The write recomputes the abundance from the molecule.
     writeBack(*row, row->lineType(), "Failed to save mass for ");
-    isProcessing.send(false);
 }
 
 void LineTypeMaintenanceViewModel::verifyIsotopologues(const std::optional<chemistry::LineType>& lineType,

@@ -100,9 +100,10 @@ void LineTypeMaintenanceViewModel::loadRows(Completion completion) {
 void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(std::exception_ptr)> completion) {
     // One child per row; their results are collected here on the main queue as they finish. The
     // first failure cancels the children still running, later results are dropped. Once every
-    // child has ended, the decisions are written in one batch (begun and ended in that call) and
-    // the completion comes.
-    struct Group {
+    // child has ended, the decisions are written in one batch (begun and ended in that call) on
+    // the window's road, where a batch that finds the database busy waits its turn, and the
+    // completion comes.
+    struct Group : std::enable_shared_from_this<Group> {
         std::size_t remaining = 0;
         std::exception_ptr failure;
         std::vector<platform::Task<bool>> children;
@@ -115,14 +116,18 @@ void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(st
         }
         void ended() {
             if (--remaining != 0) return;
+            writeLater([self = shared_from_this()] { self->writeDecisions(); });
+        }
+        void writeDecisions() {
             try {
-                WriteBatch::perform(*database, [this] {
+                WriteBatch::perform(*database, "the choice of main isotopologues", [this] {
                     for (const auto& [row, flag] : decisions) {
                         if (failure) return;
                         write(row, flag);
                     }
                 });
-            } catch (...) {
+            } catch (const std::exception&) {
+                // A batch handed back to wait its turn (no std::exception) comes here again.
                 if (!failure) failure = std::current_exception();
             }
             if (completion) completion(failure);
@@ -145,6 +150,7 @@ void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(st
         }
 
         std::shared_ptr<referencedatabase::ReferenceDatabase> database;
+        std::function<void(std::function<void()>)> writeLater;
         std::vector<std::pair<LineTypeRowPointer, bool>> decisions;
     };
     const auto current = rows.value();
@@ -157,6 +163,7 @@ void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(st
     }
     const auto database = appDatabase;
     group->database = database;
+    group->writeLater = writeLater;
     const auto apply = [group](const LineTypeRowPointer& row, bool flag) {
         if (!group->failure) group->decisions.emplace_back(row, flag);
         group->ended();
@@ -196,13 +203,20 @@ void LineTypeMaintenanceViewModel::resetMainIsotopologue(const chemistry::LineTy
         } else {
             auto decided = lineType;
             decided.isMainIsotopologue = result.value();
-            try {
-                const auto written = self->updateInDatabase(decided, chemistry::LineTypeWriter::user,
-                                                            std::pair(lineType, row ? row->revision : 0));
-                if (row) row->update(written);
-            } catch (const std::exception& error) {
-                self->showAlert(title, error);
-            }
+            // On the window's road: a write handed back to wait its turn comes here again, the
+            // window busy until then.
+            self->writeLater([self, decided, lineType, row, title, completion] {
+                try {
+                    const auto written = self->updateInDatabase(decided, chemistry::LineTypeWriter::user,
+                                                                std::pair(lineType, row ? row->revision : 0));
+                    if (row) row->update(written);
+                } catch (const std::exception& error) {
+                    self->showAlert(title, error);
+                }
+                self->isProcessing.send(false);
+                if (completion) completion();
+            });
+            return;
         }
         self->isProcessing.send(false);
         if (completion) completion();

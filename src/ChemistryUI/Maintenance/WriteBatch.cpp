@@ -8,7 +8,8 @@
 
 namespace chemistryui {
 
-void WriteBatch::perform(const referencedatabase::ReferenceDatabase& database, const std::function<void()>& writes) {
+void WriteBatch::perform(const referencedatabase::ReferenceDatabase& database, const std::string& what,
+                         const std::function<void()>& writes) {
     referencedatabase::ConnectionPointer connection;
     try {
         connection = database.connection();
@@ -36,7 +37,10 @@ void WriteBatch::perform(const referencedatabase::ReferenceDatabase& database, c
     } catch (const referencedatabase::ReferenceDatabaseError& error) {
         // The writes' own failure is the one to report.
         if (failure) std::rethrow_exception(failure);
-        throw referencedatabase::wordedWriteError(error, "the changes");
+        throw referencedatabase::wordedWriteError(error, what);
+    } catch (referencedatabase::WriteMustWait& waits) {
+        if (waits.what.empty()) waits.what = what;
+        throw;
     }
     if (failure) std::rethrow_exception(failure);
 }

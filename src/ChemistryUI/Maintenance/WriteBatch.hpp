@@ -8,6 +8,7 @@
 // rolled back with it.
 
 #include <functional>
+#include <string>
 
 #include "ReferenceDatabase/ReferenceDatabase.hpp"
 
@@ -19,8 +20,12 @@ public:
     /// another connection writes. Without a connection the writes run on their own (each then
     /// fails or commits by itself). What `writes` throws is passed on after the batch is
     /// committed. When the batch cannot be opened or committed, it is rolled back so that no
-    /// transaction stays open, and a worded ReferenceDatabaseError is thrown.
-    static void perform(const referencedatabase::ReferenceDatabase& database, const std::function<void()>& writes);
+    /// transaction stays open, and a ReferenceDatabaseError is thrown that says in words that
+    /// `what` (such as "the choice of main isotopologues") was not written, and why. A batch that
+    /// finds the database busy on a window's road is handed back before anything is written
+    /// (`WriteMustWait`).
+    static void perform(const referencedatabase::ReferenceDatabase& database, const std::string& what,
+                        const std::function<void()>& writes);
 };
 
 } // namespace chemistryui

@@ -333,7 +333,8 @@ void SpectrumTemplateViewModel::saveTemplate() {
         // Observers read back what is stored, also after a failure.
         postDidChange();
         logger().error("Failed to save template: {}", platform::alertMessage(error));
-        alert.send(platform::Alert("Failed to save Template", std::nullopt));
+        // The refusal says why (the database busy, read-only, the template's name taken).
+        alert.send(platform::Alert("Failed to save Template", error));
         presentAlert.send(true);
     }
 }

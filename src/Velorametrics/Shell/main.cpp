@@ -506,10 +506,14 @@ int main(int argc, char** argv) {
     // Whether the start-up check came to its verdict: a check whose window went before (closed
     // during its load, say) saw no document window.
     bool checkEnded = false;
+    // A start that failed ends with 1 once its alert is read, also when the alert's box, the last
+    // window, closing ends the event loop with 0 first.
+    bool startFailed = false;
     // Documents read their catalogs from the reference database: they open once it is ready.
     auto startup = startApplication(appModel, StartupContext::standard());
     startup.onCompletion([&, commandLine](const platform::TaskResult<StartupOutcome>& result) {
         if (!result.succeeded() || result.value() == StartupOutcome::fatal) {
+            startFailed = true;
             // Later starts are told at once, not after waiting for a program that ends.
             programLock.announceNoChannel("its start-up failed");
             return;
@@ -592,9 +596,13 @@ int main(int argc, char** argv) {
         std::cout << std::flush;
         std::_Exit(1);
     }
+    // No work uses the reference database any longer: it goes back to its rollback journal, a
+    // single file that the next start opens also where it cannot write.
+    AppDatabase::shared()->leaveWriteAheadLog();
     // The plots of closed windows still waiting to be emptied use the application's windows and
     // style, which go with it.
     dataplot::render::deleteRetiredPlots();
+    if (startFailed && status == 0) return 1;
     if (commandLine.checkStartup && !checkEnded) {
         std::cout << "Start-up check: no document window opened.\n";
         return status != 0 ? status : 1;

@@ -252,7 +252,10 @@ TEST_F(SpectrumTemplateViewModelTest, SavingPostsTheNoticesAndAFailureKeepsTheCh
     EXPECT_TRUE(model->catalogDidChange.value());
     ASSERT_TRUE(model->alert.value());
     EXPECT_EQ(model->alert.value()->title, "Failed to save Template");
-    EXPECT_EQ(model->alert.value()->message, std::nullopt);
+    const auto why = model->alert.value()->message.value_or("");
+    EXPECT_NE(why.find("was not written"), std::string::npos) << "says why: " << why;
+    EXPECT_NE(why.find("refused"), std::string::npos) << why;
+    EXPECT_EQ(why.find("UPDATE"), std::string::npos) << "no SQL: " << why;
     EXPECT_TRUE(model->presentAlert.value());
     EXPECT_EQ(notices.names(), (std::vector<std::string>{"will", "did", "will", "did"})) << "did-change all the same";
     ASSERT_EQ(log.messages().size(), 1u);

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include "Chemistry/Database/Catalogs/CatalogMerge.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
@@ -739,12 +742,37 @@ bool AppDatabase::databaseExists() const {
     return url && fs::is_regular_file(*url, error);
 }
 
+namespace {
+
+/// Whether the program may write the file and the folder it lies in (where SQLite makes its
+/// journal, or the log and its index). A read-only medium answers no for everyone, the file
+/// modes for everyone but the superuser.
+bool writable(const fs::path& file) {
+    const auto folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    return ::access(file.c_str(), W_OK) == 0 && ::access(folder.c_str(), W_OK) == 0;
+}
+
+} // namespace
+
 void AppDatabase::connect(const std::optional<fs::path>& url) {
     databaseAvailable_.setWrappedValue(false);
     const auto path = url ? url : AppInfo::referenceDatabaseURL();
     if (!path) platform::fatalError("Reference database directory does not exist");
     referencedatabase::ConnectionPointer connection;
     try {
+        if (std::error_code error; !fs::is_regular_file(*path, error))
+            throw referencedatabase::SQLiteResultError("no database file", SQLITE_CANTOPEN, std::nullopt, ENOENT);
+        if (!writable(*path)) {
+            // A database the program cannot write is opened to be read: every write is then
+            // refused in words, and the windows show what it holds.
+            connection = referencedatabase::openConnectionToRead(*path);
+            sqlite3_busy_timeout(connection->getHandle(), 10'000);
+            database_.setWrappedValue(std::move(connection));
+            logger().notice("The reference database {} lies where the program cannot write: it is opened to be read only",
+                            path->string());
+            databaseAvailable_.setWrappedValue(true);
+            return;
+        }
         // No create flag: a missing file is no database to connect to.
         connection = referencedatabase::openConnection(*path, false, false);
         // The update writes through a connection of its own; a statement arriving while it
@@ -770,8 +798,16 @@ void AppDatabase::connect(const std::optional<fs::path>& url) {
     databaseAvailable_.setWrappedValue(true);
 }
 
+void AppDatabase::leaveWriteAheadLog() {
+    const auto connection = database();
+    if (!connection) return;
+    if (const auto kept = referencedatabase::useRollbackJournal(*connection))
+        logger().notice("The reference database keeps its write-ahead log: {}", *kept);
+}
+
 void AppDatabase::disconnect() {
     databaseAvailable_.setWrappedValue(false);
+    leaveWriteAheadLog();
     database_.setWrappedValue(nullptr);
 }
 

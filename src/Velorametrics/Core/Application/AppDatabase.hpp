@@ -44,11 +44,19 @@ public:
     bool databaseExists() const override;
     bool databaseAvailable() const override { return databaseAvailable_.wrappedValue(); }
 
-    /// Opens the database at `url` (none: the user's database) for reading and writing. An
-    /// existing file only: a missing or unreadable file, or one that is no SQLite database,
+    /// Opens the database at `url` (none: the user's database) for reading and writing; the
+    /// user's database in SQLite's write-ahead log while the program uses it. A file that lies
+    /// where the program cannot write it (its folder or the file without write permission, a
+    /// read-only medium) is opened to be read only, and every write of it is refused, saying so.
+    /// An existing file only: a missing or unreadable file, or one that is no SQLite database,
     /// throws ReferenceDatabaseError::noDataBaseConnection and leaves the previous connection.
     void connect(const std::optional<std::filesystem::path>& url = std::nullopt);
-    /// Closes the connection (tests; the program keeps it for its whole run).
+    /// Puts the connected database back into its rollback journal, when no other program uses it
+    /// just now: the file alone is then the whole database, and it opens also where it cannot be
+    /// written. At a clean end of the program, the connection kept.
+    void leaveWriteAheadLog();
+    /// Closes the connection, the database back in its rollback journal (tests; the program keeps
+    /// it for its whole run).
     void disconnect();
 
     /// Brings the connected database to user version 33 step by step. Each step (its schema

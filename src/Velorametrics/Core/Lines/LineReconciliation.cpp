@@ -82,8 +82,8 @@ platform::UUID reconciledLineTypeID(const platform::UUID& id, std::string_view m
     std::optional<std::vector<chemistry::LineType>> found;
     try {
         found = chemistry::lineTypes(*database, carried->molecule, carried->ionType, carried->degreeOfIonisation);
-    } catch (const std::exception&) {
-        throw LineError::failedReferenceDbAccess();
+    } catch (const std::exception& error) {
+        throw LineError::failedReferenceDbAccess(error);
     }
     if (found && !found->empty()) {
         const auto& replacement = found->front();
@@ -94,8 +94,8 @@ platform::UUID reconciledLineTypeID(const platform::UUID& id, std::string_view m
     }
     try {
         chemistry::insertLineType(*database, *carried);
-    } catch (const std::exception&) {
-        throw LineError::failedReferenceDbAccess();
+    } catch (const std::exception& error) {
+        throw LineError::failedReferenceDbAccess(error);
     }
     resolution.noteStored(*carried);
     logger().notice("added type {} to reference database", carried->ionName());
@@ -128,8 +128,8 @@ std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemist
         if (const auto database = chemistry::LineType::appDatabase())
             readRevision = chemistry::lineTypeRevision(*database);
         existing = referenceDatabaseType(isotopologue);
-    } catch (const std::exception&) {
-        throw LineError::failedReferenceDbAccess();
+    } catch (const std::exception& error) {
+        throw LineError::failedReferenceDbAccess(error);
     }
     if (existing) {
         // A stored isotopologue of a cluster ion that was kept without the cluster ion (as earlier
@@ -141,8 +141,8 @@ std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemist
                 const auto database = chemistry::LineType::appDatabase();
                 if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
                 chemistry::writeClusterIon(*database, *existing, readRevision);
-            } catch (const std::exception&) {
-                throw LineError::failedReferenceDbAccess();
+            } catch (const std::exception& error) {
+                throw LineError::failedReferenceDbAccess(error);
             }
             logger().debug("gave {} the cluster ion of {}", existing->formula(), parent->formula());
         }
@@ -157,8 +157,8 @@ std::optional<chemistry::LineType> Line::referenceIsotopologueType(const chemist
         const auto database = chemistry::LineType::appDatabase();
         if (!database) throw referencedatabase::ReferenceDatabaseError::noDataBaseConnection();
         chemistry::saveLineType(*database, added, chemistry::LineTypeWriter::program);
-    } catch (const std::exception&) {
-        throw LineError::failedReferenceDbAccess();
+    } catch (const std::exception& error) {
+        throw LineError::failedReferenceDbAccess(error);
     }
     logger().debug("added new type: {}", added.formula());
     return added;

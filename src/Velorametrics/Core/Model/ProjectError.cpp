@@ -40,6 +40,12 @@ LineError::LineError(Kind kind, std::string feature)
 LineError LineError::notImplemented(std::string feature) { return LineError(Kind::notImplemented, std::move(feature)); }
 LineError LineError::failedReferenceDbAccess() { return LineError(Kind::failedReferenceDbAccess, {}); }
 
+LineError LineError::failedReferenceDbAccess(const std::exception& why) {
+    LineError error(Kind::failedReferenceDbAccess, {});
+    error.setDescription(std::string(error.what()) + " " + platform::alertMessage(why));
+    return error;
+}
+
 } // namespace velorametrics
 
 std::span<const platform::EnumerationCase<velorametrics::ProjectError::ErrorType>>

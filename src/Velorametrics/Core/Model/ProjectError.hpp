@@ -65,6 +65,9 @@ public:
     static LineError notImplemented(std::string feature);
     /// "Failed to access reference DB."
     static LineError failedReferenceDbAccess();
+    /// The same, followed by why the database failed (its refusal in words, such as another
+    /// program writing it just now).
+    static LineError failedReferenceDbAccess(const std::exception& why);
 
     Kind kind() const noexcept { return kind_; }
     /// The feature text of `notImplemented`; empty otherwise.

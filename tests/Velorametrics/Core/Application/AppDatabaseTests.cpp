@@ -135,6 +135,42 @@ TEST(Connecting, OnlyExistingDatabaseFilesAreOpened) {
     EXPECT_FALSE(database->databaseAvailable());
 }
 
+// The user's database logs ahead while the program uses it and goes back to its rollback journal
+// at the end, a single file again; another program on it at that moment keeps the log for now.
+TEST(Connecting, TheUsersDatabaseLogsAheadOnlyWhileConnected) {
+    testing::TemporaryApplication app;
+    AppInfo::setup(app.preferences);
+    ReferenceFile file(app.userDatabase(), 33);
+    const auto journal = [&] {
+        const auto look = referencedatabase::openConnection(file.path, true, false);
+        return textOf(*look, "PRAGMA journal_mode");
+    };
+    const auto beside = [&](const char* suffix) { return std::filesystem::exists(file.path.string() + suffix); };
+    for (const bool otherReads : {false, true}) {
+        SCOPED_TRACE(otherReads ? "another program has it open" : "alone");
+        auto database = std::make_shared<AppDatabase>();
+        database->connect();
+        EXPECT_EQ(textOf(*database->database(), "PRAGMA journal_mode"), "wal");
+        referencedatabase::execute(*database->database(), "PRAGMA user_version = 33");
+        referencedatabase::ConnectionPointer other;
+        if (otherReads) {
+            other = referencedatabase::openConnection(file.path, false, false);
+            textOf(*other, "SELECT count(*) FROM \"LineType\"");
+        }
+        database->disconnect();
+        if (otherReads) {
+            EXPECT_TRUE(beside("-wal")) << "kept for the other";
+            other.reset();
+            EXPECT_EQ(journal(), "wal");
+            // The next clean end of the program's use puts it back.
+            database->connect();
+            database->disconnect();
+        }
+        EXPECT_EQ(journal(), "delete");
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) EXPECT_FALSE(beside(suffix)) << suffix;
+    }
+}
+
 TEST(Installing, TheUsersDatabaseIsNeverReplacedAndExportsAreConsistentCopies) {
     testing::TemporaryApplication app;
     auto database = std::make_shared<AppDatabase>();

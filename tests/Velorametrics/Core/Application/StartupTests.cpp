@@ -1,7 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
 #include "AppFixtures.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeLibraryTable.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
+#include "Platform/Foundation/Alert.hpp"
 #include "LogCapture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
@@ -154,6 +165,139 @@ TEST_F(Startup, AnUnreadableDatabaseEndsInAFatalAlert) {
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].messageText, "Failed to migrate the database to the latest version");
     EXPECT_EQ(alerts[0].informativeText, "No connection to reference data base");
+    EXPECT_EQ(terminations, 1);
+}
+
+/// The folder made one the program cannot write while this lives. The superuser writes whatever
+/// the file modes say: there the folder is bound read-only, in a mount namespace of the test's own
+/// (`inRunThatChecks`), so that no other program sees it.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(fs::path folder) : folder_(std::move(folder)) {
+        if (::geteuid() != 0) {
+            fs::permissions(folder_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                            fs::perm_options::remove);
+            chmodded_ = true;
+            return;
+        }
+        if (::mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            why_ = std::string("the folder cannot be bound: ") + std::strerror(errno);
+            return;
+        }
+        bound_ = true;
+        if (::mount(nullptr, folder_.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+            why_ = std::string("the folder cannot be bound read-only: ") + std::strerror(errno);
+    }
+    ~ReadOnlyFolder() {
+        if (chmodded_) fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::add);
+        if (bound_) ::umount2(folder_.c_str(), MNT_DETACH);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    /// Why the folder could not be made read-only; empty when it is.
+    const std::string& failure() const noexcept { return why_; }
+
+    /// As the superuser, outside a mount namespace of the test's own: runs the current test again
+    /// in one (by unshare), reports its outcome and answers false (this run checks nothing), with
+    /// why the test is skipped in `skipped` where it was, or no namespace can be made. True in the
+    /// run that checks.
+    static bool inRunThatChecks(std::string& skipped) {
+        if (::geteuid() != 0 || std::getenv("VELO_TEST_PRIVATE_MOUNTS")) return true;
+        if (std::system("unshare -m --propagation private true >/dev/null 2>&1") != 0) {
+            skipped = "as the superuser, whom file modes do not stop, the folder is bound read-only in a mount "
+                      "namespace of its own, and unshare -m fails here";
+            return false;
+        }
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string command = "VELO_TEST_PRIVATE_MOUNTS=1 unshare -m --propagation private '" +
+                                    fs::read_symlink("/proc/self/exe").string() + "' --gtest_filter='" +
+                                    test->test_suite_name() + "." + test->name() + "' 2>&1";
+        std::string output;
+        const int status = [&] {
+            FILE* run = ::popen(command.c_str(), "r");
+            if (!run) return -1;
+            char buffer[4096];
+            while (const auto read = std::fread(buffer, 1, sizeof buffer, run)) output.append(buffer, read);
+            return ::pclose(run);
+        }();
+        EXPECT_EQ(status, 0) << output;
+        if (output.find("[  SKIPPED ] 1 test") != std::string::npos) skipped = output;
+        return false;
+    }
+
+private:
+    fs::path folder_;
+    bool chmodded_ = false;
+    bool bound_ = false;
+    std::string why_;
+};
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A reference folder the program cannot write: a database left in the write-ahead log (as earlier
+// builds left it) or in its rollback journal opens to be read, each write of it is refused in
+// words and nothing of the file changes; one that would need writing to be opened (its layout
+// older) ends the start in the fatal alert.
+TEST_F(Startup, AReferenceFolderTheProgramCannotWriteOpensToBeReadAndRefusesWritesInWords) {
+    if (std::string skipped; !ReadOnlyFolder::inRunThatChecks(skipped)) {
+        if (!skipped.empty()) GTEST_SKIP() << skipped;
+        return;
+    }
+    installCurrentDatabase();
+    app.preferences.setLastVersion(AppInfo::buildNumber());
+    // A first start where it can write sets the database up.
+    ASSERT_EQ(start(), StartupOutcome::ready);
+    database->disconnect();
+    const auto folder = app.userDatabase().parent_path();
+    for (const std::string journal : {"wal", "delete"}) {
+        SCOPED_TRACE(journal);
+        {
+            const auto connection = referencedatabase::openConnection(app.userDatabase(), false, false);
+            ASSERT_EQ(testing::textOf(*connection, "PRAGMA journal_mode = " + journal), journal);
+        }
+        const auto before = bytesOf(app.userDatabase());
+        database = std::make_shared<AppDatabase>();
+        {
+            const ReadOnlyFolder readOnly(folder);
+            if (!readOnly.failure().empty()) GTEST_SKIP() << readOnly.failure();
+            EXPECT_EQ(start(), StartupOutcome::ready);
+            for (const auto& alert : alerts) ADD_FAILURE() << alert.messageText << ": " << alert.informativeText;
+            ASSERT_TRUE(database->databaseAvailable());
+            const auto types = chemistry::allLineTypes(*database);
+            ASSERT_TRUE(types && !types->empty()) << "what it holds is read";
+            auto changed = types->front();
+            changed.note = "changed where nothing may change";
+            try {
+                chemistry::saveLineType(*database, changed);
+                ADD_FAILURE() << "written";
+            } catch (const referencedatabase::ReferenceDatabaseError& error) {
+                const auto words = platform::alertMessage(error);
+                EXPECT_NE(words.find("may only be read"), std::string::npos) << words;
+                EXPECT_NE(words.find("was not written"), std::string::npos) << words;
+                EXPECT_EQ(words.find("SQLite"), std::string::npos) << words;
+            }
+            database->disconnect();
+        }
+        EXPECT_EQ(bytesOf(app.userDatabase()), before) << "nothing of the file changed";
+        std::vector<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(folder)) beside.push_back(entry.path().filename().string());
+        EXPECT_EQ(beside, std::vector<std::string>{"reference.sqlite"}) << "no journal, log or index was made";
+    }
+
+    // A database whose layout is older cannot be opened without writing: the start ends in the
+    // fatal alert, which says why.
+    fs::remove(app.userDatabase());
+    testing::ReferenceFile older(app.userDatabase(), 32);
+    database = std::make_shared<AppDatabase>();
+    const ReadOnlyFolder readOnly(folder);
+    EXPECT_EQ(start(), StartupOutcome::fatal);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].messageText, "Failed to migrate the database to the latest version");
+    EXPECT_NE(alerts[0].informativeText.find("may only be read"), std::string::npos) << alerts[0].informativeText;
     EXPECT_EQ(terminations, 1);
 }
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "Platform/Foundation/Alert.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/ProjectStatus.hpp"
 
@@ -42,6 +43,12 @@ TEST(LineError, Texts) {
     EXPECT_STREQ(LineError::notImplemented("ShapeModel FS").what(), "Feature not implemented yet: ShapeModel FS");
     EXPECT_STREQ(LineError::failedReferenceDbAccess().what(), "Failed to access reference DB.");
     EXPECT_EQ(platform::alertMessage(LineError::failedReferenceDbAccess()), "Failed to access reference DB.");
+    // With the database's refusal: why, in its words.
+    const auto busy = referencedatabase::ReferenceDatabaseError::unknown(
+        "The reference database is busy with another write (such as an update of the database), so the line type "
+        "¹³C was not written. Nothing was changed; try again in a moment.");
+    EXPECT_EQ(platform::alertMessage(LineError::failedReferenceDbAccess(busy)),
+              "Failed to access reference DB. " + platform::alertMessage(busy));
 }
 
 } // namespace
