@@ -1,9 +1,11 @@
 #include "UIExtensions/TypedFileName.hpp"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include "Platform/Foundation/PresentationQueue.hpp"
@@ -65,7 +67,17 @@ void tellNoSuchFile(QWidget* parent, const QFileInfo& file) {
 
 class FileToReadDialog final : public QFileDialog {
 public:
-    FileToReadDialog(QWidget* parent, const QString& title) : QFileDialog(parent, title) {}
+    FileToReadDialog(QWidget* parent, const QString& title) : QFileDialog(parent, title) {
+        // Qt greys Open for a name with quotes unless the names it reads in them exist: the name
+        // as typed decides, after Qt's own look at the text.
+        if (auto* field = nameField(*this))
+            connect(field, &QLineEdit::textChanged, this, [this] {
+                const auto typed = quotedTypedName(*this);
+                auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                if (auto* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr; open && typed)
+                    open->setEnabled(QFileInfo::exists(*typed));
+            });
+    }
 
     void accept() override {
         anchorTypedName(*this);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 
 #include <filesystem>
@@ -241,7 +244,20 @@ TEST_F(SaveFileDialog, ANameWithQuotesIsWrittenAsTyped) {
 // there is none, and the dialog stays for another name.
 TEST_F(SaveFileDialog, AnOpenDialogReadsANameWithQuotesAsTyped) {
     folder_.write("Sample \"A\".csv", "old");
-    Robot robot({inFolder(), Robot::type("Sample \"B\".csv"), Robot::answer("OK"), Robot::type("Sample \"A\".csv")});
+    // Open stays pressable for the name as typed: Qt alone would grey it, finding no "A".
+    const Robot::Step openPressable = [](QWidget* modal, Robot&) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) return false;
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        field->setText("Sample \"A\".csv");
+        EXPECT_TRUE(buttons->button(QDialogButtonBox::Open)->isEnabled());
+        field->setText("Sample \"B\".csv");
+        EXPECT_FALSE(buttons->button(QDialogButtonBox::Open)->isEnabled());
+        return true;
+    };
+    Robot robot({inFolder(), openPressable, Robot::type("Sample \"B\".csv"), Robot::answer("OK"),
+                 Robot::type("Sample \"A\".csv")});
     robot.expectEnded(chooseFileToRead(nullptr, QStringLiteral("Open"), QStringLiteral("CSV (*.csv)")),
                       folder_.path / "Sample \"A\".csv",
                       {QStringLiteral("There is no file \u201cSample \"B\".csv\u201d.")});
