@@ -63,6 +63,12 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Close && !runs() && ending_) {
+            // Closed between its last dialog's return and the close that waited for it: this
+            // close is that one, and may ask what it asks.
+            ending_ = false;
+            closeAsked_ = false;
+        }
         if (watched != window_ || !runs()) return QObject::eventFilter(watched, event);
         switch (event->type()) {
         case QEvent::Close:
