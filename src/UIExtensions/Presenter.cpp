@@ -13,6 +13,7 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "UIExtensions/ButtonTheme.hpp"
 #include "UIExtensions/SheetBase.hpp"
+#include "UIExtensions/WindowDialogs.hpp"
 
 namespace uiextensions {
 
@@ -156,6 +157,18 @@ void Presenter::show(const std::optional<platform::PresentationRequest>& request
     // The request on show was withdrawn (or answered elsewhere): its box or sheet closes.
     if (shown_) closeShown();
     if (!request || !window_) return;
+    if (runsDialog(window_)) {
+        // One question at a time: the request shows once the dialog that waits over the window
+        // (a file dialog, a question asked at once) has returned, or ended with the window.
+        if (!waitingForDialogs_) {
+            waitingForDialogs_ = true;
+            afterDialogs(window_, this, [this] {
+                waitingForDialogs_ = false;
+                show(queue_->current.value());
+            });
+        }
+        return;
+    }
     shown_ = request;
     if (request->kind == platform::PresentationRequest::Kind::sheet) {
         const auto* maker = std::any_cast<SheetMaker>(&request->content);
@@ -277,7 +290,7 @@ std::optional<std::size_t> askNow(const platform::PresentationRequest& request, 
             if (buttonIndex(*box, button) == defaultButton)
                 if (auto* push = qobject_cast<QPushButton*>(button)) box->setDefaultButton(push);
     }
-    box->exec();
+    runDialog(*box);
     const auto index = buttonIndex(*box, box->clickedButton());
     delete box;
     return index;

@@ -2,7 +2,8 @@
 
 // Shows a window's presentation queue: each alert or confirmation as a window-modal QMessageBox
 // with the request's title, message and buttons, each sheet as the window-modal dialog its
-// registered factory makes; the next request opens once the shown one has closed. The answer
+// registered factory makes; the next request opens once the shown one has closed, and none while
+// a dialog waits over the window in an event loop of its own (WindowDialogs.hpp). The answer
 // (button chosen, sheet result) goes back to the queue.
 //
 //     auto queue = std::make_shared<platform::PresentationQueue>();
@@ -88,6 +89,8 @@ private:
     QPointer<QDialog> sheet_;
     std::vector<QAbstractButton*> buttons_;
     bool windowPresenter_;
+    /// A request waits for a dialog over the window to return.
+    bool waitingForDialogs_ = false;
     platform::Cancellable subscription_;
 };
 

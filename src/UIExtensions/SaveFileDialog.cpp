@@ -13,6 +13,7 @@
 #include "UIExtensions/FileDialogState.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/TypedFileName.hpp"
+#include "UIExtensions/WindowDialogs.hpp"
 
 namespace uiextensions {
 
@@ -41,7 +42,11 @@ bool namesNoFile(const QString& chosen, const std::string& extension) {
     return std::all_of(base.begin(), base.end(), [](QChar c) { return c == QLatin1Char('.'); });
 }
 
-bool confirmReplacing(QWidget* parent, const std::filesystem::path& file) {
+namespace {
+
+/// Whether the user said to replace `file`; none when the question ended unanswered (its window
+/// closing, a quit).
+std::optional<bool> askReplacing(QWidget* parent, const std::filesystem::path& file) {
     using Role = platform::ConfirmationButton::Role;
     const QFileInfo info(qtPath(file));
     platform::PresentationRequest request;
@@ -56,7 +61,15 @@ bool confirmReplacing(QWidget* parent, const std::filesystem::path& file) {
                         .toStdString()};
     request.buttons = {{QObject::tr("Replace").toStdString(), Role::destructive},
                        {QObject::tr("Cancel").toStdString(), Role::cancel}};
-    return askNow(request, parent, 1) == 0u;
+    const auto answer = askNow(request, parent, 1);
+    if (!answer) return std::nullopt;
+    return *answer == 0u;
+}
+
+} // namespace
+
+bool confirmReplacing(QWidget* parent, const std::filesystem::path& file) {
+    return askReplacing(parent, file).value_or(false);
 }
 
 namespace {
@@ -83,17 +96,35 @@ public:
 
     void accept() override {
         anchorTypedName(*this);
-        const QStringList files = selectedFiles();
+        chosen_ = quotedTypedName(*this);
+        const QStringList files = chosen_ ? QStringList{*chosen_} : selectedFiles();
         if (!files.isEmpty() && !QFileInfo(files.front()).isDir() && namesNoFile(files.front(), extension_)) {
+            chosen_.reset();
             // Told once the accepting has returned, from the dialog's own loop.
             QTimer::singleShot(0, this, [this] { tellNoFileName(this, extension_); });
+            return;
+        }
+        if (chosen_) {
+            // Qt would read the quotes as a list of names and write another file: the name is
+            // taken as typed here. A folder of that name is opened, as the dialog does.
+            if (const QFileInfo folder(*chosen_); folder.isDir()) {
+                chosen_.reset();
+                setDirectory(folder.absoluteFilePath());
+                if (auto* field = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) field->clear();
+                return;
+            }
+            QDialog::accept();
             return;
         }
         QFileDialog::accept();
     }
 
+    /// The name chosen, once accepted.
+    std::optional<QString> chosen() const { return chosenFile(*this, chosen_); }
+
 private:
     std::string extension_;
+    std::optional<QString> chosen_;
 };
 
 } // namespace
@@ -120,10 +151,11 @@ std::optional<std::filesystem::path> chooseFileToWrite(QWidget* parent, const Sa
             field->setText(name);
         else
             dialog.selectFile(name);
-        const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+        const bool accepted = runDialog(dialog) == QDialog::Accepted;
         keepFileDialogState(dialog);
-        if (!accepted) return std::nullopt;
-        const QString selected = dialog.selectedFiles().front();
+        const auto typed = accepted ? dialog.chosen() : std::nullopt;
+        if (!typed) return std::nullopt;
+        const QString selected = *typed;
         // The platform's own dialog, where one is used, takes any name: it is asked again.
         if (!QFileInfo(selected).isDir() && namesNoFile(selected, kind.extension)) {
             tellNoFileName(parent, kind.extension);
@@ -142,7 +174,12 @@ std::optional<std::filesystem::path> chooseFileToWrite(QWidget* parent, const Sa
             name.clear();
             continue;
         }
-        if (!std::filesystem::exists(status) || confirmReplacing(parent, file)) return file;
+        if (!std::filesystem::exists(status)) return file;
+        // A question ended unanswered (its window closing, a quit) ends the choice: no dialog
+        // opens again.
+        const auto replace = askReplacing(parent, file);
+        if (!replace) return std::nullopt;
+        if (*replace) return file;
     }
 }
 

@@ -5,7 +5,8 @@
 // dialog becomes "precious.csv.pdf"), and the question whether to replace an existing file is
 // asked about that final name, by the program itself, so that what is asked about is what is
 // written. A name with no base of its own ("folder/", ".csv", "...") names no file: the dialog
-// stays open and says so. Cancelling the question opens the dialog again on the final name; cancelling the
+// stays open and says so. A name with a double quote is one name, as typed (`Sample "A"` writes
+// `Sample "A".csv`), not the list of names in quotes that Qt reads there. Cancelling the question opens the dialog again on the final name; cancelling the
 // dialog chooses nothing.
 //
 //     const auto file = uiextensions::chooseFileToWrite(

@@ -15,6 +15,7 @@
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/IconButtonStyle.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/WindowDialogs.hpp"
 #include "ZorvikUI/PasswordView.hpp"
 
 namespace zorvikui {
@@ -211,7 +212,7 @@ void ZorvikAccountsView::showContextMenu(const QPoint& position) {
     connect(menu.addAction("Sign In"), &QAction::triggered, this, [this, ids] { signIn(ids); });
     connect(menu.addAction("Verify"), &QAction::triggered, this, [this] { verify(); });
     connect(menu.addAction("Duplicate"), &QAction::triggered, this, [this, ids] { duplicate(ids); });
-    menu.exec(list_->viewport()->mapToGlobal(position));
+    uiextensions::runMenu(menu, list_->viewport()->mapToGlobal(position));
 }
 
 void ZorvikAccountsView::refreshList() {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSettings>
 
 #include <filesystem>
@@ -45,6 +48,15 @@ protected:
     std::optional<std::filesystem::path> choose(const SaveFileKind& kind) {
         return chooseFileToWrite(nullptr, kind, QStringLiteral("proposed"),
                                  QString::fromStdString(folder_.path.string()));
+    }
+
+    /// Takes the open dialog in front into the test's folder.
+    Robot::Step inFolder() const {
+        return [this](QWidget* modal, Robot&) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (dialog) dialog->setDirectory(QString::fromStdString(folder_.path.string()));
+            return dialog != nullptr;
+        };
     }
 
     testsupport::TemporaryFolder folder_;
@@ -184,14 +196,71 @@ TEST_F(SaveFileDialog, ANameBeginningWithAColonIsWrittenInTheFolderShown) {
 // An open dialog finds a file whose name begins with ":" in the folder it shows.
 TEST_F(SaveFileDialog, AnOpenDialogReadsANameBeginningWithAColonInTheFolderShown) {
     folder_.write(":run.csv", "old");
-    const Robot::Step inFolder = [this](QWidget* modal, Robot&) {
-        auto* dialog = qobject_cast<QFileDialog*>(modal);
-        if (dialog) dialog->setDirectory(QString::fromStdString(folder_.path.string()));
-        return dialog != nullptr;
-    };
-    Robot robot({inFolder, Robot::type(":run.csv")});
+    Robot robot({inFolder(), Robot::type(":run.csv")});
     robot.expectEnded(chooseFileToRead(nullptr, QStringLiteral("Open"), QStringLiteral("CSV (*.csv)")),
                       folder_.path / ":run.csv", {});
+}
+
+// Qt reads a name with a double quote as a list of names in quotes ("Sample \"A\"" as "A"): a
+// dialog for one file takes the whole name, as typed, in the folder shown, whether typed, proposed,
+// onto a file that exists, or naming a folder.
+TEST_F(SaveFileDialog, ANameWithQuotesIsWrittenAsTyped) {
+    folder_.write("keep \"x\".csv", "old");
+    std::filesystem::create_directory(folder_.path / "runs \"7\"");
+    const Robot::Step asProposed = [](QWidget* modal, Robot& robot) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog || !robot.hasListed(dialog)) return false;
+        static_cast<QDialog*>(dialog)->accept();
+        return true;
+    };
+    struct Case {
+        QString proposed;
+        std::vector<Robot::Step> steps;
+        std::filesystem::path written;
+        QStringList questions;
+    };
+    const std::vector<Case> cases{
+        {"proposed", {Robot::type("Sample \"A\"")}, "Sample \"A\".csv", {}},
+        {"proposed", {Robot::type("run \"7\" final")}, "run \"7\" final.csv", {}},
+        {"proposed", {Robot::type("12\" pipe!")}, "12\" pipe!.csv", {}},
+        {"proposed", {Robot::type("\"::report\"")}, "\"::report\".csv", {}},
+        {"proposed", {Robot::type(":\"x\"")}, ":\"x\".csv", {}},
+        {"proposed", {Robot::type("\"A\".csv")}, "\"A\".csv", {}},
+        {"proposed", {Robot::type("keep \"x\""), Robot::answer("Replace")}, "keep \"x\".csv",
+         {question("keep \"x\".csv")}},
+        {"proposed", {Robot::type("runs \"7\""), Robot::type("inside")}, "runs \"7\"/inside.csv", {}},
+        {"Sample \"B\".csv", {asProposed}, "Sample \"B\".csv", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written.string());
+        Robot robot(c.steps);
+        robot.expectEnded(chooseFileToWrite(nullptr, csv, c.proposed, QString::fromStdString(folder_.path.string())),
+                          folder_.path / c.written, c.questions);
+    }
+    EXPECT_EQ(contentOf(folder_.path / "keep \"x\".csv"), "old") << "nothing was written by choosing";
+}
+
+// An open dialog reads a name with quotes as typed too: the file of that name, or an alert that
+// there is none, and the dialog stays for another name.
+TEST_F(SaveFileDialog, AnOpenDialogReadsANameWithQuotesAsTyped) {
+    folder_.write("Sample \"A\".csv", "old");
+    // Open stays pressable for the name as typed: Qt alone would grey it, finding no "A".
+    const Robot::Step openPressable = [](QWidget* modal, Robot&) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        if (!dialog) return false;
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+        field->setText("Sample \"A\".csv");
+        EXPECT_TRUE(buttons->button(QDialogButtonBox::Open)->isEnabled());
+        field->setText("Sample \"B\".csv");
+        EXPECT_FALSE(buttons->button(QDialogButtonBox::Open)->isEnabled());
+        return true;
+    };
+    Robot robot({inFolder(), openPressable, Robot::type("Sample \"B\".csv"), Robot::answer("OK"),
+                 Robot::type("Sample \"A\".csv")});
+    robot.expectEnded(chooseFileToRead(nullptr, QStringLiteral("Open"), QStringLiteral("CSV (*.csv)")),
+                      folder_.path / "Sample \"A\".csv",
+                      {QStringLiteral("There is no file \u201cSample \"B\".csv\u201d.")});
 }
 
 TEST(SaveFileName, ANameWithNothingButDotsBeforeTheExtensionNamesNoFile) {

@@ -27,6 +27,7 @@
 #include "ChemistryUI/TemplateTypeEditor/TemplateTypeEditorDialog.hpp"
 #include "Platform/Coding/Enumeration.hpp"
 #include "UIExtensions/IconButtonStyle.hpp"
+#include "UIExtensions/WindowDialogs.hpp"
 #include "ChemistryUI/Kit/WaitingWrite.hpp"
 
 namespace chemistryui {
@@ -145,7 +146,7 @@ SpectrumTemplateDefinitionView::SpectrumTemplateDefinitionView(std::shared_ptr<S
         const auto id = rows_->idAt(list_->indexAt(at));
         QMenu menu(this);
         menu.addAction(tr("Edit"), this, [this, id] { edit(id); });
-        menu.exec(list_->viewport()->mapToGlobal(at));
+        uiextensions::runMenu(menu, list_->viewport()->mapToGlobal(at));
     });
     const auto command = [this](QKeySequence keys, auto action) {
         auto* shortcut = new QAction(list_);

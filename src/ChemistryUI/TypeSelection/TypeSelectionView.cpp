@@ -16,6 +16,7 @@
 #include "ChemistryUI/Kit/SearchField.hpp"
 #include "ChemistryUI/Kit/WaitingWrite.hpp"
 #include "UIExtensions/ButtonTheme.hpp"
+#include "UIExtensions/WindowDialogs.hpp"
 
 namespace chemistryui {
 
@@ -78,7 +79,7 @@ TypeSelectionView::TypeSelectionView(std::shared_ptr<TypeSelectionState> model, 
             model_->select(*id);
     });
     connect(table_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-        if (auto menu = contextMenu(); menu && !menu->isEmpty()) menu->exec(table_->viewport()->mapToGlobal(at));
+        if (auto menu = contextMenu(); menu && !menu->isEmpty()) uiextensions::runMenu(*menu, table_->viewport()->mapToGlobal(at));
     });
     QPointer<TypeSelectionView> self(this);
     subscriptions_.push_back(model_->search.sink([self](const std::string&) {

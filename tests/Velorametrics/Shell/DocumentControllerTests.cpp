@@ -11,6 +11,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
 #include <deque>
 #include <filesystem>
@@ -57,6 +59,7 @@
 #include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsNavigatorView.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
+#include "Velorametrics/Shell/TerminationSignals.hpp"
 
 namespace velorametrics {
 namespace {
@@ -110,6 +113,8 @@ public:
         expected_.push_back({"file", [](QDialog* dialog) { dialog->reject(); }});
     }
     bool done() const { return expected_.empty(); }
+    /// Dialogs named `name` are let be, whether they show or not (none: every dialog is expected).
+    void allow(const QString& name) { allowed_ = name; }
 
     /// Title and proposed file of each file dialog answered.
     std::vector<std::pair<QString, QString>> fileDialogs;
@@ -124,6 +129,7 @@ private:
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* dialog = qobject_cast<QDialog*>(widget);
             if (!dialog || !dialog->isVisible() || dialog->objectName() == "documentFileAlert") continue;
+            if (!allowed_.isEmpty() && dialog->objectName() == allowed_) continue;
             const QString name = qobject_cast<QFileDialog*>(dialog) ? QString("file") : dialog->objectName();
             if (expected_.empty() || expected_.front().name != name) {
                 ADD_FAILURE() << "unexpected dialog " << name.toStdString() << " \""
@@ -140,6 +146,7 @@ private:
 
     QTimer timer_;
     std::deque<Expectation> expected_;
+    QString allowed_;
 };
 
 /// Makes every write into `folder` fail: the folder is read-only, and for a user whom no
@@ -269,6 +276,18 @@ protected:
                     if (matches(action)) return action;
             }
         return nullptr;
+    }
+    /// A project file of 300 spectra whose 150th cannot be read: its own settings read, and its
+    /// load fails halfway.
+    fs::path damagedProjectFile(const std::string& name) {
+        const auto file = projectFile(name, 300);
+        auto bytes = readBytes(file);
+        const std::string spectrum = "\x5A" "Impact 150"; // its string's marker made one that does not exist
+        const auto at = bytes.find(spectrum);
+        EXPECT_NE(at, std::string::npos);
+        if (at != std::string::npos) bytes[at] = '\xF7';
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+        return file;
     }
     static std::string projectNameIn(const fs::path& file) { return VelorametricsDocument::read(file)->project->projectName; }
 
@@ -694,15 +713,7 @@ int shownMessageBoxes() {
 // without asking about the change made meanwhile (what is still queued behind that alert goes
 // with the window). The file stays as it was.
 TEST_F(DocumentControllerTest, ADamagedProjectIsNeverSavedAndShowsOneBoxAtATime) {
-    const auto file = projectFile("damaged.vlr", 300);
-    {
-        auto bytes = readBytes(file);
-        const std::string name = "\x5A" "Impact 150"; // its string's marker made one that does not exist
-        const auto at = bytes.find(name);
-        ASSERT_NE(at, std::string::npos);
-        bytes[at] = '\xF7';
-        std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-    }
+    const auto file = damagedProjectFile("damaged.vlr");
     const auto before = readBytes(file);
     const QPointer<QWidget> window = opened(file);
     ASSERT_TRUE(window);
@@ -754,6 +765,97 @@ TEST_F(DocumentControllerTest, ADamagedProjectIsNeverSavedAndShowsOneBoxAtATime)
         EXPECT_FALSE(text.contains("free some space")) << text.toStdString();
     }
     EXPECT_EQ(readBytes(file), before);
+}
+
+// A damaged project's window whose load fails while a dialog of its own waits in an event loop
+// (Save As, Open, the revert question): the alert of the opening does not stand beside the
+// dialog, the window is not deleted under the dialog's caller, and it closes once the dialog has
+// ended and the alert has gone. A quit or SIGTERM then ends the dialog as Cancel and the program's
+// loop with 0. The file stays as it was.
+TEST_F(DocumentControllerTest, ADamagedProjectsWindowClosesOnlyOnceItsDialogHasReturned) {
+    struct Dialog {
+        const char* name;
+        const char* shown; // as the responder names it
+        std::function<void(VelorametricsDocumentView*)> run;
+    };
+    const std::vector<Dialog> dialogs{
+        {"Save As", "file", [](VelorametricsDocumentView* window) { EXPECT_FALSE(controller(window).saveAs()); }},
+        {"Open", "file",
+         [](VelorametricsDocumentView* window) {
+             menuAction(window, "File", [](const QAction* action) { return action->text() == "Open..."; })->trigger();
+         }},
+        {"the revert question", "revertQuestion",
+         [](VelorametricsDocumentView* window) { EXPECT_FALSE(controller(window).revertToSaved()); }},
+    };
+    enum class End { cancel, quit, signal };
+    const auto alertQueued = [](VelorametricsDocumentView* window) {
+        const auto requests = window->presentations().requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const platform::PresentationRequest& r) { return r.name == "documentAlert"; });
+    };
+    int round = 0;
+    for (const auto& dialog : dialogs)
+        for (const End end : {End::cancel, End::quit, End::signal}) {
+            SCOPED_TRACE(std::string(dialog.name) + (end == End::cancel ? ", Cancel" : end == End::quit ? ", quit" : ", SIGTERM"));
+            const auto file = damagedProjectFile("damaged" + std::to_string(++round) + ".vlr");
+            const auto before = readBytes(file);
+            const QPointer<QWidget> window = opened(file);
+            ASSERT_TRUE(window);
+            auto* view = dynamic_cast<VelorametricsDocumentView*>(window.data());
+            rename(view, "Edited during the load"); // asked about by no close: the project cannot be saved
+            bool failedUnder = false;
+            QTimer resend;
+            QObject::connect(&resend, &QTimer::timeout, [] { std::raise(SIGTERM); });
+            responder->expect(dialog.shown, [&, end](QDialog* shown) {
+                // The load fails now, under the dialog.
+                testsupport::turnEventLoopUntil([&] {
+                    executor->runUntilIdle();
+                    return alertQueued(view);
+                });
+                failedUnder = alertQueued(view);
+                EXPECT_EQ(shownMessageBoxes(), qobject_cast<QMessageBox*>(shown) ? 1 : 0)
+                    << "the alert of the opening does not stand beside the dialog";
+                EXPECT_TRUE(window && window->isVisible());
+                if (end == End::cancel) {
+                    shown->reject();
+                } else if (end == End::quit) {
+                    quitProgram(windows);
+                } else {
+                    // Sent again until heard: a sanitizer's runtime may drop a signal before any handler.
+                    std::raise(SIGTERM);
+                    resend.start(100);
+                }
+            });
+            if (end == End::cancel) {
+                responder->expect("documentAlert", [&](QDialog* box) {
+                    EXPECT_EQ(shownMessageBoxes(), 1) << "the alert stands alone, once the dialog has ended";
+                    EXPECT_EQ(QApplication::activeModalWidget(), box);
+                    static_cast<QMessageBox*>(box)->buttons().front()->click();
+                });
+                dialog.run(view);
+                EXPECT_TRUE(window) << "the dialog's caller came back to its window";
+                testsupport::turnEventLoopUntil([&] {
+                    executor->runUntilIdle();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return window.isNull();
+                });
+            } else {
+                // What the quit finds on screen, the alert among it, it closes.
+                responder->allow("documentAlert");
+                TerminationSignals listener([this] { quitProgram(windows); });
+                QTimer::singleShot(0, [&] { dialog.run(view); });
+                QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+                EXPECT_EQ(QApplication::exec(), 0);
+                resend.stop();
+                responder->allow({});
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                executor->runUntilIdle();
+            }
+            EXPECT_TRUE(failedUnder);
+            EXPECT_TRUE(window.isNull()) << "closed and gone once its dialog had returned";
+            EXPECT_TRUE(responder->done());
+            EXPECT_EQ(readBytes(file), before);
+        }
 }
 
 TEST_F(DocumentControllerTest, ClosingAllWindowsWaitsForARunningSave) {

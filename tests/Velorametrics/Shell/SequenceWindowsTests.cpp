@@ -3,9 +3,13 @@
 #include <cmath>
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 
 #include "../Core/ModelFixtures.hpp"
 #include "../Core/ReferenceDatabaseFixture.hpp"
@@ -19,6 +23,7 @@
 #include "Velorametrics/Views/Statistics/LineAreaSpeedDependenceWindow.hpp"
 #include "Velorametrics/Views/Statistics/MoleculeSequenceWindow.hpp"
 #include "Velorametrics/Views/Statistics/MoleculeSpeedDependenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/SequencePDFServices.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
 
 namespace velorametrics {
@@ -104,6 +109,36 @@ TEST_F(SequenceWindowsTest, OpenedThroughTheStatisticsIntentOncePerLocator) {
     appModel.requestDismiss.send(document->project->id);
     settle();
     EXPECT_TRUE(windows.locatorWindows().empty());
+}
+
+// A statistics window whose project goes while its save dialog runs (the document window's load
+// failing, its close) is not deleted under the dialog's caller: the dialog ends as Cancel, and the
+// window closes once the dialog has returned.
+TEST_F(SequenceWindowsTest, AWindowWhoseProjectGoesUnderItsSaveDialogClosesOnceTheDialogHasReturned) {
+    open(document);
+    const VelorametricsAppScene scene(appModel, preferences, service,
+                                      {[this](std::string_view key) { windows.openWindow(key); },
+                                       [this](const WindowLocator& locator) { windows.openWindow(locator); }});
+    OpenStatisticsViewerIntent(StatisticsViewer::clusterSequence, document->project, spectrum).perform(service);
+    settle();
+    ASSERT_EQ(windows.locatorWindows().size(), 1u);
+    const QPointer<QWidget> window(windows.locatorWindows()[0]);
+    bool dismissed = false;
+    QTimer dismissing;
+    QObject::connect(&dismissing, &QTimer::timeout, [&] {
+        if (dismissed || !qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) return;
+        dismissed = true;
+        appModel.requestDismiss.send(document->project->id);
+    });
+    dismissing.start(5);
+    EXPECT_FALSE(PDFSaveDialog(window).choosePDFFile("S1 Water Sequence"));
+    EXPECT_TRUE(dismissed);
+    EXPECT_TRUE(window && window->isVisible()) << "the dialog's caller came back to its window";
+    for (int i = 0; i < 100 && window; ++i) {
+        QCoreApplication::processEvents();
+        settle();
+    }
+    EXPECT_TRUE(window.isNull());
 }
 
 TEST_F(SequenceWindowsTest, AClosedProjectFollowsTheCurrentDocumentAndClosesOnlyWithItsOwn) {

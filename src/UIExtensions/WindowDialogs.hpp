@@ -1,0 +1,48 @@
+#pragma once
+
+// A dialog, question or menu that waits in an event loop of its own (exec) holds the windows it
+// stands over: its parent's window and, in turn, the window that one stands over (a file dialog
+// over a sheet over a document window holds both). None of them closes or is deleted until the
+// dialog has returned to its caller, which still uses what lies on its stack. A close asked of
+// such a window meanwhile (its load failing, another window's end, a save that ends) ends the
+// dialogs over it as Cancel, starts no new one over it, and closes the window once the last of
+// them has returned; a deletion asked for meanwhile waits the same way. A window's presenter
+// shows its next alert or question once they have returned, so that one question stands at a
+// time.
+//
+//     const int result = uiextensions::runDialog(dialog);          // in place of dialog.exec()
+//     QAction* chosen = uiextensions::runMenu(menu, position);      // in place of menu.exec(position)
+//
+// Main thread only.
+
+#include <functional>
+
+class QAction;
+class QDialog;
+class QMenu;
+class QObject;
+class QPoint;
+class QWidget;
+
+namespace uiextensions {
+
+/// Runs `dialog` modal over its windows and gives its result; Rejected at once, nothing shown,
+/// while one of those windows is closing.
+int runDialog(QDialog& dialog);
+
+/// Runs `menu` at `position` over its windows and gives the action chosen; none at once, nothing
+/// shown, while one of those windows is closing.
+QAction* runMenu(QMenu& menu, const QPoint& position);
+
+/// Whether a dialog or menu runs over the window of `widget`.
+bool runsDialog(const QWidget* widget);
+
+/// Ends every dialog and menu that runs over the window of `widget` as Cancel (the innermost
+/// first); none starts over it until they have all returned.
+void endDialogs(QWidget* widget);
+
+/// Runs `then` once no dialog runs over the window of `widget` (at once when none does), unless
+/// `context` has gone by then.
+void afterDialogs(QWidget* widget, QObject* context, std::function<void()> then);
+
+} // namespace uiextensions
