@@ -32,10 +32,12 @@
 #include "ChemistryUI/CatalogSelection/CatalogCommandTexts.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogSelectionState.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
 namespace chemistryui {
 
@@ -163,7 +165,7 @@ public:
     }
 
     /// Stores a new catalog named "New" and picks it; the loaded catalog is saved first when it
-    /// has unsaved changes.
+    /// has unsaved changes, in the same write (both land, or neither).
     void newCatalog(const SaveAction& saveAction = {}) {
         addCatalog(saveAction, [this](const K&) {
             auto made = std::make_shared<K>();
@@ -223,6 +225,10 @@ public:
             log().notice(text(texts_.renamed, *newName, catalog_->uuid().uuidString()));
             catalogMapping_ = sortedList();
             objectWillChange.send({});
+        } catch (const referencedatabase::WriteMustWait&) {
+            // Handed back to be asked again: until then the catalog keeps the name it is stored under.
+            catalog_->setName(previous);
+            throw;
         } catch (const std::exception& error) {
             // Nothing was stored under the new name.
             catalog_->setName(previous);
@@ -290,25 +296,40 @@ private:
     /// pickers of it.
     template <typename Make> void addCatalog(const SaveAction& saveAction, Make make) {
         if (!catalog_) return;
-        if (catalogDidChange.value()) {
-            try {
-                saveCatalog(saveAction);
-            } catch (const std::exception& error) {
-                saveFailed(error);
-                return;
-            }
-        }
         const auto source = catalog_;
-        std::shared_ptr<K> made = make(*source);
-        made->setVersion(K::currentVersion);
-        made->setRevision(1);
+        const auto prepared = [&make, &source] {
+            std::shared_ptr<K> made = make(*source);
+            made->setVersion(K::currentVersion);
+            made->setRevision(1);
+            return made;
+        };
+        std::shared_ptr<K> made = prepared();
+        // The changed source is saved with the made catalog, in one write: both land, or neither
+        // (and the changes stay unsaved).
+        const bool saveFirst = catalogDidChange.value();
+        bool saved = false;
         std::optional<platform::Alert> leftOut;
         try {
-            requireWritten(made->save(std::nullopt, false), kindName(), made->name());
+            asOneWrite(chemistry::programDatabase(), "the catalog \"" + made->name() + "\"", [&] {
+                if (saveFirst) {
+                    saveCatalog(saveAction);
+                    saved = true;
+                    // A copy holds the source as just saved, under the name the write was asked with.
+                    const auto name = made->name();
+                    made = prepared();
+                    made->setName(name);
+                }
+                requireWritten(made->save(std::nullopt, false), kindName(), made->name());
+            });
             if constexpr (requires { made->leftOutOfSave(); }) leftOut = leftOutOfSaveAlert(kindName(), *made);
             log().notice(text(texts_.copied, source->name(), source->uuid().uuidString()));
             catalogMapping_ = sortedList();
         } catch (const std::exception& error) {
+            if (saved) catalogDidChange.send(true);
+            if (saveFirst && !saved) {
+                saveFailed(error);
+                return;
+            }
             log().error(text(texts_.copyFailed, made->name(), "", error.what()));
             alert.send(platform::Alert(text(texts_.copyFailedTitle, made->name()), error));
             return;
