@@ -29,6 +29,7 @@
 #include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogTableView.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogView.hpp"
 #include "ChemistryUI/Kit/WaitingWrite.hpp"
+#include "OtherWriter.hpp"
 #include "EventLoopWaits.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "PlatformQt/QtMainQueue.hpp"
@@ -42,32 +43,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// Another connection's write, held until `commit` or `rollBack`, and the program's executors (the
-/// main queue through Qt's event loop, workers of their own) for the time of a test.
+/// Another connection's write, held until `commit` or the end, and the program's executors.
 class OtherWriter {
 public:
-    explicit OtherWriter(const testsupport::FileDatabase& database)
-        : previous_(platform::installExecutors(
-              {std::make_shared<platformqt::QtMainQueue>(), std::make_shared<testsupport::ThreadExecutor>(2)})),
-          other_(referencedatabase::openConnection(*database.databaseURL(), false, false)) {
-        // The program's busy timeout: a write waits up to 10 s for its turn.
-        database.perform([](referencedatabase::Connection& c) { sqlite3_busy_timeout(c.getHandle(), 10'000); });
-        referencedatabase::execute(*other_, "BEGIN IMMEDIATE");
-    }
-    ~OtherWriter() {
-        if (open_) referencedatabase::execute(*other_, "ROLLBACK");
-        testsupport::turnEventLoopFor(30ms);
-        platform::installExecutors(previous_);
-    }
-    void commit() {
-        referencedatabase::execute(*other_, "COMMIT");
-        open_ = false;
-    }
+    explicit OtherWriter(const testsupport::FileDatabase& database) : writer_(database) {}
+    void commit() { writer_.commit(); }
 
 private:
-    platform::Executors previous_;
-    referencedatabase::ConnectionPointer other_;
-    bool open_ = true;
+    testing::ProgramExecutors executors_;
+    testing::OtherWriter writer_;
 };
 
 std::int64_t count(const testsupport::FileDatabase& database, const std::string& sql) {
@@ -77,11 +61,7 @@ std::int64_t count(const testsupport::FileDatabase& database, const std::string&
     });
 }
 
-QProgressDialog* noteOver(QWidget* window) {
-    for (auto* note : window->findChildren<QProgressDialog*>())
-        if (note->isVisible()) return note;
-    return nullptr;
-}
+using testing::noteOver;
 
 class ClusterCatalogWaitTest : public uiextensions::testing::WidgetTest, public testing::ClusterCatalogFixture {
 protected:

@@ -1,0 +1,85 @@
+#pragma once
+
+// The program's executors (the main queue through Qt's event loop, workers of their own) for the
+// time of a test, and another connection's write that holds the reference database, as an update
+// does, until it commits or rolls back.
+
+#include <sqlite3.h>
+
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QWidget>
+
+#include <chrono>
+#include <memory>
+
+#include "EventLoopWaits.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "PlatformQt/QtMainQueue.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseFixture.hpp"
+#include "ReferenceDatabase/Statement.hpp"
+#include "ThreadExecutor.hpp"
+
+namespace chemistryui::testing {
+
+class ProgramExecutors {
+public:
+    ProgramExecutors()
+        : previous_(platform::installExecutors(
+              {std::make_shared<platformqt::QtMainQueue>(), std::make_shared<testsupport::ThreadExecutor>(2)})) {}
+    ~ProgramExecutors() {
+        testsupport::turnEventLoopFor(std::chrono::milliseconds(30));
+        platform::installExecutors(previous_);
+    }
+    ProgramExecutors(const ProgramExecutors&) = delete;
+    ProgramExecutors& operator=(const ProgramExecutors&) = delete;
+
+private:
+    platform::Executors previous_;
+};
+
+class OtherWriter {
+public:
+    /// `busyTimeout`: how long the program's writes wait for their turn (the program's own is 10 s).
+    explicit OtherWriter(const testsupport::FileDatabase& database,
+                         std::chrono::milliseconds busyTimeout = std::chrono::seconds(10))
+        : other_(referencedatabase::openConnection(*database.databaseURL(), false, false)) {
+        database.perform([&](referencedatabase::Connection& c) {
+            sqlite3_busy_timeout(c.getHandle(), static_cast<int>(busyTimeout.count()));
+        });
+        referencedatabase::execute(*other_, "BEGIN IMMEDIATE");
+    }
+    ~OtherWriter() {
+        if (open_) referencedatabase::execute(*other_, "ROLLBACK");
+    }
+    OtherWriter(const OtherWriter&) = delete;
+    OtherWriter& operator=(const OtherWriter&) = delete;
+
+    void commit() {
+        if (!open_) return;
+        referencedatabase::execute(*other_, "COMMIT");
+        open_ = false;
+    }
+
+private:
+    referencedatabase::ConnectionPointer other_;
+    bool open_ = true;
+};
+
+/// The note over a window whose write waits, once it shows.
+inline QProgressDialog* noteOver(QWidget* window) {
+    for (auto* note : window->findChildren<QProgressDialog*>())
+        if (note->isVisible()) return note;
+    return nullptr;
+}
+
+/// The note's "Stop Waiting".
+inline QPushButton* stopWaitingButton(QWidget* window) {
+    auto* note = noteOver(window);
+    if (!note) return nullptr;
+    for (auto* button : note->findChildren<QPushButton*>())
+        if (button->text() == "Stop Waiting") return button;
+    return nullptr;
+}
+
+} // namespace chemistryui::testing
