@@ -2,7 +2,7 @@
 
 // The program's executors (the main queue through Qt's event loop, workers of their own) for the
 // time of a test, and another connection's write that holds the reference database, as an update
-// does, until it commits or rolls back.
+// does, until it commits or rolls back (or takes it when told, as one that comes and goes does).
 
 #include <sqlite3.h>
 
@@ -41,13 +41,26 @@ private:
 class OtherWriter {
 public:
     /// `busyTimeout`: how long the program's writes wait for their turn (the program's own is 10 s).
+    /// `holding`: whether it holds the database from the start (else from `take`).
     explicit OtherWriter(const testsupport::FileDatabase& database,
-                         std::chrono::milliseconds busyTimeout = std::chrono::seconds(10))
+                         std::chrono::milliseconds busyTimeout = std::chrono::seconds(10), bool holding = true)
         : other_(referencedatabase::openConnection(*database.databaseURL(), false, false)) {
         database.perform([&](referencedatabase::Connection& c) {
             sqlite3_busy_timeout(c.getHandle(), static_cast<int>(busyTimeout.count()));
         });
-        referencedatabase::execute(*other_, "BEGIN IMMEDIATE");
+        sqlite3_busy_timeout(other_->getHandle(), 0);
+        if (holding) referencedatabase::execute(*other_, "BEGIN IMMEDIATE");
+        open_ = holding;
+    }
+    /// Takes the database now, unless it holds it or another write does; whether it holds it.
+    bool take() {
+        if (open_) return true;
+        try {
+            referencedatabase::execute(*other_, "BEGIN IMMEDIATE");
+            open_ = true;
+        } catch (const std::exception&) {
+        }
+        return open_;
     }
     ~OtherWriter() {
         if (open_) referencedatabase::execute(*other_, "ROLLBACK");
@@ -55,6 +68,7 @@ public:
     OtherWriter(const OtherWriter&) = delete;
     OtherWriter& operator=(const OtherWriter&) = delete;
 
+    /// Writes what it holds (nothing), letting the database go.
     void commit() {
         if (!open_) return;
         referencedatabase::execute(*other_, "COMMIT");
@@ -63,7 +77,7 @@ public:
 
 private:
     referencedatabase::ConnectionPointer other_;
-    bool open_ = true;
+    bool open_ = false;
 };
 
 /// The note over a window whose write waits, once it shows.

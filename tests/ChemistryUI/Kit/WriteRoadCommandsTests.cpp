@@ -46,6 +46,7 @@
 #include "ChemistryUI/Target/TargetViewModel.hpp"
 #include "EventLoopWaits.hpp"
 #include "OtherWriter.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 #include "UIExtensions/WidgetTest.hpp"
 
@@ -271,7 +272,7 @@ Opened lineCatalogWindow(Stored& stored, std::function<void(LineCatalogViewModel
     return {[model, command] { command(*model); },
             [model] {
                 std::vector<std::string> rows;
-                for (const auto& r : model->rows()) rows.push_back(r.lineType.formula());
+                for (const auto& r : model->rows()) rows.push_back(r.lineType.formula() + " " + r.lineType.shortName);
                 return "picker " + listed(model->lineCatalogMapping) + "; held " + record(model->lineCatalog) +
                        "; title " + model->windowTitle.value() + "; rows " + joined(rows) +
                        (model->catalogDidChange.value() ? "; changed" : "");
@@ -632,7 +633,7 @@ std::string difference(const std::vector<std::string>& before, const std::vector
 
 // ---- The test ---------------------------------------------------------------------------------
 
-enum class Ending { refused, stopped, quit, askedAgain };
+enum class Ending { refused, stopped, quit, askedAgain, takenBetweenItsWrites };
 
 const char* named(Ending ending) {
     switch (ending) {
@@ -640,6 +641,7 @@ const char* named(Ending ending) {
     case Ending::stopped: return "stopped by the user";
     case Ending::quit: return "dropped by a quit";
     case Ending::askedAgain: return "asked again";
+    case Ending::takenBetweenItsWrites: return "another write takes the database once a write of it landed";
     }
     return "";
 }
@@ -676,6 +678,27 @@ protected:
         QApplication::processEvents();
         const auto before = Left{opened.state(), dump(*stored.db.database), ""};
         opened.quiet();
+        if (ending == Ending::takenBetweenItsWrites) {
+            // The other takes the database as soon as a write of the command has landed.
+            testing::OtherWriter other(*stored.db.database, 10s, false);
+            const auto token = platform::NotificationCenter::defaultCenter().addObserver(
+                "", [&other](const platform::Notification& notice) {
+                    if (notice.name.ends_with(".didChange")) other.take();
+                });
+            writeFrom(&window, opened.command);
+            ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !isWriteWaiting(&window); }, 15s));
+            other.commit();
+            // Whole, or not at all.
+            if (opened.state() == before.state) {
+                EXPECT_EQ(difference(before.database, dump(*stored.db.database)), "") << "nothing written";
+                EXPECT_NE(opened.words().find(GetParam().because), std::string::npos) << opened.words();
+            } else {
+                EXPECT_EQ(opened.state(), once.state) << "as one run leaves it";
+                EXPECT_EQ(difference(once.database, dump(*stored.db.database, true)), "") << "as one run writes it";
+                EXPECT_EQ(opened.words(), once.words);
+            }
+            return;
+        }
         {
             testing::OtherWriter other(*stored.db.database, ending == Ending::refused ? 150ms : 10s);
             writeFrom(&window, opened.command);
@@ -723,7 +746,8 @@ protected:
 TEST_P(WriteRoadCommandsTest, ACommandHandedBackChangesThingsOnceOrNotAtAll) {
     const auto once = runOnce();
     ASSERT_FALSE(HasFatalFailure());
-    for (const auto ending : {Ending::refused, Ending::stopped, Ending::quit, Ending::askedAgain}) {
+    for (const auto ending :
+         {Ending::refused, Ending::stopped, Ending::quit, Ending::askedAgain, Ending::takenBetweenItsWrites}) {
         run(ending, once);
         if (HasFatalFailure()) return;
     }
