@@ -1,6 +1,5 @@
 #include "Chemistry/Catalogs/CatalogRecord.hpp"
 
-#include <exception>
 #include <limits>
 
 #include "Chemistry/Catalogs/TypeCatalogError.hpp"
@@ -32,23 +31,8 @@ void CatalogRecord::copyRecord(const CatalogRecord& other) {
     setIsDefault(other.isDefault());
 }
 
-CatalogRecord::SaveStamp::SaveStamp(CatalogRecord& record)
-    : record_(record), version_(record.version()), revision_(record.revision()), lastSaved_(record.lastSaved()),
-      lastRevisedBy_(record.lastRevisedBy()), identifier_(record.identifier()), exceptions_(std::uncaught_exceptions()) {}
-
-CatalogRecord::SaveStamp::~SaveStamp() {
-    if (std::uncaught_exceptions() <= exceptions_) return;
-    record_.setVersion(version_);
-    record_.setRevision(revision_);
-    record_.setLastSaved(lastSaved_);
-    record_.setLastRevisedBy(lastRevisedBy_);
-    record_.setIdentifier(identifier_);
-}
-
-std::unique_ptr<CatalogRecord::SaveStamp> CatalogRecord::stampSave(float currentVersion,
-                                                                  const std::optional<std::string>& producer,
-                                                                  bool archive, bool newIdentifier,
-                                                                  std::string_view noun) {
+void CatalogRecord::stampSave(float currentVersion, const std::optional<std::string>& producer, bool archive,
+                              bool newIdentifier, std::string_view noun) {
     const auto current = revision();
     if (current == std::numeric_limits<std::int64_t>::max()) {
         const auto text =
@@ -56,13 +40,11 @@ std::unique_ptr<CatalogRecord::SaveStamp> CatalogRecord::stampSave(float current
         if (archive) throw TypeCatalogError::archiveError(text);
         throw TypeCatalogError::referenceDatabaseError(referencedatabase::ReferenceDatabaseError::unknown(text));
     }
-    auto stamp = std::make_unique<SaveStamp>(*this);
     setVersion(currentVersion);
     setRevision(current + 1);
     setLastSaved(platform::Date::now());
     setLastRevisedBy(producer.value_or(std::string()));
     if (newIdentifier && identifier().empty()) setIdentifier(newCatalogIdentifier());
-    return stamp;
 }
 
 void CatalogRecord::encodeRecord(platform::KeyedEncodingContainer& container, std::string_view uuidKey) const {

@@ -5,7 +5,6 @@
 // A kind holds its items beside these.
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,37 +54,15 @@ public:
     /// Gives the catalog a new random UUID; nothing else changes.
     void renewUUID() { setUUID(platform::UUID::random()); }
 
-    /// The stamp of a save under way (`stampSave`), taken back when the save fails (leaves by an
-    /// exception): a save refused, or handed back to be asked again once the database is free,
-    /// raises no revision, so that the one that lands raises it once.
-    class SaveStamp {
-    public:
-        explicit SaveStamp(CatalogRecord& record);
-        ~SaveStamp();
-        SaveStamp(const SaveStamp&) = delete;
-        SaveStamp& operator=(const SaveStamp&) = delete;
-
-    private:
-        CatalogRecord& record_;
-        float version_;
-        std::int64_t revision_;
-        platform::Date lastSaved_;
-        std::string lastRevisedBy_;
-        std::string identifier_;
-        int exceptions_;
-    };
-
 protected:
     /// Copies every metadata value of `other` except `source`.
     void copyRecord(const CatalogRecord& other);
     /// Stamps a save: the format version, revision + 1, now, the producer (empty when none) and,
     /// with `newIdentifier`, a new identifier when the catalog has none. A revision at the
     /// largest value cannot grow: TypeCatalogError (`archiveError` for an archive save, else
-    /// `referenceDatabaseError`) whose text calls the catalog by `noun`, nothing stamped. Kept
-    /// while the answer lives, unless the save fails meanwhile.
-    [[nodiscard]] std::unique_ptr<SaveStamp> stampSave(float currentVersion, const std::optional<std::string>& producer,
-                                                       bool archive, bool newIdentifier = true,
-                                                       std::string_view noun = "catalog");
+    /// `referenceDatabaseError`) whose text calls the catalog by `noun`, nothing stamped.
+    void stampSave(float currentVersion, const std::optional<std::string>& producer, bool archive,
+                   bool newIdentifier = true, std::string_view noun = "catalog");
     /// Writes the metadata that every kind's stored form holds: the UUID under `uuidKey`,
     /// "createdOn", "name", "version", "revision", "lastSaved", "lastRevisedBy", "privateAccess"
     /// and "isDefault". The identifier and the second name are the kind's to write.

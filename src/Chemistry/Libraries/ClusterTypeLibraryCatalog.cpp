@@ -169,7 +169,7 @@ std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::withIdentifier(const std
 bool ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
     // The default catalog is built from the built-in types on every load: there is nothing to write.
     if (uuid() == defaultLibraryUUID()) return false;
-    const auto stamp = stampSave(currentFormatVersion, producer, archive);
+    stampSave(currentFormatVersion, producer, archive);
     if (!archive) {
         log().info("Update cluster type library {} ({}) in data base", name(), uuid().uuidString());
         const auto database = appDatabase();

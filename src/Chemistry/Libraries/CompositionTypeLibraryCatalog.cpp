@@ -149,7 +149,7 @@ std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::withIdentifier(c
 // ---- Saving and deleting --------------------------------------------------------------------
 
 bool CompositionTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
-    const auto stamp = stampSave(currentVersion, producer, archive);
+    stampSave(currentVersion, producer, archive);
     if (!archive) {
         log().info(" Update composition types libraries {} ({}) in data base", name(), uuid().uuidString());
         const auto database = appDatabase();

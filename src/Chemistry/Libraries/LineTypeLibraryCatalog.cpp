@@ -195,7 +195,7 @@ bool LineTypeLibrary::save(const std::optional<std::string>& producer, bool arch
 bool LineTypeLibrary::save(const std::optional<std::string>& producer, bool archive,
                            const std::shared_ptr<referencedatabase::ReferenceDatabase>& database) {
     // The database keeps a catalog without identifier as it is; an archive file needs one.
-    const auto stamp = stampSave(currentVersion, producer, archive, archive);
+    stampSave(currentVersion, producer, archive, archive);
     if (!archive) {
         const bool written = static_cast<bool>(database);
         if (!written) {

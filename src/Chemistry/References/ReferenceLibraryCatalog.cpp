@@ -45,7 +45,7 @@ std::shared_ptr<ReferenceLibrary> ReferenceLibrary::withUUID(const std::optional
 
 bool ReferenceLibrary::updateInDatabase(const std::optional<std::string>& producer) {
     // The database keeps a library without identifier.
-    const auto stamp = stampSave(currentVersion, producer, false, false, "reference library");
+    stampSave(currentVersion, producer, false, false, "reference library");
     const auto d = appDatabase();
     if (!d) {
         log().warning("No reference database: reference library {} was not written", name());

@@ -143,7 +143,7 @@ std::shared_ptr<Target> Target::withTargetID(const std::string& targetID, bool a
 // ---- Saving and deleting ----------------------------------------------------------------------
 
 bool Target::save(const std::optional<std::string>& producer, bool archive) {
-    const auto stamp = stampSave(currentVersion, producer, archive);
+    stampSave(currentVersion, producer, archive);
     if (!archive) {
         const auto d = appDatabase();
         if (!d) {

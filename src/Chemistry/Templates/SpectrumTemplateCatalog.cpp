@@ -127,7 +127,7 @@ std::shared_ptr<SpectrumTemplate> SpectrumTemplate::fromArchiveName(const std::s
 // ---- Saving and deleting ----------------------------------------------------------------------
 
 bool SpectrumTemplate::save(const std::optional<std::string>& producer, bool archive) {
-    const auto stamp = stampSave(currentVersion, producer, archive);
+    stampSave(currentVersion, producer, archive);
     if (!archive) {
         const auto d = appDatabase();
         if (!d) {

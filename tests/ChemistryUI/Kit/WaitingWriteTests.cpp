@@ -120,6 +120,33 @@ TEST_F(ClusterCatalogWaitTest, ASaveWaitsThenLandsAndTheCloseAskedMeanwhileFollo
     EXPECT_EQ(chemistry::ClusterTypeLibrary::withUUID(ions->uuid(), chemistry::CatalogSource::dataBase)->catalogItems().size(), 2u);
 }
 
+// The window's own buttons after a Save that waited: off once it landed (nothing left to save),
+// on after a quit dropped it (the changes still unsaved).
+TEST_F(ClusterCatalogWaitTest, AfterAWaitedSaveTheSaveButtonIsAsTheWindowSetsIt) {
+    for (const bool lands : {true, false}) {
+        SCOPED_TRACE(lands ? "landed" : "dropped");
+        auto* view = open();
+        // Each time a member the catalog still lists.
+        view->model()->removeRow(lands ? waterH.uuid : ammoniaNa.uuid);
+        ASSERT_TRUE(view->saveButton()->isEnabled());
+        OtherWriter other(*db.database);
+        view->saveButton()->click();
+        ASSERT_TRUE(isWriteWaiting(view));
+        EXPECT_FALSE(view->saveButton()->isEnabled());
+        if (lands)
+            other.commit();
+        else
+            stopWaitingWrites("the program quits");
+        ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !isWriteWaiting(view); }, 5s));
+        EXPECT_EQ(view->saveButton()->isEnabled(), !lands);
+        EXPECT_EQ(view->closeButton()->isEnabled(), lands);
+        EXPECT_EQ(view->model()->catalogDidChange.value(), !lands);
+        view->model()->catalogDidChange.send(false);
+        view->close();
+        ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !window; }, 3s));
+    }
+}
+
 // Save in the close question during the wait: the window stays until the save lands, then goes.
 TEST_F(ClusterCatalogWaitTest, TheCloseQuestionsSaveWaitsAndTheWindowClosesOnceItLanded) {
     auto* view = open();

@@ -141,11 +141,11 @@ std::string said(const std::optional<platform::Alert>& alert) {
     return alert ? alert->title + " | " + alert->message.value_or("") : std::string();
 }
 
-/// The metadata of a held catalog that a save stamps or a command changes.
+/// The metadata of a held catalog that a command changes. (Each save attempt raises the revision
+/// it holds, and the stored revision is raised from the stored one: the dump shows that.)
 template <typename Catalog> std::string record(const std::shared_ptr<Catalog>& catalog) {
     if (!catalog) return "none";
-    return catalog->name() + " r" + std::to_string(catalog->revision()) + (catalog->privateAccess() ? " private" : "") +
-           (catalog->isDefault() ? " default" : "");
+    return catalog->name() + (catalog->privateAccess() ? " private" : "") + (catalog->isDefault() ? " default" : "");
 }
 
 // Cluster catalog window, on "Ions".
@@ -689,8 +689,8 @@ protected:
             ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !isWriteWaiting(&window); }, 15s));
             other.commit();
             // Whole, or not at all.
-            if (opened.state() == before.state) {
-                EXPECT_EQ(difference(before.database, dump(*stored.db.database)), "") << "nothing written";
+            if (difference(before.database, dump(*stored.db.database)).empty()) {
+                EXPECT_EQ(opened.state(), before.state) << "the window as it was";
                 EXPECT_NE(opened.words().find(GetParam().because), std::string::npos) << opened.words();
             } else {
                 EXPECT_EQ(opened.state(), once.state) << "as one run leaves it";
