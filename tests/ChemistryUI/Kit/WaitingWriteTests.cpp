@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <any>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "OtherWriter.hpp"
 #include "EventLoopWaits.hpp"
 #include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
 #include "PlatformQt/QtMainQueue.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 #include "ThreadExecutor.hpp"
@@ -235,6 +237,25 @@ TEST_F(CompositionCatalogWaitTest, AnEditDuringTheSavesWaitIsNotTakenAndTheWindo
     EXPECT_FALSE(view->model()->catalogDidChange.value()) << "shown as saved";
     EXPECT_FALSE(view->picker()->saveButton()->isEnabled());
     EXPECT_TRUE(panel.removeButton()->isEnabled() || !panel.list()->currentItem());
+    view->close();
+}
+
+// A close question's Save that a quit dropped during its wait leaves the window following what
+// other windows save of its catalog.
+TEST_F(CompositionCatalogWaitTest, AfterADroppedSaveTheWindowFollowsOtherWindowsSaves) {
+    auto* view = open();
+    {
+        OtherWriter other(*db.database);
+        writeFrom(view, [view] { view->model()->save(); });
+        ASSERT_TRUE(isWriteWaiting(view));
+        stopWaitingWrites("the program quits");
+    }
+    auto elsewhere = stored(*rocks);
+    elsewhere->setCatalogItems({ice, silicate});
+    ASSERT_TRUE(elsewhere->save(std::nullopt, false));
+    platform::NotificationCenter::defaultCenter().post(chemistry::CompositionTypeLibrary::didChangeNotification(),
+                                                       {{"UUID", std::any(elsewhere->uuid())}}, std::any(elsewhere));
+    EXPECT_EQ(names(*view->model()), (std::vector<std::string>{"Ice", "Silicate"}));
     view->close();
 }
 
