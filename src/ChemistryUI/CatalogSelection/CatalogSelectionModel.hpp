@@ -143,16 +143,8 @@ public:
         if (!catalog_) return;
         if (saveAction) saveAction(*catalog_);
         post(K::willChangeNotification());
-        const auto name = catalog_->name();
-        const auto uuid = catalog_->uuid().uuidString();
-        // A kind that lists types saves what the window changed onto the catalog as stored now,
-        // and tells which listed types it left out as deleted meanwhile.
-        requireWritten(catalog_->save(std::nullopt, false), kindName(), name);
-        post(K::didChangeNotification());
-        log().notice(text(texts_.saved, name, uuid));
-        catalogDidChange.send(false);
-        if constexpr (requires { catalog_->leftOutOfSave(); })
-            if (auto leftOut = leftOutOfSaveAlert(kindName(), *catalog_)) alert.send(std::move(*leftOut));
+        writeLoaded();
+        showSaved();
     }
 
     void save(const SaveAction& saveAction = {}) {
@@ -285,6 +277,19 @@ private:
         return list;
     }
 
+    /// The write of saveCatalog: a kind that lists types saves what the window changed onto the
+    /// catalog as stored now, and tells which listed types it left out as deleted meanwhile.
+    void writeLoaded() { requireWritten(catalog_->save(std::nullopt, false), kindName(), catalog_->name()); }
+
+    /// What follows the write of saveCatalog once it is committed.
+    void showSaved() {
+        post(K::didChangeNotification());
+        log().notice(text(texts_.saved, catalog_->name(), catalog_->uuid().uuidString()));
+        catalogDidChange.send(false);
+        if constexpr (requires { catalog_->leftOutOfSave(); })
+            if (auto leftOut = leftOutOfSaveAlert(kindName(), *catalog_)) alert.send(std::move(*leftOut));
+    }
+
     void saveFailed(const std::exception& error) {
         const auto name = catalog_->name();
         log().error(text(texts_.saveFailed, name, "", error.what()));
@@ -309,10 +314,15 @@ private:
         const bool saveFirst = catalogDidChange.value();
         bool saved = false;
         std::optional<platform::Alert> leftOut;
+        if (saveFirst) {
+            if (saveAction) saveAction(*catalog_);
+            post(K::willChangeNotification());
+        }
         try {
+            // Only the writes hold the database: what the windows hear follows the commit.
             asOneWrite(chemistry::programDatabase(), "the catalog \"" + made->name() + "\"", [&] {
                 if (saveFirst) {
-                    saveCatalog(saveAction);
+                    writeLoaded();
                     saved = true;
                     // A copy holds the source as just saved, under the name the write was asked with.
                     const auto name = made->name();
@@ -321,11 +331,12 @@ private:
                 }
                 requireWritten(made->save(std::nullopt, false), kindName(), made->name());
             });
+            if (saveFirst) showSaved();
             if constexpr (requires { made->leftOutOfSave(); }) leftOut = leftOutOfSaveAlert(kindName(), *made);
             log().notice(text(texts_.copied, source->name(), source->uuid().uuidString()));
             catalogMapping_ = sortedList();
         } catch (const std::exception& error) {
-            if (saved) catalogDidChange.send(true);
+            // Nothing of it stays written: the changes stay unsaved.
             if (saveFirst && !saved) {
                 saveFailed(error);
                 return;

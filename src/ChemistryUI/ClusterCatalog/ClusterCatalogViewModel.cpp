@@ -222,13 +222,25 @@ void ClusterCatalogViewModel::post(const std::string& name) const {
 
 void ClusterCatalogViewModel::save() {
     if (!clusterCatalog_) return;
+    prepareSave();
+    writeLoaded();
+    showSaved();
+}
+
+void ClusterCatalogViewModel::prepareSave() {
     std::vector<ClusterType> items;
     for (const auto& r : rows.value()) items.push_back(r->clusterType);
     clusterCatalog_->setCatalogItems(std::move(items));
     post(ClusterTypeLibrary::willChangeNotification());
+}
+
+void ClusterCatalogViewModel::writeLoaded() {
     // The save writes what this window changed onto the catalog as stored now.
     requireWritten(clusterCatalog_->save(std::nullopt, false), kindName, clusterCatalog_->name(),
                    isBuiltIn(*clusterCatalog_));
+}
+
+void ClusterCatalogViewModel::showSaved() {
     post(ClusterTypeLibrary::didChangeNotification());
     log().notice("Saved cluster catalog {} ({})", clusterCatalog_->name(), clusterCatalog_->uuid().uuidString());
     auto leftOut = leftOutOfSaveAlert(kindName, *clusterCatalog_);
@@ -307,10 +319,12 @@ void ClusterCatalogViewModel::addCatalog(const std::function<std::shared_ptr<Clu
     const bool saveFirst = clusterCatalog_ && catalogDidChange.value();
     std::optional<platform::Alert> leftOut;
     bool saved = false;
+    if (saveFirst) prepareSave();
     try {
+        // Only the writes hold the database: what the windows hear follows the commit.
         asOneWrite(database, "the catalog \"" + made->name() + "\"", [&] {
             if (saveFirst) {
-                save();
+                writeLoaded();
                 saved = true;
                 // A copy holds the catalog as just saved, under the name the write was asked with.
                 const auto name = made->name();
@@ -319,6 +333,7 @@ void ClusterCatalogViewModel::addCatalog(const std::function<std::shared_ptr<Clu
             }
             requireWritten(made->save(std::nullopt, false), kindName, made->name());
         });
+        if (saveFirst) showSaved();
         if (copied) {
             leftOut = leftOutOfSaveAlert(kindName, *made);
             log().notice("Copied cluster types library {} ({})", clusterCatalog_->name(),
@@ -329,8 +344,7 @@ void ClusterCatalogViewModel::addCatalog(const std::function<std::shared_ptr<Clu
         clusterCatalogMapping_ = clusterCatalogList();
         objectWillChange.send({});
     } catch (const std::exception& error) {
-        // Nothing of the command stays written: the catalog's changes are unsaved again.
-        if (saved) catalogDidChange.send(true);
+        // Nothing of the command stays written: the catalog's changes stay unsaved.
         if (saveFirst && !saved) {
             const auto name = clusterCatalog_->name();
             log().error("Failed to save cluster catalog {}: {}", name, error.what());

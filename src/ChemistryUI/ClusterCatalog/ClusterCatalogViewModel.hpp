@@ -169,6 +169,11 @@ public:
 private:
     /// New and Copy: stores what `make` makes (a new UUID and identifier, revision 1) and picks it.
     void addCatalog(const std::function<std::shared_ptr<chemistry::ClusterTypeLibrary>()>& make, bool copied);
+    /// The parts of save(): the rows into the catalog and will-change; the write; once it is
+    /// committed, did-change, the rows read anew and the flag cleared.
+    void prepareSave();
+    void writeLoaded();
+    void showSaved();
     /// After a save: the rows read anew from the stored catalog.
     void showSavedCatalog();
     /// The catalog's types as new rows, sorted, read at `revision`.

@@ -4,6 +4,8 @@
 #include <any>
 #include <exception>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "Chemistry/Catalogs/CatalogRecord.hpp"
 #include "Chemistry/Catalogs/CatalogSource.hpp"
@@ -337,10 +339,19 @@ std::shared_ptr<LineTypeLibrary> LineCatalogViewModel::catalogToSave() const {
 void LineCatalogViewModel::save() {
     if (!lineCatalog) return;
     post(LineTypeLibrary::willChangeNotification());
+    showSaved(writeChanges());
+}
+
+LineCatalogViewModel::Written LineCatalogViewModel::writeChanges() {
     const auto revision = database ? chemistry::lineTypeRevision(*database) : 0;
     const auto target = catalogToSave();
     requireWritten(target->save(std::nullopt, false, database), "line catalog", target->name());
-    lineCatalog = target;
+    return {target, revision};
+}
+
+void LineCatalogViewModel::showSaved(const Written& written) {
+    const auto revision = written.revision;
+    lineCatalog = written.catalog;
     post(LineTypeLibrary::didChangeNotification());
     lineCatalogLog().notice("Saved line catalog {} ({})", lineCatalog->name(), lineCatalog->uuid().uuidString());
     // The rows show the catalog as saved, with what others changed meanwhile.
@@ -407,19 +418,23 @@ void LineCatalogViewModel::addCatalog(const std::function<std::shared_ptr<LineTy
     // The changed catalog is saved with the new one, in one write: both land, or neither (and the
     // changes stay unsaved).
     const bool saveFirst = lineCatalog && catalogDidChange.value();
-    bool saved = false;
+    std::optional<Written> saved;
+    if (saveFirst) post(LineTypeLibrary::willChangeNotification());
     try {
+        // Only the writes hold the database: what the windows hear follows the commit.
         asOneWrite(database, "the catalog \"" + made->name() + "\"", [&] {
             if (saveFirst) {
-                save();
-                saved = true;
+                saved = writeChanges();
                 // A copy holds the catalog as just saved, under the name the write was asked with.
+                const auto held = std::exchange(lineCatalog, saved->catalog);
                 const auto name = made->name();
                 made = make();
                 made->setName(name);
+                lineCatalog = held;
             }
             requireWritten(made->save(std::nullopt, false, database), "line catalog", made->name());
         });
+        if (saved) showSaved(*saved);
         if (copied)
             lineCatalogLog().notice("Copied line types library {} ({})", lineCatalog->name(),
                                     lineCatalog->uuid().uuidString());
@@ -427,7 +442,7 @@ void LineCatalogViewModel::addCatalog(const std::function<std::shared_ptr<LineTy
             lineCatalogLog().notice("Created new line types library {} ({})", made->name(), made->uuid().uuidString());
         lineCatalogMapping = LineTypeLibrary::catalogList(archive, database);
     } catch (const std::exception& error) {
-        if (saved) catalogDidChange.send(true);
+        // Nothing of the command stays written: the changes stay unsaved.
         if (saveFirst && !saved) {
             lineCatalogLog().error("Failed to save line catalog {}: {}", lineCatalog->name(), platform::alertMessage(error));
             showAlert(platform::Alert("Failed to save line catalog " + lineCatalog->name(), error));

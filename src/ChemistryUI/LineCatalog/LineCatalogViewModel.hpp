@@ -14,6 +14,7 @@
 //     for (const auto* row : model->filteredRows()) ...
 //     model->saveCatalog();
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -212,6 +213,14 @@ private:
     LineCatalogViewModel(std::optional<platform::UUID> lineCatalogID, Database database, customunits::IonType ionType,
                          Options options);
     void subscribe();
+    /// A save's write: the catalog as written, and the line types' revision read before it.
+    struct Written {
+        std::shared_ptr<chemistry::LineTypeLibrary> catalog;
+        std::uint64_t revision;
+    };
+    /// The parts of save(): the write, and once it is committed, the rows of what was written.
+    Written writeChanges();
+    void showSaved(const Written& written);
     /// New and Copy: stores what `make` makes and opens it.
     void addCatalog(const std::function<std::shared_ptr<chemistry::LineTypeLibrary>()>& make, bool copied);
     void sortRows(const std::vector<Comparator>& order);

@@ -343,24 +343,6 @@ void SpectrumTemplateViewModel::saveTemplate() {
     }
 }
 
-bool SpectrumTemplateViewModel::storePendingChanges() {
-    if (!catalogDidChange.value()) return true;
-    copyRows(*spectrumTemplate);
-    post(SpectrumTemplate::willChangeNotification());
-    try {
-        requireWritten(spectrumTemplate->save(std::nullopt, archive), kindName, spectrumTemplate->name());
-        catalogDidChange.send(false);
-        postDidChange();
-        return true;
-    } catch (const std::exception& error) {
-        postDidChange();
-        const auto name = spectrumTemplate->name();
-        logger().error("Failed to save {} {}: {}", displayName, name, platform::alertMessage(error));
-        alert.send(platform::Alert("Failed to save " + displayName + " " + name, error));
-        return false;
-    }
-}
-
 void SpectrumTemplateViewModel::newTemplate() {
     if (!spectrumTemplate) return;
     addTemplate(
@@ -404,12 +386,22 @@ void SpectrumTemplateViewModel::addTemplate(const std::function<std::shared_ptr<
     // The changed template is saved with the new one, in one write: both land, or neither (and the
     // changes stay unsaved).
     const bool saveFirst = catalogDidChange.value();
-    bool saved = false;
+    if (saveFirst) {
+        copyRows(*spectrumTemplate);
+        post(SpectrumTemplate::willChangeNotification());
+    }
     try {
+        // Only the writes hold the database: what the windows hear follows the commit.
         asOneWrite(SpectrumTemplate::appDatabase(), "the template \"" + made->name() + "\"", [&] {
             if (saveFirst) {
-                if (!storePendingChanges()) throw PendingChangesRefused{};
-                saved = true;
+                try {
+                    requireWritten(spectrumTemplate->save(std::nullopt, archive), kindName, spectrumTemplate->name());
+                } catch (const std::exception& error) {
+                    const auto name = spectrumTemplate->name();
+                    logger().error("Failed to save {} {}: {}", displayName, name, platform::alertMessage(error));
+                    alert.send(platform::Alert("Failed to save " + displayName + " " + name, error));
+                    throw PendingChangesRefused{};
+                }
                 // A copy holds the template as just saved, under the name the write was asked with.
                 const auto name = made->name();
                 made = make();
@@ -417,14 +409,20 @@ void SpectrumTemplateViewModel::addTemplate(const std::function<std::shared_ptr<
             }
             requireWritten(made->save(std::nullopt, false), kindName, made->name());
         });
+        if (saveFirst) {
+            catalogDidChange.send(false);
+            postDidChange();
+        }
         logger().notice("Copied {} {} ({})", displayName, spectrumTemplate->name(), made->uuid().uuidString());
         templateMapping = sortedByName(SpectrumTemplate::catalogList(false));
         // What was made is shown as it is: in archive mode it is in the database, not the archive.
         showTemplate(made);
     } catch (const PendingChangesRefused&) {
-        // Said by the save.
+        // Said above; observers read back what is stored, also after a failure.
+        postDidChange();
     } catch (const std::exception& error) {
-        if (saved) catalogDidChange.send(true);
+        // Nothing of the command stays written: the changes stay unsaved.
+        if (saveFirst) postDidChange();
         logger().error("Failed to save copied {} {}: {}", displayName, made->name(), platform::alertMessage(error));
         alert.send(platform::Alert(failedTitle + displayName + " " + made->name(), error));
         presentAlert.send(true);

@@ -136,8 +136,6 @@ private:
     void observeChanges();
     void sortRows();
     void post(const std::string& name);
-    /// Stores the shown template's pending changes before new and copy; false after a failure.
-    bool storePendingChanges();
     /// New and Copy: stores what `make` makes and shows it; a refusal titled `failedTitle`.
     void addTemplate(const std::function<std::shared_ptr<chemistry::SpectrumTemplate>()>& make,
                      const std::string& failedTitle);
