@@ -32,10 +32,12 @@
 #include "ChemistryUI/CatalogSelection/CatalogCommandTexts.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogSelectionState.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
+#include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
 namespace chemistryui {
 
@@ -141,16 +143,8 @@ public:
         if (!catalog_) return;
         if (saveAction) saveAction(*catalog_);
         post(K::willChangeNotification());
-        const auto name = catalog_->name();
-        const auto uuid = catalog_->uuid().uuidString();
-        // A kind that lists types saves what the window changed onto the catalog as stored now,
-        // and tells which listed types it left out as deleted meanwhile.
-        requireWritten(catalog_->save(std::nullopt, false), kindName(), name);
-        post(K::didChangeNotification());
-        log().notice(text(texts_.saved, name, uuid));
-        catalogDidChange.send(false);
-        if constexpr (requires { catalog_->leftOutOfSave(); })
-            if (auto leftOut = leftOutOfSaveAlert(kindName(), *catalog_)) alert.send(std::move(*leftOut));
+        writeLoaded();
+        showSaved();
     }
 
     void save(const SaveAction& saveAction = {}) {
@@ -163,7 +157,7 @@ public:
     }
 
     /// Stores a new catalog named "New" and picks it; the loaded catalog is saved first when it
-    /// has unsaved changes.
+    /// has unsaved changes, in the same write (both land, or neither).
     void newCatalog(const SaveAction& saveAction = {}) {
         addCatalog(saveAction, [this](const K&) {
             auto made = std::make_shared<K>();
@@ -223,6 +217,10 @@ public:
             log().notice(text(texts_.renamed, *newName, catalog_->uuid().uuidString()));
             catalogMapping_ = sortedList();
             objectWillChange.send({});
+        } catch (const referencedatabase::WriteMustWait&) {
+            // Handed back to be asked again: until then the catalog keeps the name it is stored under.
+            catalog_->setName(previous);
+            throw;
         } catch (const std::exception& error) {
             // Nothing was stored under the new name.
             catalog_->setName(previous);
@@ -279,6 +277,19 @@ private:
         return list;
     }
 
+    /// The write of saveCatalog: a kind that lists types saves what the window changed onto the
+    /// catalog as stored now, and tells which listed types it left out as deleted meanwhile.
+    void writeLoaded() { requireWritten(catalog_->save(std::nullopt, false), kindName(), catalog_->name()); }
+
+    /// What follows the write of saveCatalog once it is committed.
+    void showSaved() {
+        post(K::didChangeNotification());
+        log().notice(text(texts_.saved, catalog_->name(), catalog_->uuid().uuidString()));
+        catalogDidChange.send(false);
+        if constexpr (requires { catalog_->leftOutOfSave(); })
+            if (auto leftOut = leftOutOfSaveAlert(kindName(), *catalog_)) alert.send(std::move(*leftOut));
+    }
+
     void saveFailed(const std::exception& error) {
         const auto name = catalog_->name();
         log().error(text(texts_.saveFailed, name, "", error.what()));
@@ -290,25 +301,46 @@ private:
     /// pickers of it.
     template <typename Make> void addCatalog(const SaveAction& saveAction, Make make) {
         if (!catalog_) return;
-        if (catalogDidChange.value()) {
-            try {
-                saveCatalog(saveAction);
-            } catch (const std::exception& error) {
-                saveFailed(error);
-                return;
-            }
-        }
         const auto source = catalog_;
-        std::shared_ptr<K> made = make(*source);
-        made->setVersion(K::currentVersion);
-        made->setRevision(1);
+        const auto prepared = [&make, &source] {
+            std::shared_ptr<K> made = make(*source);
+            made->setVersion(K::currentVersion);
+            made->setRevision(1);
+            return made;
+        };
+        std::shared_ptr<K> made = prepared();
+        // The changed source is saved with the made catalog, in one write: both land, or neither
+        // (and the changes stay unsaved).
+        const bool saveFirst = catalogDidChange.value();
+        bool saved = false;
         std::optional<platform::Alert> leftOut;
+        if (saveFirst) {
+            if (saveAction) saveAction(*catalog_);
+            post(K::willChangeNotification());
+        }
         try {
-            requireWritten(made->save(std::nullopt, false), kindName(), made->name());
+            // Only the writes hold the database: what the windows hear follows the commit.
+            asOneWrite(chemistry::programDatabase(), "the catalog \"" + made->name() + "\"", [&] {
+                if (saveFirst) {
+                    writeLoaded();
+                    saved = true;
+                    // A copy holds the source as just saved, under the name the write was asked with.
+                    const auto name = made->name();
+                    made = prepared();
+                    made->setName(name);
+                }
+                requireWritten(made->save(std::nullopt, false), kindName(), made->name());
+            });
+            if (saveFirst) showSaved();
             if constexpr (requires { made->leftOutOfSave(); }) leftOut = leftOutOfSaveAlert(kindName(), *made);
             log().notice(text(texts_.copied, source->name(), source->uuid().uuidString()));
             catalogMapping_ = sortedList();
         } catch (const std::exception& error) {
+            // Nothing of it stays written: the changes stay unsaved.
+            if (saveFirst && !saved) {
+                saveFailed(error);
+                return;
+            }
             log().error(text(texts_.copyFailed, made->name(), "", error.what()));
             alert.send(platform::Alert(text(texts_.copyFailedTitle, made->name()), error));
             return;

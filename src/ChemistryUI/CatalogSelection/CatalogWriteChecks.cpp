@@ -4,6 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
+
 namespace chemistryui {
 
 void requireWritten(bool written, std::string_view kind, std::string_view name, bool builtIn) {
@@ -62,6 +65,30 @@ std::optional<platform::Alert> leftOutOfSaveAlert(std::string_view kind, std::st
                                "Left out because they were deleted from the reference database since this window "
                                "read them: " +
                                list + "."));
+}
+
+void asOneWrite(const std::shared_ptr<referencedatabase::ReferenceDatabase>& database, const std::string& what,
+                const std::function<void()>& body) {
+    // Without a connection the writes say so themselves.
+    const auto held = database ? database->database() : nullptr;
+    if (!held) {
+        body();
+        return;
+    }
+    // Not through `write`, which would turn the writes' own failures (a catalog's refusal) into
+    // database errors: only the transaction's begin and commit are this one's to put in words.
+    const referencedatabase::ConnectionLock lock(*held);
+    try {
+        referencedatabase::inWriteTransaction(*held, body);
+    } catch (referencedatabase::WriteMustWait& waits) {
+        if (waits.what.empty()) waits.what = what;
+        throw;
+    } catch (const referencedatabase::ReferenceDatabaseError&) {
+        throw;
+    } catch (const referencedatabase::SQLiteResultError&) {
+        throw referencedatabase::wordedWriteError(referencedatabase::ReferenceDatabaseError::from(std::current_exception()),
+                                                  what);
+    }
 }
 
 } // namespace chemistryui

@@ -6,6 +6,8 @@
 // window's alert, and a name that another listed catalog has is refused before anything is
 // written.
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -15,6 +17,7 @@
 #include "Chemistry/Catalogs/CatalogLists.hpp"
 #include "Platform/Foundation/Alert.hpp"
 #include "Platform/Foundation/UUID.hpp"
+#include "ReferenceDatabase/ReferenceDatabase.hpp"
 
 namespace chemistryui {
 
@@ -48,6 +51,13 @@ std::string copyName(const chemistry::CatalogList& list, const std::string& sour
 /// database since the window read them (none when it left out nothing). `kind` as above.
 std::optional<platform::Alert> leftOutOfSaveAlert(std::string_view kind, std::string_view name,
                                                   const std::vector<std::string>& typeNames);
+
+/// Runs `body`, a command's several writes (a save of the changed catalog, then its copy), as one
+/// write transaction of `database`, the writes savepoints of it: they land together or not at all.
+/// A database busy with another connection's write hands the whole back (or refuses it, in words
+/// naming `what`) before any of them is written. Without a connection, `body` runs as it is.
+void asOneWrite(const std::shared_ptr<referencedatabase::ReferenceDatabase>& database, const std::string& what,
+                const std::function<void()>& body);
 
 /// The alert of the catalog's last save, with its left-out types' names.
 template <typename Catalog>

@@ -222,13 +222,25 @@ void ClusterCatalogViewModel::post(const std::string& name) const {
 
 void ClusterCatalogViewModel::save() {
     if (!clusterCatalog_) return;
+    prepareSave();
+    writeLoaded();
+    showSaved();
+}
+
+void ClusterCatalogViewModel::prepareSave() {
     std::vector<ClusterType> items;
     for (const auto& r : rows.value()) items.push_back(r->clusterType);
     clusterCatalog_->setCatalogItems(std::move(items));
     post(ClusterTypeLibrary::willChangeNotification());
+}
+
+void ClusterCatalogViewModel::writeLoaded() {
     // The save writes what this window changed onto the catalog as stored now.
     requireWritten(clusterCatalog_->save(std::nullopt, false), kindName, clusterCatalog_->name(),
                    isBuiltIn(*clusterCatalog_));
+}
+
+void ClusterCatalogViewModel::showSaved() {
     post(ClusterTypeLibrary::didChangeNotification());
     log().notice("Saved cluster catalog {} ({})", clusterCatalog_->name(), clusterCatalog_->uuid().uuidString());
     auto leftOut = leftOutOfSaveAlert(kindName, *clusterCatalog_);
@@ -263,62 +275,91 @@ bool ClusterCatalogViewModel::saveCatalogOrAlert() {
 }
 
 void ClusterCatalogViewModel::newCatalog() {
-    if (clusterCatalog_ && catalogDidChange.value() && !saveCatalogOrAlert()) return;
-    auto made = std::make_shared<ClusterTypeLibrary>();
-    made->setName("New Catalog");
-    made->setUUID(platform::UUID::random());
-    // The copy is found and archived by an identifier of its own, not by its source's.
-    made->setIdentifier(chemistry::newCatalogIdentifier());
-    made->setVersion(3.0f);
-    made->setRevision(1);
-    try {
-        requireWritten(made->save(std::nullopt, false), kindName, made->name());
-        log().notice("Created new cluster types library {} ({})", made->name(), made->uuid().uuidString());
-        clusterCatalogMapping_ = clusterCatalogList();
-        objectWillChange.send({});
-    } catch (const std::exception& error) {
-        log().error("Failed to save new catalog {}: {}", made->name(), error.what());
-        raise(platform::Alert("Failed to save new catalog " + made->name(), error));
-        return;
-    }
-    selectCatalog(made->uuid());
-    // The other windows' pickers list it too.
-    post(ClusterTypeLibrary::didChangeNotification());
+    addCatalog(
+        [] {
+            auto made = std::make_shared<ClusterTypeLibrary>();
+            made->setName("New Catalog");
+            return made;
+        },
+        false);
 }
 
 void ClusterCatalogViewModel::copyCatalog() {
     if (!clusterCatalog_) return;
-    if (catalogDidChange.value() && !saveCatalogOrAlert()) return;
-    auto made = std::make_shared<ClusterTypeLibrary>();
-    made->copy(*clusterCatalog_);
-    // Named apart from every listed catalog: a second copy of Default is not a second "Default Copy".
-    chemistry::CatalogList listed = clusterCatalogMapping_;
-    try {
-        listed = clusterCatalogList();
-    } catch (const std::exception& error) {
-        log().warning("Failed to read the catalog list: {}", error.what());
-    }
-    made->setName(copyName(listed, clusterCatalog_->name()));
-    made->setUUID(platform::UUID::random());
-    // The copy is found and archived by an identifier of its own, not by its source's.
-    made->setIdentifier(chemistry::newCatalogIdentifier());
-    made->setVersion(3.0f);
-    made->setRevision(1);
-    made->setIsDefault(false);
+    addCatalog(
+        [this] {
+            auto made = std::make_shared<ClusterTypeLibrary>();
+            made->copy(*clusterCatalog_);
+            // Named apart from every listed catalog: a second copy of Default is not a second "Default Copy".
+            chemistry::CatalogList listed = clusterCatalogMapping_;
+            try {
+                listed = clusterCatalogList();
+            } catch (const std::exception& error) {
+                log().warning("Failed to read the catalog list: {}", error.what());
+            }
+            made->setName(copyName(listed, clusterCatalog_->name()));
+            made->setIsDefault(false);
+            return made;
+        },
+        true);
+}
+
+void ClusterCatalogViewModel::addCatalog(const std::function<std::shared_ptr<ClusterTypeLibrary>()>& make, bool copied) {
+    const auto prepared = [&make] {
+        auto made = make();
+        made->setUUID(platform::UUID::random());
+        // The copy is found and archived by an identifier of its own, not by its source's.
+        made->setIdentifier(chemistry::newCatalogIdentifier());
+        made->setVersion(3.0f);
+        made->setRevision(1);
+        return made;
+    };
+    auto made = prepared();
+    // The changed catalog is saved with the new one, in one write: both land, or neither.
+    const bool saveFirst = clusterCatalog_ && catalogDidChange.value();
     std::optional<platform::Alert> leftOut;
+    bool saved = false;
+    if (saveFirst) prepareSave();
     try {
-        requireWritten(made->save(std::nullopt, false), kindName, made->name());
-        leftOut = leftOutOfSaveAlert(kindName, *made);
-        log().notice("Copied cluster types library {} ({})", clusterCatalog_->name(),
-                     clusterCatalog_->uuid().uuidString());
+        // Only the writes hold the database: what the windows hear follows the commit.
+        asOneWrite(database, "the catalog \"" + made->name() + "\"", [&] {
+            if (saveFirst) {
+                writeLoaded();
+                saved = true;
+                // A copy holds the catalog as just saved, under the name the write was asked with.
+                const auto name = made->name();
+                made = prepared();
+                made->setName(name);
+            }
+            requireWritten(made->save(std::nullopt, false), kindName, made->name());
+        });
+        if (saveFirst) showSaved();
+        if (copied) {
+            leftOut = leftOutOfSaveAlert(kindName, *made);
+            log().notice("Copied cluster types library {} ({})", clusterCatalog_->name(),
+                         clusterCatalog_->uuid().uuidString());
+        } else {
+            log().notice("Created new cluster types library {} ({})", made->name(), made->uuid().uuidString());
+        }
         clusterCatalogMapping_ = clusterCatalogList();
         objectWillChange.send({});
     } catch (const std::exception& error) {
-        log().error("Failed to save cluster copied catalog {}: {}", made->name(), error.what());
-        raise(platform::Alert("Failed to save cluster catalog " + made->name(), error));
+        // Nothing of the command stays written: the catalog's changes stay unsaved.
+        if (saveFirst && !saved) {
+            const auto name = clusterCatalog_->name();
+            log().error("Failed to save cluster catalog {}: {}", name, error.what());
+            raise(platform::Alert("Failed to save cluster catalog " + name, error));
+        } else if (copied) {
+            log().error("Failed to save cluster copied catalog {}: {}", made->name(), error.what());
+            raise(platform::Alert("Failed to save cluster catalog " + made->name(), error));
+        } else {
+            log().error("Failed to save new catalog {}: {}", made->name(), error.what());
+            raise(platform::Alert("Failed to save new catalog " + made->name(), error));
+        }
         return;
     }
     selectCatalog(made->uuid());
+    // The other windows' pickers list it too.
     post(ClusterTypeLibrary::didChangeNotification());
     if (leftOut) raise(std::move(*leftOut));
 }
@@ -341,6 +382,10 @@ void ClusterCatalogViewModel::renameCatalog(const std::optional<std::string>& ty
         log().notice("Renamed library to {} ({})", *name, clusterCatalog_->uuid().uuidString());
         clusterCatalogMapping_ = clusterCatalogList();
         objectWillChange.send({});
+    } catch (const referencedatabase::WriteMustWait&) {
+        // Handed back to be asked again: until then the catalog keeps the name it is stored under.
+        clusterCatalog_->setName(previous);
+        throw;
     } catch (const std::exception& error) {
         // Nothing was stored under the new name.
         clusterCatalog_->setName(previous);
@@ -429,7 +474,8 @@ ClusterTypeSelectionRequest ClusterCatalogViewModel::addClusterTypeSelection() {
     auto panel = std::make_shared<ClusterTypeSelectionViewModel>(
         std::nullopt, std::nullopt, true, std::move(excluded), std::move(presented), "Add Cluster Type",
         [weak](const platform::UUID& uuid) {
-            if (const auto self = weak.lock()) self->deleteTypeInDatabase(uuid);
+            const auto self = weak.lock();
+            return !self || self->deleteTypeInDatabase(uuid);
         });
     panel->askDeletion = [weak](const platform::UUID& uuid) -> std::optional<TypeDeletionQuestion> {
         if (const auto self = weak.lock()) return self->deletionQuestion(uuid);
@@ -458,14 +504,16 @@ void ClusterCatalogViewModel::appendClusterType(const std::optional<ClusterType>
     if (const auto r = row(shown.uuid)) r->revision = revision;
 }
 
-void ClusterCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
+bool ClusterCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
     try {
         const auto stored = chemistry::clusterType(*database, uuid);
-        if (!stored) return;
+        if (!stored) return true;
         log().debug("delete cluster type {} in DB", stored->name);
         chemistry::deleteClusterType(*database, *stored);
+        return true;
     } catch (const std::exception& error) {
         raise(platform::Alert("Failed to delete the type in the reference database!", error));
+        return false;
     }
 }
 

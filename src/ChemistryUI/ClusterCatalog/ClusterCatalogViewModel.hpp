@@ -15,6 +15,7 @@
 //
 // Log lines go to subsystem "ChemistryUI", category "ClusterCatalogViewModel". Main thread only.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -103,6 +104,8 @@ public:
     /// save() with its failure shown; tells whether the catalog is saved now (true without one).
     bool saveCatalogOrAlert();
     void post(const std::string& name) const;
+    /// New and Copy store the made catalog, and the loaded one first when it has unsaved changes,
+    /// both in one write: either both land, or neither (and the changes stay unsaved).
     void newCatalog();
     void copyCatalog();
     /// Refuses, with an alert, a name that another listed catalog has and the built-in default.
@@ -124,8 +127,9 @@ public:
     databaseTypesToAdd();
     /// The panel's "OK": appends the type to the catalog's list and the rows, selects it.
     void appendClusterType(const std::optional<chemistry::ClusterType>& type);
-    /// The panel's "Delete in DB". The rows are not touched.
-    void deleteTypeInDatabase(const platform::UUID& uuid);
+    /// The panel's "Delete in DB". The rows are not touched. Tells whether the type is gone from
+    /// the database (deleted now, or not stored); a refusal is shown.
+    bool deleteTypeInDatabase(const platform::UUID& uuid);
     /// What "Delete in DB" asks first: the cluster catalogs that list the type and the open
     /// documents' lines built on it; none when nothing uses it.
     std::optional<TypeDeletionQuestion> deletionQuestion(const platform::UUID& uuid);
@@ -163,6 +167,13 @@ public:
     void removeRow(const std::optional<platform::UUID>& id);
 
 private:
+    /// New and Copy: stores what `make` makes (a new UUID and identifier, revision 1) and picks it.
+    void addCatalog(const std::function<std::shared_ptr<chemistry::ClusterTypeLibrary>()>& make, bool copied);
+    /// The parts of save(): the rows into the catalog and will-change; the write; once it is
+    /// committed, did-change, the rows read anew and the flag cleared.
+    void prepareSave();
+    void writeLoaded();
+    void showSaved();
     /// After a save: the rows read anew from the stored catalog.
     void showSavedCatalog();
     /// The catalog's types as new rows, sorted, read at `revision`.

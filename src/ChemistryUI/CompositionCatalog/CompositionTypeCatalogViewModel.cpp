@@ -138,7 +138,13 @@ void CompositionTypeCatalogViewModel::post(const std::string& name) const {
 bool CompositionTypeCatalogViewModel::save() {
     if (!catalog_) return true;
     writeRows(*catalog_);
-    saving_ = true;
+    // Unset however the save ends, a hand-back to be asked again included: the window follows
+    // other windows' saves again.
+    struct Saving {
+        bool& flag;
+        explicit Saving(bool& flag) : flag(flag) { flag = true; }
+        ~Saving() { flag = false; }
+    } saving(saving_);
     post(CompositionTypeLibrary::willChangeNotification());
     bool saved = true;
     std::optional<platform::Alert> leftOut;
@@ -315,7 +321,8 @@ CompositionTypeSelectionRequest CompositionTypeCatalogViewModel::compositionType
     auto panel = std::make_shared<CompositionTypeSelectionViewModel>(
         std::nullopt, std::nullopt, true, std::vector<CompositionType>{}, std::move(stored), "Add Composition Type",
         [weak](const platform::UUID& uuid) {
-            if (const auto self = weak.lock()) self->deleteTypeInDatabase(uuid);
+            const auto self = weak.lock();
+            return !self || self->deleteTypeInDatabase(uuid);
         });
     panel->askDeletion = [weak](const platform::UUID& uuid) -> std::optional<TypeDeletionQuestion> {
         if (const auto self = weak.lock()) return self->deletionQuestion(uuid);
@@ -355,15 +362,17 @@ std::optional<TypeDeletionQuestion> CompositionTypeCatalogViewModel::deletionQue
     }
 }
 
-void CompositionTypeCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
+bool CompositionTypeCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
     try {
         const auto stored = chemistry::compositionType(*database, uuid);
         // A UUID that no stored type has deletes nothing.
         const CompositionType type = stored ? *stored : CompositionType();
         log().debug("delete composition type {} in DB", type.name);
         chemistry::deleteCompositionType(*database, type);
+        return true;
     } catch (const std::exception& error) {
         raise(platform::Alert("Failed to delete type", error));
+        return false;
     }
 }
 

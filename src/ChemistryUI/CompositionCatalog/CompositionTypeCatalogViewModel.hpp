@@ -116,7 +116,8 @@ public:
     /// The "Add from Database" panel over every type of the database.
     CompositionTypeSelectionRequest compositionTypeSelection();
     void addDatabaseType(const std::optional<chemistry::CompositionType>& type);
-    void deleteTypeInDatabase(const platform::UUID& uuid);
+    /// Tells whether the type is gone from the database; a refusal is shown.
+    bool deleteTypeInDatabase(const platform::UUID& uuid);
     /// What "Delete in DB" asks first: the composition catalogs that list the type; none when
     /// none does.
     std::optional<TypeDeletionQuestion> deletionQuestion(const platform::UUID& uuid);

@@ -57,12 +57,7 @@ public:
         : QObject(window), window_(window), from_(from), write_(std::move(write)), waits_(std::move(waits)),
           link_(std::make_shared<Link>(Link{this})), closeAsked_(closeAfter), answersSaved_(closeAfter) {
         waitingWrites().push_back(this);
-        // Nothing of the window is edited meanwhile; its own windows (the note) stay usable.
-        for (auto* child : window->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
-            if (!child->isWindow() && child->isEnabled()) {
-                child->setEnabled(false);
-                disabled_.emplace_back(child);
-            }
+        disableContent();
         window->installEventFilter(this);
         QTimer::singleShot(noteDelay, this, [this] { showNote(); });
         logger().info("The reference database is busy with another write: {} waits off the main thread", named(waits_));
@@ -106,6 +101,24 @@ private:
         return text;
     }
 
+    /// Nothing of the window is edited meanwhile; its own windows (the note) stay usable.
+    void disableContent() {
+        for (auto* child : window_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!child->isWindow() && child->isEnabled()) {
+                child->setEnabled(false);
+                disabled_.emplace_back(child);
+            }
+    }
+
+    /// What was disabled for the wait is enabled again, before the write is asked again: the
+    /// window then sets its controls as the write leaves it (a Save with nothing left to save
+    /// stays off).
+    void enableContent() {
+        for (const auto& widget : disabled_)
+            if (widget) widget->setEnabled(true);
+        disabled_.clear();
+    }
+
     void startWait() {
         auto task = platform::startTask(platform::workerExecutor(),
                                         [path = waits_.path, deadline = waits_.deadline](std::stop_token stop) {
@@ -147,6 +160,7 @@ private:
             return;
         }
         QPointer<WaitingWrite> self(this);
+        enableContent();
         bool written = false;
         if (turn == WriteTurn::free && !stopAsked_) {
             rerunning_ = true;
@@ -161,6 +175,7 @@ private:
                 if (again.what.empty()) again.what = waits_.what;
                 again.deadline = waits_.deadline;
                 waits_ = std::move(again);
+                if (window_) disableContent();
                 startWait();
                 return;
             } catch (const std::exception& error) {
@@ -189,9 +204,7 @@ private:
         if (task_) task_->cancel();
         task_.reset();
         delete note_;
-        for (const auto& widget : disabled_)
-            if (widget) widget->setEnabled(true);
-        disabled_.clear();
+        enableContent();
         if (window_) window_->removeEventFilter(this);
         auto& all = waitingWrites();
         all.erase(std::remove(all.begin(), all.end(), this), all.end());

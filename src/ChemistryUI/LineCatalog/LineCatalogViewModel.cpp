@@ -4,6 +4,8 @@
 #include <any>
 #include <exception>
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "Chemistry/Catalogs/CatalogRecord.hpp"
 #include "Chemistry/Catalogs/CatalogSource.hpp"
@@ -15,6 +17,7 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
 namespace chemistryui {
 
@@ -336,10 +339,19 @@ std::shared_ptr<LineTypeLibrary> LineCatalogViewModel::catalogToSave() const {
 void LineCatalogViewModel::save() {
     if (!lineCatalog) return;
     post(LineTypeLibrary::willChangeNotification());
+    showSaved(writeChanges());
+}
+
+LineCatalogViewModel::Written LineCatalogViewModel::writeChanges() {
     const auto revision = database ? chemistry::lineTypeRevision(*database) : 0;
     const auto target = catalogToSave();
     requireWritten(target->save(std::nullopt, false, database), "line catalog", target->name());
-    lineCatalog = target;
+    return {target, revision};
+}
+
+void LineCatalogViewModel::showSaved(const Written& written) {
+    const auto revision = written.revision;
+    lineCatalog = written.catalog;
     post(LineTypeLibrary::didChangeNotification());
     lineCatalogLog().notice("Saved line catalog {} ({})", lineCatalog->name(), lineCatalog->uuid().uuidString());
     // The rows show the catalog as saved, with what others changed meanwhile.
@@ -367,59 +379,85 @@ bool LineCatalogViewModel::saveCatalog() {
     }
 }
 
-bool LineCatalogViewModel::savePendingChanges() {
-    if (!lineCatalog || !catalogDidChange.value()) return true;
-    return saveCatalog();
-}
-
 void LineCatalogViewModel::newCatalog() {
-    if (!savePendingChanges()) return;
-    auto created = std::make_shared<LineTypeLibrary>();
-    created->setName("New Catalog");
-    created->setUUID(platform::UUID::random());
-    created->setVersion(3.2f);
-    created->setRevision(1);
-    try {
-        requireWritten(created->save(std::nullopt, false, database), "line catalog", created->name());
-        lineCatalogLog().notice("Created new line types library {} ({})", created->name(), created->uuid().uuidString());
-        lineCatalogMapping = LineTypeLibrary::catalogList(archive, database);
-    } catch (const std::exception& error) {
-        lineCatalogLog().error("Failed to save new catalog {}: {}", created->name(), platform::alertMessage(error));
-        showAlert(platform::Alert("Failed to save new catalog " + created->name(), error));
-        return;
-    }
-    objectWillChange.send({});
-    selectLineCatalog(created->uuid());
-    // The other windows' pickers list it too.
-    post(LineTypeLibrary::didChangeNotification());
+    addCatalog(
+        [] {
+            auto created = std::make_shared<LineTypeLibrary>();
+            created->setName("New Catalog");
+            created->setUUID(platform::UUID::random());
+            created->setVersion(3.2f);
+            created->setRevision(1);
+            return created;
+        },
+        false);
 }
 
 void LineCatalogViewModel::copyCatalog() {
     if (!lineCatalog) return;
-    if (!savePendingChanges()) return;
-    auto copied = std::make_shared<LineTypeLibrary>();
-    copied->copy(*lineCatalog);
-    // Named apart from every listed catalog: a second copy of Default is not a second "Default Copy".
-    copied->setName(copyName(listOrEmpty([this] { return LineTypeLibrary::catalogList(archive, database); }), lineCatalog->name()));
-    copied->setUUID(platform::UUID::random());
-    // A catalog is also found by its identifier (a project without the catalog's UUID, its
-    // archive file): the copy must not answer for the original.
-    copied->setIdentifier(chemistry::newCatalogIdentifier());
-    copied->setVersion(3.2f);
-    copied->setRevision(1);
-    copied->setIsDefault(false);
+    addCatalog(
+        [this] {
+            auto copied = std::make_shared<LineTypeLibrary>();
+            copied->copy(*lineCatalog);
+            // Named apart from every listed catalog: a second copy of Default is not a second "Default Copy".
+            copied->setName(copyName(listOrEmpty([this] { return LineTypeLibrary::catalogList(archive, database); }),
+                                     lineCatalog->name()));
+            copied->setUUID(platform::UUID::random());
+            // A catalog is also found by its identifier (a project without the catalog's UUID, its
+            // archive file): the copy must not answer for the original.
+            copied->setIdentifier(chemistry::newCatalogIdentifier());
+            copied->setVersion(3.2f);
+            copied->setRevision(1);
+            copied->setIsDefault(false);
+            return copied;
+        },
+        true);
+}
+
+void LineCatalogViewModel::addCatalog(const std::function<std::shared_ptr<LineTypeLibrary>()>& make, bool copied) {
+    auto made = make();
+    // The changed catalog is saved with the new one, in one write: both land, or neither (and the
+    // changes stay unsaved).
+    const bool saveFirst = lineCatalog && catalogDidChange.value();
+    std::optional<Written> saved;
+    if (saveFirst) post(LineTypeLibrary::willChangeNotification());
     try {
-        requireWritten(copied->save(std::nullopt, false, database), "line catalog", copied->name());
-        lineCatalogLog().notice("Copied line types library {} ({})", lineCatalog->name(),
-                                lineCatalog->uuid().uuidString());
+        // Only the writes hold the database: what the windows hear follows the commit.
+        asOneWrite(database, "the catalog \"" + made->name() + "\"", [&] {
+            if (saveFirst) {
+                saved = writeChanges();
+                // A copy holds the catalog as just saved, under the name the write was asked with.
+                const auto held = std::exchange(lineCatalog, saved->catalog);
+                const auto name = made->name();
+                made = make();
+                made->setName(name);
+                lineCatalog = held;
+            }
+            requireWritten(made->save(std::nullopt, false, database), "line catalog", made->name());
+        });
+        if (saved) showSaved(*saved);
+        if (copied)
+            lineCatalogLog().notice("Copied line types library {} ({})", lineCatalog->name(),
+                                    lineCatalog->uuid().uuidString());
+        else
+            lineCatalogLog().notice("Created new line types library {} ({})", made->name(), made->uuid().uuidString());
         lineCatalogMapping = LineTypeLibrary::catalogList(archive, database);
     } catch (const std::exception& error) {
-        lineCatalogLog().error("Failed to save line copied catalog {}: {}", copied->name(), platform::alertMessage(error));
-        showAlert(platform::Alert("Failed to save copied catalog " + copied->name(), error));
+        // Nothing of the command stays written: the changes stay unsaved.
+        if (saveFirst && !saved) {
+            lineCatalogLog().error("Failed to save line catalog {}: {}", lineCatalog->name(), platform::alertMessage(error));
+            showAlert(platform::Alert("Failed to save line catalog " + lineCatalog->name(), error));
+        } else if (copied) {
+            lineCatalogLog().error("Failed to save line copied catalog {}: {}", made->name(), platform::alertMessage(error));
+            showAlert(platform::Alert("Failed to save copied catalog " + made->name(), error));
+        } else {
+            lineCatalogLog().error("Failed to save new catalog {}: {}", made->name(), platform::alertMessage(error));
+            showAlert(platform::Alert("Failed to save new catalog " + made->name(), error));
+        }
         return;
     }
     objectWillChange.send({});
-    selectLineCatalog(copied->uuid());
+    selectLineCatalog(made->uuid());
+    // The other windows' pickers list it too.
     post(LineTypeLibrary::didChangeNotification());
 }
 
@@ -449,6 +487,10 @@ void LineCatalogViewModel::renameCatalog(const std::optional<std::string>& typed
         lineCatalogMapping = LineTypeLibrary::catalogList(archive, database);
         windowTitle.send(*name);
         objectWillChange.send({});
+    } catch (const referencedatabase::WriteMustWait&) {
+        // Handed back to be asked again: until then the catalog keeps the name it is stored under.
+        lineCatalog->setName(previous);
+        throw;
     } catch (const std::exception& error) {
         // Nothing was stored under the new name.
         lineCatalog->setName(previous);

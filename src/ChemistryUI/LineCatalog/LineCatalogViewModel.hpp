@@ -14,6 +14,8 @@
 //     for (const auto* row : model->filteredRows()) ...
 //     model->saveCatalog();
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -130,6 +132,8 @@ public:
     void save();
     /// save() with a failure shown as the alert; whether the catalog is saved (true without one).
     bool saveCatalog();
+    /// New and Copy store the made catalog, and this one first when it has unsaved changes, both
+    /// in one write: either both land, or neither (and the changes stay unsaved).
     void newCatalog();
     void copyCatalog();
     /// Renames and saves the catalog object as it is (the rows are not written back). A name that
@@ -209,14 +213,22 @@ private:
     LineCatalogViewModel(std::optional<platform::UUID> lineCatalogID, Database database, customunits::IonType ionType,
                          Options options);
     void subscribe();
+    /// A save's write: the catalog as written, and the line types' revision read before it.
+    struct Written {
+        std::shared_ptr<chemistry::LineTypeLibrary> catalog;
+        std::uint64_t revision;
+    };
+    /// The parts of save(): the write, and once it is committed, the rows of what was written.
+    Written writeChanges();
+    void showSaved(const Written& written);
+    /// New and Copy: stores what `make` makes and opens it.
+    void addCatalog(const std::function<std::shared_ptr<chemistry::LineTypeLibrary>()>& make, bool copied);
     void sortRows(const std::vector<Comparator>& order);
     /// Appends a line type the catalog does not hold yet; one it holds is selected instead
     /// (false).
     bool insert(const chemistry::LineType& lineType);
     void recordAdded(const chemistry::LineType& lineType);
     void showAlert(platform::Alert alert);
-    /// Saves pending changes; false (alert shown) when that failed.
-    bool savePendingChanges();
     /// Whether the reference database holds a line type of that identifier now.
     bool isStored(const platform::UUID& uuid) const;
     /// The catalog to write: the stored one as it is now (or, when it is not stored, the

@@ -1,6 +1,7 @@
 #include "ChemistryUI/SpectrumTemplate/SpectrumTemplateViewModel.hpp"
 
 #include <algorithm>
+#include <functional>
 
 #include "Chemistry/Catalogs/CatalogRecord.hpp"
 #include "Chemistry/Catalogs/CatalogSource.hpp"
@@ -11,6 +12,7 @@
 #include "Platform/Foundation/Collation.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
 namespace chemistryui {
 
@@ -39,6 +41,9 @@ chemistry::CatalogList sortedByName(chemistry::CatalogList list) {
 
 /// The row's line type is the statistics entry's species (the same chemistry).
 bool sameSpecies(const TemplateType& type, const LineType& lineType) { return type.lineType() == lineType; }
+
+/// The save of the changes before New or Copy was refused, and said so: nothing of the command is written.
+struct PendingChangesRefused {};
 
 } // namespace
 
@@ -339,68 +344,89 @@ void SpectrumTemplateViewModel::saveTemplate() {
     }
 }
 
-bool SpectrumTemplateViewModel::storePendingChanges() {
-    if (!catalogDidChange.value()) return true;
-    copyRows(*spectrumTemplate);
-    post(SpectrumTemplate::willChangeNotification());
-    try {
-        requireWritten(spectrumTemplate->save(std::nullopt, archive), kindName, spectrumTemplate->name());
-        catalogDidChange.send(false);
-        postDidChange();
-        return true;
-    } catch (const std::exception& error) {
-        postDidChange();
-        const auto name = spectrumTemplate->name();
-        logger().error("Failed to save {} {}: {}", displayName, name, platform::alertMessage(error));
-        alert.send(platform::Alert("Failed to save " + displayName + " " + name, error));
-        return false;
-    }
-}
-
 void SpectrumTemplateViewModel::newTemplate() {
-    if (!spectrumTemplate || !storePendingChanges()) return;
-    auto made = std::make_shared<SpectrumTemplate>();
-    made->setName("New");
-    made->setVersion(3.4f);
-    made->setRevision(1);
-    try {
-        requireWritten(made->save(std::nullopt, false), kindName, made->name());
-        logger().notice("Copied {} {} ({})", displayName, spectrumTemplate->name(), made->uuid().uuidString());
-        templateMapping = SpectrumTemplate::catalogList(false);
-        // What was made is shown as it is: in archive mode it is in the database, not the archive.
-        showTemplate(made);
-    } catch (const std::exception& error) {
-        logger().error("Failed to save copied {} {}: {}", displayName, made->name(), platform::alertMessage(error));
-        alert.send(platform::Alert("Failed to save copied " + displayName + " " + made->name(), error));
-        presentAlert.send(true);
-    }
+    if (!spectrumTemplate) return;
+    addTemplate(
+        [] {
+            auto made = std::make_shared<SpectrumTemplate>();
+            made->setName("New");
+            made->setVersion(3.4f);
+            made->setRevision(1);
+            return made;
+        },
+        "Failed to save copied ");
 }
 
 void SpectrumTemplateViewModel::copyTemplate() {
-    if (!spectrumTemplate || !storePendingChanges()) return;
-    auto copy = std::make_shared<SpectrumTemplate>();
-    copy->copy(*spectrumTemplate);
-    // Named apart from every listed template, so that a second copy is told from the first.
-    chemistry::CatalogList listed = templateMapping;
-    try {
-        listed = SpectrumTemplate::catalogList(false);
-    } catch (const std::exception& error) {
-        logger().warning("Failed to read the template list: {}", error.what());
+    if (!spectrumTemplate) return;
+    addTemplate(
+        [this] {
+            auto copy = std::make_shared<SpectrumTemplate>();
+            copy->copy(*spectrumTemplate);
+            // Named apart from every listed template, so that a second copy is told from the first.
+            chemistry::CatalogList listed = templateMapping;
+            try {
+                listed = SpectrumTemplate::catalogList(false);
+            } catch (const std::exception& error) {
+                logger().warning("Failed to read the template list: {}", error.what());
+            }
+            copy->setName(copyName(listed, spectrumTemplate->name()));
+            copy->renewUUID();
+            // The copy is found and archived by an identifier of its own, not by its source's.
+            copy->setIdentifier(chemistry::newCatalogIdentifier());
+            copy->setVersion(3.4f);
+            copy->setRevision(1);
+            return copy;
+        },
+        "Failed to save copied ");
+}
+
+void SpectrumTemplateViewModel::addTemplate(const std::function<std::shared_ptr<SpectrumTemplate>()>& make,
+                                            const std::string& failedTitle) {
+    auto made = make();
+    // The changed template is saved with the new one, in one write: both land, or neither (and the
+    // changes stay unsaved).
+    const bool saveFirst = catalogDidChange.value();
+    if (saveFirst) {
+        copyRows(*spectrumTemplate);
+        post(SpectrumTemplate::willChangeNotification());
     }
-    copy->setName(copyName(listed, spectrumTemplate->name()));
-    copy->renewUUID();
-    // The copy is found and archived by an identifier of its own, not by its source's.
-    copy->setIdentifier(chemistry::newCatalogIdentifier());
-    copy->setVersion(3.4f);
-    copy->setRevision(1);
     try {
-        requireWritten(copy->save(std::nullopt, false), kindName, copy->name());
-        logger().notice("Copied {} {} ({})", displayName, spectrumTemplate->name(), copy->uuid().uuidString());
+        // Only the writes hold the database: what the windows hear follows the commit.
+        asOneWrite(SpectrumTemplate::appDatabase(), "the template \"" + made->name() + "\"", [&] {
+            if (saveFirst) {
+                try {
+                    requireWritten(spectrumTemplate->save(std::nullopt, archive), kindName, spectrumTemplate->name());
+                } catch (const std::exception& error) {
+                    const auto name = spectrumTemplate->name();
+                    logger().error("Failed to save {} {}: {}", displayName, name, platform::alertMessage(error));
+                    alert.send(platform::Alert("Failed to save " + displayName + " " + name, error));
+                    throw PendingChangesRefused{};
+                }
+                // A copy holds the template as just saved, under the name the write was asked with.
+                const auto name = made->name();
+                made = make();
+                made->setName(name);
+            }
+            requireWritten(made->save(std::nullopt, false), kindName, made->name());
+        });
+        if (saveFirst) {
+            catalogDidChange.send(false);
+            postDidChange();
+        }
+        logger().notice("Copied {} {} ({})", displayName, spectrumTemplate->name(), made->uuid().uuidString());
         templateMapping = sortedByName(SpectrumTemplate::catalogList(false));
-        showTemplate(copy);
+        // What was made is shown as it is: in archive mode it is in the database, not the archive.
+        showTemplate(made);
+    } catch (const PendingChangesRefused&) {
+        // Said above; observers read back what is stored, also after a failure.
+        postDidChange();
     } catch (const std::exception& error) {
-        logger().error("Failed to save copied {} {}: {}", displayName, copy->name(), platform::alertMessage(error));
-        alert.send(platform::Alert("Failed to save copied " + displayName + " " + copy->name(), error));
+        // Nothing of the command stays written: the changes stay unsaved.
+        if (saveFirst) postDidChange();
+        logger().error("Failed to save copied {} {}: {}", displayName, made->name(), platform::alertMessage(error));
+        alert.send(platform::Alert(failedTitle + displayName + " " + made->name(), error));
+        presentAlert.send(true);
     }
 }
 
@@ -411,6 +437,7 @@ void SpectrumTemplateViewModel::renameTemplate(const std::optional<std::string>&
         logger().error("Name is already in use.");
         return;
     }
+    const auto previous = spectrumTemplate->name();
     spectrumTemplate->setName(*name);
     post(SpectrumTemplate::willChangeNotification());
     try {
@@ -419,9 +446,15 @@ void SpectrumTemplateViewModel::renameTemplate(const std::optional<std::string>&
         logger().notice("Renamed {} to {} ({})", displayName, *name, spectrumTemplate->uuid().uuidString());
         templateMapping = sortedByName(SpectrumTemplate::catalogList(false));
         objectWillChange.send({});
+    } catch (const referencedatabase::WriteMustWait&) {
+        // Handed back to be asked again: until then the template keeps the name it is stored under.
+        spectrumTemplate->setName(previous);
+        throw;
     } catch (const std::exception& error) {
-        logger().error("Failed to rename {} {}: {}", displayName, spectrumTemplate->name(), platform::alertMessage(error));
-        alert.send(platform::Alert("Failed to rename " + displayName + " " + spectrumTemplate->name(), error));
+        // Nothing was stored under the new name.
+        spectrumTemplate->setName(previous);
+        logger().error("Failed to rename {} {}: {}", displayName, *name, platform::alertMessage(error));
+        alert.send(platform::Alert("Failed to rename " + displayName + " " + *name, error));
     }
 }
 

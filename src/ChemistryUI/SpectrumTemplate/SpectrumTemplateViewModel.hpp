@@ -14,6 +14,7 @@
 //     model->saveTemplate();
 
 #include <any>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -120,6 +121,8 @@ public:
     void replaceFromFrequencyStatistics();
     void updateFromFrequencyStatistics();
     void saveTemplate();
+    /// New and Copy store the made template, and this one first when it has unsaved changes,
+    /// both in one write: either both land, or neither (and the changes stay unsaved).
     void newTemplate();
     void copyTemplate();
     void renameTemplate(const std::optional<std::string>& name);
@@ -133,8 +136,9 @@ private:
     void observeChanges();
     void sortRows();
     void post(const std::string& name);
-    /// Stores the shown template's pending changes before new and copy; false after a failure.
-    bool storePendingChanges();
+    /// New and Copy: stores what `make` makes and shows it; a refusal titled `failedTitle`.
+    void addTemplate(const std::function<std::shared_ptr<chemistry::SpectrumTemplate>()>& make,
+                     const std::string& failedTitle);
     void failed(const std::string& title, const std::exception& error);
 
     std::vector<platform::Cancellable> subscriptions_;

@@ -105,7 +105,8 @@ template <typename T> struct TypeSelectionTraits;
 template <typename T, typename Traits = TypeSelectionTraits<T>>
 class TypeSelectionViewModel : public TypeSelectionState {
 public:
-    using DeleteType = std::function<void(const platform::UUID&)>;
+    /// Deletes the type from the database; tells whether it is gone (false: refused, and said so).
+    using DeleteType = std::function<bool(const platform::UUID&)>;
     using AskDeletion = std::function<std::optional<TypeDeletionQuestion>(const platform::UUID&)>;
 
     /// The type "OK" hands back.
@@ -189,7 +190,8 @@ public:
         const auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.id == *id; });
         if (found == items.end()) return;
         const auto index = static_cast<std::size_t>(found - items.begin());
-        if (deleteType) deleteType(found->id);
+        // A deletion refused (the database busy, say) keeps the type listed: it is still stored.
+        if (deleteType && !deleteType(found->id)) return;
         items.erase(found);
         // The successor, else the new last row, else nothing: "OK" never hands back a type that
         // was just deleted from the database.

@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <any>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -29,8 +30,10 @@
 #include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogTableView.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogView.hpp"
 #include "ChemistryUI/Kit/WaitingWrite.hpp"
+#include "OtherWriter.hpp"
 #include "EventLoopWaits.hpp"
 #include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
 #include "PlatformQt/QtMainQueue.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 #include "ThreadExecutor.hpp"
@@ -42,32 +45,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// Another connection's write, held until `commit` or `rollBack`, and the program's executors (the
-/// main queue through Qt's event loop, workers of their own) for the time of a test.
+/// Another connection's write, held until `commit` or the end, and the program's executors.
 class OtherWriter {
 public:
-    explicit OtherWriter(const testsupport::FileDatabase& database)
-        : previous_(platform::installExecutors(
-              {std::make_shared<platformqt::QtMainQueue>(), std::make_shared<testsupport::ThreadExecutor>(2)})),
-          other_(referencedatabase::openConnection(*database.databaseURL(), false, false)) {
-        // The program's busy timeout: a write waits up to 10 s for its turn.
-        database.perform([](referencedatabase::Connection& c) { sqlite3_busy_timeout(c.getHandle(), 10'000); });
-        referencedatabase::execute(*other_, "BEGIN IMMEDIATE");
-    }
-    ~OtherWriter() {
-        if (open_) referencedatabase::execute(*other_, "ROLLBACK");
-        testsupport::turnEventLoopFor(30ms);
-        platform::installExecutors(previous_);
-    }
-    void commit() {
-        referencedatabase::execute(*other_, "COMMIT");
-        open_ = false;
-    }
+    explicit OtherWriter(const testsupport::FileDatabase& database) : writer_(database) {}
+    void commit() { writer_.commit(); }
 
 private:
-    platform::Executors previous_;
-    referencedatabase::ConnectionPointer other_;
-    bool open_ = true;
+    testing::ProgramExecutors executors_;
+    testing::OtherWriter writer_;
 };
 
 std::int64_t count(const testsupport::FileDatabase& database, const std::string& sql) {
@@ -77,11 +63,7 @@ std::int64_t count(const testsupport::FileDatabase& database, const std::string&
     });
 }
 
-QProgressDialog* noteOver(QWidget* window) {
-    for (auto* note : window->findChildren<QProgressDialog*>())
-        if (note->isVisible()) return note;
-    return nullptr;
-}
+using testing::noteOver;
 
 class ClusterCatalogWaitTest : public uiextensions::testing::WidgetTest, public testing::ClusterCatalogFixture {
 protected:
@@ -138,6 +120,33 @@ TEST_F(ClusterCatalogWaitTest, ASaveWaitsThenLandsAndTheCloseAskedMeanwhileFollo
     other.commit();
     ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !window; }, 5s));
     EXPECT_EQ(chemistry::ClusterTypeLibrary::withUUID(ions->uuid(), chemistry::CatalogSource::dataBase)->catalogItems().size(), 2u);
+}
+
+// The window's own buttons after a Save that waited: off once it landed (nothing left to save),
+// on after a quit dropped it (the changes still unsaved).
+TEST_F(ClusterCatalogWaitTest, AfterAWaitedSaveTheSaveButtonIsAsTheWindowSetsIt) {
+    for (const bool lands : {true, false}) {
+        SCOPED_TRACE(lands ? "landed" : "dropped");
+        auto* view = open();
+        // Each time a member the catalog still lists.
+        view->model()->removeRow(lands ? waterH.uuid : ammoniaNa.uuid);
+        ASSERT_TRUE(view->saveButton()->isEnabled());
+        OtherWriter other(*db.database);
+        view->saveButton()->click();
+        ASSERT_TRUE(isWriteWaiting(view));
+        EXPECT_FALSE(view->saveButton()->isEnabled());
+        if (lands)
+            other.commit();
+        else
+            stopWaitingWrites("the program quits");
+        ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !isWriteWaiting(view); }, 5s));
+        EXPECT_EQ(view->saveButton()->isEnabled(), !lands);
+        EXPECT_EQ(view->closeButton()->isEnabled(), lands);
+        EXPECT_EQ(view->model()->catalogDidChange.value(), !lands);
+        view->model()->catalogDidChange.send(false);
+        view->close();
+        ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !window; }, 3s));
+    }
 }
 
 // Save in the close question during the wait: the window stays until the save lands, then goes.
@@ -228,6 +237,25 @@ TEST_F(CompositionCatalogWaitTest, AnEditDuringTheSavesWaitIsNotTakenAndTheWindo
     EXPECT_FALSE(view->model()->catalogDidChange.value()) << "shown as saved";
     EXPECT_FALSE(view->picker()->saveButton()->isEnabled());
     EXPECT_TRUE(panel.removeButton()->isEnabled() || !panel.list()->currentItem());
+    view->close();
+}
+
+// A close question's Save that a quit dropped during its wait leaves the window following what
+// other windows save of its catalog.
+TEST_F(CompositionCatalogWaitTest, AfterADroppedSaveTheWindowFollowsOtherWindowsSaves) {
+    auto* view = open();
+    {
+        OtherWriter other(*db.database);
+        writeFrom(view, [view] { view->model()->save(); });
+        ASSERT_TRUE(isWriteWaiting(view));
+        stopWaitingWrites("the program quits");
+    }
+    auto elsewhere = stored(*rocks);
+    elsewhere->setCatalogItems({ice, silicate});
+    ASSERT_TRUE(elsewhere->save(std::nullopt, false));
+    platform::NotificationCenter::defaultCenter().post(chemistry::CompositionTypeLibrary::didChangeNotification(),
+                                                       {{"UUID", std::any(elsewhere->uuid())}}, std::any(elsewhere));
+    EXPECT_EQ(names(*view->model()), (std::vector<std::string>{"Ice", "Silicate"}));
     view->close();
 }
 

@@ -30,7 +30,10 @@ protected:
                                                          std::optional<platform::UUID> typeUUID = std::nullopt) {
         return std::make_shared<ClusterTypeSelectionViewModel>(
             typeUUID, library, false, std::move(excluded), std::move(presented), "Title",
-            [this](const platform::UUID& id) { deleted.push_back(id); });
+            [this](const platform::UUID& id) {
+                deleted.push_back(id);
+                return true;
+            });
     }
     std::vector<platform::UUID> deleted;
 };
