@@ -528,9 +528,7 @@ std::vector<Row> commands() {
         {"template Rename",
          [](Stored& s) { return templateWindow(s, {}, [](Template& m) { m.renameTemplate(std::string("Refused Name")); }); }},
         {"template Delete", [](Stored& s) { return templateWindow(s, {}, [](Template& m) { m.deleteTemplate(); }); }},
-        // Its refusal does not say why yet.
-        {"template Save", [=](Stored& s) { return templateWindow(s, removeFirstTemplateLine, [](Template& m) { m.saveTemplate(); }); },
-         "Failed to save Template"},
+        {"template Save", [=](Stored& s) { return templateWindow(s, removeFirstTemplateLine, [](Template& m) { m.saveTemplate(); }); }},
         // Line catalogs.
         {"line New", [](Stored& s) { return lineCatalogWindow(s, {}, [](Lines& m) { m.newCatalog(); }); }},
         {"line Copy", [](Stored& s) { return lineCatalogWindow(s, {}, [](Lines& m) { m.copyCatalog(); }); }},
