@@ -407,9 +407,11 @@ namespace {
 
 /// Loads the stored default line catalog into `library` in place of the project's own, which
 /// cannot be read; the built-in content when the stored one cannot be read either. What the
-/// project tells its window, naming both catalogs.
+/// project tells its window, naming both catalogs: the gone one by its identifier, and by its
+/// name when `goneName` knows it (the project's stored catalog name may be that of an earlier
+/// catalog: the settings sheet changes only the identifier).
 platform::UserAlert takeDefaultCatalog(chemistry::LineTypeLibrary& library, const Project& project,
-                                       const std::string& reason) {
+                                       const std::optional<std::string>& goneName, const std::string& reason) {
     std::string used;
     try {
         library.load(chemistry::LineTypeLibrary::defaultLibraryUUID(), false, chemistry::CatalogSource::dataBase);
@@ -422,10 +424,10 @@ platform::UserAlert takeDefaultCatalog(chemistry::LineTypeLibrary& library, cons
                ", since the stored default catalog cannot be read either";
         logger().error("Failed to load the default Line Catalog -> {}", error.what());
     }
-    const auto named = project.lineCatalogName.empty() ? std::string("of the project") : project.lineCatalogName;
-    const auto uuid = project.lineCatalogUUID ? " (" + project.lineCatalogUUID->uuidString() + ")" : std::string();
-    return {"The line catalog " + named + " is gone",
-            "The project " + project.projectName + " names the line catalog " + named + uuid +
+    const auto uuid = project.lineCatalogUUID ? project.lineCatalogUUID->uuidString() : std::string("none");
+    const auto named = goneName ? *goneName + " (" + uuid + ")" : uuid;
+    return {"The project's line catalog is gone",
+            "The project " + project.projectName + " names the line catalog " + named +
                 ", which the reference database no longer holds (" + reason + "). It uses " + used +
                 " instead. Choose its line catalog in Project Settings under Reference."};
 }
@@ -451,7 +453,7 @@ void Project::handle(const ReferenceStatus& referenceStatus) const {
                     const auto database = chemistry::LineType::appDatabase();
                     if (!database || chemistry::containsLineTypeLibrary(*database, library.uuid())) throw;
                     logger().error("Failed to load Line Catalog -> {}", error.what());
-                    fallback = takeDefaultCatalog(library, *this, error.what());
+                    fallback = takeDefaultCatalog(library, *this, library.name(), error.what());
                 }
                 library.loadClusterTypeLibrary(false);
             });
@@ -513,13 +515,16 @@ void Project::loadCatalogs() {
     }
     const auto uuid = lineCatalogUUID;
     std::optional<platform::UserAlert> fallback;
+    // The catalog's name is known where it is the one loaded now (a reload).
+    std::optional<std::string> loadedName;
+    if (lineTypeLibrary_ && uuid && lineTypeLibrary_->uuid() == *uuid) loadedName = lineTypeLibrary_->name();
     reloadCatalog([&](chemistry::LineTypeLibrary& library) {
         try {
             library.load(uuid, false, chemistry::CatalogSource::dataBase);
             logger().info("Loaded Line Types Catalog <{} - ({}>", library.name(), library.uuid().uuidString());
         } catch (const std::exception& error) {
             logger().error("Failed to load Line Catalog -> {}", error.what());
-            fallback = takeDefaultCatalog(library, *this, error.what());
+            fallback = takeDefaultCatalog(library, *this, loadedName, error.what());
         }
         logger().debug("Try to load cluster type libray");
         try {

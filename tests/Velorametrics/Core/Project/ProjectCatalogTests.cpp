@@ -113,15 +113,14 @@ TEST_F(ProjectCatalogLoading, AProjectWhoseCatalogIsGoneUsesTheStoredDefaultAndS
     ASSERT_EQ(project->lineTypeLibrary()->uuid(), mine->uuid());
     EXPECT_FALSE(project->lineCatalogFallback());
 
-    const auto expectOnDefault = [&](const Project& p, const std::string& when) {
+    const auto expectOnDefault = [&](const Project& p, const std::string& when, const std::string& named) {
         EXPECT_EQ(p.lineTypeLibrary()->uuid(), chemistry::LineTypeLibrary::defaultLibraryUUID()) << when;
         EXPECT_EQ(p.lineTypeLibrary()->catalogItems().size(), 3u) << when << ": the stored one";
         EXPECT_EQ(p.lineCatalogUUID, mine->uuid()) << when << ": the reference is kept";
         ASSERT_TRUE(p.lineCatalogFallback()) << when;
-        EXPECT_EQ(p.lineCatalogFallback()->messageText, "The line catalog Lines Renamed is gone");
+        EXPECT_EQ(p.lineCatalogFallback()->messageText, "The project's line catalog is gone");
         const auto& said = p.lineCatalogFallback()->informativeText;
-        EXPECT_NE(said.find("The project Sample campaign names the line catalog Lines Renamed (" +
-                            mine->uuid().uuidString() + ")"),
+        EXPECT_NE(said.find("The project Sample campaign names the line catalog " + named + ", which"),
                   std::string::npos)
             << said;
         EXPECT_NE(said.find("It uses the stored line catalog Default (A2DC8871-28E6-489D-BB38-9B74DBC13671) instead."),
@@ -134,14 +133,15 @@ TEST_F(ProjectCatalogLoading, AProjectWhoseCatalogIsGoneUsesTheStoredDefaultAndS
     const auto subscription = project->statusSubject().publisher().sink(
         [&](const ProjectStatus& status) { told.push_back(status.kind()); });
     project->handle(ReferenceStatus{ReferenceStatus::Kind::lineCatalogDidChange, mine->uuid()});
-    expectOnDefault(*project, "deleted while open");
+    expectOnDefault(*project, "deleted while open", "Lines Renamed (" + mine->uuid().uuidString() + ")");
     EXPECT_EQ(told, (std::vector{ProjectStatus::Kind::lineCatalogWillChange, ProjectStatus::Kind::lineCatalogDidChange}));
 
     const auto file = folder.path / "Sample campaign.vlr";
     VelorametricsDocument::write(*project, file);
     const auto reopened = VelorametricsDocument::read(file);
     ASSERT_TRUE(reopened && reopened->project);
-    expectOnDefault(*reopened->project, "reopened");
+    // The file's catalog name may be an earlier catalog's: the identifier names it.
+    expectOnDefault(*reopened->project, "reopened", mine->uuid().uuidString());
 
     // Another catalog chosen: the project says nothing more.
     project->lineCatalogName = "Default copy";
