@@ -104,22 +104,25 @@ void SpectrumTemplateViewModel::observeChanges() {
     // may hold the database while it posts); a list that cannot be read stays as read last.
     auto& center = platform::NotificationCenter::defaultCenter();
     for (const auto& name : {SpectrumTemplate::didChangeNotification(), chemistry::LineTypeLibrary::didChangeNotification()})
-        center.addObserver(name, [weak](const platform::Notification&) {
-                  const auto queue = platform::installedMainQueue();
-                  if (!queue) return;
-                  queue->execute([weak] {
-                      const auto self = weak.lock();
-                      if (!self) return;
-                      try {
-                          self->templateMapping = sortedByName(SpectrumTemplate::catalogList(false));
-                          self->lineCatalogMapping = chemistry::LineTypeLibrary::catalogList(false);
-                      } catch (const std::exception& error) {
-                          logger().warning("Failed to read the catalog lists: {}", error.what());
-                          return;
-                      }
-                      self->objectWillChange.send({});
-                  });
-              }).store(subscriptions_);
+        center
+            .addObserver(name,
+                         [weak](const platform::Notification&) {
+                             const auto queue = platform::installedMainQueue();
+                             if (!queue) return;
+                             queue->execute([weak] {
+                                 const auto self = weak.lock();
+                                 if (!self) return;
+                                 try {
+                                     self->templateMapping = sortedByName(SpectrumTemplate::catalogList(false));
+                                     self->lineCatalogMapping = chemistry::LineTypeLibrary::catalogList(false);
+                                 } catch (const std::exception& error) {
+                                     logger().warning("Failed to read the catalog lists: {}", error.what());
+                                     return;
+                                 }
+                                 self->objectWillChange.send({});
+                             });
+                         })
+            .store(subscriptions_);
 }
 
 void SpectrumTemplateViewModel::sortRows() {

@@ -451,7 +451,9 @@ void Project::handle(const ReferenceStatus& referenceStatus) const {
                 } catch (const chemistry::TypeCatalogError& error) {
                     // Deleted in another window: the project goes on as an opening would.
                     const auto database = chemistry::LineType::appDatabase();
-                    if (!database || chemistry::containsLineTypeLibrary(*database, library.uuid())) throw;
+                    if (!database || library.uuid() == chemistry::LineTypeLibrary::defaultLibraryUUID() ||
+                        chemistry::containsLineTypeLibrary(*database, library.uuid()))
+                        throw;
                     logger().error("Failed to load Line Catalog -> {}", error.what());
                     fallback = takeDefaultCatalog(library, *this, library.name(), error.what());
                 }
@@ -524,7 +526,12 @@ void Project::loadCatalogs() {
             logger().info("Loaded Line Types Catalog <{} - ({}>", library.name(), library.uuid().uuidString());
         } catch (const std::exception& error) {
             logger().error("Failed to load Line Catalog -> {}", error.what());
-            fallback = takeDefaultCatalog(library, *this, loadedName, error.what());
+            // The default catalog itself not stored (a database of an early build): its built-in
+            // content is that catalog, nothing to tell.
+            if (uuid == chemistry::LineTypeLibrary::defaultLibraryUUID())
+                library.resetToDefault();
+            else
+                fallback = takeDefaultCatalog(library, *this, loadedName, error.what());
         }
         logger().debug("Try to load cluster type libray");
         try {

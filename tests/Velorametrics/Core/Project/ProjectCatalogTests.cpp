@@ -89,6 +89,13 @@ TEST_F(ProjectCatalogLoading, TheBuiltInCatalogIsNeverLoadedAndAMissingOneFallsB
     EXPECT_NE(project->lineCatalogFallback()->informativeText.find("the program's built-in line catalog Default"),
               std::string::npos)
         << project->lineCatalogFallback()->informativeText;
+
+    // The default catalog itself not stored: its built-in content, and nothing to tell.
+    project->lineCatalogUUID = chemistry::LineTypeLibrary::defaultLibraryUUID();
+    project->loadCatalogs();
+    EXPECT_EQ(project->lineTypeLibrary()->catalogItems().size(), reset->catalogItems().size());
+    EXPECT_FALSE(project->lineCatalogFallback());
+    EXPECT_TRUE(log.take().front().starts_with("error|Failed to load Line Catalog -> "));
 }
 
 // A project whose line catalog is gone runs on the stored default catalog (not on a built-in one
