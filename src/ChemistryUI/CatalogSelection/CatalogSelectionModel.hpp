@@ -239,6 +239,8 @@ public:
                                                                      : std::next(found)->second;
         try {
             K::delete_(catalog_, false);
+            // The other windows' pickers and documents follow a deletion as they follow a rename.
+            post(K::didChangeNotification());
             catalogMapping_ = sortedList();
         } catch (const std::exception& error) {
             log().error(text(texts_.deleteFailed, catalog_->name(), "", error.what()));

@@ -143,6 +143,10 @@ ClusterCatalogDefinitionView::ClusterCatalogDefinitionView(std::shared_ptr<Clust
     subscriptions_.push_back(model_->lineCatalogID.sink([self](const platform::UUID&) {
         if (self) self->fillLineCatalogs();
     }));
+    // The line catalogs as stored: one made, renamed or deleted in another window shows so.
+    subscriptions_.push_back(model_->objectWillChange.sink([self](const auto&) {
+        if (self) self->fillLineCatalogs();
+    }));
     subscriptions_.push_back(model_->scrollToSubject.sink([self](const platform::UUID& id) {
         QTimer::singleShot(500, self, [self, id] {
             if (!self) return;

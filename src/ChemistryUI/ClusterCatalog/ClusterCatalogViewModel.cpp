@@ -409,6 +409,8 @@ void ClusterCatalogViewModel::deleteCatalog() {
     const auto next = std::next(found) == list.end() ? list.front().second : std::next(found)->second;
     try {
         ClusterTypeLibrary::delete_(clusterCatalog_, false);
+        // The other windows' pickers and documents follow a deletion as they follow a rename.
+        post(ClusterTypeLibrary::didChangeNotification());
         clusterCatalogMapping_ = clusterCatalogList();
         objectWillChange.send({});
     } catch (const std::exception& error) {

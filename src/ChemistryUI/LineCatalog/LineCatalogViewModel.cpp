@@ -104,8 +104,10 @@ void LineCatalogViewModel::subscribe() {
                 const auto self = weak.lock();
                 if (!self) return;
                 self->refreshCatalogLists();
+                // A catalog deleted elsewhere is no longer listed: the window keeps what it shows.
                 if (saved && self->lineCatalog && saved != self->lineCatalog &&
-                    saved->uuid() == self->lineCatalog->uuid() && !self->catalogDidChange.value())
+                    saved->uuid() == self->lineCatalog->uuid() && !self->catalogDidChange.value() &&
+                    listed(self->lineCatalogMapping, saved->uuid()))
                     self->showSavedCatalog();
             });
         }));
@@ -509,6 +511,8 @@ void LineCatalogViewModel::deleteCatalog() {
     const auto next = position + 1 < list.size() ? list[position + 1].second : list.front().second;
     try {
         LineTypeLibrary::delete_(lineCatalog, false, database);
+        // The other windows' pickers and documents follow a deletion as they follow a rename.
+        post(LineTypeLibrary::didChangeNotification());
         lineCatalogMapping = LineTypeLibrary::catalogList(archive, database);
     } catch (const std::exception& error) {
         lineCatalogLog().error("Failed to delete line catalog {}: {}", lineCatalog->name(), platform::alertMessage(error));

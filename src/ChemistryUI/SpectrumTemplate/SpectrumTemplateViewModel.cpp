@@ -104,6 +104,30 @@ void SpectrumTemplateViewModel::observeChanges() {
         if (!id) return;
         if (const auto self = weak.lock()) self->scrollToSubject.send(*id);
     }).store(subscriptions_);
+    // The pickers list the templates and line catalogs as stored: one deleted, renamed or made
+    // in another window shows as it is now. Read after the notice, on the main queue (a poster
+    // may hold the database while it posts); a list that cannot be read stays as read last.
+    auto& center = platform::NotificationCenter::defaultCenter();
+    for (const auto& name : {SpectrumTemplate::didChangeNotification(), chemistry::LineTypeLibrary::didChangeNotification()})
+        center
+            .addObserver(name,
+                         [weak](const platform::Notification&) {
+                             const auto queue = platform::installedMainQueue();
+                             if (!queue) return;
+                             queue->execute([weak] {
+                                 const auto self = weak.lock();
+                                 if (!self) return;
+                                 try {
+                                     self->templateMapping = sortedByName(SpectrumTemplate::catalogList(false));
+                                     self->lineCatalogMapping = chemistry::LineTypeLibrary::catalogList(false);
+                                 } catch (const std::exception& error) {
+                                     logger().warning("Failed to read the catalog lists: {}", error.what());
+                                     return;
+                                 }
+                                 self->objectWillChange.send({});
+                             });
+                         })
+            .store(subscriptions_);
 }
 
 void SpectrumTemplateViewModel::sortRows() {
@@ -466,6 +490,8 @@ void SpectrumTemplateViewModel::deleteTemplate() {
     const auto next = std::next(found) != templateMapping.end() ? std::next(found)->second : templateMapping.front().second;
     try {
         SpectrumTemplate::delete_(spectrumTemplate, false);
+        // The other windows' pickers follow a deletion as they follow a rename.
+        postDidChange();
         templateMapping = sortedByName(SpectrumTemplate::catalogList(false));
         selectTemplate(next);
         objectWillChange.send({});

@@ -330,10 +330,22 @@ TYPED_TEST(CatalogSelectionModelTest, DeletePicksTheNextEntryTheFirstAfterTheLas
     const auto b = this->database.template store<K>("b");
     const auto c = this->database.template store<K>("c");
     auto model = this->modelOn(b);
+    const auto executor = platform::TestExecutor::install();
+    const auto other = this->modelOn(a), showing = this->modelOn(b);
+    testing::CatalogNotifications<K> notifications;
     model->delete_();
     EXPECT_EQ(model->catalogID.value(), c->uuid());
     EXPECT_EQ(model->catalog()->name(), "c");
     EXPECT_EQ(names(model->catalogMapping()), (std::vector<std::string>{"a", "c"}));
+    // Announced as a rename is: every other window's picker no longer offers it; one that shows
+    // it keeps its catalog, listed as "Unknown" by its picker.
+    ASSERT_EQ(notifications.names(), std::vector<std::string>{"did"});
+    EXPECT_EQ(notifications.posted().back().uuid, b->uuid());
+    executor->runUntilIdle();
+    for (const auto* window : {other.get(), showing.get()})
+        EXPECT_EQ(names(window->catalogMapping()), (std::vector<std::string>{"a", "c"}));
+    EXPECT_EQ(showing->catalogID.value(), b->uuid());
+    EXPECT_EQ(showing->alert.value(), std::nullopt);
     model->delete_();
     EXPECT_EQ(model->catalogID.value(), a->uuid()) << "after the last comes the first";
     EXPECT_EQ(model->alert.value(), std::nullopt);

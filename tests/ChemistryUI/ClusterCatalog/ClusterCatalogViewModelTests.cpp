@@ -161,6 +161,10 @@ TEST_F(ClusterCatalogViewModelTest, ThePickerFollowsAnotherWindowsRenameAndNewCa
     EXPECT_EQ(catalogNames(*other), (std::vector<std::string>{"Default", "Empty", "Ions 2027", "Ions 2027 Copy"}));
     EXPECT_EQ(other->clusterCatalog()->uuid(), ions->uuid()) << "the other window stays on its catalog";
     EXPECT_EQ(other->rows.value().size(), 2u);
+    // And a deletion: the deleted catalog is offered no more.
+    one->deleteCatalog();
+    executor->runUntilIdle();
+    EXPECT_EQ(catalogNames(*other), (std::vector<std::string>{"Default", "Empty", "Ions 2027"}));
 }
 
 TEST_F(ClusterCatalogViewModelTest, RenameRefusesATakenNameAndDeletePicksTheNextOrTheFirst) {

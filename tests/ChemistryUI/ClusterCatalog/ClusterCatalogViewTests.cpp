@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <any>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -29,6 +31,8 @@
 #include "Chemistry/Database/LineTypes/LineTypeHolders.hpp"
 #include "ChemistryUI/CatalogNameEditor/CatalogNameEditorDialog.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogDefinitionView.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogSelectionView.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogView.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterTypeCatalogTableModel.hpp"
@@ -232,6 +236,24 @@ TEST_F(ClusterCatalogViewTest, TheLineCatalogPickerFollowsTheModelAndFallsBack) 
     EXPECT_EQ(catalogTab().lineCatalogPicker()->currentText(), "Lines");
     ASSERT_NE(box(), nullptr);
     EXPECT_EQ(box()->text(), "Failed to load the line catalog!");
+}
+
+// The line catalog picker lists the catalogs as stored: one made, and one deleted, in another
+// window (each told by the line catalogs' notice).
+TEST_F(ClusterCatalogViewTest, TheLineCatalogPickerFollowsAnotherWindowsNewAndDeletedCatalog) {
+    const auto executor = platform::TestExecutor::install();
+    open(ions->uuid());
+    auto lines = db.store<chemistry::LineTypeLibrary>("Lines");
+    const auto told = [&] {
+        platform::NotificationCenter::defaultCenter().post(chemistry::LineTypeLibrary::didChangeNotification(),
+                                                           {{"UUID", std::any(lines->uuid())}}, std::any(lines));
+        executor->runUntilIdle();
+    };
+    told();
+    EXPECT_GE(catalogTab().lineCatalogPicker()->findText("Lines"), 0);
+    chemistry::LineTypeLibrary::delete_(lines, false);
+    told();
+    EXPECT_EQ(catalogTab().lineCatalogPicker()->findText("Lines"), -1);
 }
 
 TEST_F(ClusterCatalogViewTest, PickingAnotherCatalogAsksAndCancelStaysOnTheLoadedOne) {

@@ -251,6 +251,17 @@ TEST_F(LineCatalogViewModelTest, AWindowWithoutEditsFollowsAnotherWindowsSaveAnd
         EXPECT_TRUE(std::any_of(model->lineCatalogMapping.begin(), model->lineCatalogMapping.end(),
                                 [&](const auto& entry) { return entry.second == made; }));
     EXPECT_EQ(following->lineCatalogID.value(), catalog->uuid()) << "the others stay on their catalog";
+
+    // A deletion too: no picker offers the deleted catalog; a window that shows it keeps its rows
+    // and says nothing of a failed load.
+    saving->selectLineCatalog(catalog->uuid());
+    saving->deleteCatalog();
+    executor->runUntilIdle();
+    for (const auto* model : {following.get(), editing.get()})
+        EXPECT_EQ(listedAs(*model), "") << "the deleted catalog is not offered";
+    EXPECT_EQ(names(following->rows()), (Names{"Carbon", "", "Sodium"}));
+    EXPECT_FALSE(following->presentAlert.value());
+    EXPECT_TRUE(editing->catalogDidChange.value());
 }
 
 // A merge into a type the catalog lists already leaves it listed once, and a list that names a

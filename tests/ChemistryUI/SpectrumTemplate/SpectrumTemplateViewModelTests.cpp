@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <any>
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -11,6 +13,7 @@
 #include "ChemistryUI/SpectrumTemplate/SpectrumTemplateViewModel.hpp"
 #include "LogCapture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
 
 namespace chemistryui {
 namespace {
@@ -373,6 +376,35 @@ TEST_F(SpectrumTemplateViewModelTest, NewCopyRenameAndDeleteTemplates) {
     ASSERT_TRUE(model->alert.value());
     EXPECT_EQ(model->alert.value()->title, "Failed to save Spectrum Template New");
     EXPECT_EQ(mappingNames(*model), (std::vector<std::string>{"New", "Oxides"}));
+}
+
+// The pickers list the templates and line catalogs as stored: another window's deletion of either
+// (and a catalog made there) shows without a reload.
+TEST_F(SpectrumTemplateViewModelTest, ThePickersFollowAnotherWindowsDeletions) {
+    const auto salts = storeTemplate("salts", {a});
+    storeTemplate("Oxides", {});
+    const auto deleting = loaded(salts), other = loaded(salts);
+    deleting->deleteTemplate();
+    executor->runUntilIdle();
+    EXPECT_EQ(mappingNames(*other), (std::vector<std::string>{"Oxides"}));
+
+    auto lines = std::make_shared<chemistry::LineTypeLibrary>();
+    lines->setName("Lines");
+    lines->save(std::nullopt, false);
+    const auto listed = [&] {
+        return std::any_of(other->lineCatalogMapping.begin(), other->lineCatalogMapping.end(),
+                           [&](const auto& entry) { return entry.second == lines->uuid(); });
+    };
+    const auto told = [&] {
+        platform::NotificationCenter::defaultCenter().post(chemistry::LineTypeLibrary::didChangeNotification(),
+                                                           {{"UUID", std::any(lines->uuid())}}, std::any(lines));
+        executor->runUntilIdle();
+    };
+    told();
+    EXPECT_TRUE(listed());
+    chemistry::LineTypeLibrary::delete_(lines, false);
+    told();
+    EXPECT_FALSE(listed());
 }
 
 // Two windows on one template: one removes a line, saves and renames the template; the other,

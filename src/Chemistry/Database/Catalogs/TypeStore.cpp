@@ -39,6 +39,18 @@ bool Revisions::deletedSince(const platform::UUID& uuid, std::uint64_t readRevis
     return found != deleted_.end() && found->second > readRevision;
 }
 
+void Revisions::nameDeleted(const std::map<platform::UUID, std::string>& described) {
+    const std::lock_guard lock(mutex_);
+    for (const auto& [uuid, text] : described) deletedNames_[uuid] = text;
+}
+
+std::optional<std::string> Revisions::deletedName(const platform::UUID& uuid) const {
+    const std::lock_guard lock(mutex_);
+    const auto found = deletedNames_.find(uuid);
+    if (found == deletedNames_.end()) return std::nullopt;
+    return found->second;
+}
+
 Revisions::Stamped Revisions::stamp(const std::map<platform::UUID, std::vector<std::size_t>>& changed,
                                     const std::vector<platform::UUID>& deleted) {
     const std::lock_guard lock(mutex_);

@@ -94,6 +94,11 @@ public:
                                          std::uint64_t readRevision) const;
     /// Whether the type was deleted after `readRevision`.
     bool deletedSince(const platform::UUID& uuid, std::uint64_t readRevision) const;
+    /// Keeps how the deleted types were stored ("cluster type WxH"), for the refusal of a later
+    /// write of one of them, which no row can name any more.
+    void nameDeleted(const std::map<platform::UUID, std::string>& described);
+    /// How a deleted type was stored; none when no deletion named it.
+    std::optional<std::string> deletedName(const platform::UUID& uuid) const;
     /// What a stamp replaced, for taking it back.
     struct Stamped {
         std::uint64_t revision = 0;
@@ -112,6 +117,7 @@ private:
     std::uint64_t revision_ = 0;
     std::map<platform::UUID, std::vector<std::uint64_t>> changedAt_;
     std::map<platform::UUID, std::uint64_t> deleted_;
+    std::map<platform::UUID, std::string> deletedNames_;
 };
 
 /// The store of one connection: the revisions of each kind and the commit gate.
@@ -212,10 +218,12 @@ bool write(const ReferenceDatabase& database, const TypeWrite<typename Kind::Ite
                 [&] {
                     const auto stored = Kind::Table::item(uuid, c);
                     if (!stored) {
-                        if (revisions.deletedSince(uuid, request.readRevision))
+                        if (revisions.deletedSince(uuid, request.readRevision)) {
+                            // As stored, not as the editor names it now.
+                            storedName = revisions.deletedName(uuid).value_or(storedName);
                             throw referencedatabase::ReferenceDatabaseError::refusal(
-                                "The " + Kind::describe(request.value) +
-                                " was deleted from the reference database since it was read.");
+                                "The " + storedName + " was deleted from the reference database since it was read.");
+                        }
                         superseded = CompatibilityTable::contains(uuid, c);
                         if (superseded) return;
                         Kind::Table::insert(request.value, c);
@@ -310,11 +318,17 @@ template <typename Kind> void postChanges(const TypeChanges<typename Kind::Field
 }
 
 /// Deleted types: stamped, so that a window that still shows one cannot bring it back by a write,
-/// and noticed.
+/// and noticed. `stored` are the deleted rows as read before the deletion: a refused write names
+/// them so.
 template <typename Kind>
-void postDeleted(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids, TypeWriter writer) {
+void postDeleted(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids, TypeWriter writer,
+                 const std::vector<typename Kind::Item>& stored = {}) {
     if (uuids.empty()) return;
-    storeOf(database)->of(Kind::kind).stamp({}, uuids);
+    auto& revisions = storeOf(database)->of(Kind::kind);
+    std::map<platform::UUID, std::string> described;
+    for (const auto& item : stored) described.emplace(item.uuid, Kind::describe(item));
+    revisions.nameDeleted(described);
+    revisions.stamp({}, uuids);
     post(Kind::notification, uuids, writer);
 }
 

@@ -1,12 +1,15 @@
 #include "Chemistry/Database/Clusters/ReferenceDatabaseClusterTypes.hpp"
 
 #include <algorithm>
+#include <set>
 
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "ReferenceDatabase/WriteTransaction.hpp"
 #include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
 #include "Chemistry/Database/Clusters/ClusterTypeStore.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeStore.hpp"
+#include "Chemistry/Database/LineTypes/LineTypeTable.hpp"
 #include "Chemistry/Database/Schema/TableSupport.hpp"
 #include "Platform/Foundation/Logger.hpp"
 
@@ -73,10 +76,26 @@ void deleteClusterTypesWith(const ReferenceDatabase& database, const std::vector
             ClusterTypeLibraryTable::setClusterTypeUUIDs(remaining, catalog, c);
             rewritten.push_back(catalog);
         }
+        // No stored line type is left naming a cluster type that is gone: its cluster ion goes
+        // with the type, as the lines built on it then show no cluster.
+        LineTypeChanges unclustered;
+        const std::set<platform::UUID> gone(uuids.begin(), uuids.end());
+        const auto builtOn = LineTypeTable::tableExists(c) ? LineTypeTable::lineTypesBuiltOn(gone, c)
+                                                           : std::vector<LineType>{};
+        for (auto lineType : builtOn) {
+            lineType.clusterIon.reset();
+            LineTypeTable::update(lineType, c);
+            unclustered.changed.emplace(lineType.uuid, lineTypeFieldSet({LineTypeField::clusterIon}));
+            librariesLogger().info(" line type {} no longer a cluster ion of a deleted cluster type", lineType.formula());
+        }
+        auto stored = ClusterTypeTable::query(uuids, c);
         ClusterTypeTable::deleteUUIDs(uuids, c);
         // Stamped and noticed once the outermost write transaction commits.
-        referencedatabase::afterCommit(
-            c, [&database, uuids] { store::postDeleted<store::ClusterTypeKind>(database, uuids, TypeWriter::user); });
+        referencedatabase::afterCommit(c, [&database, uuids, unclustered, stored = std::move(stored)] {
+            recordLineTypeChanges(database, unclustered);
+            postLineTypeChanges(database, unclustered, TypeWriter::user);
+            store::postDeleted<store::ClusterTypeKind>(database, uuids, TypeWriter::user, stored);
+        });
     });
     for (const auto& catalog : rewritten) librariesLogger().info(" update library {}", catalog.uuidString());
 }

@@ -34,7 +34,8 @@ std::optional<std::vector<ClusterType>> allClusterTypes(const ReferenceDatabase&
 void deleteClusterType(const ReferenceDatabase& database, const ClusterType& type);
 void deleteClusterTypes(const ReferenceDatabase& database, const std::vector<ClusterType>& types);
 /// Takes the UUIDs out of every catalog's list (order and repeats of the rest kept, each
-/// catalog's revision raised), then deletes their rows.
+/// catalog's revision raised) and the cluster ions built on them out of the line types, then
+/// deletes their rows.
 void deleteClusterTypesWith(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids);
 /// Fails when the UUID is stored.
 void insertClusterType(const ReferenceDatabase& database, const ClusterType& type);

@@ -66,10 +66,13 @@ void deleteCompositionType(const ReferenceDatabase& database, const CompositionT
             if (std::erase(remaining, type.uuid) == 0) continue;
             CompositionTypeLibraryTable::setCompositionTypeUUIDs(UUIDArray(remaining), catalog, c);
         }
+        auto stored = CompositionTypeTable::item(type.uuid, c);
         CompositionTypeTable::delete_(type.uuid, c);
         // Stamped and noticed once the outermost write transaction commits.
-        referencedatabase::afterCommit(c, [&database, uuid = type.uuid] {
-            store::postDeleted<store::CompositionTypeKind>(database, {uuid}, TypeWriter::user);
+        referencedatabase::afterCommit(c, [&database, uuid = type.uuid, stored = std::move(stored)] {
+            std::vector<CompositionType> named;
+            if (stored) named.push_back(*stored);
+            store::postDeleted<store::CompositionTypeKind>(database, {uuid}, TypeWriter::user, named);
         });
     });
 }

@@ -149,10 +149,13 @@ bool writeLineType(const ReferenceDatabase& database, const LineTypeWrite& reque
                 [&] {
                     const auto stored = LineTypeTable::item(uuid, c);
                     if (!stored) {
-                        if (revisions.deletedSince(uuid, request.readRevision))
+                        if (revisions.deletedSince(uuid, request.readRevision)) {
+                            // As stored, not as the editor names it now.
+                            if (const auto deleted = revisions.deletedName(uuid)) storedName = *deleted;
                             throw referencedatabase::ReferenceDatabaseError::refusal(
-                                "The line type " + request.value.formula() +
+                                "The line type " + storedName +
                                 " was deleted from the reference database since it was read.");
+                        }
                         superseded = CompatibilityTable::contains(uuid, c);
                         if (superseded) return;
                     }
@@ -233,6 +236,12 @@ bool saveLineType(const ReferenceDatabase& database, const LineType& lineType, L
     every.set();
     // Whoever writes a whole value has just made it from the stored one: it refuses nothing.
     return writeLineType(database, {lineType, every, std::numeric_limits<std::uint64_t>::max(), writer, true});
+}
+
+void nameDeletedLineTypes(const ReferenceDatabase& database, const std::vector<LineType>& stored) {
+    std::map<platform::UUID, std::string> described;
+    for (const auto& type : stored) described.emplace(type.uuid, type.formula());
+    revisionsOf(*store::storeOf(database)).nameDeleted(described);
 }
 
 void postLineTypeChanges(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids,

@@ -98,6 +98,10 @@ bool writeClusterIon(const ReferenceDatabase& database, const LineType& type, st
 void postLineTypeChanges(const ReferenceDatabase& database, const std::vector<platform::UUID>& uuids,
                          LineTypeWriter writer, bool deleted = false);
 
+/// Keeps how the deleted line types were stored (read before their deletion), so that a later
+/// write of one of them is refused naming the type as stored, not as the editor names it.
+void nameDeletedLineTypes(const ReferenceDatabase& database, const std::vector<LineType>& stored);
+
 /// Writes that reach the rows past `writeLineType`: an update writes through a connection of
 /// its own, in one transaction, and rewrites rows, their flags and their references in bulk.
 /// For each type the fields they changed (none: a new row, or only what the store holds no

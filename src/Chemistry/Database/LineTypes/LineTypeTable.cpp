@@ -801,6 +801,18 @@ std::optional<std::vector<LineType>> LineTypeTable::lineTypesCluster(const platf
                               clusterTypeUUID, clusterLength, IonTypeColumn::columnValue(ionType)));
 }
 
+std::vector<LineType> LineTypeTable::lineTypesBuiltOn(const std::set<platform::UUID>& clusterTypes,
+                                                      Connection& connection) {
+    if (clusterTypes.empty()) return {};
+    // A row of an older layout may keep its cluster ion in the blob alone.
+    auto found = rows(connection, " WHERE \"clusterIonTypeUUID\" IS NOT NULL OR \"clusterIon\" IS NOT NULL");
+    std::erase_if(found, [&](const LineType& t) {
+        const auto cluster = t.clusterTypeUUID();
+        return !cluster || !clusterTypes.contains(*cluster);
+    });
+    return found;
+}
+
 std::vector<LineType> LineTypeTable::lineTypesInLibrary(const std::string& name, Connection& connection) {
     if (name.empty()) return {};
     auto found = rows(connection, " WHERE instr(\"libraryNames\", ?) > 0", name);

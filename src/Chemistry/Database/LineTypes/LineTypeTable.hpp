@@ -7,6 +7,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -110,6 +111,9 @@ public:
                                                                  std::int64_t clusterLength,
                                                                  customunits::IonType ionType,
                                                                  Connection& connection);
+    /// Every row whose cluster ion is built on one of the cluster types, whatever its length.
+    static std::vector<LineType> lineTypesBuiltOn(const std::set<platform::UUID>& clusterTypes,
+                                                  Connection& connection);
     /// Rows whose "libraryNames", cut at ",", hold the name as one whole piece.
     static std::vector<LineType> lineTypesInLibrary(const std::string& name, Connection& connection);
     /// ("libraryNames", "libraryIdentifiers") as stored; none without a row or with empty names.

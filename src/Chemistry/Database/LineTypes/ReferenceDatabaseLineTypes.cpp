@@ -85,6 +85,10 @@ std::optional<std::vector<LineType>> lineTypesCluster(const ReferenceDatabase& d
         [&](Connection& c) { return LineTypeTable::lineTypesCluster(clusterTypeUUID, clusterLength, ionType, c); });
 }
 
+std::vector<LineType> lineTypesBuiltOn(const ReferenceDatabase& database, const std::set<platform::UUID>& clusterTypes) {
+    return database.fetch([&](Connection& c) { return LineTypeTable::lineTypesBuiltOn(clusterTypes, c); });
+}
+
 std::optional<std::vector<LineType>> lineTypesIonType(const ReferenceDatabase& database,
                                                       customunits::IonType ionType) {
     return database.fetch([&](Connection& c) { return LineTypeTable::lineTypesIonType(ionType, c); });
@@ -224,6 +228,8 @@ void deleteLineTypesWith(const ReferenceDatabase& database, const std::vector<pl
     ClusterTypeChanges repointed;
     // One write transaction: it waits its turn while another connection writes.
     referencedatabase::write(database, "the deletion of the line types", [&](Connection& c) {
+        auto stored = LineTypeTable::query(uuids, c);
+        referencedatabase::afterCommit(c, [&database, stored = std::move(stored)] { nameDeletedLineTypes(database, stored); });
         repointed = repointClusterTypes(uuids, c);
         performOnLineTypes(database, uuids, [](Connection& c, const auto& deleted) { removeTemplateTypes(deleted, c); });
         performOnLineTypes(database, uuids,

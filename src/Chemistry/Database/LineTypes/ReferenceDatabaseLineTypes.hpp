@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,8 @@ std::optional<std::vector<LineType>> lineTypesCluster(const ReferenceDatabase& d
                                                       std::int64_t clusterLength, customunits::IonType ionType);
 std::optional<std::vector<LineType>> lineTypesIonType(const ReferenceDatabase& database,
                                                       customunits::IonType ionType);
+/// The stored line types whose cluster ion is built on one of the cluster types.
+std::vector<LineType> lineTypesBuiltOn(const ReferenceDatabase& database, const std::set<platform::UUID>& clusterTypes);
 /// The stored candidates of a line type: by descriptive string for an unknown structure, else
 /// by molecule. Without a connection it fails even for no line type.
 std::optional<std::vector<LineType>> lineTypesLike(const ReferenceDatabase& database,

@@ -77,9 +77,9 @@ std::vector<std::string> linesNaming(const std::map<platform::UUID, Velorametric
     return linesWhose(documents, [&](const platform::UUID& uuid) { return lineTypes.contains(uuid); });
 }
 
-/// The open documents' lines whose line types are built on one of the cluster types: the line
-/// types the documents show, as the documents' catalogs and the lookups hold them (the database
-/// is not asked).
+/// The open documents' lines whose line types are built on one of the cluster types, whatever
+/// lists those types: the stored types built on them, and those the documents' catalogs and the
+/// lookups hold (a catalog of a project's archive may hold types the database does not).
 std::vector<std::string> linesBuiltOn(const std::map<platform::UUID, VelorametricsAppModel::DocumentPointer>& documents,
                                       const std::set<platform::UUID>& clusterTypes) {
     std::set<platform::UUID> built;
@@ -87,6 +87,9 @@ std::vector<std::string> linesBuiltOn(const std::map<platform::UUID, Velorametri
         if (const auto cluster = type.clusterTypeUUID(); cluster && clusterTypes.contains(*cluster))
             built.insert(type.uuid);
     };
+    // A failing read is the asker's: the uses are then unknown.
+    if (const auto database = chemistry::LineType::appDatabase())
+        for (const auto& type : chemistry::lineTypesBuiltOn(*database, clusterTypes)) built.insert(type.uuid);
     for (const auto& [uuid, type] : chemistry::LineType::referenceTypes()) take(type);
     for (const auto& [id, document] : documents)
         if (document && document->project)

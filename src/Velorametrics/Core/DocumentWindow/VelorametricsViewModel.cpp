@@ -343,6 +343,8 @@ void VelorametricsViewModel::setupSubscriptions() {
             if (auto self = weak.lock()) self->plot_->startPlotTask(rows);
         })
         .store(subscriptions_);
+    // A project opened with a line catalog that is gone says so once its window shows.
+    presentCatalogFallback();
 }
 
 void VelorametricsViewModel::handleStatus(const ProjectStatus& status) {
@@ -364,6 +366,8 @@ void VelorametricsViewModel::handleStatus(const ProjectStatus& status) {
             if (const auto* selected = table_->currentSelection()) table_->selectedRow_ = *selected;
         }
         present();
+        // A catalog chosen in the settings, or deleted in another window, that is gone.
+        if (status.kind() == Kind::lineCatalogDidChange) presentCatalogFallback();
         break;
     case Kind::stretchDidChange:
         // The spectrum's new stretch and times join the step that moved the project's stretch
@@ -405,6 +409,15 @@ void VelorametricsViewModel::handleHistory(const ProjectEditHistory::Event& even
 }
 
 // ---- Failures, targets and the PDF export ----------------------------------------------------------------
+
+void VelorametricsViewModel::presentCatalogFallback() {
+    const auto& fallback = project_->lineCatalogFallback();
+    if (fallback == catalogFallbackShown_) return;
+    catalogFallbackShown_ = fallback;
+    if (!fallback) return;
+    alert_ = platform::Alert(fallback->messageText, std::optional(fallback->informativeText));
+    presentAlert.send(true);
+}
 
 void VelorametricsViewModel::reportFailure(const std::string& title, const std::exception_ptr& error) {
     isProcessing.send(false);

@@ -173,6 +173,9 @@ private:
     void present();
     void fitPlotRange(bool onlyWhenEmpty);
     void reportFailure(const std::string& title, const std::exception_ptr& error);
+    /// Shows what the project says of a line catalog gone from the reference database, once
+    /// for each time it falls back.
+    void presentCatalogFallback();
     std::string spectrumIDText() const;
 
     /// Loads `spectrum` unless it is the loaded one; `finish` runs once its rows are in. With
@@ -197,6 +200,7 @@ private:
 
     std::shared_ptr<VelorametricsViewModelPreferences> preferences_;
     std::optional<platform::Alert> alert_;
+    std::optional<platform::UserAlert> catalogFallbackShown_;
     std::shared_ptr<const Project> project_;
     std::shared_ptr<ProjectEditHistory> history_;
     std::shared_ptr<const Spectrum> spectrum_;

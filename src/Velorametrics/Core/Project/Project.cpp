@@ -11,6 +11,7 @@
 
 #include "Chemistry/Catalogs/TypeCatalogError.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
+#include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypeLibrary.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "CustomUnits/MeasurementConstructors.hpp"
@@ -391,6 +392,7 @@ std::shared_ptr<Project> Project::settingsCopy(bool deep) const {
     }
     copy->windowState().selectedSpectrumIDSubject.send(windowState().selectedSpectrumIDSubject.value());
     copy->lineTypeLibrary_ = lineTypeLibrary_;
+    copy->lineCatalogFallback_ = lineCatalogFallback_;
     return copy;
 }
 
@@ -401,6 +403,37 @@ std::shared_ptr<const Project> Project::copy(bool deep) const {
     return copy;
 }
 
+namespace {
+
+/// Loads the stored default line catalog into `library` in place of the project's own, which
+/// cannot be read; the built-in content when the stored one cannot be read either. What the
+/// project tells its window, naming both catalogs: the gone one by its identifier, and by its
+/// name when `goneName` knows it (the project's stored catalog name may be that of an earlier
+/// catalog: the settings sheet changes only the identifier).
+platform::UserAlert takeDefaultCatalog(chemistry::LineTypeLibrary& library, const Project& project,
+                                       const std::optional<std::string>& goneName, const std::string& reason) {
+    std::string used;
+    try {
+        library.load(chemistry::LineTypeLibrary::defaultLibraryUUID(), false, chemistry::CatalogSource::dataBase);
+        used = "the stored line catalog " + library.name() + " (" + library.uuid().uuidString() + ")";
+        logger().info("Loaded Line Types Catalog <{} - ({}> in place of the project's", library.name(),
+                      library.uuid().uuidString());
+    } catch (const std::exception& error) {
+        library.resetToDefault();
+        used = "the program's built-in line catalog " + library.name() +
+               ", since the stored default catalog cannot be read either";
+        logger().error("Failed to load the default Line Catalog -> {}", error.what());
+    }
+    const auto uuid = project.lineCatalogUUID ? project.lineCatalogUUID->uuidString() : std::string("none");
+    const auto named = goneName ? *goneName + " (" + uuid + ")" : uuid;
+    return {"The project's line catalog is gone",
+            "The project " + project.projectName + " names the line catalog " + named +
+                ", which the reference database no longer holds (" + reason + "). It uses " + used +
+                " instead. Choose its line catalog in Project Settings under Reference."};
+}
+
+} // namespace
+
 void Project::handle(const ReferenceStatus& referenceStatus) const {
     using Kind = ReferenceStatus::Kind;
     switch (referenceStatus.kind) {
@@ -410,10 +443,28 @@ void Project::handle(const ReferenceStatus& referenceStatus) const {
         if (!lineTypeLibrary_ || lineTypeLibrary_->uuid() != referenceStatus.uuid) return;
         send(Status::Kind::lineCatalogWillChange);
         chemistry::LineType::clearReferenceTypes();
-        reloadCatalog([](chemistry::LineTypeLibrary& library) {
-            library.load(library.uuid(), false, chemistry::CatalogSource::dataBase);
-            library.loadClusterTypeLibrary(false);
-        });
+        std::optional<platform::UserAlert> fallback;
+        try {
+            reloadCatalog([&](chemistry::LineTypeLibrary& library) {
+                try {
+                    library.load(library.uuid(), false, chemistry::CatalogSource::dataBase);
+                } catch (const chemistry::TypeCatalogError& error) {
+                    // Deleted in another window: the project goes on as an opening would.
+                    const auto database = chemistry::LineType::appDatabase();
+                    if (!database || library.uuid() == chemistry::LineTypeLibrary::defaultLibraryUUID() ||
+                        chemistry::containsLineTypeLibrary(*database, library.uuid()))
+                        throw;
+                    logger().error("Failed to load Line Catalog -> {}", error.what());
+                    fallback = takeDefaultCatalog(library, *this, library.name(), error.what());
+                }
+                library.loadClusterTypeLibrary(false);
+            });
+        } catch (...) {
+            if (fallback) lineCatalogFallback_ = std::move(fallback);
+            throw;
+        }
+        if (fallback) lineCatalogFallback_ = std::move(fallback);
+        else if (lineTypeLibrary_ && lineCatalogUUID == lineTypeLibrary_->uuid()) lineCatalogFallback_.reset();
         send(Status::Kind::lineCatalogDidChange);
         return;
     }
@@ -421,6 +472,11 @@ void Project::handle(const ReferenceStatus& referenceStatus) const {
         if (!lineTypeLibrary_) return;
         const auto clusterLibrary = lineTypeLibrary_->clusterTypeLibrary();
         if (!clusterLibrary || clusterLibrary->uuid() != referenceStatus.uuid) return;
+        // Deleted in another window: the project keeps the cluster types it has until it is
+        // opened again.
+        if (!chemistry::ClusterTypeLibrary::databaseContains(referenceStatus.uuid) &&
+            referenceStatus.uuid != chemistry::ClusterTypeLibrary::defaultLibraryUUID())
+            return;
         send(Status::Kind::clusterCatalogWillChange);
         chemistry::ClusterType::reset();
         reloadCatalog([](chemistry::LineTypeLibrary& library) { library.loadClusterTypeLibrary(false); });
@@ -455,15 +511,27 @@ void Project::setUpCatalogs() {
 
 void Project::loadCatalogs() {
     // The built-in default catalog is never loaded from the database, nor its cluster catalog.
-    if (lineCatalogName == "Default") return;
+    if (lineCatalogName == "Default") {
+        lineCatalogFallback_.reset();
+        return;
+    }
     const auto uuid = lineCatalogUUID;
-    reloadCatalog([&uuid](chemistry::LineTypeLibrary& library) {
+    std::optional<platform::UserAlert> fallback;
+    // The catalog's name is known where it is the one loaded now (a reload).
+    std::optional<std::string> loadedName;
+    if (lineTypeLibrary_ && uuid && lineTypeLibrary_->uuid() == *uuid) loadedName = lineTypeLibrary_->name();
+    reloadCatalog([&](chemistry::LineTypeLibrary& library) {
         try {
             library.load(uuid, false, chemistry::CatalogSource::dataBase);
             logger().info("Loaded Line Types Catalog <{} - ({}>", library.name(), library.uuid().uuidString());
         } catch (const std::exception& error) {
-            library.resetToDefault();
             logger().error("Failed to load Line Catalog -> {}", error.what());
+            // The default catalog itself not stored (a database of an early build): its built-in
+            // content is that catalog, nothing to tell.
+            if (uuid == chemistry::LineTypeLibrary::defaultLibraryUUID())
+                library.resetToDefault();
+            else
+                fallback = takeDefaultCatalog(library, *this, loadedName, error.what());
         }
         logger().debug("Try to load cluster type libray");
         try {
@@ -472,6 +540,7 @@ void Project::loadCatalogs() {
             logger().error("Failed to load Cluster Type Catalog -> {}", error.what());
         }
     });
+    lineCatalogFallback_ = std::move(fallback);
 }
 
 void Project::reloadCatalog(const std::function<void(chemistry::LineTypeLibrary&)>& load) const {

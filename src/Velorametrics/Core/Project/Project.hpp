@@ -18,6 +18,7 @@
 #include "Platform/Coding/Coding.hpp"
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/UUID.hpp"
+#include "Platform/Foundation/UserAlert.hpp"
 #include "Platform/Observation/Subjects.hpp"
 #include "Platform/Units/Measurement.hpp"
 #include "Primitives/Locking/Locked.hpp"
@@ -79,6 +80,10 @@ public:
     /// loaded catalog in its place rather than reloading it, so that a copy of the project or a
     /// worker holding it never sees it change.
     std::shared_ptr<const chemistry::LineTypeLibrary> lineTypeLibrary() const noexcept { return lineTypeLibrary_; }
+    /// What the project tells its window when the line catalog it names is gone from the
+    /// reference database, naming the catalog it uses instead; none while it uses its own.
+    /// Loaded state, as the catalog: not stored.
+    const std::optional<platform::UserAlert>& lineCatalogFallback() const noexcept { return lineCatalogFallback_; }
     /// Takes `library` as the loaded catalog (a project being made; the catalog loads of the
     /// project do this themselves).
     void setLineTypeLibrary(std::shared_ptr<const chemistry::LineTypeLibrary> library) noexcept {
@@ -180,7 +185,8 @@ public:
     std::shared_ptr<Project> settingsCopy(bool deep) const;
 
     /// Reloads the line-type catalog or cluster-type library when the saved one is this
-    /// project's, between will- and did-change notices. Throws TypeCatalogError.
+    /// project's, between will- and did-change notices; a line catalog deleted meanwhile gives
+    /// way to the stored default one, as at opening. Throws TypeCatalogError.
     void handle(const ReferenceStatus& referenceStatus) const;
 
     /// Four lines about the project to the log.
@@ -190,7 +196,8 @@ public:
     void setUpCatalogs();
     /// Loads the line-type catalog named by `lineCatalogUUID` and its cluster-type library
     /// (nothing for the built-in catalog "Default"); a failed line catalog is logged and leaves
-    /// the default content under the project's old catalog reference.
+    /// the stored default catalog (the built-in content when that cannot be read either) under
+    /// the project's old catalog reference, with `lineCatalogFallback` saying so.
     void loadCatalogs();
     /// Copies the loaded catalog's identifier, name and revision into the project.
     void updateLineCatalogInfo();
@@ -260,6 +267,8 @@ private:
     /// Replaced, never changed in place; replaced also by the reaction of a read-only project to a
     /// catalog saved elsewhere (`handle`), as it is loaded state, not a stored value.
     mutable std::shared_ptr<const chemistry::LineTypeLibrary> lineTypeLibrary_;
+    /// Set with the catalog it speaks of, by the same loads.
+    mutable std::optional<platform::UserAlert> lineCatalogFallback_;
     SpectrometerTable spectrometers_;
     primitives::Locked<std::vector<std::shared_ptr<Spectrum>>> spectra_;
     /// The shared snapshots and what each was taken of (main thread).

@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "Platform/Concurrency/Executor.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 
 namespace velorametrics {
@@ -69,7 +71,26 @@ template <class Visit> void ProjectViewModel::forEachRow(Visit&& visit) {
 
 platform::UUID ProjectViewModel::defaultLineCatalogUUID() { return chemistry::LineTypeLibrary::defaultLibraryUUID(); }
 
-ProjectViewModel::ProjectViewModel() = default;
+ProjectViewModel::ProjectViewModel() {
+    // The picker offers the catalogs as stored: one deleted, renamed or made in another window
+    // shows as it is now. The list is read after the notice, on the main queue: a poster may
+    // hold the database while it posts. Without a main queue (a tool, a test) it stays.
+    catalogObserver_ = platform::NotificationCenter::defaultCenter().addObserver(
+        chemistry::LineTypeLibrary::didChangeNotification(),
+        [this, alive = std::weak_ptr<bool>(alive_)](const platform::Notification&) {
+            const auto queue = platform::installedMainQueue();
+            if (!queue) return;
+            queue->execute([this, alive] {
+                if (!alive.lock()) return;
+                try {
+                    lineCatalogMapping = chemistry::LineTypeLibrary::catalogList(false);
+                } catch (const std::exception&) {
+                    return;
+                }
+                lineCatalogMappingDidChange.send({});
+            });
+        });
+}
 
 ProjectViewModel::ProjectViewModel(const std::shared_ptr<Project>& project) : ProjectViewModel() { setup(project); }
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "Chemistry/LineTypes/LineType.hpp"
@@ -61,7 +62,11 @@ public:
     /// order, each identifier once; unchanged without a cluster catalog.
     std::vector<chemistry::LineType> clusterBackbones;
     /// The selectable line catalogs (name, identifier), by name; empty when they cannot be listed.
+    /// Read again after another window's new, renamed, saved or deleted catalog (on the main
+    /// queue, after the notice; a list that cannot be read stays as read last), then
+    /// `lineCatalogMappingDidChange` is sent.
     std::vector<std::pair<std::string, platform::UUID>> lineCatalogMapping;
+    platform::PassthroughSubject<std::monostate> lineCatalogMappingDidChange;
     /// The spectrometer entry the spectrometer values belong to.
     Instrument currentInstrument = Instrument::nesk;
 
@@ -76,6 +81,8 @@ private:
 
     std::weak_ptr<Project> project_;
     std::vector<platform::Cancellable> subscriptions_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    platform::Cancellable catalogObserver_;
 };
 
 } // namespace velorametrics

@@ -22,6 +22,8 @@ ProjectReferenceView::ProjectReferenceView(std::shared_ptr<ProjectViewModel> mod
         if (chosen != model_->lineCatalogUUID.value()) undo_.undoBinding().set(chosen);
     });
     subscriptions_.push_back(model_->lineCatalogUUID.sink([this](const platform::UUID&) { fill(); }));
+    // A catalog deleted, renamed or made in another window shows as it is now.
+    subscriptions_.push_back(model_->lineCatalogMappingDidChange.sink([this](const std::monostate&) { fill(); }));
 }
 
 ProjectReferenceView::~ProjectReferenceView() { subscriptions_.clear(); }

@@ -15,6 +15,7 @@
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "ReferenceDatabase/Statement.hpp"
 #include "../DatabaseFixture.hpp"
+#include "../../LineTypes/LineTypeFixtures.hpp"
 #include "../../ProgramDatabaseFixture.hpp"
 
 namespace chemistry::testing {
@@ -128,6 +129,86 @@ TEST_F(TypeStoreTest, ADeletedTypeStaysGoneAndANewOneIsInsertedWhole) {
     auto made = clusterType("WxNa");
     EXPECT_TRUE(writeClusterTypeEdit(database(), made, made, clusterTypeRevision(database())));
     expectSame(*chemistry::clusterType(database(), made.uuid), made);
+}
+
+// A write of a type deleted since it was read is refused naming the type as it was stored, not
+// by the name the window's editor holds now; for each kind of type.
+TEST_F(TypeStoreTest, ARefusedWriteOfADeletedTypeNamesItAsStored) {
+    auto lineType = testing::lineTypeWithEveryField();
+    lineType.clusterIon.reset();
+    insertLineType(database(), lineType);
+    const auto storedFormula = chemistry::lineType(database(), lineType.uuid)->formula();
+    const auto cluster = *readClusterType(database(), water.uuid);
+    const auto composition = *readCompositionType(database(), ice.uuid);
+    const auto line = *readLineType(database(), lineType.uuid);
+    deleteClusterType(database(), water);
+    deleteCompositionType(database(), ice);
+    deleteLineType(database(), lineType);
+
+    auto typedCluster = cluster.value;
+    typedCluster.name = "WxK_typed";
+    auto typedComposition = composition.value;
+    typedComposition.name = "Ice typed";
+    auto typedLine = line.value;
+    typedLine.molecule = Molecule::fromDescriptiveString("!U2!NH!L2!N!U16!NO", 0.0);
+    ASSERT_NE(typedLine.formula(), storedFormula);
+    const struct {
+        std::string reason, stored, typed;
+    } cases[] = {
+        {refusal([&] { writeClusterTypeEdit(database(), cluster.value, typedCluster, cluster.revision); }),
+         "The cluster type WxK was deleted", "WxK_typed"},
+        {refusal([&] {
+             writeCompositionTypeEdit(database(), composition.value, typedComposition, composition.revision);
+         }),
+         "The composition type Ice Type 1 was deleted", "Ice typed"},
+        {refusal([&] { writeLineTypeEdit(database(), line.value, typedLine, line.revision); }),
+         "The line type " + storedFormula + " was deleted", typedLine.formula()},
+    };
+    for (const auto& c : cases) {
+        EXPECT_NE(c.reason.find(c.stored), std::string::npos) << c.reason;
+        EXPECT_EQ(c.reason.find(c.typed), std::string::npos) << c.reason;
+    }
+    EXPECT_FALSE(containsClusterType(database(), water.uuid));
+    EXPECT_FALSE(containsLineType(database(), lineType.uuid));
+}
+
+// "Delete in DB" of a cluster type leaves no stored line type naming it as its cluster ion's
+// type: their cluster ion goes with it (their lines show no cluster), the store counts the field
+// as changed, and types built on another cluster type keep theirs.
+TEST_F(TypeStoreTest, DeletingAClusterTypeTakesItsClusterIonsOutOfTheLineTypes) {
+    const auto sodium = clusterType("WxNa");
+    saveClusterType(database(), sodium);
+    std::vector<LineType> built;
+    for (const auto& [type, length] : {std::pair{water.uuid, 1}, {water.uuid, 2}, {sodium.uuid, 1}}) {
+        auto lineType = testing::lineTypeWithEveryField();
+        lineType.uuid = platform::UUID::random();
+        lineType.clusterIon = ClusterIon(platform::UUID::random(), type, length);
+        insertLineType(database(), lineType);
+        built.push_back(lineType);
+    }
+    const auto read = *readLineType(database(), built[0].uuid);
+    deleteClusterType(database(), water);
+
+    for (const auto& lineType : {built[0], built[1]}) {
+        const auto stored = chemistry::lineType(database(), lineType.uuid);
+        ASSERT_TRUE(stored);
+        EXPECT_FALSE(stored->clusterIon) << "no cluster ion of a type that is gone";
+        EXPECT_EQ(stored->shortName, lineType.shortName) << "the rest of the row stays";
+    }
+    EXPECT_EQ(chemistry::lineType(database(), built[2].uuid)->clusterTypeUUID(), sodium.uuid);
+    const auto naming = database().fetch([&](referencedatabase::Connection& c) {
+        referencedatabase::Statement count(c, "SELECT count(*) FROM \"LineType\" WHERE \"clusterIonTypeUUID\" = ?");
+        count.bindAll(water.uuid.uuidString());
+        count.step();
+        return count.int64(0);
+    });
+    EXPECT_EQ(naming, 0);
+    // A window that read the type before writes back its own edit, not the deleted cluster type.
+    auto stale = read.value;
+    stale.shortName = "stale";
+    ASSERT_TRUE(writeLineTypeEdit(database(), read.value, stale, read.revision));
+    EXPECT_EQ(chemistry::lineType(database(), built[0].uuid)->shortName, "stale");
+    EXPECT_FALSE(chemistry::lineType(database(), built[0].uuid)->clusterIon);
 }
 
 // A catalog saved from a window's copy lists its types; it never rewrites a stored type's row

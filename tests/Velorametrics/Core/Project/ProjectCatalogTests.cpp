@@ -9,6 +9,7 @@
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Model/ProjectError.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
 namespace velorametrics {
 namespace {
@@ -79,9 +80,81 @@ TEST_F(ProjectCatalogLoading, TheBuiltInCatalogIsNeverLoadedAndAMissingOneFallsB
     EXPECT_EQ(reset->uuid(), library->uuid());
     EXPECT_EQ(reset->catalogItems().size(), chemistry::LineTypeLibrary::withDefault(true)->catalogItems().size());
     const auto entries = log.take();
-    ASSERT_GE(entries.size(), 2u);
+    ASSERT_GE(entries.size(), 3u);
     EXPECT_TRUE(entries[0].starts_with("error|Failed to load Line Catalog -> ")) << entries[0];
-    EXPECT_EQ(entries[1], "debug|Try to load cluster type libray");
+    // Without a stored default catalog, the built-in content.
+    EXPECT_TRUE(entries[1].starts_with("error|Failed to load the default Line Catalog -> ")) << entries[1];
+    EXPECT_EQ(entries[2], "debug|Try to load cluster type libray");
+    ASSERT_TRUE(project->lineCatalogFallback());
+    EXPECT_NE(project->lineCatalogFallback()->informativeText.find("the program's built-in line catalog Default"),
+              std::string::npos)
+        << project->lineCatalogFallback()->informativeText;
+
+    // The default catalog itself not stored: its built-in content, and nothing to tell.
+    project->lineCatalogUUID = chemistry::LineTypeLibrary::defaultLibraryUUID();
+    project->loadCatalogs();
+    EXPECT_EQ(project->lineTypeLibrary()->catalogItems().size(), reset->catalogItems().size());
+    EXPECT_FALSE(project->lineCatalogFallback());
+    EXPECT_TRUE(log.take().front().starts_with("error|Failed to load Line Catalog -> "));
+}
+
+// A project whose line catalog is gone runs on the stored default catalog (not on a built-in one
+// of another identity) and says so, naming both; it keeps the reference it has. So when the
+// catalog is deleted while the project is open, and again after a save and a reopening.
+TEST_F(ProjectCatalogLoading, AProjectWhoseCatalogIsGoneUsesTheStoredDefaultAndSaysSo) {
+    auto stored = chemistry::LineTypeLibrary::withDefault(true);
+    stored->setUUID(chemistry::LineTypeLibrary::defaultLibraryUUID());
+    auto items = stored->catalogItems();
+    items.resize(3);
+    stored->setCatalogItems(items);
+    stored->save(std::nullopt, false);
+    auto mine = chemistry::LineTypeLibrary::withDefault(true);
+    mine->setName("Lines Renamed");
+    mine->save(std::nullopt, false);
+
+    const auto project = Project::makeNew();
+    project->projectName = "Sample campaign";
+    project->lineCatalogName = "Lines Renamed";
+    project->lineCatalogUUID = mine->uuid();
+    project->loadCatalogs();
+    ASSERT_EQ(project->lineTypeLibrary()->uuid(), mine->uuid());
+    EXPECT_FALSE(project->lineCatalogFallback());
+
+    const auto expectOnDefault = [&](const Project& p, const std::string& when, const std::string& named) {
+        EXPECT_EQ(p.lineTypeLibrary()->uuid(), chemistry::LineTypeLibrary::defaultLibraryUUID()) << when;
+        EXPECT_EQ(p.lineTypeLibrary()->catalogItems().size(), 3u) << when << ": the stored one";
+        EXPECT_EQ(p.lineCatalogUUID, mine->uuid()) << when << ": the reference is kept";
+        ASSERT_TRUE(p.lineCatalogFallback()) << when;
+        EXPECT_EQ(p.lineCatalogFallback()->messageText, "The project's line catalog is gone");
+        const auto& said = p.lineCatalogFallback()->informativeText;
+        EXPECT_NE(said.find("The project Sample campaign names the line catalog " + named + ", which"),
+                  std::string::npos)
+            << said;
+        EXPECT_NE(said.find("It uses the stored line catalog Default (A2DC8871-28E6-489D-BB38-9B74DBC13671) instead."),
+                  std::string::npos)
+            << said;
+    };
+    // Deleted by another window, which tells so.
+    chemistry::LineTypeLibrary::delete_(mine, false);
+    std::vector<ProjectStatus::Kind> told;
+    const auto subscription = project->statusSubject().publisher().sink(
+        [&](const ProjectStatus& status) { told.push_back(status.kind()); });
+    project->handle(ReferenceStatus{ReferenceStatus::Kind::lineCatalogDidChange, mine->uuid()});
+    expectOnDefault(*project, "deleted while open", "Lines Renamed (" + mine->uuid().uuidString() + ")");
+    EXPECT_EQ(told, (std::vector{ProjectStatus::Kind::lineCatalogWillChange, ProjectStatus::Kind::lineCatalogDidChange}));
+
+    const auto file = folder.path / "Sample campaign.vlr";
+    VelorametricsDocument::write(*project, file);
+    const auto reopened = VelorametricsDocument::read(file);
+    ASSERT_TRUE(reopened && reopened->project);
+    // The file's catalog name may be an earlier catalog's: the identifier names it.
+    expectOnDefault(*reopened->project, "reopened", mine->uuid().uuidString());
+
+    // Another catalog chosen: the project says nothing more.
+    project->lineCatalogName = "Default copy";
+    project->lineCatalogUUID = chemistry::LineTypeLibrary::defaultLibraryUUID();
+    project->loadCatalogs();
+    EXPECT_FALSE(project->lineCatalogFallback());
 }
 
 /// Loads a project's line catalog from a database without connection.

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <any>
+
 #include "../FileReferenceDatabase.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
+#include "Platform/Observation/NotificationCenter.hpp"
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Core/Instruments/Spectrometer.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
@@ -179,6 +184,50 @@ TEST_F(ProjectViewModelCatalogs, WithoutACatalogOfItsOwnTheFirstListedIsShownAnd
     project->lineCatalogUUID = gone;
     model.setup(project);
     EXPECT_EQ(model.lineCatalogUUID.value(), gone);
+}
+
+// The picker offers the catalogs as stored: one deleted (or renamed, or made) in another window
+// after the sheet was shown is offered no more, without a new set-up; what the project names
+// stays, and nothing is written.
+TEST_F(ProjectViewModelCatalogs, TheListFollowsAnotherWindowsDeletionAndRename) {
+    const auto executor = platform::TestExecutor::install();
+    std::vector<std::shared_ptr<chemistry::LineTypeLibrary>> made;
+    for (const auto* name : {"Lines", "Lines Renamed"}) {
+        made.push_back(std::make_shared<chemistry::LineTypeLibrary>());
+        made.back()->setName(name);
+        made.back()->save(std::nullopt, false);
+    }
+    const auto project = projectNamed("P");
+    project->lineCatalogUUID = made[1]->uuid();
+    ProjectViewModel model(project);
+    int told = 0;
+    const auto subscription = model.lineCatalogMappingDidChange.sink([&](const std::monostate&) { ++told; });
+    const auto listed = [&](const platform::UUID& uuid) {
+        return std::any_of(model.lineCatalogMapping.begin(), model.lineCatalogMapping.end(),
+                           [&](const auto& entry) { return entry.second == uuid; });
+    };
+    ASSERT_TRUE(listed(made[1]->uuid()));
+
+    // As a catalog window deletes: the deletion, then its notice.
+    chemistry::LineTypeLibrary::delete_(made[1], false);
+    const auto post = [](const std::shared_ptr<chemistry::LineTypeLibrary>& catalog) {
+        platform::NotificationCenter::defaultCenter().post(chemistry::LineTypeLibrary::didChangeNotification(),
+                                                           {{"UUID", std::any(catalog->uuid())}}, std::any(catalog));
+    };
+    post(made[1]);
+    EXPECT_TRUE(listed(made[1]->uuid())) << "read on the main queue, after the notice";
+    executor->runUntilIdle();
+    EXPECT_FALSE(listed(made[1]->uuid()));
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(model.lineCatalogUUID.value(), made[1]->uuid()) << "the project's choice is shown as it is";
+    EXPECT_EQ(project->lineCatalogUUID, made[1]->uuid()) << "nothing is written";
+
+    made[0]->setName("Lines 2027");
+    made[0]->save(std::nullopt, false);
+    post(made[0]);
+    executor->runUntilIdle();
+    EXPECT_TRUE(std::any_of(model.lineCatalogMapping.begin(), model.lineCatalogMapping.end(),
+                            [](const auto& entry) { return entry.first == "Lines 2027"; }));
 }
 
 } // namespace

@@ -50,6 +50,13 @@ TEST(ProjectReferencePane, ChoicesAreUndoneAndUnlistedCatalogsShowNoEntry) {
     undo.redo();
     EXPECT_EQ(pane->catalogPicker()->currentIndex(), 1);
 
+    // The model's list read again (a catalog deleted in another window): the entries follow.
+    model->lineCatalogMapping = {{"Ice", first}};
+    model->lineCatalogMappingDidChange.send({});
+    ASSERT_EQ(pane->catalogPicker()->count(), 1);
+    EXPECT_EQ(pane->catalogPicker()->currentIndex(), -1) << "the deleted choice shows no entry";
+    EXPECT_EQ(model->lineCatalogUUID.value(), second);
+
     model->lineCatalogMapping.clear();
     ProjectReferenceView empty(model);
     EXPECT_EQ(empty.catalogPicker()->count(), 0);
