@@ -125,9 +125,13 @@ protected:
             sqlite3_busy_timeout(c.getHandle(), 10'000);
         });
         other_ = referencedatabase::openConnection(folder_.path / "reference.sqlite", false, false);
+        // Its commit may meet a reader of the program's for a moment.
+        sqlite3_busy_timeout(other_->getHandle(), 5'000);
         referencedatabase::execute(*other_, "BEGIN IMMEDIATE");
     }
     ~QuitDuringWriteWait() override {
+        // No window of the test outlives the database it writes.
+        for (QWidget* window : QApplication::topLevelWidgets()) delete window;
         if (holding_) referencedatabase::execute(*other_, "ROLLBACK");
         uiextensions::askQuestionsAgain();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
