@@ -100,7 +100,8 @@ void stopWaitingOver(QWidget* window) {
 
 /// Runs the event loop: it must end with 0 within 2 s (a signal's usual time), not by the 5 s bound.
 void expectTheLoopToEndWithZeroAtOnce() {
-    QTimer::singleShot(5000, [] { QCoreApplication::exit(3); });
+    QObject bound;
+    QTimer::singleShot(5000, &bound, [] { QCoreApplication::exit(3); });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(QApplication::exec(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
@@ -111,7 +112,7 @@ void expectTheLoopToEndWithZeroAtOnce() {
 void sendSIGTERMUntilHeard(QTimer& resend) {
     QObject::connect(&resend, &QTimer::timeout, [] { std::raise(SIGTERM); });
     resend.start(100);
-    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    QTimer::singleShot(0, &resend, [] { std::raise(SIGTERM); });
 }
 
 class QuitDuringWriteWait : public testing::ProgramWindowsFixture {
@@ -131,7 +132,8 @@ protected:
     }
     ~QuitDuringWriteWait() override {
         // No window of the test outlives the database it writes.
-        for (QWidget* window : QApplication::topLevelWidgets()) delete window;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (dynamic_cast<EditedWindow*>(window)) delete window;
         if (holding_) referencedatabase::execute(*other_, "ROLLBACK");
         uiextensions::askQuestionsAgain();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -195,13 +197,15 @@ TEST_F(QuitDuringWriteWait, SIGTERMEndsTheWaitWritesNothingAndTheLoopEndsWithZer
 // connection commits the row is written and the quit ends with 0.
 TEST_F(QuitDuringWriteWait, CtrlQWaitsForTheWriteAndQuitsOnceItLanded) {
     const auto window = windowWithAWaitingWrite();
-    QTimer::singleShot(0, [this] { quitProgram(windows); });
-    QTimer::singleShot(600, [&] {
+    // The test's steps go with it, also those the loop's end left waiting.
+    QObject steps;
+    QTimer::singleShot(0, &steps, [this] { quitProgram(windows); });
+    QTimer::singleShot(600, &steps, [&] {
         EXPECT_TRUE(window && window->isVisible()) << "the quit dropped the waiting write";
         EXPECT_EQ(rows(), 0);
         commitOther();
     });
-    QTimer::singleShot(8000, [] { QCoreApplication::exit(3); });
+    QTimer::singleShot(8000, &steps, [] { QCoreApplication::exit(3); });
     EXPECT_EQ(QApplication::exec(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
@@ -217,28 +221,29 @@ TEST_F(QuitDuringWriteWait, TheCloseQuestionsSaveAtAQuitIsWrittenOrSaidNotToBe) 
         holdAgain();
         QPointer<EditedWindow> window = new EditedWindow(database_);
         window->show();
-        QTimer::singleShot(0, [this] { quitProgram(windows); });
-        QTimer::singleShot(100, [&] {
+        QObject steps;
+        QTimer::singleShot(0, &steps, [this] { quitProgram(windows); });
+        QTimer::singleShot(100, &steps, [&] {
             auto* box = shownBox();
             ASSERT_TRUE(box);
             EXPECT_EQ(box->text(), "Do you want to save the changes of the catalog?");
             press(box, "Save");
         });
-        QTimer::singleShot(800, [&, stop] {
+        QTimer::singleShot(800, &steps, [&, stop] {
             ASSERT_TRUE(window) << "the quit dropped the Save";
             EXPECT_TRUE(chemistryui::isWriteWaiting(window));
             EXPECT_EQ(window->asked, 1) << "asked again";
             if (!stop) return commitOther();
             stopWaitingOver(window);
         });
-        QTimer::singleShot(1500, [&, stop] {
+        QTimer::singleShot(1500, &steps, [&, stop] {
             if (!stop) return;
             auto* box = shownBox();
             EXPECT_TRUE(box && box->text() == "Failed to save cluster catalog Ions") << "the refusal is on screen";
             EXPECT_TRUE(window && window->isVisible());
             QCoreApplication::exit(7);
         });
-        QTimer::singleShot(8000, [] { QCoreApplication::exit(3); });
+        QTimer::singleShot(8000, &steps, [] { QCoreApplication::exit(3); });
         EXPECT_EQ(QApplication::exec(), stop ? 7 : 0);
         if (window) EXPECT_EQ(window->asked, 1);
         EXPECT_EQ(rows(), 1) << "one Save landed, the stopped one wrote nothing";
@@ -258,8 +263,9 @@ TEST_F(QuitDuringWriteWait, SIGTERMWithACloseQuestionOnShowEndsTheProgramAtOnce)
     window->show();
     TerminationSignals listener([this] { endProgram(windows); });
     QTimer resend;
-    QTimer::singleShot(0, [this] { quitProgram(windows); });
-    QTimer::singleShot(200, [&] {
+    QObject steps;
+    QTimer::singleShot(0, &steps, [this] { quitProgram(windows); });
+    QTimer::singleShot(200, &steps, [&] {
         EXPECT_NE(shownBox(), nullptr);
         sendSIGTERMUntilHeard(resend);
     });
