@@ -223,6 +223,24 @@ bool isConfirmationShown() {
     });
 }
 
+namespace {
+bool& questionsEnded() {
+    static bool ended = false;
+    return ended;
+}
+} // namespace
+
+void endQuestions() {
+    questionsEnded() = true;
+    for (auto* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible() && box->property(confirmationProperty).toBool())
+            box->reject();
+}
+
+bool areQuestionsEnded() { return questionsEnded(); }
+
+void askQuestionsAgain() { questionsEnded() = false; }
+
 Presenter* presenter(const QWidget* widget) {
     for (const QWidget* current = widget; current; current = current->parentWidget()) {
         if (auto* found = dynamic_cast<Presenter*>(current->property(presenterProperty).value<QObject*>())) return found;

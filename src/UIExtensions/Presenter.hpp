@@ -101,6 +101,14 @@ using ConfirmationAnswer = std::optional<platform::ConfirmationButton::Role>;
 platform::PassthroughSubject<ConfirmationAnswer>& confirmationAnswers();
 /// Whether a presenter shows a confirmation now.
 bool isConfirmationShown();
+/// The program ends without asking anything (a termination signal): every confirmation on show is
+/// closed without an answer, and from now on the windows close without asking about their
+/// unsaved edits (each says in the log what it did not keep).
+void endQuestions();
+/// Whether `endQuestions` was called (and not undone by `askQuestionsAgain`, for a test that
+/// goes on in the same process).
+bool areQuestionsEnded();
+void askQuestionsAgain();
 
 /// The presenter nearest to `widget` (its own, or its nearest ancestor's); none without one.
 Presenter* presenter(const QWidget* widget);

@@ -1,6 +1,8 @@
 #include "UIExtensions/SheetBase.hpp"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -8,11 +10,22 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <utility>
+
 #include "Platform/Foundation/PresentationQueue.hpp"
 #include "UIExtensions/ButtonTheme.hpp"
 #include "UIExtensions/Presenter.hpp"
 
 namespace uiextensions {
+
+SheetEndAsked::SheetEndAsked(std::function<void()> carryOut) : QEvent(eventType()), carryOut(std::move(carryOut)) {
+    setAccepted(false);
+}
+
+QEvent::Type SheetEndAsked::eventType() {
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
 
 SheetBase::SheetBase(QWidget* parent) : QDialog(parent) {
     setWindowModality(Qt::WindowModal);
@@ -61,8 +74,19 @@ platform::PresentationQueue& SheetBase::alerts() const { return alertPresenter_-
 
 QMessageBox* SheetBase::alertBox() const { return alertPresenter_->messageBox(); }
 
+bool SheetBase::endIsHeld(std::function<void()> carryOut) {
+    SheetEndAsked asked(std::move(carryOut));
+    QCoreApplication::sendEvent(this, &asked);
+    return asked.isAccepted();
+}
+
 void SheetBase::finishWith(std::any result) {
     if (finished_) return;
+    const QPointer<SheetBase> self(this);
+    if (endIsHeld([self, result] {
+            if (self) self->finishWith(result);
+        }))
+        return;
     finished_ = true;
     result_ = std::move(result);
     const bool accepted = result_.has_value();
@@ -74,6 +98,16 @@ void SheetBase::finishWith(std::any result) {
 }
 
 void SheetBase::reject() { finishWith({}); }
+
+void SheetBase::done(int result) {
+    // An end that passed `finishWith` was looked at there already.
+    const QPointer<SheetBase> self(this);
+    if (!finished_ && endIsHeld([self, result] {
+            if (self) self->done(result);
+        }))
+        return;
+    QDialog::done(result);
+}
 
 void SheetBase::keyPressEvent(QKeyEvent* event) {
     // A field has committed its text when Return reaches the sheet; without a default of the

@@ -20,6 +20,10 @@
 // focused field (its editingFinished) and closes nothing, unless the sheet made one of its
 // buttons the default itself (a harmless confirmation, such as choosing from a list): the
 // confirming button of the row is never the default by itself.
+//
+// Before the sheet ends (Cancel, Escape, a result, `done()`), it sends itself a `SheetEndAsked`:
+// a filter that must hold the end back (a write of the sheet still waits) accepts it and keeps
+// its `carryOut`, which ends the sheet as asked once it may.
 
 #include <any>
 #include <functional>
@@ -27,6 +31,7 @@
 #include <optional>
 
 #include <QDialog>
+#include <QEvent>
 #include <QPushButton>
 #include <QString>
 
@@ -45,6 +50,15 @@ class PresentationQueue;
 namespace uiextensions {
 
 class Presenter;
+
+/// Asks whether a sheet may end now; accepted by a filter, the end is held back (see above).
+class SheetEndAsked : public QEvent {
+public:
+    explicit SheetEndAsked(std::function<void()> carryOut);
+    static QEvent::Type eventType();
+    /// Ends the sheet as it was asked to (does nothing once the sheet is gone).
+    const std::function<void()> carryOut;
+};
 
 class SheetBase : public QDialog {
 public:
@@ -77,6 +91,12 @@ public:
 
     /// No result, for Cancel, Escape and the close button.
     void reject() override;
+    /// Every end of the sheet, held back while a filter holds it (see above).
+    void done(int result) override;
+
+    /// The program quits: whether the sheet may go as Cancel would have it. One that holds edits
+    /// the user typed asks first (false), and the quit waits for the answer.
+    virtual bool mayQuit() { return true; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -99,6 +119,9 @@ protected:
     void finishWith(std::any result);
 
 private:
+    /// Whether a filter holds the end back; it then calls `carryOut` once the sheet may end.
+    bool endIsHeld(std::function<void()> carryOut);
+
     std::any result_;
     std::function<void(const std::any&)> resultHandler_;
     bool finished_ = false;

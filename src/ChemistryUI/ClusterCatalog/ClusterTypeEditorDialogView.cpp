@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
 #include "UIExtensions/ButtonTheme.hpp"
 #include "ChemistryUI/Kit/WaitingWrite.hpp"
@@ -61,5 +62,11 @@ void ClusterTypeEditorDialogView::save() {
 }
 
 void ClusterTypeEditorDialogView::cancel() { reject(); }
+
+bool ClusterTypeEditorDialogView::mayQuit() {
+    return askAboutTypedEditsAtQuit<ClusterTypeEditorDialogView>(*this, model_.didChange.value(), askingAtQuit_,
+                                                                 &ClusterTypeEditorDialogView::save,
+                                                                 [](auto& sheet) { sheet.reject(); });
+}
 
 } // namespace chemistryui

@@ -31,6 +31,8 @@ public:
 
     void save();
     void cancel();
+    /// The program quits with typed edits: asks whether to save them first.
+    bool mayQuit() override;
 
 private:
     void refresh();
@@ -42,6 +44,7 @@ private:
     QPushButton* save_;
     QPushButton* cancel_;
     platform::Cancellable didChange_;
+    bool askingAtQuit_ = false;
 };
 
 } // namespace chemistryui

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
 #include "UIExtensions/ButtonTheme.hpp"
 #include "ChemistryUI/Kit/WaitingWrite.hpp"
@@ -35,6 +36,12 @@ CompositionTypeEditorDialogView::CompositionTypeEditorDialogView(CompositionType
 void CompositionTypeEditorDialogView::save() {
     saveFromSheet<CompositionTypeEditorDialogView>(*this, request_.saveAction, model_.compositionType,
                                                    [](auto& sheet) { sheet.template finish<bool>(true); });
+}
+
+bool CompositionTypeEditorDialogView::mayQuit() {
+    return askAboutTypedEditsAtQuit<CompositionTypeEditorDialogView>(*this, model_.didChange.value(), askingAtQuit_,
+                                                                     &CompositionTypeEditorDialogView::save,
+                                                                     [](auto& sheet) { sheet.reject(); });
 }
 
 } // namespace chemistryui

@@ -25,6 +25,8 @@ public:
     QPushButton* cancelButton() const noexcept { return cancel_; }
 
     void save();
+    /// The program quits with typed edits: asks whether to save them first.
+    bool mayQuit() override;
 
 private:
     CompositionTypeEditorRequest request_;
@@ -33,6 +35,7 @@ private:
     QPushButton* save_;
     QPushButton* cancel_;
     platform::Cancellable didChange_;
+    bool askingAtQuit_ = false;
 };
 
 } // namespace chemistryui

@@ -6,9 +6,19 @@
 
 #include <utility>
 
+#include "Platform/Foundation/Logger.hpp"
 #include "UIExtensions/Presenter.hpp"
 
 namespace chemistryui {
+
+namespace {
+
+const platform::Logger& logger() {
+    static const platform::Logger instance("ChemistryUI", "CloseQuestion");
+    return instance;
+}
+
+} // namespace
 
 CloseQuestion::CloseQuestion(QWidget* window, std::function<bool()> unsavedEdits, std::function<Question()> question,
                              std::function<void()> closed)
@@ -17,7 +27,8 @@ CloseQuestion::CloseQuestion(QWidget* window, std::function<bool()> unsavedEdits
 
 void CloseQuestion::closeEvent(QCloseEvent* event) {
     const bool confirmed = std::exchange(confirmed_, false);
-    if (!confirmed && unsavedEdits_()) {
+    // The program ends without asking: the edits go, and the log says so.
+    if (!confirmed && unsavedEdits_() && !dropsUnasked(window_)) {
         event->ignore();
         window_->raise();
         window_->activateWindow();
@@ -46,6 +57,48 @@ void CloseQuestion::ask() {
             });
         },
         std::move(question.name));
+}
+
+bool dropsUnasked(const QWidget* window) {
+    if (!uiextensions::areQuestionsEnded()) return false;
+    logger().notice("The unsaved edits of the window \u201c{}\u201d were not kept: the program was asked to end",
+                    window ? window->windowTitle().toStdString() : std::string());
+    return true;
+}
+
+CloseQuestion::Question unsavedEditsQuestion(std::function<void()> save, std::function<void()> close, bool cancel) {
+    using Role = platform::ConfirmationButton::Role;
+    std::vector<platform::ConfirmationButton> buttons{{"Save", Role::accept}, {"Close", Role::destructive}};
+    if (cancel) buttons.push_back({"Cancel", Role::cancel});
+    return {"saveReminder",
+            {"The are unsaved changes!", "If you don't save, all edits will be lost."},
+            std::move(buttons),
+            [save = std::move(save), close = std::move(close)](std::optional<std::size_t> chosen) {
+                if (chosen == 0u && save) save();
+                if (chosen == 1u && close) close();
+                return false;
+            }};
+}
+
+bool askUnsavedEditsAtQuit(QWidget& window, platform::PresentationQueue& queue, bool& asking, std::function<void()> save,
+                           std::function<void()> close) {
+    if (dropsUnasked(&window)) return true;
+    if (asking) return false;
+    asking = true;
+    window.raise();
+    window.activateWindow();
+    const QPointer<QWidget> self(&window);
+    // At a quit, Cancel keeps the sheet, and so the program.
+    auto question = unsavedEditsQuestion(std::move(save), std::move(close), true);
+    queue.confirm(
+        std::move(question.text), std::move(question.buttons),
+        [self, &asking, mayClose = std::move(question.mayClose)](std::optional<std::size_t> chosen) {
+            if (!self) return;
+            asking = false;
+            mayClose(chosen);
+        },
+        std::move(question.name));
+    return false;
 }
 
 CloseQuestion::Question saveBeforeClosingQuestion(std::function<bool()> save, std::function<void()> discard) {

@@ -64,4 +64,38 @@ private:
 /// runs `discard` and lets it go, "Cancel" keeps it.
 CloseQuestion::Question saveBeforeClosingQuestion(std::function<bool()> save, std::function<void()> discard = {});
 
+/// The question of a window that edits reference-database data before its unsaved edits would be
+/// lost: "Save" runs `save`, "Close" runs `close`; "Cancel" (with `cancel`) or a box closed without
+/// a choice keeps the window.
+CloseQuestion::Question unsavedEditsQuestion(std::function<void()> save, std::function<void()> close,
+                                             bool cancel = false);
+
+/// The program quits while `window` (a type editor's sheet) holds typed edits: whether it may go
+/// without asking (the program was asked to end, and the log says what was dropped); otherwise it
+/// asks the question above on `queue`, once at a time (`asking`, a member of the window), and
+/// answers false.
+bool askUnsavedEditsAtQuit(QWidget& window, platform::PresentationQueue& queue, bool& asking, std::function<void()> save,
+                           std::function<void()> close);
+
+/// The same for a type editor's sheet with `typed` edits: Save is the sheet's `save`, Close runs
+/// `drop` (its Cancel); a sheet already ended or without typed edits may go.
+template <class Sheet>
+bool askAboutTypedEditsAtQuit(Sheet& sheet, bool typed, bool& asking, void (Sheet::*save)(),
+                              std::function<void(Sheet&)> drop) {
+    if (sheet.isFinished() || !typed) return true;
+    const QPointer<Sheet> self(&sheet);
+    return askUnsavedEditsAtQuit(
+        sheet, sheet.alerts(), asking,
+        [self, save] {
+            if (self) (self->*save)();
+        },
+        [self, drop = std::move(drop)] {
+            if (self) drop(*self);
+        });
+}
+
+/// Whether a window closes without asking about its unsaved edits, since the program was asked
+/// to end; it then logs that they were not kept.
+bool dropsUnasked(const QWidget* window);
+
 } // namespace chemistryui

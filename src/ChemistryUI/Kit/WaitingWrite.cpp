@@ -1,6 +1,8 @@
 #include "ChemistryUI/Kit/WaitingWrite.hpp"
 
+#include <QCoreApplication>
 #include <QCloseEvent>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
@@ -8,6 +10,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -45,6 +48,35 @@ std::vector<WaitingWrite*>& waitingWrites() {
     return all;
 }
 
+/// What runs once no write waits any longer (a quit that waits for them).
+std::vector<std::function<void()>>& afterTheWrites() {
+    static std::vector<std::function<void()>> all;
+    return all;
+}
+
+void forget(WaitingWrite* write) {
+    auto& all = waitingWrites();
+    all.erase(std::remove(all.begin(), all.end(), write), all.end());
+    if (!all.empty()) return;
+    // On a later turn: the write that just ended finishes its own work (its window's close) first.
+    for (auto& then : std::exchange(afterTheWrites(), {})) QTimer::singleShot(0, qApp, std::move(then));
+}
+
+/// Runs `act` on `window` on a later turn, once no alert over it is left unread: a close asked
+/// during a refused write follows once the user has read why nothing was written.
+void onceRead(const QPointer<QWidget>& window, std::function<void()> act) {
+    QTimer::singleShot(0, window, [window, act = std::move(act)]() mutable {
+        if (!window) return;
+        for (auto* box : window->findChildren<QMessageBox*>())
+            if (box->isVisible()) {
+                QObject::connect(box, &QDialog::finished, window, [window, act] { onceRead(window, act); },
+                                 Qt::SingleShotConnection);
+                return;
+            }
+        act();
+    });
+}
+
 /// How the wait's answer finds its write: cleared on the main thread when the write ends first,
 /// read there only (the task's completion runs on the main queue).
 struct Link {
@@ -55,47 +87,61 @@ class WaitingWrite final : public QObject {
 public:
     WaitingWrite(QWidget* window, QWidget* from, std::function<bool()> write, WriteMustWait waits, bool closeAfter)
         : QObject(window), window_(window), from_(from), write_(std::move(write)), waits_(std::move(waits)),
-          link_(std::make_shared<Link>(Link{this})), closeAsked_(closeAfter), answersSaved_(closeAfter) {
+          link_(std::make_shared<Link>(Link{this})), closeAfterSave_(closeAfter), answersSaved_(closeAfter) {
         waitingWrites().push_back(this);
         disableContent();
         window->installEventFilter(this);
         QTimer::singleShot(noteDelay, this, [this] { showNote(); });
-        logger().info("The reference database is busy with another write: {} waits off the main thread", named(waits_));
+        logger().info("The reference database is busy with another write: {} waits off the main thread", name());
         startWait();
     }
 
     ~WaitingWrite() override {
-        auto& all = waitingWrites();
-        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+        forget(this);
         if (ended_ || rerunning_) return;
         // Its window went first (the program ends).
         link_->write = nullptr;
         if (task_) task_->cancel();
         logger().notice("{} was not written: its window closed while the write waited for the reference database",
-                        capitalised(named(waits_)));
+                        capitalised(name()));
     }
 
     QWidget* window() const { return window_; }
 
-    /// The program quits: the wait stops, nothing is written, the window is given back at once.
+    /// The program ends: the wait stops, nothing is written, the window is given back at once
+    /// (the quit closes it).
     void abandon(const std::string& why) {
         logger().notice("{} was not written: {} while the write waited for the reference database",
-                        capitalised(named(waits_)), why);
-        end(false);
+                        capitalised(name()), why);
+        end(false, false);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == window_ && event->type() == QEvent::Close && !ended_) {
-            // The window closes once the change is written; a refusal keeps it, with its edits.
+        // Every end of the window asked meanwhile (its close button, a close asked while the note
+        // shows, Escape or Cancel of a sheet, its done()) is held until the write has landed or
+        // been refused, and then carried out; one the write itself asks for when it runs is not.
+        if (watched != window_ || ended_ || rerunning_) return QObject::eventFilter(watched, event);
+        if (event->type() == QEvent::Close) {
             event->ignore();
             closeAsked_ = true;
+            return true;
+        }
+        if (event->type() == uiextensions::SheetEndAsked::eventType()) {
+            event->accept();
+            heldEnds_.push_back(static_cast<uiextensions::SheetEndAsked*>(event)->carryOut);
             return true;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    /// The change as the log names it: its own name, else its window's.
+    std::string name() const {
+        if (!waits_.what.empty() || !window_ || window_->windowTitle().isEmpty()) return named(waits_);
+        return "the change in the window \u201c" + window_->windowTitle().toStdString() + "\u201d";
+    }
+
     static std::string capitalised(std::string text) {
         if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
         return text;
@@ -137,7 +183,9 @@ private:
                                                 "it ends."),
                                     QObject::tr("Stop Waiting"), 0, 0, window_);
         note_->setWindowTitle(QObject::tr("Waiting for the Reference Database"));
-        note_->setWindowModality(Qt::WindowModal);
+        // Over its window, not modal to it: a modal note would make the window drop a close asked
+        // meanwhile, which is held instead (the window's content is disabled already).
+        note_->setWindowModality(Qt::NonModal);
         note_->setAutoClose(false);
         note_->setAutoReset(false);
         note_->setMinimumDuration(0);
@@ -145,7 +193,7 @@ private:
         QObject::connect(note_, &QProgressDialog::canceled, this, [this] {
             if (ended_ || stopAsked_) return;
             stopAsked_ = true;
-            logger().info("The user stopped waiting for the reference database: {} is not written", named(waits_));
+            logger().info("The user stopped waiting for the reference database: {} is not written", name());
             if (task_) task_->cancel();
         });
         note_->show();
@@ -155,7 +203,7 @@ private:
         task_.reset();
         if (!from_) {
             logger().notice("{} was not written: the view that asked for it closed while the write waited",
-                            capitalised(named(waits_)));
+                            capitalised(name()));
             end(false);
             return;
         }
@@ -180,11 +228,11 @@ private:
                 return;
             } catch (const std::exception& error) {
                 // A command says its own failures; one that got through ends here, not in the queue.
-                logger().error("{} failed after its wait: {}", capitalised(named(waits_)), error.what());
+                logger().error("{} failed after its wait: {}", capitalised(name()), error.what());
             }
         } else {
             if (turn == WriteTurn::timedOut)
-                logger().info("The reference database stayed busy: {} is refused", named(waits_));
+                logger().info("The reference database stayed busy: {} is refused", name());
             // Asked once more without a wait: the write's own refusal says in words what was not
             // written and why; nothing is.
             rerunning_ = true;
@@ -192,13 +240,15 @@ private:
                 const BusyWrites way(BusyWrites::Way::refuse);
                 write_();
             } catch (const std::exception& error) {
-                logger().error("{} was refused: {}", capitalised(named(waits_)), error.what());
+                logger().error("{} was refused: {}", capitalised(name()), error.what());
             }
         }
         if (self) end(written);
     }
 
-    void end(bool written) {
+    /// `carryOut`: the ends of the window asked meanwhile follow now (not at a quit, which closes
+    /// the window itself).
+    void end(bool written, bool carryOut = true) {
         ended_ = true;
         link_->write = nullptr;
         if (task_) task_->cancel();
@@ -206,16 +256,19 @@ private:
         delete note_;
         enableContent();
         if (window_) window_->removeEventFilter(this);
-        auto& all = waitingWrites();
-        all.erase(std::remove(all.begin(), all.end(), this), all.end());
-        if (written && closeAsked_ && window_) {
-            // The close asked meanwhile, now that the change is written (the window asks its
-            // usual questions).
-            QPointer<QWidget> window = window_;
-            QTimer::singleShot(0, window, [window] {
-                if (window) window->close();
-            });
+        if (carryOut && window_) {
+            // The close asked meanwhile, or asked for by the close question's Save now that it is
+            // written (the window asks its usual questions). After a refusal, once its words are
+            // read; a refused Save of the close question keeps the window with its edits.
+            const QPointer<QWidget> window = window_;
+            if (closeAsked_ || (written && closeAfterSave_))
+                onceRead(window, [window] {
+                    if (window) window->close();
+                });
+            for (auto& held : std::exchange(heldEnds_, {})) onceRead(window, std::move(held));
         }
+        heldEnds_.clear();
+        forget(this);
         deleteLater();
     }
 
@@ -227,7 +280,11 @@ private:
     std::optional<platform::Task<WriteTurn>> task_;
     std::vector<QPointer<QWidget>> disabled_;
     QPointer<QProgressDialog> note_;
-    bool closeAsked_;
+    /// Ends of a sheet asked meanwhile, each as it was asked.
+    std::vector<std::function<void()>> heldEnds_;
+    /// The close question's Save: the window closes once it is written.
+    bool closeAfterSave_;
+    bool closeAsked_ = false;
     // Whether the write answers that it saved (a close question's save), rather than being
     // counted written by its commit.
     bool answersSaved_;
@@ -276,6 +333,23 @@ void writeFrom(QWidget* from, std::function<void()> write) {
 bool saveThenClose(QWidget* from, std::function<bool()> save) { return start(from, std::move(save), true); }
 
 bool isWriteWaiting(const QWidget* widget) { return widget && waitingWriteOf(widget->window()); }
+
+bool areWritesWaiting() { return !waitingWrites().empty(); }
+
+void afterWaitingWrites(std::function<void()> then) {
+    if (waitingWrites().empty()) {
+        QTimer::singleShot(0, qApp, std::move(then));
+        return;
+    }
+    afterTheWrites().push_back(std::move(then));
+}
+
+std::vector<QWidget*> windowsOfWaitingWrites() {
+    std::vector<QWidget*> windows;
+    for (auto* write : waitingWrites())
+        if (auto* window = write->window()) windows.push_back(window);
+    return windows;
+}
 
 void stopWaitingWrites(const std::string& why) {
     const auto all = waitingWrites();

@@ -6,15 +6,19 @@
 // the application's task group waits for the lock instead of the main thread, which runs no event
 // loop of its own meanwhile. Until the answer comes back on the main queue, the window stays open
 // with its content disabled (no edit is taken, no second command starts), a note over that window
-// says that the write waits, a close asked meanwhile waits for the answer, and then the write is
-// asked again as the window stands, or refused in words when the time is up or the user stopped
-// waiting. A quit stops every waiting write: nothing of it is written, and the log says so.
+// says that the write waits, every end of the window asked meanwhile (its close, Escape or Cancel
+// of a sheet) waits for the answer, and then the write is asked again as the window stands, or
+// refused in words when the time is up or the user stopped waiting; the end asked follows then
+// (after a refusal, once its words are read). The Quit command waits for the waiting writes;
+// `stopWaitingWrites` (a termination signal, the program's end) stops them: nothing of them is
+// written, and the log says so.
 //
 //     connect(save_, &QPushButton::clicked, this, [this] { writeFrom(this, [this] { model_->save(); }); });
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QPointer>
 
@@ -36,8 +40,16 @@ bool saveThenClose(QWidget* from, std::function<bool()> save);
 /// Whether a write asked for by the window of `widget` waits for the database.
 bool isWriteWaiting(const QWidget* widget);
 
-/// Stops every waiting write, which writes nothing and gives its window back (a quit: `why` is
-/// what the log says, such as "the program quits").
+/// Whether a write of any window waits for the database.
+bool areWritesWaiting();
+/// The windows whose writes wait.
+std::vector<QWidget*> windowsOfWaitingWrites();
+/// Runs `then` on a later turn once no write waits any longer (each has landed, been refused or
+/// stopped), after the ends of their windows asked meanwhile.
+void afterWaitingWrites(std::function<void()> then);
+
+/// Stops every waiting write, which writes nothing and gives its window back (the program ends:
+/// `why` is what the log says, such as "the program quits").
 void stopWaitingWrites(const std::string& why);
 
 /// The Save of a type editor's sheet: `action` writes `edited` on the road above. A refusal keeps

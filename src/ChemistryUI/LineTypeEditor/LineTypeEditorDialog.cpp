@@ -8,6 +8,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
 #include "ChemistryUI/Kit/Presentation.hpp"
 #include "Platform/Concurrency/Executor.hpp"
@@ -171,6 +172,13 @@ void LineTypeEditorDialog::reject() {
                                    [self] {
                                        if (self) self->askingToDiscard_ = false;
                                    }));
+}
+
+bool LineTypeEditorDialog::mayQuit() {
+    // Close is the choice to drop the edits: not asked again.
+    return askAboutTypedEditsAtQuit<LineTypeEditorDialog>(*this, model_->lineTypeDidChange(), askingAtQuit_,
+                                                          &LineTypeEditorDialog::save,
+                                                          [](auto& sheet) { sheet.SheetBase::reject(); });
 }
 
 void LineTypeEditorDialog::updateSaveButton() {

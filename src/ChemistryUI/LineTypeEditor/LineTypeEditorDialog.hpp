@@ -89,6 +89,8 @@ public:
 
     /// Escape and the close button: closes at once without edits, else asks first.
     void reject() override;
+    /// The program quits with typed edits: asks whether to save them first.
+    bool mayQuit() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -111,6 +113,7 @@ private:
     QPushButton* cancel_ = nullptr;
     QUndoStack* undoStack_ = nullptr;
     bool askingToDiscard_ = false;
+    bool askingAtQuit_ = false;
     platform::Cancellable lineTypeChanges_;
     platform::Cancellable alertChanges_;
 };

@@ -9,6 +9,7 @@
 #include <QUndoStack>
 #include <QVBoxLayout>
 
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
 #include "ChemistryUI/Kit/DialogButtonLabel.hpp"
 #include "ChemistryUI/Kit/Presentation.hpp"
 #include "ChemistryUI/Materials/MaterialsEditorView.hpp"
@@ -119,18 +120,17 @@ void MaterialsView::refresh() { save_->setEnabled(model_->materialsDidChange.val
 void MaterialsView::presentAlert() { presentModelAlert(*this, model_); }
 
 void MaterialsView::requestClose() {
-    if (canClose_.get()) return dismiss();
-    using Role = platform::ConfirmationButton::Role;
+    if (canClose_.get() || dropsUnasked(window())) return dismiss();
     std::weak_ptr<bool> alive = alive_;
-    uiextensions::presenterFor(this).queue().confirm(
-        {"The are unsaved changes!", "If you don't save, all edits will be lost."},
-        {{"Save", Role::accept}, {"Close", Role::destructive}},
-        [this, alive](std::optional<std::size_t> chosen) {
-            if (!alive.lock()) return;
-            if (chosen == 0u) saveAndClose();
-            else if (chosen == 1u) dismiss();
+    auto question = unsavedEditsQuestion(
+        [this, alive] {
+            if (alive.lock()) saveAndClose();
         },
-        saveReminderName);
+        [this, alive] {
+            if (alive.lock()) dismiss();
+        });
+    uiextensions::presenterFor(this).queue().confirm(std::move(question.text), std::move(question.buttons),
+                                                     std::move(question.mayClose), saveReminderName);
 }
 
 void MaterialsView::saveAndClose() {

@@ -1,5 +1,7 @@
 #include "ChemistryUI/SpectrumTemplate/SpectrumTemplateView.hpp"
 
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
+
 #include <cmath>
 
 #include <QCloseEvent>
@@ -104,7 +106,7 @@ void SpectrumTemplateView::tabHeightChanged(int tab, double height) {
 void SpectrumTemplateView::presentAlert() { presentModelAlert(*this, model_); }
 
 void SpectrumTemplateView::closeEvent(QCloseEvent* event) {
-    if (!model_->catalogDidChange.value()) {
+    if (!model_->catalogDidChange.value() || dropsUnasked(this)) {
         QWidget::closeEvent(event);
         if (event->isAccepted() && completion_) completion_();
         return;

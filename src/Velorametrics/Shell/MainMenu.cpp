@@ -22,6 +22,7 @@
 #include "UIExtensions/UndoProvider.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/Presenter.hpp"
+#include "UIExtensions/SheetBase.hpp"
 #include "UIExtensions/TypedFileName.hpp"
 #include "Velorametrics/Shell/DocumentController.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
@@ -74,13 +75,39 @@ void holdUntilAnswered(WindowManager& windows, std::function<void()> then) {
     heldQuit() = HeldQuit{&windows, std::move(then)};
 }
 
+/// A quit that waits for the writes waiting for the reference database (one at a time).
+std::optional<HeldQuit>& quitAfterWrites() {
+    static std::optional<HeldQuit> held;
+    return held;
+}
+
+void closeOnceWritten(WindowManager& windows, std::function<void()> then) {
+    const bool waiting = quitAfterWrites().has_value();
+    quitAfterWrites() = HeldQuit{&windows, std::move(then)};
+    for (QWidget* window : chemistryui::windowsOfWaitingWrites()) window->raise();
+    if (waiting) return;
+    chemistryui::afterWaitingWrites([] {
+        auto held = std::exchange(quitAfterWrites(), std::nullopt);
+        if (!held) return;
+        // A refusal (the user stopped waiting, or the time was up) says why on screen: the quit
+        // ends there rather than closing its words unread.
+        if (isMessageBoxShown()) return;
+        closeAllWindowsThen(*held->windows, std::move(held->then));
+    });
+}
+
 } // namespace
 
 void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
     heldQuit().reset();
-    // A write waiting for the reference database (another connection writes) is stopped, not
-    // waited for: nothing of it is written, the log says so, and its window closes as the others.
-    chemistryui::stopWaitingWrites("the program quits");
+    // A write waiting for the reference database (another connection writes) is what the user
+    // asked for, a close question's Save among them: the quit waits for it, its note offering
+    // Stop Waiting, and the windows close once it has landed.
+    if (chemistryui::areWritesWaiting()) return closeOnceWritten(windows, std::move(then));
+    // A sheet holding typed edits asks about them before it, or the window under it, closes.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* sheet = dynamic_cast<uiextensions::SheetBase*>(window); sheet && sheet->isVisible() && !sheet->mayQuit())
+            return holdUntilAnswered(windows, std::move(then));
     QApplication::closeAllWindows();
     // A window that asks before it closes without waiting for the answer (a sheet's or a catalog
     // window's question) holds the quit until the question is answered.
@@ -132,6 +159,12 @@ void quitProgramInRound(WindowManager& windows, int round) {
 } // namespace
 
 void quitProgram(WindowManager& windows) { quitProgramInRound(windows, 0); }
+
+void endProgram(WindowManager& windows) {
+    uiextensions::endQuestions();
+    chemistryui::stopWaitingWrites("the program was asked to end");
+    quitProgram(windows);
+}
 
 QList<QKeySequence> quitKeys() {
     // A desktop whose key scheme names no Quit key (the Windows scheme of a bare platform) still

@@ -37,12 +37,20 @@ class WindowManager;
 /// once its file is written, and one with edits under way once they have landed, and the
 /// windows are closed again then (a failed save keeps its window, and `then` does not run). A
 /// window that asks without waiting for the answer holds the quit until it is answered: any
-/// answer but Cancel closes the windows again.
+/// answer but Cancel closes the windows again. A sheet holding typed edits asks first. A write
+/// waiting for the reference database is waited for (its note offers Stop Waiting): the windows
+/// close once every such write has landed, and a refusal's words, once shown, end the quit there.
 void closeAllWindowsThen(WindowManager& windows, std::function<void()> then);
 
 /// The Quit command: every window closes (asking about unsaved changes, waiting for a save under
 /// way), then the program ends. Inside a dialog's own event loop the dialog ends first.
 void quitProgram(WindowManager& windows);
+
+/// A termination signal: the program quits as the Quit command does, within its usual time
+/// whatever is on screen: a question on show ends without an answer, no window asks any more
+/// (each logs the unsaved edits it drops), and the writes waiting for the reference database
+/// are stopped (nothing of them is written; the log says so). A save under way is still finished.
+void endProgram(WindowManager& windows);
 
 /// The keys of the Quit command: the desktop's, else Ctrl+Q.
 QList<QKeySequence> quitKeys();

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <iostream>
 #include <utility>
 
 #include "UIExtensions/Presenter.hpp"
@@ -189,7 +190,7 @@ void VelorametricsDocumentView::closeEvent(QCloseEvent* event) {
     }
     // A project whose spectra were not all read cannot be saved under any name: the question
     // would offer a save that only fails (its alert said the file was left as it is).
-    if (!closed_ && controller_ && controller_->isEdited() && controller_->canBeSaved()) {
+    if (!closed_ && controller_ && controller_->isEdited() && controller_->canBeSaved() && !droppedUnasked()) {
         bool close = false;
         switch (askToSaveChanges()) {
         case SaveChangesAnswer::save:
@@ -211,6 +212,14 @@ void VelorametricsDocumentView::closeEvent(QCloseEvent* event) {
     // The closed window's work ends now, not only once the window object goes.
     registration_.cancel();
     content_->windowModel()->close();
+}
+
+bool VelorametricsDocumentView::droppedUnasked() const {
+    // The program was asked to end (a termination signal): it asks nothing, and says what it drops.
+    if (!uiextensions::areQuestionsEnded()) return false;
+    std::cerr << "velorametrics: the unsaved changes of the document \u201c" << displayName().toStdString()
+              << "\u201d were not kept: the program was asked to end\n";
+    return true;
 }
 
 void VelorametricsDocumentView::closeAfterEdits() {

@@ -87,6 +87,9 @@ public:
     enum class SaveChangesAnswer { save, dontSave, cancel };
     /// Asks whether to save the changes of the window's document (a window-modal question).
     SaveChangesAnswer askToSaveChanges();
+    /// Whether the window closes without asking about its unsaved changes (the program was asked
+    /// to end); it then says that they were not kept.
+    bool droppedUnasked() const;
 
     /// Whether a close waits for the window's edits under way (a refit, Add Isotopologues): they
     /// land in the document first, and the window then closes as asked, asking about them.

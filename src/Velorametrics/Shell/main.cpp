@@ -499,9 +499,9 @@ int main(int argc, char** argv) {
         windows.closeAll();
         platform::NotificationCenter::defaultCenter().post(std::string(applicationWillTerminateNotification));
     });
-    // SIGTERM, SIGINT and SIGHUP quit as the Quit command does: the work is joined, a save is
-    // finished, and the program ends with its status rather than by the signal.
-    TerminationSignals terminationSignals([&windows] { quitProgram(windows); });
+    // SIGTERM, SIGINT and SIGHUP quit as the Quit command does, asking nothing: the work is
+    // joined, a save is finished, and the program ends with its status rather than by the signal.
+    TerminationSignals terminationSignals([&windows] { endProgram(windows); });
     const auto failedDocuments = std::make_shared<FailedDocuments>();
     // Whether the start-up check came to its verdict: a check whose window went before (closed
     // during its load, say) saw no document window.

@@ -1,6 +1,7 @@
 // A catalog window's write while another connection holds the database's write lock (as an update
-// does): it waits off the main thread, the window stays open and takes no edit meanwhile, a close
-// asked meanwhile waits for the write, a second click starts nothing, and a quit writes nothing.
+// does): it waits off the main thread, the window stays open and takes no edit meanwhile, every end
+// of the window asked meanwhile (its close, a type editor's Escape, Cancel or done()) waits for the
+// write, before and after the note shows, a second click starts nothing, and a quit writes nothing.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <any>
@@ -27,6 +29,7 @@
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogDefinitionView.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogSelectionView.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogView.hpp"
+#include "ChemistryUI/ClusterCatalog/ClusterTypeEditorDialogView.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogTableView.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypesCatalogView.hpp"
 #include "ChemistryUI/Kit/WaitingWrite.hpp"
@@ -35,7 +38,9 @@
 #include "Platform/Concurrency/Executor.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "PlatformQt/QtMainQueue.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "ReferenceDatabase/Statement.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 #include "ThreadExecutor.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/WidgetTest.hpp"
@@ -204,6 +209,113 @@ TEST_F(ClusterCatalogWaitTest, AWaitTheUserStopsOrAQuitEndsWritesNothingAndKeeps
         view->close();
         ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !window; }, 3s));
     }
+}
+
+// A close asked after the note shows reaches the window and is held: the note is not modal to
+// the window (a modal one makes the window drop a close from the window manager), and the window
+// closes once the copy has landed.
+TEST_F(ClusterCatalogWaitTest, ACloseAskedWhileTheNoteShowsIsHeldAndFollowsTheWrite) {
+    OtherWriter other(*db.database);
+    auto* view = open();
+    view->tabs()->setCurrentIndex(0);
+    view->databaseTab()->copyButton()->click();
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return noteOver(view) != nullptr; }, 3s));
+    EXPECT_EQ(noteOver(view)->windowModality(), Qt::NonModal);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the waiting window is not blocked";
+    view->close();
+    testsupport::turnEventLoopFor(100ms);
+    ASSERT_TRUE(window);
+    other.commit();
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !window; }, 5s));
+    EXPECT_EQ(copies(), 1);
+}
+
+/// A cluster type editor over a catalog window, as the program shows it (deleted when it
+/// closes), whose Save writes the type's name on the road; a refusal says why over the sheet.
+class TypeEditorWaitTest : public ClusterCatalogWaitTest {
+protected:
+    TypeEditorWaitTest() {
+        db.database->perform([](referencedatabase::Connection& c) {
+            referencedatabase::execute(c, "CREATE TABLE \"Saved\" (\"name\" TEXT NOT NULL)");
+        });
+    }
+    ClusterTypeEditorDialogView* openEditor() {
+        ClusterTypeEditorRequest request;
+        request.clusterType = waterH;
+        request.alwaysAllowSave = true;
+        request.windowTitle = "Edit Cluster Type";
+        request.saveAction = [database = db.database](const chemistry::ClusterType&) -> std::optional<platform::Alert> {
+            try {
+                referencedatabase::write(*database, "the cluster type WxH", [](referencedatabase::Connection& c) {
+                    referencedatabase::execute(c, "INSERT INTO \"Saved\" VALUES ('WxH')");
+                });
+            } catch (const referencedatabase::ReferenceDatabaseError& error) {
+                return platform::Alert("Failed to save the cluster type WxH", error);
+            }
+            return std::nullopt;
+        };
+        editor = new ClusterTypeEditorDialogView(std::move(request), {}, open());
+        editor->setAttribute(Qt::WA_DeleteOnClose);
+        editor->openSheet();
+        QApplication::processEvents();
+        return editor;
+    }
+    std::int64_t saved() const { return count(*db.database, "SELECT count(*) FROM \"Saved\""); }
+    QPointer<ClusterTypeEditorDialogView> editor;
+};
+
+// Save, then each way out of the sheet, before the note shows (within its 250 ms) and after it:
+// the sheet stays until the type is written and then closes; none drops the edit. (Its buttons
+// are disabled meanwhile; once the note shows, Escape is the note's Stop Waiting.)
+TEST_F(TypeEditorWaitTest, EveryEndOfTheSheetDuringItsSavesWaitIsHeldUntilTheTypeIsWritten) {
+    const std::vector<std::pair<std::string, std::function<void(ClusterTypeEditorDialogView&)>>> ends{
+        {"Escape", [](ClusterTypeEditorDialogView& sheet) { QTest::keyClick(&sheet, Qt::Key_Escape); }},
+        {"reject", [](ClusterTypeEditorDialogView& sheet) { sheet.reject(); }},
+        {"close", [](ClusterTypeEditorDialogView& sheet) { sheet.close(); }},
+        {"done", [](ClusterTypeEditorDialogView& sheet) { sheet.done(QDialog::Rejected); }},
+    };
+    std::int64_t written = 0;
+    for (const auto& [name, end] : ends)
+        for (const bool afterNote : {false, true}) {
+            if (afterNote && name == "Escape") continue;
+            SCOPED_TRACE(name + (afterNote ? ", after the note" : ", before the note"));
+            OtherWriter other(*db.database);
+            auto* sheet = openEditor();
+            sheet->saveButton()->click();
+            ASSERT_TRUE(isWriteWaiting(sheet));
+            if (afterNote) ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return noteOver(sheet) != nullptr; }, 3s));
+            end(*sheet);
+            testsupport::turnEventLoopFor(100ms);
+            ASSERT_TRUE(editor) << "ended under its waiting Save";
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_FALSE(editor->isFinished());
+            EXPECT_EQ(saved(), written);
+            other.commit();
+            ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !editor; }, 5s)) << "closes once written";
+            EXPECT_EQ(saved(), ++written);
+            if (window) window->close();
+            testsupport::turnEventLoopUntil([&] { return !window; }, 3s);
+        }
+}
+
+// Stop Waiting after Escape: the refusal says why over the sheet, which keeps what was typed
+// until the user has read it; then the Escape asked meanwhile is carried out.
+TEST_F(TypeEditorWaitTest, AnEscapeDuringARefusedSaveFollowsOnceTheRefusalIsRead) {
+    OtherWriter other(*db.database);
+    auto* sheet = openEditor();
+    sheet->saveButton()->click();
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return noteOver(sheet) != nullptr; }, 3s));
+    for (auto* button : noteOver(sheet)->findChildren<QPushButton*>())
+        if (button->text() == "Stop Waiting") button->click();
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return sheet->alertBox() != nullptr; }, 3s));
+    EXPECT_EQ(sheet->alertBox()->text().toStdString(), "Failed to save the cluster type WxH");
+    testsupport::turnEventLoopFor(100ms);
+    ASSERT_TRUE(editor) << "closed over its refusal, unread";
+    sheet->alertBox()->accept();
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !editor; }, 3s)) << "the Escape follows";
+    EXPECT_EQ(saved(), 0);
+    window->close();
 }
 
 class CompositionCatalogWaitTest : public uiextensions::testing::WidgetTest, public testing::CompositionCatalogFixture {

@@ -149,9 +149,10 @@ TEST_F(QuitFromSheets, EverySheetAndDialogHasTheQuitShortcut) {
     withMenu->close();
 }
 
-// Ctrl+Q in the edited line type editor asks the editor's question ("The are unsaved changes!", as
-// the catalog windows spell it); Cancel keeps the editor and the program, Ignore drops the edit
-// and the quit goes on.
+// Ctrl+Q in the edited line type editor asks about its typed edits ("The are unsaved changes!",
+// as the windows that edit the reference database ask before they close: Save, Close); Cancel
+// keeps the editor and the program, Close drops the edit and the quit goes on, Save writes it and
+// the quit goes on.
 TEST_F(QuitFromSheets, AQuitHeldByTheEditorsQuestionGoesOnWithItsAnswer) {
     auto* editor = presentEditor();
     ASSERT_TRUE(editor);
@@ -178,7 +179,7 @@ TEST_F(QuitFromSheets, AQuitHeldByTheEditorsQuestionGoesOnWithItsAnswer) {
     settle();
     box = shownBox();
     ASSERT_TRUE(box);
-    press(box, "Ignore");
+    press(box, "Close");
     settle();
     EXPECT_TRUE(!sheet || !sheet->isVisible());
     EXPECT_TRUE(!host_ || !host_->isVisible()) << "the quit went on and closed the other windows";
@@ -193,8 +194,31 @@ TEST_F(QuitFromSheets, AQuitHeldByTheEditorsQuestionGoesOnWithItsAnswer) {
     closeAllWindowsThen(windows, [&] { wentOn = true; });
     settle();
     ASSERT_TRUE(box = shownBox());
-    press(box, "Ignore");
+    press(box, "Close");
     settle();
+    EXPECT_TRUE(wentOn);
+
+    // Save hands the typed line type to the editor's save action, then the quit goes on.
+    host_ = new QWidget;
+    host_->setAttribute(Qt::WA_DeleteOnClose);
+    host_->show();
+    int saved = 0;
+    chemistryui::presentSheet(*host_, "editLineType", [&saved](QWidget* window) -> QDialog* {
+        chemistryui::LineTypeEditorDialog::Arguments arguments;
+        arguments.saveAction = [&saved](const chemistry::LineType&) { ++saved; };
+        return new chemistryui::LineTypeEditorDialog(std::move(arguments), window);
+    });
+    settle();
+    editor = dynamic_cast<chemistryui::LineTypeEditorDialog*>(uiextensions::shownSheet(host_, "editLineType"));
+    ASSERT_TRUE(editor);
+    editor->model()->setDescriptiveString("LiOH");
+    wentOn = false;
+    closeAllWindowsThen(windows, [&] { wentOn = true; });
+    settle();
+    ASSERT_TRUE(box = shownBox());
+    press(box, "Save");
+    settle();
+    EXPECT_EQ(saved, 1);
     EXPECT_TRUE(wentOn);
 }
 
