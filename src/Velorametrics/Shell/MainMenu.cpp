@@ -24,6 +24,7 @@
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/SheetBase.hpp"
 #include "UIExtensions/TypedFileName.hpp"
+#include "UIExtensions/WindowDialogs.hpp"
 #include "Velorametrics/Shell/DocumentController.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
@@ -148,6 +149,8 @@ namespace {
 void quitProgramInRound(WindowManager& windows, int round) {
     if (QThread::currentThread()->loopLevel() > 1) {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+        // A context menu or a dialog run over a window is no modal widget: it ends as Cancel too.
+        for (QWidget* window : QApplication::topLevelWidgets()) uiextensions::endDialogs(window);
         // A wait that is no dialog of ours is not ended from here: the quit is given up on.
         if (round < 100)
             QTimer::singleShot(10, qApp, [&windows, round] { quitProgramInRound(windows, round + 1); });
