@@ -157,15 +157,20 @@ void Presenter::show(const std::optional<platform::PresentationRequest>& request
     // The request on show was withdrawn (or answered elsewhere): its box or sheet closes.
     if (shown_) closeShown();
     if (!request || !window_) return;
-    if (runsDialog(window_)) {
-        // One question at a time: the request shows once the dialog that waits over the window
-        // (a file dialog, a question asked at once) has returned, or ended with the window.
+    if (runsAnyDialog()) {
+        // One question at a time, across windows: the request shows once the dialog that waits
+        // in an event loop of its own (a file dialog, a question asked at once, a menu) has
+        // returned, over this window or another; one over this window may end it with the window.
         if (!waitingForDialogs_) {
             waitingForDialogs_ = true;
-            afterDialogs(window_, this, [this] {
+            const auto again = [this] {
                 waitingForDialogs_ = false;
                 show(queue_->current.value());
-            });
+            };
+            if (runsDialog(window_))
+                afterDialogs(window_, this, again);
+            else
+                afterAllDialogs(this, again);
         }
         return;
     }

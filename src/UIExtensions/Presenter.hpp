@@ -3,7 +3,7 @@
 // Shows a window's presentation queue: each alert or confirmation as a window-modal QMessageBox
 // with the request's title, message and buttons, each sheet as the window-modal dialog its
 // registered factory makes; the next request opens once the shown one has closed, and none while
-// a dialog waits over the window in an event loop of its own (WindowDialogs.hpp). The answer
+// a dialog waits in an event loop of its own over this window or another (WindowDialogs.hpp). The answer
 // (button chosen, sheet result) goes back to the queue.
 //
 //     auto queue = std::make_shared<platform::PresentationQueue>();

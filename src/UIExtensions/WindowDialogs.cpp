@@ -137,6 +137,34 @@ private:
     bool settling_ = false;
 };
 
+/// The dialogs and menus that run over any window, and what waits for none to run.
+struct AllRuns {
+    struct Waiting {
+        QPointer<QObject> context;
+        std::function<void()> then;
+    };
+    int running = 0;
+    bool settling = false;
+    std::vector<Waiting> waiting;
+
+    void returned() {
+        if (--running > 0 || settling || waiting.empty()) return;
+        settling = true;
+        // On a later turn, once the caller of the last dialog has returned (it may start another).
+        QTimer::singleShot(0, [this] {
+            settling = false;
+            if (running > 0) return;
+            for (auto& w : std::exchange(waiting, {}))
+                if (w.context) w.then();
+        });
+    }
+};
+
+AllRuns& allRuns() {
+    static AllRuns runs;
+    return runs;
+}
+
 QWidget* windowAbove(const QWidget* widget) {
     const QWidget* parent = widget->parentWidget();
     return parent ? parent->window() : nullptr;
@@ -154,12 +182,14 @@ template <class Run, class Result> Result runOver(QWidget& shown, Run run, Resul
     }
     const std::uint64_t id = ++runs;
     for (const auto& hold : holds) hold->began(id, &shown);
+    ++allRuns().running;
     struct Release {
         const std::vector<QPointer<DialogHold>>& holds;
         std::uint64_t id;
         ~Release() {
             for (const auto& hold : holds)
                 if (hold) hold->returned(id);
+            allRuns().returned();
         }
     } release{holds, id};
     return run();
@@ -188,6 +218,19 @@ void afterDialogs(QWidget* widget, QObject* context, std::function<void()> then)
     auto* hold = widget ? DialogHold::of(widget->window()) : nullptr;
     if (!hold || !hold->runs()) return then();
     hold->after(context, std::move(then));
+}
+
+void replaceAfterDialogs(QWidget* widget, QObject* context, std::function<void()> replace) {
+    if (!runsDialog(widget)) return replace();
+    afterDialogs(widget, context, std::move(replace));
+    endDialogs(widget);
+}
+
+bool runsAnyDialog() { return allRuns().running > 0; }
+
+void afterAllDialogs(QObject* context, std::function<void()> then) {
+    if (!runsAnyDialog()) return then();
+    allRuns().waiting.push_back({context, std::move(then)});
 }
 
 } // namespace uiextensions

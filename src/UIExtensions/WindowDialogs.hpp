@@ -45,4 +45,18 @@ void endDialogs(QWidget* widget);
 /// `context` has gone by then.
 void afterDialogs(QWidget* widget, QObject* context, std::function<void()> then);
 
+/// For a window whose content goes or is replaced (its document went, closed or reloaded):
+/// `replace` runs at once when no dialog runs over the window of `widget`; otherwise the dialogs
+/// over it end as Cancel and `replace` runs once the last caller has returned (unless `context`
+/// has gone by then), so that no widget goes under the caller of a dialog, question or menu
+/// started from it.
+void replaceAfterDialogs(QWidget* widget, QObject* context, std::function<void()> replace);
+
+/// Whether a dialog or menu runs over any window.
+bool runsAnyDialog();
+
+/// Runs `then` once no dialog or menu runs over any window (at once when none does), unless
+/// `context` has gone by then: one question stands on the screen at a time, across windows.
+void afterAllDialogs(QObject* context, std::function<void()> then);
+
 } // namespace uiextensions

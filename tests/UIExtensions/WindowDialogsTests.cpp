@@ -34,6 +34,14 @@ namespace {
 
 using namespace std::chrono_literals;
 
+/// Ends a dialog or a menu as Cancel.
+void endShown(QWidget& shown) {
+    if (auto* menu = qobject_cast<QMenu*>(&shown))
+        menu->close();
+    else if (auto* dialog = qobject_cast<QDialog*>(&shown))
+        dialog->reject();
+}
+
 /// Runs `act` once with the modal dialog or the popup menu in front, from the event loop it
 /// waits in.
 class WhenShown {
@@ -207,6 +215,69 @@ TEST_F(WindowDialogs, NoDialogStartsOverAWindowThatIsClosing) {
     EXPECT_EQ(shown, 0);
     EXPECT_TRUE(testsupport::turnEventLoopUntil([&] { return window.isNull(); }, 5s));
     EXPECT_EQ(shown, 0);
+}
+
+// The content of a window replaced while a dialog, question or menu started from it runs (its
+// document went): the dialog ends as Cancel, its caller comes back to the content it started
+// from, and the content goes only then.
+TEST_F(WindowDialogs, ContentReplacedUnderItsDialogGoesOnceTheCallerHasReturned) {
+    for (const auto& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        const QPointer<QWidget> content = new QWidget(window);
+        int replaced = 0;
+        bool stayedForTheCaller = false;
+        WhenShown replacing([&](QWidget*) {
+            replaceAfterDialogs(content, window, [&] {
+                ++replaced;
+                delete content.data();
+            });
+            EXPECT_TRUE(content) << "not under the dialog";
+        });
+        QMetaObject::invokeMethod(content, [&] {
+            EXPECT_TRUE(kind.run(content)) << "the dialog ended as Cancel";
+            stayedForTheCaller = content && replaced == 0;
+        }, Qt::QueuedConnection);
+        ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return replaced > 0; }, 5s));
+        EXPECT_TRUE(replacing.acted);
+        EXPECT_TRUE(stayedForTheCaller) << "the caller came back to its content";
+        EXPECT_EQ(replaced, 1);
+        EXPECT_TRUE(content.isNull());
+        EXPECT_TRUE(window && window->isVisible()) << "the window stays";
+        EXPECT_FALSE(QApplication::activeModalWidget());
+    }
+    // With no dialog running, at once.
+    bool now = false;
+    replaceAfterDialogs(window, window, [&] { now = true; });
+    EXPECT_TRUE(now);
+}
+
+// One question at a time, across windows: another window's alert waits while a dialog runs over
+// this window, and shows once its caller has returned.
+TEST_F(WindowDialogs, AnotherWindowsQuestionWaitsForTheDialog) {
+    auto* other = new QWidget;
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    other->resize(300, 200);
+    other->show();
+    const QPointer<QWidget> otherWindow(other);
+    auto queue = std::make_shared<platform::PresentationQueue>();
+    auto* presenter = new Presenter(queue, other);
+    for (const auto& kind : kinds()) {
+        SCOPED_TRACE(kind.name);
+        bool beside = true;
+        WhenShown queueing([&](QWidget* shown) {
+            queue->alert({"The project could not be opened", "A spectrum cannot be read."}, {}, "documentAlert");
+            QCoreApplication::processEvents();
+            beside = presenter->messageBox() != nullptr;
+            endShown(*shown);
+        });
+        EXPECT_TRUE(kind.run(window));
+        EXPECT_FALSE(beside) << "not beside the dialog";
+        EXPECT_FALSE(presenter->messageBox()) << "not before the caller has the answer";
+        ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return presenter->messageBox("documentAlert"); }, 5s));
+        presenter->messageBox()->button(QMessageBox::Ok)->click();
+        QCoreApplication::processEvents();
+    }
+    delete otherWindow.data();
 }
 
 } // namespace

@@ -474,11 +474,14 @@ ClusterTypeSelectionRequest ClusterCatalogViewModel::addClusterTypeSelection() {
     auto [presented, excluded] = databaseTypesToAdd();
     std::weak_ptr<ClusterCatalogViewModel> weak = weak_from_this();
     auto panel = std::make_shared<ClusterTypeSelectionViewModel>(
-        std::nullopt, std::nullopt, true, std::move(excluded), std::move(presented), "Add Cluster Type",
-        [weak](const platform::UUID& uuid) {
-            const auto self = weak.lock();
-            return !self || self->deleteTypeInDatabase(uuid);
+        std::nullopt, std::nullopt, true, std::move(excluded), std::move(presented), "Add Cluster Type", nullptr);
+    // A refusal is said over the panel the user still looks at, not behind it in the window.
+    panel->deleteType = [weak, shown = std::weak_ptr(panel)](const platform::UUID& uuid) {
+        const auto self = weak.lock();
+        return !self || self->deleteTypeInDatabase(uuid, [shown](platform::Alert refusal) {
+            if (const auto panel = shown.lock()) panel->alert.send(std::move(refusal));
         });
+    };
     panel->askDeletion = [weak](const platform::UUID& uuid) -> std::optional<TypeDeletionQuestion> {
         if (const auto self = weak.lock()) return self->deletionQuestion(uuid);
         return std::nullopt;
@@ -506,7 +509,8 @@ void ClusterCatalogViewModel::appendClusterType(const std::optional<ClusterType>
     if (const auto r = row(shown.uuid)) r->revision = revision;
 }
 
-bool ClusterCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
+bool ClusterCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid,
+                                                   const std::function<void(platform::Alert)>& refuse) {
     try {
         const auto stored = chemistry::clusterType(*database, uuid);
         if (!stored) return true;
@@ -514,7 +518,8 @@ bool ClusterCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
         chemistry::deleteClusterType(*database, *stored);
         return true;
     } catch (const std::exception& error) {
-        raise(platform::Alert("Failed to delete the type in the reference database!", error));
+        platform::Alert refusal("Failed to delete the type in the reference database!", error);
+        refuse ? refuse(std::move(refusal)) : raise(std::move(refusal));
         return false;
     }
 }

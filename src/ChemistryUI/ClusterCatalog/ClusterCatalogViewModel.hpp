@@ -128,8 +128,9 @@ public:
     /// The panel's "OK": appends the type to the catalog's list and the rows, selects it.
     void appendClusterType(const std::optional<chemistry::ClusterType>& type);
     /// The panel's "Delete in DB". The rows are not touched. Tells whether the type is gone from
-    /// the database (deleted now, or not stored); a refusal is shown.
-    bool deleteTypeInDatabase(const platform::UUID& uuid);
+    /// the database (deleted now, or not stored); a refusal goes to `refuse` (the panel's alert),
+    /// else is shown over the window.
+    bool deleteTypeInDatabase(const platform::UUID& uuid, const std::function<void(platform::Alert)>& refuse = {});
     /// What "Delete in DB" asks first: the cluster catalogs that list the type and the open
     /// documents' lines built on it; none when nothing uses it.
     std::optional<TypeDeletionQuestion> deletionQuestion(const platform::UUID& uuid);

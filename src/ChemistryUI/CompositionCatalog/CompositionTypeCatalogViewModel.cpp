@@ -320,10 +320,14 @@ CompositionTypeSelectionRequest CompositionTypeCatalogViewModel::compositionType
     std::weak_ptr<CompositionTypeCatalogViewModel> weak = weak_from_this();
     auto panel = std::make_shared<CompositionTypeSelectionViewModel>(
         std::nullopt, std::nullopt, true, std::vector<CompositionType>{}, std::move(stored), "Add Composition Type",
-        [weak](const platform::UUID& uuid) {
-            const auto self = weak.lock();
-            return !self || self->deleteTypeInDatabase(uuid);
+        nullptr);
+    // A refusal is said over the panel the user still looks at, not behind it in the window.
+    panel->deleteType = [weak, shown = std::weak_ptr(panel)](const platform::UUID& uuid) {
+        const auto self = weak.lock();
+        return !self || self->deleteTypeInDatabase(uuid, [shown](platform::Alert refusal) {
+            if (const auto panel = shown.lock()) panel->alert.send(std::move(refusal));
         });
+    };
     panel->askDeletion = [weak](const platform::UUID& uuid) -> std::optional<TypeDeletionQuestion> {
         if (const auto self = weak.lock()) return self->deletionQuestion(uuid);
         return std::nullopt;
@@ -362,7 +366,8 @@ std::optional<TypeDeletionQuestion> CompositionTypeCatalogViewModel::deletionQue
     }
 }
 
-bool CompositionTypeCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid) {
+bool CompositionTypeCatalogViewModel::deleteTypeInDatabase(const platform::UUID& uuid,
+                                                           const std::function<void(platform::Alert)>& refuse) {
     try {
         const auto stored = chemistry::compositionType(*database, uuid);
         // A UUID that no stored type has deletes nothing.
@@ -371,7 +376,8 @@ bool CompositionTypeCatalogViewModel::deleteTypeInDatabase(const platform::UUID&
         chemistry::deleteCompositionType(*database, type);
         return true;
     } catch (const std::exception& error) {
-        raise(platform::Alert("Failed to delete type", error));
+        platform::Alert refusal("Failed to delete type", error);
+        refuse ? refuse(std::move(refusal)) : raise(std::move(refusal));
         return false;
     }
 }

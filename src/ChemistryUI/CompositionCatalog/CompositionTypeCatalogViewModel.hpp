@@ -116,8 +116,9 @@ public:
     /// The "Add from Database" panel over every type of the database.
     CompositionTypeSelectionRequest compositionTypeSelection();
     void addDatabaseType(const std::optional<chemistry::CompositionType>& type);
-    /// Tells whether the type is gone from the database; a refusal is shown.
-    bool deleteTypeInDatabase(const platform::UUID& uuid);
+    /// Tells whether the type is gone from the database; a refusal goes to `refuse` (the panel's
+    /// alert), else is shown over the window.
+    bool deleteTypeInDatabase(const platform::UUID& uuid, const std::function<void(platform::Alert)>& refuse = {});
     /// What "Delete in DB" asks first: the composition catalogs that list the type; none when
     /// none does.
     std::optional<TypeDeletionQuestion> deletionQuestion(const platform::UUID& uuid);

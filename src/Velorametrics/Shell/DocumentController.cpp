@@ -17,6 +17,7 @@
 #include "Platform/Foundation/Logger.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/SaveFileDialog.hpp"
+#include "UIExtensions/WindowDialogs.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/DocumentType.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
@@ -351,8 +352,8 @@ bool DocumentController::revert() {
     reading.onCompletion([controller = QPointer<DocumentController>(this), file, stamp](
                              const platform::TaskResult<std::shared_ptr<VelorametricsDocument>>& result) {
         if (!controller || result.wasCancelled()) return;
-        controller->reverting_ = false;
         if (!result.succeeded()) {
+            controller->reverting_ = false;
             const auto why = platform::errorDescription(result.error(), "Unknown error");
             logger().error("Failed to revert to {}: {}", file.string(), why);
             controller->showAlert(tr("The project could not be reverted"),
@@ -360,16 +361,24 @@ bool DocumentController::revert() {
                                       .arg(qtPath(file), QString::fromStdString(why)));
             return;
         }
-        // Saved elsewhere, or saving, meanwhile: what was read is no longer the window's file.
-        if (controller->file_ != file || controller->saving_) {
-            logger().info("Dropped the reverted document of {}: the window saved meanwhile", file.string());
-            return;
-        }
-        controller->stamp_ = stamp;
-        controller->window_.replaceDocument(result.value());
-        controller->observeDocument();
-        controller->markClean();
-        logger().info("Reverted document to {}", file.string());
+        // The content goes with the document it shows: a dialog, question or menu started from
+        // it (the navigator's Add...) ends as Cancel, and the content is replaced once its caller
+        // has returned.
+        uiextensions::replaceAfterDialogs(&controller->window_, controller, [controller, file, stamp,
+                                                                             document = result.value()] {
+            if (!controller) return;
+            controller->reverting_ = false;
+            // Saved elsewhere, or saving, meanwhile: what was read is no longer the window's file.
+            if (controller->file_ != file || controller->saving_) {
+                logger().info("Dropped the reverted document of {}: the window saved meanwhile", file.string());
+                return;
+            }
+            controller->stamp_ = stamp;
+            controller->window_.replaceDocument(document);
+            controller->observeDocument();
+            controller->markClean();
+            logger().info("Reverted document to {}", file.string());
+        });
     });
     return true;
 }

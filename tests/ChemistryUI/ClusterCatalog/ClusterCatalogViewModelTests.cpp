@@ -337,6 +337,14 @@ TEST_F(ClusterCatalogViewModelTest, DeletingInTheDatabaseKeepsTheRowAndReportsFa
     auto unreachable = model(ions->uuid(), chemistry::MockAppDataBase::shared());
     unreachable->deleteTypeInDatabase(ammoniaNa.uuid);
     EXPECT_EQ(alertTitle(*unreachable), "Failed to delete the type in the reference database!");
+
+    // The panel's refusal is said over the panel, which stays open; the window says nothing.
+    auto panel = unreachable->addClusterTypeSelection().model;
+    unreachable->alert.reset();
+    EXPECT_FALSE(panel->deleteType(ammoniaNa.uuid));
+    EXPECT_FALSE(unreachable->alert);
+    ASSERT_TRUE(panel->alert.value());
+    EXPECT_EQ(panel->alert.value()->title, "Failed to delete the type in the reference database!");
 }
 
 TEST_F(ClusterCatalogViewModelTest, InsertingGoesAfterTheSelectionOrAtTheEnd) {

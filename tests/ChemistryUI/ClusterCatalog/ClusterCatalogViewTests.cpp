@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "ClusterCatalogFixture.hpp"
+#include "../TypeSelection/RefusedDeletion.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeHolders.hpp"
 #include "ChemistryUI/CatalogNameEditor/CatalogNameEditorDialog.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterCatalogDefinitionView.hpp"
@@ -515,6 +516,24 @@ TEST_F(ClusterCatalogViewTest, DeletingAUsedTypeInTheDatabaseAsksFirstNamingWhat
     const auto loose = make("Loose", sodium, water);
     chemistry::saveClusterType(*db.database, loose);
     EXPECT_FALSE(panel->model()->deletionQuestion(loose.uuid));
+}
+
+// A refused "Delete in DB" (the database busy, the wait stopped) is said while the panel that asked
+// it is open, not once it is gone.
+TEST_F(ClusterCatalogViewTest, ARefusedDeleteInTheDatabaseIsSaidOverTheOpenPanel) {
+    ions->setCatalogItems({waterH});
+    ions->save(std::nullopt, false);
+    open(ions->uuid());
+    catalogTab().addFromDatabaseButton()->click();
+    auto* panel = dynamic_cast<TypeSelectionView*>(sheet());
+    ASSERT_NE(panel, nullptr);
+    QApplication::processEvents();
+    panel->table()->selectRow(0);
+    ASSERT_TRUE(panel->model()->selecting.value());
+    const auto id = *panel->model()->selecting.value();
+    testing::expectRefusalOverThePanel(*panel, *db.database, "Failed to delete the type in the reference database!",
+                                       [this] { return box(); },
+                                       [this, id] { return chemistry::clusterType(*db.database, id).has_value(); });
 }
 
 } // namespace

@@ -165,6 +165,12 @@ TEST_F(CompositionTypeCatalogViewModelTest, DatabaseTypesAreOfferedAllAndAddedAg
     EXPECT_TRUE(empty.model->presentedTypes->empty());
     unreachable->deleteTypeInDatabase(ice.uuid);
     EXPECT_EQ(alertTitle(*unreachable), "Failed to delete type");
+    // The panel's refusal is said over the panel, which stays open; the window says nothing.
+    unreachable->alert.reset();
+    EXPECT_FALSE(empty.model->deleteType(ice.uuid));
+    EXPECT_FALSE(unreachable->alert);
+    ASSERT_TRUE(empty.model->alert.value());
+    EXPECT_EQ(empty.model->alert.value()->title, "Failed to delete type");
 }
 
 // "Delete in DB" of a type a catalog lists asks first, naming the catalog; asking deletes

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "CompositionCatalogFixture.hpp"
+#include "../TypeSelection/RefusedDeletion.hpp"
+#include "Chemistry/Database/Compositions/ReferenceDatabaseCompositionTypes.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogSelectionView.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypeEditorDialogView.hpp"
@@ -268,6 +270,21 @@ TEST_F(CompositionTypesCatalogViewTest, TheShippedDefaultCatalogCanBeNeitherRena
         EXPECT_TRUE(view->picker()->deleteButton()->isEnabled());
         EXPECT_TRUE(view->picker()->renameButton()->isEnabled());
     }
+}
+
+// A refused "Delete in DB" (the database busy, the wait stopped) is said while the panel that asked
+// it is open, not once it is gone.
+TEST_F(CompositionTypesCatalogViewTest, ARefusedDeleteInTheDatabaseIsSaidOverTheOpenPanel) {
+    open(rocks->uuid());
+    panel().addFromDatabaseButton()->click();
+    auto* types = dynamic_cast<TypeSelectionView*>(sheet());
+    ASSERT_NE(types, nullptr);
+    QApplication::processEvents();
+    types->table()->selectRow(0);
+    ASSERT_TRUE(types->model()->selecting.value());
+    const auto id = *types->model()->selecting.value();
+    testing::expectRefusalOverThePanel(*types, *db.database, "Failed to delete type", [this] { return box(); },
+                                       [this, id] { return chemistry::compositionType(*db.database, id).has_value(); });
 }
 
 } // namespace

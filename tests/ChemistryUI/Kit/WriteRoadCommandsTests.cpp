@@ -296,6 +296,21 @@ Opened materialsWindow(Stored&, std::function<void(MaterialsViewModel&)> edit,
             [model] { model->alert.send(std::nullopt); }};
 }
 
+/// A catalog window with its database panel open: a refusal of the panel's command is said over
+/// the panel the user still looks at, else by the window.
+template <typename Model, typename Panel>
+Opened withPanel(Opened opened, std::shared_ptr<Model> model, std::shared_ptr<Panel> panel) {
+    opened.words = [model, panel] {
+        const auto shown = said(panel->alert.value());
+        return shown.empty() ? said(model->alert) : shown;
+    };
+    opened.quiet = [model, panel] {
+        panel->alert.send(std::nullopt);
+        model->alert.reset();
+    };
+    return opened;
+}
+
 /// A type editor's window: the refusal its Save answers is what the sheet says.
 Opened withEditor(Opened opened, std::shared_ptr<std::optional<platform::Alert>> refused) {
     opened.words = [refused, words = opened.words] {
@@ -376,9 +391,7 @@ std::vector<Row> commands() {
                  for (const auto& item : panel->items) names.push_back(item.name);
                  return shownBefore() + "; panel " + joined(names);
              };
-             opened.words = [model] { return said(model->alert); };
-             opened.quiet = [model] { model->alert.reset(); };
-             return opened;
+             return withPanel(std::move(opened), model, panel);
          }},
         // Composition catalogs.
         {"composition Copy",
@@ -463,9 +476,7 @@ std::vector<Row> commands() {
                  for (const auto& item : panel->items) names.push_back(item.name);
                  return shownBefore() + "; panel " + joined(names);
              };
-             opened.words = [model] { return said(model->alert); };
-             opened.quiet = [model] { model->alert.reset(); };
-             return opened;
+             return withPanel(std::move(opened), model, panel);
          }},
         // Targets.
         {"target New",

@@ -58,7 +58,16 @@
 #include "Velorametrics/Shell/VelorametricsDocumentView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsContentView.hpp"
 #include "Velorametrics/Views/DocumentWindow/VelorametricsNavigatorView.hpp"
+#include "Velorametrics/Views/DocumentWindow/SpectrumListView.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
+#include "Velorametrics/Shell/ProgramWindows.hpp"
+#include "Velorametrics/Views/Statistics/ClusterSequenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/CompositionSpeedDependenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/LineAreaSpeedDependenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/MoleculeSequenceWindow.hpp"
+#include "Velorametrics/Views/Statistics/MoleculeSpeedDependenceWindow.hpp"
+#include "CustomUnits/MeasurementConstructors.hpp"
+#include <QKeyEvent>
 #include "Velorametrics/Shell/TerminationSignals.hpp"
 
 namespace velorametrics {
@@ -207,6 +216,21 @@ protected:
         return file;
     }
 
+    /// The same with an impact speed for each spectrum (5, 10 or 15 km/s).
+    fs::path projectFileWithSpeeds(const std::string& name, std::size_t count) {
+        const auto project = Project::makeNew();
+        project->projectName = "Saturn ring impacts";
+        std::vector<std::shared_ptr<Spectrum>> spectra;
+        for (std::size_t i = 0; i < count; ++i)
+            spectra.push_back(std::make_shared<Spectrum>(platform::UUID::random(), std::vector<Line>{},
+                                                         "Impact " + std::to_string(i + 1), 4.71e-7,
+                                                         customunits::measurement::kilometersPerSecond(5.0 + 5.0 * (i % 3))));
+        project->setSpectra(spectra);
+        const auto file = folder.path / name;
+        VelorametricsDocument::read(VelorametricsDocument::fileData(*project))->save(file);
+        return file;
+    }
+
     /// Opens the file's window and lets its spectra load.
     VelorametricsDocumentView* open(const fs::path& file) {
         auto* window = dynamic_cast<VelorametricsDocumentView*>(opened(file));
@@ -278,9 +302,9 @@ protected:
         return nullptr;
     }
     /// A project file of 300 spectra whose 150th cannot be read: its own settings read, and its
-    /// load fails halfway.
-    fs::path damagedProjectFile(const std::string& name) {
-        const auto file = projectFile(name, 300);
+    /// load fails halfway. `withSpeeds`: each spectrum has an impact speed.
+    fs::path damagedProjectFile(const std::string& name, bool withSpeeds = false) {
+        const auto file = withSpeeds ? projectFileWithSpeeds(name, 300) : projectFile(name, 300);
         auto bytes = readBytes(file);
         const std::string spectrum = "\x5A" "Impact 150"; // its string's marker made one that does not exist
         const auto at = bytes.find(spectrum);
@@ -288,6 +312,26 @@ protected:
         if (at != std::string::npos) bytes[at] = '\xF7';
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
         return file;
+    }
+    /// Whether the alert of the window's opening is queued (its load failed).
+    static bool openingAlertQueued(VelorametricsDocumentView* window) {
+        const auto requests = window->presentations().requests();
+        return std::any_of(requests.begin(), requests.end(),
+                           [](const platform::PresentationRequest& r) { return r.name == "documentAlert"; });
+    }
+    /// Runs `start` in the program's loop, which a quit or a termination signal (resent by
+    /// `resend`) is to end with 0; what the quit finds on screen, the alert of the opening among
+    /// it, it closes.
+    void runUntilTheProgramEnds(const std::function<void()>& start, QTimer& resend) {
+        responder->allow("documentAlert");
+        TerminationSignals listener([this] { quitProgram(windows); });
+        QTimer::singleShot(0, start);
+        QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+        EXPECT_EQ(QApplication::exec(), 0);
+        resend.stop();
+        responder->allow({});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        executor->runUntilIdle();
     }
     static std::string projectNameIn(const fs::path& file) { return VelorametricsDocument::read(file)->project->projectName; }
 
@@ -788,11 +832,6 @@ TEST_F(DocumentControllerTest, ADamagedProjectsWindowClosesOnlyOnceItsDialogHasR
          [](VelorametricsDocumentView* window) { EXPECT_FALSE(controller(window).revertToSaved()); }},
     };
     enum class End { cancel, quit, signal };
-    const auto alertQueued = [](VelorametricsDocumentView* window) {
-        const auto requests = window->presentations().requests();
-        return std::any_of(requests.begin(), requests.end(),
-                           [](const platform::PresentationRequest& r) { return r.name == "documentAlert"; });
-    };
     int round = 0;
     for (const auto& dialog : dialogs)
         for (const End end : {End::cancel, End::quit, End::signal}) {
@@ -810,9 +849,9 @@ TEST_F(DocumentControllerTest, ADamagedProjectsWindowClosesOnlyOnceItsDialogHasR
                 // The load fails now, under the dialog.
                 testsupport::turnEventLoopUntil([&] {
                     executor->runUntilIdle();
-                    return alertQueued(view);
+                    return openingAlertQueued(view);
                 });
-                failedUnder = alertQueued(view);
+                failedUnder = openingAlertQueued(view);
                 EXPECT_EQ(shownMessageBoxes(), qobject_cast<QMessageBox*>(shown) ? 1 : 0)
                     << "the alert of the opening does not stand beside the dialog";
                 EXPECT_TRUE(window && window->isVisible());
@@ -840,16 +879,7 @@ TEST_F(DocumentControllerTest, ADamagedProjectsWindowClosesOnlyOnceItsDialogHasR
                     return window.isNull();
                 });
             } else {
-                // What the quit finds on screen, the alert among it, it closes.
-                responder->allow("documentAlert");
-                TerminationSignals listener([this] { quitProgram(windows); });
-                QTimer::singleShot(0, [&] { dialog.run(view); });
-                QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
-                EXPECT_EQ(QApplication::exec(), 0);
-                resend.stop();
-                responder->allow({});
-                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-                executor->runUntilIdle();
+                runUntilTheProgramEnds([&] { dialog.run(view); }, resend);
             }
             EXPECT_TRUE(failedUnder);
             EXPECT_TRUE(window.isNull()) << "closed and gone once its dialog had returned";
@@ -1237,5 +1267,183 @@ TEST_F(DocumentControllerTest, EditMenuUndoesAndRedoesTheDocumentsEditsByName) {
     EXPECT_FALSE(editAction(window, "redo")->isEnabled());
 }
 
+// A revert whose reading lands while the navigator's "Add..." dialog runs from the window's content:
+// the dialog ends as Cancel, and the content goes, with the menu and view the dialog's caller runs
+// from, only once that caller has returned; the saved file is shown then.
+TEST_F(DocumentControllerTest, ARevertLandingUnderTheNavigatorsDialogReplacesTheContentOnceItHasReturned) {
+    const auto file = projectFile("rings.vlr", 2);
+    auto* window = open(file);
+    ASSERT_TRUE(window);
+    auto& saving = controller(window);
+    rename(window, "Edited");
+    const QPointer<VelorametricsContentView> before = window->content();
+    responder->click("revertQuestion", "Revert");
+    ASSERT_TRUE(saving.revertToSaved());
+    auto* list = window->content()->navigator()->list();
+    emit list->customContextMenuRequested(QPoint(5, 5));
+    const auto menus = window->content()->navigator()->findChildren<QMenu*>();
+    ASSERT_FALSE(menus.isEmpty());
+    QAction* add = nullptr;
+    for (QAction* action : menus.front()->actions())
+        if (action->text() == "Add...") add = action;
+    ASSERT_TRUE(add);
+    bool keptUnder = false;
+    responder->expect("file", [&](QDialog* shown) {
+        // The reading lands now, under the dialog: the dialog ends as Cancel.
+        testsupport::turnEventLoopUntil([&] {
+            executor->runUntilIdle();
+            return !shown->isVisible();
+        });
+        keptUnder = before && window->content() == before.data();
+    });
+    add->trigger();
+    EXPECT_TRUE(keptUnder) << "the content stays under its dialog";
+    EXPECT_TRUE(before) << "and until the dialog's caller has returned";
+    testsupport::turnEventLoopUntil([&] {
+        executor->runUntilIdle();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return before.isNull() && !saving.isReverting();
+    });
+    EXPECT_TRUE(before.isNull()) << "then it went";
+    EXPECT_EQ(project(window)->projectName, "Saturn ring impacts") << "the saved file is shown";
+    EXPECT_FALSE(saving.isEdited());
+}
+
+/// A key pressed and let go over `dialog`, as the user types it there.
+void pressKey(QWidget* dialog, Qt::Key key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(dialog, &press);
+    QApplication::sendEvent(dialog, &release);
+}
+
+/// The action `text` of the context menu of a statistics window's content, the menu made as a
+/// secondary click makes it (a child of the content); none without content.
+template <class Window> QAction* contentMenuAction(QWidget* window, const QString& text) {
+    auto* shown = dynamic_cast<Window*>(window);
+    if (!shown || !shown->content()) return nullptr;
+    QMenu* menu = shown->content()->makeContextMenu(shown->content());
+    for (QAction* action : menu->actions())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
+// A damaged project's statistics window whose content's "Save as PDF..." or "Save as CSV..." dialog
+// is open as the load fails: the alert of the opening waits for the dialog (one question at a time,
+// across windows), and no widget of the content goes under the menu and dialog that run from it.
+// Escape ends the dialog and the alert follows alone, Return on it closes the document and the
+// statistics window. The document window closed under the dialog replaces the content: the dialog
+// ends as Cancel and the content goes once its caller has returned. A quit or SIGTERM ends the
+// dialog as Cancel and the program's loop with 0. The file stays as it was.
+TEST_F(DocumentControllerTest, ADamagedProjectsStatisticsWindowKeepsItsContentUnderItsDialog) {
+    registerStatisticsWindows(windows, appModel, preferences);
+    struct Kind {
+        const char* name;
+        std::function<QWidget*(const platform::UUID& project)> open;
+        std::function<QAction*(QWidget*)> action;
+    };
+    const QString pdf = "Save as PDF...";
+    const auto spectrumID = platform::UUID::random();
+    const std::vector<Kind> kinds{
+        {"cluster sequence PDF",
+         [&](const platform::UUID& id) { return windows.openWindow(ClusterSequenceWindowLocator{id, spectrumID}); },
+         [&](QWidget* w) { return contentMenuAction<ClusterSequenceWindow>(w, pdf); }},
+        {"molecule sequence PDF",
+         [&](const platform::UUID& id) { return windows.openWindow(MoleculeSequenceWindowLocator{id, spectrumID}); },
+         [&](QWidget* w) { return contentMenuAction<MoleculeSequenceWindow>(w, pdf); }},
+        {"molecule speed dependence PDF",
+         [&](const platform::UUID& id) { return windows.openWindow(MoleculeSpeedDependenceWindowLocator{id}); },
+         [&](QWidget* w) { return contentMenuAction<MoleculeSpeedDependenceWindow>(w, pdf); }},
+        {"line-area speed dependence PDF",
+         [&](const platform::UUID& id) { return windows.openWindow(LineAreaSpeedDependenceWindowLocator{id}); },
+         [&](QWidget* w) { return contentMenuAction<LineAreaSpeedDependenceWindow>(w, pdf); }},
+        {"composition speed dependence PDF",
+         [&](const platform::UUID& id) { return windows.openWindow(CompositionSpeedDependenceWindowLocator{id}); },
+         [&](QWidget* w) { return contentMenuAction<CompositionSpeedDependenceWindow>(w, pdf); }},
+        {"composition speed dependence CSV",
+         [&](const platform::UUID& id) { return windows.openWindow(CompositionSpeedDependenceWindowLocator{id}); },
+         [&](QWidget* w) { return contentMenuAction<CompositionSpeedDependenceWindow>(w, "Save as CSV..."); }},
+    };
+    enum class End { escape, documentClosed, quit, signal };
+    const auto endName = [](End end) {
+        switch (end) {
+        case End::escape: return "Escape, then Return on the alert";
+        case End::documentClosed: return "the document window closed under the dialog";
+        case End::quit: return "a quit";
+        case End::signal: return "SIGTERM";
+        }
+        return "";
+    };
+    int round = 0;
+    for (const auto& kind : kinds)
+        for (const End end : {End::escape, End::documentClosed, End::quit, End::signal}) {
+            SCOPED_TRACE(std::string(kind.name) + ", " + endName(end));
+            const auto file = damagedProjectFile("damaged" + std::to_string(++round) + ".vlr", true);
+            const auto before = readBytes(file);
+            const QPointer<QWidget> window = opened(file);
+            ASSERT_TRUE(window);
+            auto* view = dynamic_cast<VelorametricsDocumentView*>(window.data());
+            // Some spectra in, as a user who opens a study during the load finds them.
+            for (int i = 0; i < 10000 && project(view)->spectra().size() < 20 && !openingAlertQueued(view); ++i)
+                if (!executor->runPendingBlock()) QCoreApplication::processEvents();
+            ASSERT_FALSE(openingAlertQueued(view));
+            const QPointer<QWidget> statistics = kind.open(view->content()->documentModel()->document->project->id);
+            ASSERT_TRUE(statistics);
+            QCoreApplication::processEvents();
+            const QPointer<QAction> action = kind.action(statistics);
+            ASSERT_TRUE(action);
+            bool failedUnder = false;
+            QTimer resend;
+            QObject::connect(&resend, &QTimer::timeout, [] { std::raise(SIGTERM); });
+            responder->expect("file", [&, end](QDialog* shown) {
+                if (end == End::documentClosed) {
+                    window->close();
+                    QCoreApplication::processEvents();
+                    EXPECT_TRUE(action) << "the content stays under its dialog";
+                    return;
+                }
+                // The load fails now, under the dialog.
+                testsupport::turnEventLoopUntil([&] {
+                    executor->runUntilIdle();
+                    return openingAlertQueued(view);
+                });
+                failedUnder = openingAlertQueued(view);
+                EXPECT_EQ(shownMessageBoxes(), 0) << "the alert of the opening does not stand beside the dialog";
+                if (end == End::escape) {
+                    pressKey(shown, Qt::Key_Escape);
+                } else if (end == End::quit) {
+                    quitProgram(windows);
+                } else {
+                    // Sent again until heard: a sanitizer's runtime may drop a signal before any handler.
+                    std::raise(SIGTERM);
+                    resend.start(100);
+                }
+                EXPECT_TRUE(action) << "the content stays under its dialog";
+            });
+            if (end == End::escape || end == End::documentClosed) {
+                if (end == End::escape)
+                    responder->expect("documentAlert", [&](QDialog* box) {
+                        EXPECT_EQ(shownMessageBoxes(), 1) << "the alert stands alone, once the dialog has ended";
+                        pressKey(box, Qt::Key_Return);
+                    });
+                action->trigger();
+                EXPECT_TRUE(statistics) << "the dialog's caller came back to its window";
+                testsupport::turnEventLoopUntil([&] {
+                    executor->runUntilIdle();
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                    return window.isNull() && statistics.isNull();
+                });
+            } else {
+                runUntilTheProgramEnds([&] { action->trigger(); }, resend);
+            }
+            EXPECT_EQ(failedUnder, end != End::documentClosed);
+            EXPECT_TRUE(window.isNull()) << "the document window closed and went";
+            EXPECT_TRUE(statistics.isNull()) << "the statistics window closed with its project";
+            EXPECT_TRUE(responder->done());
+            EXPECT_EQ(readBytes(file), before);
+        }
+}
+
 } // namespace
 } // namespace velorametrics
+

@@ -4,7 +4,9 @@
 // it shows for its locator and when it closes. It builds the content the model names (a change
 // of branch makes new content with new view models; an empty branch shows an empty, transparent
 // content), shows its alerts from the model's presentation queue, and owns the undo stack of its
-// menus' toggles. Main thread only.
+// menus' toggles. Content that goes while a dialog, question or menu started from it runs (its
+// document went or failed to load under a save dialog) goes only once that has ended as Cancel and
+// its caller has returned. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -17,6 +19,7 @@
 
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/UndoProvider.hpp"
+#include "UIExtensions/WindowDialogs.hpp"
 #include "Velorametrics/Core/Application/VelorametricsAppModel.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Statistics/StatisticsWindowModel.hpp"
@@ -55,11 +58,21 @@ protected:
         uiextensions::setUndoStack(this, undoStack_);
         resize(640, 480);
         // The current value arrives at once and makes the first content.
-        model_->content.publisher().sink([this](const SequenceWindowContent& shown) { showContent(shown); }).store(subscriptions_);
+        model_->content.publisher().sink([this](const SequenceWindowContent&) { replaceContent(); }).store(subscriptions_);
         model_->shouldClose.publisher().sink([this](const auto&) { close(); }).store(subscriptions_);
     }
 
 private:
+    /// The content the model names now, once no dialog started from the content shown runs.
+    void replaceContent() {
+        if (replacing_) return;
+        replacing_ = true;
+        uiextensions::replaceAfterDialogs(this, this, [this] {
+            replacing_ = false;
+            showContent(model_->content.value());
+        });
+    }
+
     void showContent(const SequenceWindowContent& shown) {
         delete content_;
         content_ = nullptr;
@@ -87,6 +100,7 @@ private:
     QUndoStack* undoStack_ = nullptr;
     Content* content_ = nullptr;
     QWidget* placeholder_ = nullptr;
+    bool replacing_ = false;
     std::vector<platform::Cancellable> subscriptions_;
 };
 
