@@ -1,6 +1,8 @@
 #include "UIExtensions/Presenter.hpp"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 #include <stdexcept>
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QMessageBox>
 #include <QIcon>
 #include <QPushButton>
+#include <QTimer>
 
 #include "Platform/Foundation/Logger.hpp"
 #include "UIExtensions/ButtonTheme.hpp"
@@ -22,6 +25,7 @@ namespace {
 constexpr const char* presenterProperty = "uiextensionsPresenter";
 constexpr const char* buttonIndexProperty = "uiextensionsButtonIndex";
 constexpr const char* confirmationProperty = "uiextensionsConfirmation";
+constexpr const char* presentedProperty = "uiextensionsPresented";
 
 const platform::Logger& logger() {
     static const platform::Logger instance("UIExtensions", "Presenter");
@@ -60,6 +64,29 @@ ButtonTone tone(platform::ConfirmationButton::Role role) {
     return ButtonTone::neutral;
 }
 
+/// Whether a box that a presenter shows, other than `own`, is on the screen.
+bool anotherBoxShown(const QMessageBox* own) {
+    const auto windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [own](const QWidget* window) {
+        return window != own && window->isVisible() && window->property(presentedProperty).toBool();
+    });
+}
+
+/// What waits for the box of another window to close, in the order it came.
+std::vector<std::pair<QPointer<QObject>, std::function<void()>>>& waitingForBoxes() {
+    static std::vector<std::pair<QPointer<QObject>, std::function<void()>>> waiting;
+    return waiting;
+}
+
+/// A presenter's box closed: what waited for it is shown on a later turn, once it has gone.
+void boxClosed() {
+    if (waitingForBoxes().empty()) return;
+    QTimer::singleShot(0, qApp, [] {
+        for (auto& [context, then] : std::exchange(waitingForBoxes(), {}))
+            if (context) then();
+    });
+}
+
 } // namespace
 
 Presenter::Presenter(std::shared_ptr<platform::PresentationQueue> queue, QWidget* window, bool windowPresenter)
@@ -77,6 +104,7 @@ Presenter::Presenter(std::shared_ptr<platform::PresentationQueue> queue, QWidget
 
 Presenter::~Presenter() {
     subscription_.cancel();
+    if (box_) boxClosed();
     if (box_) box_->disconnect(this);
     if (sheet_) sheet_->disconnect(this);
     if (window_ && window_->property(presenterProperty).value<QObject*>() == this)
@@ -130,6 +158,7 @@ void Presenter::closeShown() {
         box_ = nullptr;
         box->disconnect(this);
         box->close();
+        boxClosed();
     }
     if (QPointer<QDialog> sheet = sheet_) {
         sheet_ = nullptr;
@@ -174,6 +203,18 @@ void Presenter::show(const std::optional<platform::PresentationRequest>& request
         }
         return;
     }
+    if (request->kind == platform::PresentationRequest::Kind::alert && anotherBoxShown(box_)) {
+        // An alert waits its turn behind the box of another window (one question on the screen at
+        // a time); a confirmation, which a command waits for, is asked when it is asked.
+        if (!waitingForBox_) {
+            waitingForBox_ = true;
+            waitingForBoxes().emplace_back(this, [this] {
+                waitingForBox_ = false;
+                show(queue_->current.value());
+            });
+        }
+        return;
+    }
     shown_ = request;
     if (request->kind == platform::PresentationRequest::Kind::sheet) {
         const auto* maker = std::any_cast<SheetMaker>(&request->content);
@@ -200,11 +241,13 @@ void Presenter::show(const std::optional<platform::PresentationRequest>& request
         return;
     }
     auto* box = makeMessageBox(*request, window_);
+    box->setProperty(presentedProperty, true);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
     const bool confirmation = request->kind == platform::PresentationRequest::Kind::confirmation;
     if (confirmation) box->setProperty(confirmationProperty, true);
     connect(box, &QMessageBox::finished, this, [this, box, confirmation, buttons = request->buttons] {
+        boxClosed();
         const auto index = buttonIndex(*box, box->clickedButton());
         answer(confirmation && index ? std::any(*index) : std::any());
         if (!confirmation) return;

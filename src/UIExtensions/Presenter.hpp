@@ -3,7 +3,8 @@
 // Shows a window's presentation queue: each alert or confirmation as a window-modal QMessageBox
 // with the request's title, message and buttons, each sheet as the window-modal dialog its
 // registered factory makes; the next request opens once the shown one has closed, and none while
-// a dialog waits in an event loop of its own over this window or another (WindowDialogs.hpp). The answer
+// a dialog waits in an event loop of its own over this window or another (WindowDialogs.hpp); an
+// alert also waits while another window's box is on the screen. The answer
 // (button chosen, sheet result) goes back to the queue.
 //
 //     auto queue = std::make_shared<platform::PresentationQueue>();
@@ -91,6 +92,8 @@ private:
     bool windowPresenter_;
     /// A request waits for a dialog over the window to return.
     bool waitingForDialogs_ = false;
+    /// An alert waits for another window's box to close.
+    bool waitingForBox_ = false;
     platform::Cancellable subscription_;
 };
 

@@ -18,11 +18,13 @@
 #include "UIExtensions/ButtonTheme.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/SheetBase.hpp"
+#include "EventLoopWaits.hpp"
 #include "WidgetTest.hpp"
 
 namespace uiextensions {
 namespace {
 
+using namespace std::chrono_literals;
 using Role = platform::ConfirmationButton::Role;
 
 /// A sheet with one number field: OK hands the number, or shows an alert over the sheet when
@@ -115,6 +117,42 @@ TEST_F(PresenterTest, ShowsOneBoxAtATimeWithTheRequestsTextsAndButtons) {
     EXPECT_EQ(presenter->messageBox(), nullptr);
     EXPECT_EQ(answers, (std::vector<std::optional<std::size_t>>{std::size_t{1}, std::nullopt}))
         << "Escape is the Cancel button; a withdrawn question hears nothing chosen";
+}
+
+// One question on the screen at a time, across windows: another window's alert waits while this
+// window's box is up (and the alerts queued behind it) and shows once they have closed; a
+// confirmation, which its command waits for, is asked at once.
+TEST_F(PresenterTest, AnotherWindowsAlertWaitsForTheBoxOnTheScreen) {
+    auto other = std::make_unique<QWidget>();
+    other->resize(300, 200);
+    other->show();
+    auto otherQueue = std::make_shared<platform::PresentationQueue>();
+    auto* otherPresenter = new Presenter(otherQueue, other.get());
+    const auto boxesShown = [] {
+        int shown = 0;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(widget) && widget->isVisible()) ++shown;
+        return shown;
+    };
+    queue->alert({"Failed to write PDF", ""}, {}, "pdfAlert");
+    otherQueue->alert({"The project could not be opened", ""}, {}, "documentAlert");
+    ASSERT_TRUE(presenter->messageBox("pdfAlert"));
+    EXPECT_FALSE(otherPresenter->messageBox()) << "not beside the other window's box";
+    queue->alert({"Failed to save data as CSV", ""}, {}, "csvAlert");
+    press(presenter->messageBox(), "OK");
+    EXPECT_TRUE(presenter->messageBox("csvAlert")) << "the window's own next alert follows its first";
+    press(presenter->messageBox(), "OK");
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return otherPresenter->messageBox("documentAlert"); }, 5s));
+    EXPECT_EQ(boxesShown(), 1);
+
+    bool asked = false;
+    queue->confirm({"Do you want to go on?", ""}, {{"Go On", Role::accept}, {"Cancel", Role::cancel}},
+                   [&](std::optional<std::size_t>) { asked = true; }, "question");
+    EXPECT_TRUE(presenter->messageBox("question")) << "a confirmation is asked when it is asked";
+    press(presenter->messageBox(), "Cancel");
+    EXPECT_TRUE(asked);
+    press(otherPresenter->messageBox(), "OK");
+    EXPECT_EQ(boxesShown(), 0);
 }
 
 /// The application's style, for the life of the object, as the desktops' platform themes make it:
