@@ -163,7 +163,7 @@ void ClusterCatalogViewModel::setPrivateAccess(bool value) {
 
 bool ClusterCatalogViewModel::isReadOnly() const {
     if (!clusterCatalog_) return false;
-    // The built-in default catalog is made anew on every load and never stored, whoever edits it.
+    // The default catalog is never saved from a window, whoever edits it: an update writes its list.
     if (isBuiltIn(*clusterCatalog_)) return true;
     return clusterCatalog_->isDefault() && !canEditDefault && !developer;
 }
