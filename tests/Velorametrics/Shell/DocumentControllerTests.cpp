@@ -38,6 +38,9 @@
 #include "../Views/QtTestApplication.hpp"
 #include "EventLoopWaits.hpp"
 #include "ProgramWindowsFixture.hpp"
+#include "../Core/FileReferenceDatabase.hpp"
+#include "../Core/StoredLineCatalogs.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Shell/OpenDocumentNow.hpp"
 #include "Platform/Foundation/Files.hpp"
@@ -347,6 +350,26 @@ TEST_F(DocumentControllerTest, NewDocumentAsksForAFileOnFirstSaveThenSavesInPlac
     EXPECT_EQ(projectNameIn(folder.path / "Second look.vlr"), "Rings, second look");
     EXPECT_EQ(projectNameIn(file), "Rings of Saturn");
     EXPECT_EQ(opened(folder.path / "Second look.vlr"), window);
+}
+
+// A new window's project runs on the line catalog it names as the reference database stores it,
+// not on the built-in content, and stores that catalog's name with its identifier; it is clean.
+TEST_F(DocumentControllerTest, ANewWindowsProjectRunsOnTheStoredCatalogItNames) {
+    const auto database = std::make_shared<testsupport::FileReferenceDatabase>(folder.path / "reference.sqlite");
+    chemistry::setUpReferenceDatabase(database);
+    testsupport::storeLineCatalog(3);
+    auto* window = newWindow();
+    ASSERT_TRUE(window);
+    const auto p = project(window);
+    ASSERT_TRUE(p->lineTypeLibrary());
+    EXPECT_EQ(p->lineTypeLibrary()->uuid(), chemistry::LineTypeLibrary::defaultLibraryUUID());
+    EXPECT_EQ(p->lineTypeLibrary()->catalogItems().size(), 3u) << "the stored Default";
+    EXPECT_EQ(p->lineCatalogUUID, chemistry::LineTypeLibrary::defaultLibraryUUID());
+    EXPECT_EQ(p->lineCatalogName, "Default");
+    EXPECT_FALSE(controller(window).isEdited());
+    windows.closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    chemistry::setUpReferenceDatabase(nullptr);
 }
 
 TEST_F(DocumentControllerTest, RevertShowsTheSavedFileAgainAfterConfirmation) {

@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "../LineTypeDatabaseTest.hpp"
+#include "../StoredLineCatalogs.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
@@ -628,17 +629,8 @@ protected:
 // The project a data set makes runs on the line catalog it names: the one the data set was
 // analysed with, and the stored default catalog where it names none or one that is not stored.
 TEST_F(H5ImportWithDatabase, TheProjectRunsOnTheLineCatalogItNames) {
-    auto defaults = chemistry::LineTypeLibrary::withDefault(true);
-    defaults->setUUID(chemistry::LineTypeLibrary::defaultLibraryUUID());
-    auto items = defaults->catalogItems();
-    items.resize(3);
-    defaults->setCatalogItems(items);
-    defaults->save(std::nullopt, false);
-    auto mine = chemistry::LineTypeLibrary::copying(*defaults, false);
-    mine->setName("Mine");
-    items.resize(2);
-    mine->setCatalogItems(items);
-    mine->save(std::nullopt, false);
+    testsupport::storeLineCatalog(3);
+    const auto mine = testsupport::storeLineCatalog(2, "Mine");
 
     const std::tuple<const char*, std::optional<platform::UUID>, platform::UUID, std::size_t> cases[] = {
         {"analysed with Mine", mine->uuid(), mine->uuid(), 2},

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../FileReferenceDatabase.hpp"
+#include "../StoredLineCatalogs.hpp"
 #include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
@@ -30,19 +31,6 @@ class ProjectCatalogLoading : public ::testing::Test {
 protected:
     void SetUp() override { chemistry::setUpReferenceDatabase(database); }
     void TearDown() override { chemistry::setUpReferenceDatabase(nullptr); }
-    /// Stores a line catalog of the first `count` built-in line types, under the default
-    /// catalog's identifier or, with a name, under a new one.
-    static std::shared_ptr<chemistry::LineTypeLibrary> store(std::size_t count,
-                                                             const std::optional<std::string>& name = std::nullopt) {
-        auto catalog = chemistry::LineTypeLibrary::withDefault(true);
-        if (name) catalog->setName(*name);
-        else catalog->setUUID(chemistry::LineTypeLibrary::defaultLibraryUUID());
-        auto items = catalog->catalogItems();
-        items.resize(count);
-        catalog->setCatalogItems(items);
-        catalog->save(std::nullopt, false);
-        return catalog;
-    }
 
     testsupport::TemporaryFolder folder;
     std::shared_ptr<testsupport::FileReferenceDatabase> database =
@@ -121,7 +109,7 @@ TEST_F(ProjectCatalogLoading, TheBuiltInCatalogIsNeverLoadedAndAMissingOneFallsB
 // of another identity) and says so, naming both; it keeps the reference it has. So when the
 // catalog is deleted while the project is open, and again after a save and a reopening.
 TEST_F(ProjectCatalogLoading, AProjectWhoseCatalogIsGoneUsesTheStoredDefaultAndSaysSo) {
-    store(3);
+    testsupport::storeLineCatalog(3);
     auto mine = chemistry::LineTypeLibrary::withDefault(true);
     mine->setName("Lines Renamed");
     mine->save(std::nullopt, false);
@@ -177,8 +165,8 @@ TEST_F(ProjectCatalogLoading, AProjectWhoseCatalogIsGoneUsesTheStoredDefaultAndS
 // back, not the built-in content under another identity.
 TEST_F(ProjectCatalogLoading, ACatalogPickedForAProjectNamingDefaultIsLoadedStoredAndReopened) {
     const auto executor = platform::TestExecutor::install();
-    store(3);
-    const auto picked = store(2, "Default Copy");
+    testsupport::storeLineCatalog(3);
+    const auto picked = testsupport::storeLineCatalog(2, "Default Copy");
     const auto pickedRevision =
         chemistry::LineTypeLibrary::withUUID(picked->uuid(), false, chemistry::CatalogSource::dataBase)->revision();
 
