@@ -28,6 +28,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include "TypedFileDialogAnswer.hpp"
+
 namespace testsupport {
 
 class SaveDialogRobot {
@@ -43,13 +45,7 @@ public:
             auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!field || !robot.hasListed(dialog)) return false;
             robot.proposed << field->text();
-            // Typing into the focused field takes the list's selection of the proposed file
-            // away; the offscreen platform gives no focus, so that is done here.
-            if (auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView")))
-                list->clearSelection();
-            field->setText(name);
-            static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accepting
-            return true;
+            return typeIntoFileDialog(*dialog, name);
         };
     }
     /// Cancels the file dialog.

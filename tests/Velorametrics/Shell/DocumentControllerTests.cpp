@@ -44,6 +44,7 @@
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "TemporaryFolder.hpp"
 #include "ThreadExecutor.hpp"
+#include "TypedFileDialogAnswer.hpp"
 #include "Velorametrics/Shell/DocumentController.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
@@ -96,14 +97,12 @@ public:
                                  dialog->reject();
                              }});
     }
-    /// The next file dialog chooses `file` (a name alone is taken in the dialog's folder).
+    /// The next file dialog chooses `file` (a name alone is taken in the dialog's folder), typed.
     void chooseFile(const fs::path& file) {
         expected_.push_back({"file", [this, file](QDialog* dialog) {
                                  auto* files = static_cast<QFileDialog*>(dialog);
                                  fileDialogs.push_back({files->windowTitle(), files->selectedFiles().value(0)});
-                                 files->selectFile(QString::fromStdString(file.string()));
-                                 static_cast<QDialog*>(files)->accept(); // QFileDialog's own accept
-
+                                 EXPECT_TRUE(testsupport::typeIntoFileDialog(*files, QString::fromStdString(file.string())));
                              }});
     }
     /// The next dialog `name` is handed to `action`.

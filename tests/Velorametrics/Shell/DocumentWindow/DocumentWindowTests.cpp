@@ -62,6 +62,7 @@
 #include "Velorametrics/Views/LineTable/LineTableView.hpp"
 #include "Velorametrics/Views/SpectrumPlot/MassResolutionSheet.hpp"
 #include "Velorametrics/Views/SpectrumPlot/SpectrumEditorSheet.hpp"
+#include "TypedFileDialogAnswer.hpp"
 
 namespace velorametrics {
 namespace {
@@ -407,9 +408,7 @@ TEST_F(DocumentWindow, TheNavigatorMenuReachesTheNavigatorModel) {
     QTimer::singleShot(0, [&file] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dialog) << "a file dialog";
-        dialog->selectFile(QString::fromStdString(file.string()));
-        static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accepting
-
+        EXPECT_TRUE(testsupport::typeIntoFileDialog(*dialog, QString::fromStdString(file.string())));
     });
     item(*menuOn(0), "Add...")->trigger();
     settle();

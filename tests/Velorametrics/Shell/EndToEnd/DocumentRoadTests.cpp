@@ -83,6 +83,7 @@
 #include "Velorametrics/Views/Import/ImportSelectionView.hpp"
 #include "Velorametrics/Views/LineTable/LineEditorView.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
+#include "TypedFileDialogAnswer.hpp"
 
 namespace velorametrics {
 namespace {
@@ -292,12 +293,7 @@ protected:
             timer->deleteLater();
             dialogTitles_.push_back(dialog->windowTitle().toStdString());
             dialog->setDirectory(QString::fromStdString(file.parent_path().string()));
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            if (name)
-                name->setText(QString::fromStdString(file.filename().string()));
-            else
-                dialog->selectFile(QString::fromStdString(file.string()));
-            static_cast<QDialog*>(dialog)->accept();
+            EXPECT_TRUE(testsupport::typeIntoFileDialog(*dialog, QString::fromStdString(file.filename().string())));
         });
         timer->start();
     }
