@@ -28,7 +28,6 @@
 #include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QMainWindow>
