@@ -843,7 +843,9 @@ TEST_F(DocumentControllerTest, ADamagedProjectsWindowClosesOnlyOnceItsDialogHasR
                 responder->allow("documentAlert");
                 TerminationSignals listener([this] { quitProgram(windows); });
                 QTimer::singleShot(0, [&] { dialog.run(view); });
-                QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+                // The bound goes with this try: left pending, it would end a later test's loop.
+                QObject bound;
+                QTimer::singleShot(20000, &bound, [] { QCoreApplication::exit(3); });
                 EXPECT_EQ(QApplication::exec(), 0);
                 resend.stop();
                 responder->allow({});
