@@ -47,6 +47,7 @@
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "TemporaryFolder.hpp"
 #include "ThreadExecutor.hpp"
+#include "TypedFileDialogAnswer.hpp"
 #include "Velorametrics/Shell/DocumentController.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
@@ -99,14 +100,12 @@ public:
                                  dialog->reject();
                              }});
     }
-    /// The next file dialog chooses `file` (a name alone is taken in the dialog's folder).
+    /// The next file dialog chooses `file` (a name alone is taken in the dialog's folder), typed.
     void chooseFile(const fs::path& file) {
         expected_.push_back({"file", [this, file](QDialog* dialog) {
                                  auto* files = static_cast<QFileDialog*>(dialog);
                                  fileDialogs.push_back({files->windowTitle(), files->selectedFiles().value(0)});
-                                 files->selectFile(QString::fromStdString(file.string()));
-                                 static_cast<QDialog*>(files)->accept(); // QFileDialog's own accept
-
+                                 EXPECT_TRUE(testsupport::typeIntoFileDialog(*files, QString::fromStdString(file.string())));
                              }});
     }
     /// The next dialog `name` is handed to `action`.
@@ -867,7 +866,9 @@ TEST_F(DocumentControllerTest, ADamagedProjectsWindowClosesOnlyOnceItsDialogHasR
                 responder->allow("documentAlert");
                 TerminationSignals listener([this] { quitProgram(windows); });
                 QTimer::singleShot(0, [&] { dialog.run(view); });
-                QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+                // The bound goes with this try: left pending, it would end a later test's loop.
+                QObject bound;
+                QTimer::singleShot(20000, &bound, [] { QCoreApplication::exit(3); });
                 EXPECT_EQ(QApplication::exec(), 0);
                 resend.stop();
                 responder->allow({});
