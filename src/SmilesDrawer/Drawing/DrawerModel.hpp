@@ -38,6 +38,10 @@
 
 namespace smilesdrawer {
 
+/// Two drawn atoms closer than this share of a bond hide each other, and so does an atom that
+/// near a bond not its own: at 30 px a bond, under 3 px reads as one point.
+inline constexpr double stackedShare = 0.1;
+
 /// Per vertex id, how much other atoms crowd it.
 using VertexScores = std::vector<double>;
 /// (vertex id, score), highest score first, equal scores by ascending id.
@@ -145,9 +149,10 @@ public:
     void placeAtoms();
     /// Gives an atom whose place is no number a place beside a bonded atom.
     void settleUnplacedAtoms();
-    /// Moves apart drawn atoms that stand within a twentieth of a bond of one another (with
-    /// `cagesOnly`, only where one of them is an atom of a force-drawn cage).
-    void separateCoincidingAtoms(bool cagesOnly = false);
+    /// Moves apart drawn atoms that stand within a tenth of a bond of one another, and atoms on
+    /// a bond not their own (with `cagesOnly`, only where one of them is an atom of a
+    /// force-drawn cage); `finely`, the last parting, tries small turns for an atom on a bond.
+    void separateCoincidingAtoms(bool cagesOnly = false, bool finely = false);
     /// The members of each ring of at most eight atoms outside cages, in the order of their
     /// bonds round it.
     std::vector<std::vector<std::int64_t>> ringOutlines() const;

@@ -190,8 +190,8 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
     return inside;
 }
 
-void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
-    // No two drawn atoms may stand on one point (within a twentieth of a bond), nor an atom on a
+void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
+    // No two drawn atoms may stand on one point (within a tenth of a bond), nor an atom on a
     // bond not its own: one would hide the other and its bonds. Of such a pair, one atom moves with what hangs on it: the side
     // behind a bond outside rings turns about that bond's other atom, by the smallest turn that
     // clears it; an atom with no such side (in a ring, in a cage) steps half a bond aside. A
@@ -201,7 +201,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
     // all that, the least harmful one that flips no configuration and no wedge's hand is taken:
     // no atom is left hidden on another.
     const double bondLength = options.bondLength;
-    const double near = bondLength / 20;
+    const double near = stackedShare * bondLength;
     const double clear = 0.4 * bondLength;
     const std::size_t count = graph->vertices.size();
     const auto drawnAt = [&](std::size_t i) -> const Vertex* {
@@ -366,16 +366,22 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                     if (!known) sides.emplace_back(std::move(side), *vertex(across).position);
                 }
             }
-            // Turns of a twelfth to a third of a round each way, the smallest first.
-            const auto turnsOf = [](const std::vector<std::pair<std::vector<std::int64_t>, Vector2>>& turned) {
+            // Turns of a twelfth to a third of a round each way, the smallest first; two atoms on
+            // one point, and at the last parting an atom on a bond, try turns of 5° to 15°
+            // before them: atoms a few pixels apart part by a small turn, which sweeps over
+            // fewer bonds than a large one.
+            const bool small = stacked || finely;
+            const auto turnsOf = [&](const std::vector<std::pair<std::vector<std::int64_t>, Vector2>>& turned) {
                 std::vector<Move> turns;
-                for (const double turn : {1.0, 2.0, 3.0, 4.0})
+                for (const double turn : {1.0 / 6, 1.0 / 3, 0.5, 1.0, 2.0, 3.0, 4.0})
                     for (const auto& [atoms, pivot] : turned)
-                        for (const double sign : {1.0, -1.0}) turns.push_back({atoms, pivot, sign * turn * std::numbers::pi / 6});
+                        if (small || turn >= 1)
+                            for (const double sign : {1.0, -1.0}) turns.push_back({atoms, pivot, sign * turn * std::numbers::pi / 6});
                 return turns;
             };
             auto moves = turnsOf(sides);
-            if (!stacked) moves.resize(std::min(moves.size(), 2 * sides.size()));
+            // An atom on a bond takes the turns up to a twelfth of a round alone.
+            if (!stacked) moves.resize(std::min(moves.size(), (small ? 8 : 2) * sides.size()));
             // Tried after those: the parts beyond an atom on the way between the pair, turning
             // about it, which a ring joined at one atom has (the rings on the two spiro atoms of
             // a dispiro system, a ligand's ring on its metal) where no bond outside rings leads.
@@ -419,7 +425,8 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
             shift.amount = away.length() < 1e-6 ? 2.399963229728653 * static_cast<double>(steps)
                                                   : std::atan2(away.y, away.x) + 0.4 * attempt;
             ++steps;
-            moves.push_back(shift);
+            // A ring atom stepped aside bends its ring: an atom merely on a bond is not worth it.
+            if (stacked || v.value->rings.empty()) moves.push_back(shift);
             // The smallest turn that clears the pair and harms nothing, else of the moves that
             // part the pair and harm nothing the one that stands clearest.
             const auto insideBefore = insideNow();
@@ -670,7 +677,7 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
                 return d;
             };
             const auto bond = graph->edgeBetween(v.id, next.id);
-            if (bond && bond->bondType == Bond::double_ && next.angle && nearest(*next.angle, true) < bondLength / 20 &&
+            if (bond && bond->bondType == Bond::double_ && next.angle && nearest(*next.angle, true) < stackedShare * bondLength &&
                 nearest(-*next.angle, false) > bondLength / 2)
                 next.angle = -*next.angle;
         };
