@@ -90,6 +90,10 @@ public:
     CanvasWrapper canvasWrapper;
     /// The overlap of the accepted layout; kept from run to run until the next resolution.
     double totalOverlapScore = 0;
+    /// Whether the clash relief after the terminal nudge left more crossing bonds than it found
+    /// (trading them for atoms on one point): the final orientation then relieves again, with
+    /// the atoms parted.
+    bool reliefCrossedBonds = false;
     DrawerOptions options;
     Theme theme;
     DrawerOptions::AtomVisualization atomVisualization;
@@ -208,6 +212,8 @@ public:
         std::int64_t crossings = 0, stacked = 0;
         double depth = 0;
         std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
+        /// Some of the crossing bonds, by their first atoms (counted by clashScore alone).
+        std::vector<std::pair<std::int64_t, std::int64_t>> crossingPairs;
     };
     /// Among the atoms marked in `within` alone, where it is given.
     ClashScore clashScore(const std::vector<bool>* within = nullptr) const;
@@ -223,7 +229,8 @@ public:
     /// Turns or mirrors the side of an acyclic single bond between clashing atoms, while that
     /// leaves fewer clashes; where the worst clashes are found, first spreads the sides round a
     /// crowded atom with rings on two of them evenly about it.
-    void relieveClashes();
+    /// With `crossingsFirst`, each move starts from the crossing bonds before the close atoms.
+    void relieveClashes(bool crossingsFirst = false);
     std::vector<bool> sideOfBond(std::int64_t from, std::int64_t across) const;
     /// The atoms reached from `from` without crossing to any of `across`; empty when one of them
     /// is reached another way.

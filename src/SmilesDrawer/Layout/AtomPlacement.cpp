@@ -308,13 +308,40 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
     // show the other hand, atoms brought inside rings, crossings and bonds through atoms added.
     using Harm = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>;
     using Inside = std::vector<std::pair<std::int64_t, std::int64_t>>;
-    const auto insideNow = [&] {
+    // The atoms inside rings where an atom or the ring moves: no other pair changes in a move.
+    const auto insideWhere = [&](const std::vector<bool>& moving) {
         Inside inside;
-        atomsInsideRings(outlines, &inside);
+        for (const auto& cycle : outlines) {
+            const bool ringMoves = std::any_of(cycle.begin(), cycle.end(), [&](auto id) { return moving[static_cast<std::size_t>(id)]; });
+            double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+            for (const auto id : cycle) {
+                const Vector2& p = *vertex(id).position;
+                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+            }
+            for (const auto& v : graph->vertices) {
+                const Vector2 p = *v->position;
+                if ((!ringMoves && !moving[static_cast<std::size_t>(v->id)]) || !(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) ||
+                    !v->value->isDrawn || std::find(cycle.begin(), cycle.end(), v->id) != cycle.end())
+                    continue;
+                bool in = false;
+                for (std::size_t k = 0, l = cycle.size() - 1; k < cycle.size(); l = k++) {
+                    const Vector2 &a = *vertex(cycle[k]).position, &b = *vertex(cycle[l]).position;
+                    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+                }
+                if (in) inside.emplace_back(v->id, cycle.front());
+            }
+        }
         std::sort(inside.begin(), inside.end());
         return inside;
     };
-    const auto harmOf = [&](const Move& move, const Inside& insideBefore, const ClashScore& clashesBefore) {
+    std::int64_t mends = 0;
+    // A move is rigid: only the clashes between what moves and the rest can change, and only
+    // atoms or rings that move go into or out of rings.
+    const auto harmOf = [&](const Move& move) {
+        std::vector<bool> moving(count, false);
+        for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
+        const auto clashesBefore = clashesAcross(moving);
+        const auto insideBefore = insideWhere(moving);
         std::vector<std::pair<std::int64_t, Vector2>> saved;
         for (const auto id : move.atoms) saved.emplace_back(id, *vertex(id).position);
         for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
@@ -324,13 +351,16 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
         const auto hands = wedgedHands();
         for (std::size_t k = 0; k < hands.size() && k < heldHands.size(); ++k) undone += heldHands[k] != 0 && hands[k] != heldHands[k];
         // An atom brought into a ring counts even where another leaves one.
-        const auto inside = insideNow();
+        const auto inside = insideWhere(moving);
         Inside added;
         std::set_difference(inside.begin(), inside.end(), insideBefore.begin(), insideBefore.end(), std::back_inserter(added));
-        const auto clashes = clashScore();
+        const auto clashes = clashesAcross(moving);
         const Harm harm{undone, static_cast<std::int64_t>(added.size()),
                         std::max<std::int64_t>(0, clashes.crossings - clashesBefore.crossings),
                         std::max<std::int64_t>(0, clashes.stacked - clashesBefore.stacked)};
+        // What it mends besides: crossings taken away and atoms taken out of rings.
+        mends = std::max<std::int64_t>(0, clashesBefore.crossings - clashes.crossings) +
+                std::max<std::int64_t>(0, static_cast<std::int64_t>(insideBefore.size()) - static_cast<std::int64_t>(inside.size()));
         for (const auto& [id, p] : saved) *vertex(id).position = p;
         return harm;
     };
@@ -429,10 +459,6 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
             if (stacked || v.value->rings.empty()) moves.push_back(shift);
             // The smallest turn that clears the pair and harms nothing, else of the moves that
             // part the pair and harm nothing the one that stands clearest.
-            const auto insideBefore = insideNow();
-            // The pair itself is stacked before: parting it leaves one stacking fewer.
-            auto clashesBefore = clashScore();
-            clashesBefore.stacked = std::max<std::int64_t>(0, clashesBefore.stacked - 1);
             const Move* chosen = nullptr;
             // Where every move harms, the least harmful that flips no configuration and no
             // wedge's hand: an atom on another hides it, which misleads more than an atom in a
@@ -442,12 +468,26 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
             const Move* leastHarmful = nullptr;
             const Move* harmfulShift = nullptr;
             std::tuple<std::int64_t, std::int64_t, double> leastHarm{}, shiftHarm{};
+            // Of the harmless moves, the one that mends the most crossings and atoms in rings;
+            // where none can be mended the first that stands clear ends the search.
+            const bool mendable = atomsInsideRings(outlines) > 0 || clashScore().crossings > 0;
+            std::int64_t mostMends = 0;
+            bool clearFound = false;
+            // Past a move that stands clear, the mends are looked for among a turn's worth more.
+            const std::size_t lookedPastClear = 2 * sides.size() + 2;
             const auto look = [&](const std::vector<Move>& tried) {
                 double clearest = 0;
+                std::size_t pastClear = 0;
                 for (const auto& move : tried) {
+                    if (clearFound && ++pastClear > lookedPastClear) return;
                     const double c = clearance(move);
                     if (c < near) continue;
-                    const auto harm = harmOf(move, insideBefore, clashesBefore);
+                    const auto harm = harmOf(move);
+                    if (harm == Harm{} && chosen) {
+                        // Against the move kept: more mends win, then standing clear first.
+                        if (mends < mostMends || (mends == mostMends && (clearFound || c <= clearest))) continue;
+                        if (mends > mostMends) clearFound = false, clearest = 0;
+                    }
                     if (harm != Harm{}) {
                         // Atoms stacked or on bonds anew first, as the pair itself; then atoms
                         // brought into rings and crossings added, alike.
@@ -462,14 +502,11 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
                         }
                         continue;
                     }
-                    if (c >= clear) {
-                        chosen = &move;
-                        return;
-                    }
-                    if (!chosen || c > clearest) {
-                        chosen = &move;
-                        clearest = c;
-                    }
+                    chosen = &move;
+                    mostMends = mends;
+                    clearest = c;
+                    clearFound = c >= clear;
+                    if (clearFound && !mendable) return;
                 }
             };
             look(moves);
