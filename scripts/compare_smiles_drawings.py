@@ -61,12 +61,13 @@ DATA = "/usr/share/RDKit"
 # neighbours leave no way off, camphoric anhydride, a bicyclic ether, a diterpenoid cage and a
 # bisindole alkaloid; atoms inside rings not their own: macrocycles holding their own substituents
 # (rifamycin, an actinomycin, a bromoaryl macrolactone), a tropane, a steroid epoxide, a
-# pleuromutilin and the bisindole; more crossings than RDKit's drawing: four bridged systems.
+# pleuromutilin, the bisindole and a nickel(II) cage whose N-methyl stands in a chelate ring; more
+# crossings than RDKit's drawing: four bridged systems.
 UNAVOIDABLE = {
     False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0,
-                atom_on_bond_molecules=5, atom_in_ring_molecules=7, more_crossings_than_rdkit=4),
+                atom_on_bond_molecules=5, atom_in_ring_molecules=8, more_crossings_than_rdkit=4),
     True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0,
-               atom_on_bond_molecules=5, atom_in_ring_molecules=7, more_crossings_than_rdkit=4),
+               atom_on_bond_molecules=5, atom_in_ring_molecules=8, more_crossings_than_rdkit=4),
 }
 
 

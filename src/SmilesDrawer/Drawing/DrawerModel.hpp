@@ -161,9 +161,11 @@ public:
     /// bonds round it.
     std::vector<std::vector<std::int64_t>> ringOutlines() const;
     /// How many drawn atoms stand inside the outline of a ring they are not in; with `found`,
-    /// each such atom and a member of the ring.
+    /// each such atom and a member of the ring; with `moving`, only where the atom or a member
+    /// of the ring is marked in it.
     std::int64_t atomsInsideRings(const std::vector<std::vector<std::int64_t>>& outlines,
-                                  std::vector<std::pair<std::int64_t, std::int64_t>>* found = nullptr) const;
+                                  std::vector<std::pair<std::int64_t, std::int64_t>>* found = nullptr,
+                                  const std::vector<bool>* moving = nullptr) const;
     /// The places of the atoms and of the rings' middles, to undo a step with.
     struct Places {
         std::vector<Vector2> atoms, centres;

@@ -164,9 +164,12 @@ std::vector<std::vector<std::int64_t>> DrawerModel::ringOutlines() const {
 }
 
 std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::int64_t>>& outlines,
-                                           std::vector<std::pair<std::int64_t, std::int64_t>>* found) const {
+                                           std::vector<std::pair<std::int64_t, std::int64_t>>* found,
+                                           const std::vector<bool>* moving) const {
     std::int64_t inside = 0;
+    const auto marked = [&](std::int64_t id) { return !moving || (*moving)[static_cast<std::size_t>(id)]; };
     for (const auto& cycle : outlines) {
+        const bool ringMarked = !moving || std::any_of(cycle.begin(), cycle.end(), marked);
         // Only what stands within the ring's box can be inside it.
         double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
         for (const auto id : cycle) {
@@ -175,8 +178,8 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
         }
         for (const auto& v : graph->vertices) {
             const Vector2 p = *v->position;
-            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) || !v->value->isDrawn ||
-                std::find(cycle.begin(), cycle.end(), v->id) != cycle.end())
+            if ((!ringMarked && !marked(v->id)) || !(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) ||
+                !v->value->isDrawn || std::find(cycle.begin(), cycle.end(), v->id) != cycle.end())
                 continue;
             bool in = false;
             for (std::size_t k = 0, l = cycle.size() - 1; k < cycle.size(); l = k++) {
@@ -192,14 +195,15 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
 
 void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
     // No two drawn atoms may stand on one point (within a tenth of a bond), nor an atom on a
-    // bond not its own: one would hide the other and its bonds. Of such a pair, one atom moves with what hangs on it: the side
-    // behind a bond outside rings turns about that bond's other atom, by the smallest turn that
-    // clears it; an atom with no such side (in a ring, in a cage) steps half a bond aside. A
-    // move is taken only where it keeps every double bond drawn as written and every wedge's
-    // hand, puts no atom inside a ring and adds no crossing; the sides behind the bonds between
-    // the pair are tried too, then the parts beyond each atom between them. Where no move keeps
-    // all that, the least harmful one that flips no configuration and no wedge's hand is taken:
-    // no atom is left hidden on another.
+    // bond not its own: one would hide the other and its bonds. Of such a pair, one atom moves
+    // with what hangs on it: the side behind a bond outside rings turns about that bond's other
+    // atom, by the smallest turn that clears it; an atom with no such side (in a ring, in a cage)
+    // steps half a bond aside. A move is taken only where it keeps every double bond drawn as
+    // written and every wedge's hand, puts no atom inside a ring and adds no crossing, and of
+    // those the one that takes the most crossings and atoms in rings away; the sides behind the
+    // bonds between the pair are tried too, then the parts beyond each atom between them. Where
+    // no move keeps all that, the least harmful one that flips no configuration and no wedge's
+    // hand is taken: no atom is left hidden on another.
     const double bondLength = options.bondLength;
     const double near = stackedShare * bondLength;
     const double clear = 0.4 * bondLength;
@@ -311,26 +315,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
     // The atoms inside rings where an atom or the ring moves: no other pair changes in a move.
     const auto insideWhere = [&](const std::vector<bool>& moving) {
         Inside inside;
-        for (const auto& cycle : outlines) {
-            const bool ringMoves = std::any_of(cycle.begin(), cycle.end(), [&](auto id) { return moving[static_cast<std::size_t>(id)]; });
-            double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
-            for (const auto id : cycle) {
-                const Vector2& p = *vertex(id).position;
-                minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-            }
-            for (const auto& v : graph->vertices) {
-                const Vector2 p = *v->position;
-                if ((!ringMoves && !moving[static_cast<std::size_t>(v->id)]) || !(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) ||
-                    !v->value->isDrawn || std::find(cycle.begin(), cycle.end(), v->id) != cycle.end())
-                    continue;
-                bool in = false;
-                for (std::size_t k = 0, l = cycle.size() - 1; k < cycle.size(); l = k++) {
-                    const Vector2 &a = *vertex(cycle[k]).position, &b = *vertex(cycle[l]).position;
-                    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
-                }
-                if (in) inside.emplace_back(v->id, cycle.front());
-            }
-        }
+        atomsInsideRings(outlines, &inside, &moving);
         std::sort(inside.begin(), inside.end());
         return inside;
     };
@@ -455,8 +440,9 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
             shift.amount = away.length() < 1e-6 ? 2.399963229728653 * static_cast<double>(steps)
                                                   : std::atan2(away.y, away.x) + 0.4 * attempt;
             ++steps;
-            // A ring atom stepped aside bends its ring: an atom merely on a bond is not worth it.
-            if (stacked || v.value->rings.empty()) moves.push_back(shift);
+            // A ring atom stepped aside bends its ring: an atom merely on a bond is not worth it,
+            // but in a cage the springs drew, which has no regular shape to keep.
+            if (stacked || v.value->rings.empty() || v.forcePositioned) moves.push_back(shift);
             // The smallest turn that clears the pair and harms nothing, else of the moves that
             // part the pair and harm nothing the one that stands clearest.
             const Move* chosen = nullptr;
