@@ -295,6 +295,12 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"C3CC4CCC3C4/C(C#N)=N/N(C)C", 1, cage},
         {"C12(/C(C%93CC%94CCC%93C%94)=N\\O)CCC(C)CC1CCCC2CC(C)", 1, cage},
         {"C/C(C%93CC%94CCC%93C%94)=N\\OC12CCCCC1CCCC2", 0, cage},
+        // A norbornyl on a cage or an imine carbon whose bond ends in the norbornyl's ring, short
+        // of its far side.
+        {"C1CC2CC(/C(C%21%22CCC(CC%21)C%22)=N/C)CC(C1)C2", 0, cage},
+        {"C1CC2(C34CCC(C3)C4)CCC1C2", 0, cage},
+        {"C1CC2CCC(C34CCC(CC3)C4)C(C1)C2", 0, cage},
+        {"C1CCC(C2CC3CCC(C45CCC(CC4)C5)C(C3)C2)CC1", 0, cage},
         // Six-ligand complexes whose ligands came within a tenth of a bond or onto bonds.
         {"[Ru]([n+]%11ccc%12ccccc%12c%11)(c%13ccccc%13)([n+]%15ccc(C(F)(F)F)cc%15)([n+]%17c(C)cccc%17C)"
          "([n+]%19ccccc%19)[n+]%21cc[nH]c%21",
