@@ -169,19 +169,33 @@ std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::withIdentifier(const std
 bool ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
     // The default catalog is built from the built-in types on every load: there is nothing to write.
     if (uuid() == defaultLibraryUUID()) return false;
+    // What the save changes of this object, put back when it does not stay written.
+    const auto before = stamps();
     stampSave(currentFormatVersion, producer, archive);
     if (!archive) {
         log().info("Update cluster type library {} ({}) in data base", name(), uuid().uuidString());
         const auto database = appDatabase();
         if (!database) {
             log().warning("No reference database: cluster type library {} was not written", name());
+            restoreStamps(before);
             return false;
         }
-        const auto saved = throughDatabase([&] { return ClusterTypeLibraryRows::save(*database, *this); });
-        // The window's list without what the save left out; its next save changes what it reads now.
-        if (!saved.leftOut.empty()) setCatalogItems(detail::withoutLeftOut(catalogItems(), saved.leftOut));
-        leftOutOfSave_.setWrappedValue(saved.leftOut);
-        setStoredRead(saved.read);
+        catalogs::inMemoryFollowingCommit(
+            *database, lifetime(),
+            [&] {
+                const auto saved = throughDatabase([&] { return ClusterTypeLibraryRows::save(*database, *this); });
+                // The window's list without what the save left out; its next save changes what it
+                // reads now.
+                if (!saved.leftOut.empty()) setCatalogItems(detail::withoutLeftOut(catalogItems(), saved.leftOut));
+                leftOutOfSave_.setWrappedValue(saved.leftOut);
+                setStoredRead(saved.read);
+            },
+            [this, before, items = catalogItems(), leftOut = leftOutOfSave(), read = storedRead()] {
+                restoreStamps(before);
+                setCatalogItems(items);
+                leftOutOfSave_.setWrappedValue(leftOut);
+                setStoredRead(read);
+            });
         return true;
     }
     const auto id = archiveInDirectory(prefix("save(producer:archive:)", 274) + " Project's directory for " +

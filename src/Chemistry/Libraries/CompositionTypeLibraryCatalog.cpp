@@ -149,19 +149,33 @@ std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::withIdentifier(c
 // ---- Saving and deleting --------------------------------------------------------------------
 
 bool CompositionTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
+    // What the save changes of this object, put back when it does not stay written.
+    const auto before = stamps();
     stampSave(currentVersion, producer, archive);
     if (!archive) {
         log().info(" Update composition types libraries {} ({}) in data base", name(), uuid().uuidString());
         const auto database = appDatabase();
         if (!database) {
             log().warning("No reference database: composition types library {} was not written", name());
+            restoreStamps(before);
             return false;
         }
-        const auto saved = throughDatabase([&] { return CompositionTypeLibraryRows::save(*database, *this); });
-        // The window's list without what the save left out; its next save changes what it reads now.
-        if (!saved.leftOut.empty()) setCatalogItems(detail::withoutLeftOut(catalogItems(), saved.leftOut));
-        leftOutOfSave_.setWrappedValue(saved.leftOut);
-        setStoredRead(saved.read);
+        catalogs::inMemoryFollowingCommit(
+            *database, lifetime(),
+            [&] {
+                const auto saved = throughDatabase([&] { return CompositionTypeLibraryRows::save(*database, *this); });
+                // The window's list without what the save left out; its next save changes what it
+                // reads now.
+                if (!saved.leftOut.empty()) setCatalogItems(detail::withoutLeftOut(catalogItems(), saved.leftOut));
+                leftOutOfSave_.setWrappedValue(saved.leftOut);
+                setStoredRead(saved.read);
+            },
+            [this, before, items = catalogItems(), leftOut = leftOutOfSave(), read = storedRead()] {
+                restoreStamps(before);
+                setCatalogItems(items);
+                leftOutOfSave_.setWrappedValue(leftOut);
+                setStoredRead(read);
+            });
         return true;
     }
     const auto id = identifier();
