@@ -322,8 +322,8 @@ TEST_F(Startup, AReadOnlyFolderWithALogAndNoIndexShowsTheNewestCommittedState) {
         const auto writer = referencedatabase::openConnection(app.userDatabase(), false, false);
         ASSERT_EQ(testing::textOf(*writer, "PRAGMA journal_mode = wal"), "wal");
         referencedatabase::execute(*writer, "PRAGMA wal_autocheckpoint = 0");
-        referencedatabase::execute(*writer, "UPDATE \"LineTypeLibrary\" SET \"libraryName\" = 'Kept in the log' "
-                                            "WHERE rowid = (SELECT min(rowid) FROM \"LineTypeLibrary\")");
+        referencedatabase::execute(*writer, "CREATE TABLE \"Kept\" (\"what\" TEXT)");
+        referencedatabase::execute(*writer, "INSERT INTO \"Kept\" VALUES ('in the log')");
         fs::copy_file(app.userDatabase(), folder / "file", fs::copy_options::overwrite_existing);
         fs::copy_file(log, folder / "log", fs::copy_options::overwrite_existing);
     }
@@ -343,9 +343,7 @@ TEST_F(Startup, AReadOnlyFolderWithALogAndNoIndexShowsTheNewestCommittedState) {
         ASSERT_TRUE(database->databaseAvailable());
         const auto connection = database->database();
         ASSERT_TRUE(connection);
-        EXPECT_EQ(testing::textOf(*connection, "SELECT count(*) FROM \"LineTypeLibrary\" WHERE \"libraryName\" = "
-                                               "'Kept in the log'"),
-                  "1")
+        EXPECT_EQ(testing::textOf(*connection, "SELECT count(*) FROM \"Kept\" WHERE \"what\" = 'in the log'"), "1")
             << "what the log holds is read";
         readFrom = fs::path(sqlite3_db_filename(connection->getHandle(), "main")).parent_path();
         database->disconnect();
