@@ -47,18 +47,6 @@ void CatalogRecord::stampSave(float currentVersion, const std::optional<std::str
     if (newIdentifier && identifier().empty()) setIdentifier(newCatalogIdentifier());
 }
 
-CatalogRecord::Stamps CatalogRecord::stamps() const {
-    return {version(), revision(), lastSaved(), lastRevisedBy(), identifier()};
-}
-
-void CatalogRecord::restoreStamps(const Stamps& stamps) {
-    setVersion(stamps.version);
-    setRevision(stamps.revision);
-    setLastSaved(stamps.lastSaved);
-    setLastRevisedBy(stamps.lastRevisedBy);
-    setIdentifier(stamps.identifier);
-}
-
 void CatalogRecord::encodeRecord(platform::KeyedEncodingContainer& container, std::string_view uuidKey) const {
     container.encode(uuidKey, uuid());
     container.encode("createdOn", createdOn());

@@ -59,16 +59,6 @@ public:
     std::weak_ptr<const bool> lifetime() const { return lifetime_; }
 
 protected:
-    /// What a save stamps (`stampSave`), kept to be put back when the save does not stay written.
-    struct Stamps {
-        float version = 0;
-        std::int64_t revision = 0;
-        platform::Date lastSaved;
-        std::string lastRevisedBy;
-        std::string identifier;
-    };
-    Stamps stamps() const;
-    void restoreStamps(const Stamps& stamps);
 
     /// Copies every metadata value of `other` except `source`.
     void copyRecord(const CatalogRecord& other);

@@ -169,15 +169,12 @@ std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::withIdentifier(const std
 bool ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
     // The default catalog is built from the built-in types on every load: there is nothing to write.
     if (uuid() == defaultLibraryUUID()) return false;
-    // What the save changes of this object, put back when it does not stay written.
-    const auto before = stamps();
     stampSave(currentFormatVersion, producer, archive);
     if (!archive) {
         log().info("Update cluster type library {} ({}) in data base", name(), uuid().uuidString());
         const auto database = appDatabase();
         if (!database) {
             log().warning("No reference database: cluster type library {} was not written", name());
-            restoreStamps(before);
             return false;
         }
         catalogs::inMemoryFollowingCommit(
@@ -190,8 +187,7 @@ bool ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool a
                 leftOutOfSave_.setWrappedValue(saved.leftOut);
                 setStoredRead(saved.read);
             },
-            [this, before, items = catalogItems(), leftOut = leftOutOfSave(), read = storedRead()] {
-                restoreStamps(before);
+            [this, items = catalogItems(), leftOut = leftOutOfSave(), read = storedRead()] {
                 setCatalogItems(items);
                 leftOutOfSave_.setWrappedValue(leftOut);
                 setStoredRead(read);

@@ -149,15 +149,12 @@ std::shared_ptr<CompositionTypeLibrary> CompositionTypeLibrary::withIdentifier(c
 // ---- Saving and deleting --------------------------------------------------------------------
 
 bool CompositionTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
-    // What the save changes of this object, put back when it does not stay written.
-    const auto before = stamps();
     stampSave(currentVersion, producer, archive);
     if (!archive) {
         log().info(" Update composition types libraries {} ({}) in data base", name(), uuid().uuidString());
         const auto database = appDatabase();
         if (!database) {
             log().warning("No reference database: composition types library {} was not written", name());
-            restoreStamps(before);
             return false;
         }
         catalogs::inMemoryFollowingCommit(
@@ -170,8 +167,7 @@ bool CompositionTypeLibrary::save(const std::optional<std::string>& producer, bo
                 leftOutOfSave_.setWrappedValue(saved.leftOut);
                 setStoredRead(saved.read);
             },
-            [this, before, items = catalogItems(), leftOut = leftOutOfSave(), read = storedRead()] {
-                restoreStamps(before);
+            [this, items = catalogItems(), leftOut = leftOutOfSave(), read = storedRead()] {
                 setCatalogItems(items);
                 leftOutOfSave_.setWrappedValue(leftOut);
                 setStoredRead(read);

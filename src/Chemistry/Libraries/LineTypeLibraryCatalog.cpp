@@ -194,8 +194,6 @@ bool LineTypeLibrary::save(const std::optional<std::string>& producer, bool arch
 
 bool LineTypeLibrary::save(const std::optional<std::string>& producer, bool archive,
                            const std::shared_ptr<referencedatabase::ReferenceDatabase>& database) {
-    // What the save changes of this object, put back when it does not stay written.
-    const auto before = stamps();
     // The database keeps a catalog without identifier as it is; an archive file needs one.
     stampSave(currentVersion, producer, archive, archive);
     if (!archive) {
@@ -205,9 +203,7 @@ bool LineTypeLibrary::save(const std::optional<std::string>& producer, bool arch
                           uuid().uuidString());
         } else {
             log().info(" Update line type libray {} ({}) in data base", name(), uuid().uuidString());
-            catalogs::inMemoryFollowingCommit(
-                *database, lifetime(), [&] { throughDatabase([&] { LineTypeLibraryRows::save(*database, *this); }); },
-                [this, before] { restoreStamps(before); });
+            throughDatabase([&] { LineTypeLibraryRows::save(*database, *this); });
         }
         // what that database's line types were cached as may be stale now
         itemStore<LineType>(database)->clearCache();

@@ -143,14 +143,11 @@ std::shared_ptr<Target> Target::withTargetID(const std::string& targetID, bool a
 // ---- Saving and deleting ----------------------------------------------------------------------
 
 bool Target::save(const std::optional<std::string>& producer, bool archive) {
-    // What the save changes of this object, put back when it does not stay written.
-    const auto before = stamps();
     stampSave(currentVersion, producer, archive);
     if (!archive) {
         const auto d = appDatabase();
         if (!d) {
             log().warning("No reference database: target {} was not written", name());
-            restoreStamps(before);
             return false;
         }
         catalogs::inMemoryFollowingCommit(
@@ -160,10 +157,7 @@ bool Target::save(const std::optional<std::string>& producer, bool archive) {
                 // Its next save writes what it changes from now on.
                 setStoredRead(TargetRows::record(*this));
             },
-            [this, before, read = storedRead()] {
-                restoreStamps(before);
-                setStoredRead(read);
-            });
+            [this, read = storedRead()] { setStoredRead(read); });
         log().info(" Updated target {} ({}) in data base", name(), uuid().uuidString());
         return true;
     }

@@ -127,14 +127,11 @@ std::shared_ptr<SpectrumTemplate> SpectrumTemplate::fromArchiveName(const std::s
 // ---- Saving and deleting ----------------------------------------------------------------------
 
 bool SpectrumTemplate::save(const std::optional<std::string>& producer, bool archive) {
-    // What the save changes of this object, put back when it does not stay written.
-    const auto before = stamps();
     stampSave(currentVersion, producer, archive);
     if (!archive) {
         const auto d = appDatabase();
         if (!d) {
             log().warning("No reference database: template {} was not written", name());
-            restoreStamps(before);
             return false;
         }
         log().info("Update template {} ({}) in data base", name(), uuid().uuidString());
@@ -145,10 +142,7 @@ bool SpectrumTemplate::save(const std::optional<std::string>& producer, bool arc
                 // Its next save writes what it changes from now on.
                 setStoredRead(SpectrumTemplateRows::snapshot(*this));
             },
-            [this, before, read = storedRead()] {
-                restoreStamps(before);
-                setStoredRead(read);
-            });
+            [this, read = storedRead()] { setStoredRead(read); });
         return true;
     }
     const auto id = archiveInDirectory(
