@@ -188,11 +188,21 @@ bool ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool a
             log().warning("No reference database: cluster type library {} was not written", name());
             return false;
         }
-        const auto saved = throughDatabase([&] { return ClusterTypeLibraryRows::save(*database, *this); });
-        // The window's list without what the save left out; its next save changes what it reads now.
-        if (!saved.leftOut.empty()) setCatalogItems(detail::withoutLeftOut(catalogItems(), saved.leftOut));
-        leftOutOfSave_.setWrappedValue(saved.leftOut);
-        setStoredRead(saved.read);
+        catalogs::inMemoryFollowingCommit(
+            *database, lifetime(),
+            [&] {
+                const auto saved = throughDatabase([&] { return ClusterTypeLibraryRows::save(*database, *this); });
+                // The window's list without what the save left out; its next save changes what it
+                // reads now.
+                if (!saved.leftOut.empty()) setCatalogItems(detail::withoutLeftOut(catalogItems(), saved.leftOut));
+                leftOutOfSave_.setWrappedValue(saved.leftOut);
+                setStoredRead(saved.read);
+            },
+            [this, items = catalogItems(), leftOut = leftOutOfSave(), read = storedRead()] {
+                setCatalogItems(items);
+                leftOutOfSave_.setWrappedValue(leftOut);
+                setStoredRead(read);
+            });
         return true;
     }
     const auto id = archiveInDirectory(prefix("save(producer:archive:)", 274) + " Project's directory for " +
