@@ -429,7 +429,7 @@ private:
         // it did not do; the close or the quit asked follows once that is read.
         QObject::connect(note_, &QProgressDialog::canceled, this, [this] { stopAskedByTheUser(); });
         auto* refresh = new QTimer(note_);
-        QObject::connect(refresh, &QTimer::timeout, note_, [this] {
+        QObject::connect(refresh, &QTimer::timeout, this, [this] {
             if (note_) note_->setLabelText(noteText());
         });
         refresh->start(200);
@@ -440,7 +440,7 @@ private:
         if (ended_ || stopAsked_) return;
         stopAsked_ = true;
         logger().info("The user stopped {}: {}", steps_.name, left());
-        note_->deleteLater();
+        if (note_) note_->deleteLater();
         QPointer<CommandWork> self(this);
         if (steps_.stop) steps_.stop(true);
         // A step that waits for the reference database is stopped too: it writes nothing.
