@@ -102,8 +102,9 @@ void closeOnceWritten(WindowManager& windows, std::function<void()> then) {
 void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
     heldQuit().reset();
     // A write waiting for the reference database (another connection writes) is what the user
-    // asked for, a close question's Save among them: the quit waits for it, its note offering
-    // Stop Waiting, and the windows close once it has landed.
+    // asked for, a close question's Save among them, and so is a command of several steps under
+    // way (Update Types): the quit waits for it, its note offering Stop Waiting, and the windows
+    // close once it has landed or ended.
     if (chemistryui::areWritesWaiting()) return closeOnceWritten(windows, std::move(then));
     // A sheet holding typed edits asks about them before it, or the window under it, closes.
     for (QWidget* window : QApplication::topLevelWidgets())
