@@ -13,11 +13,13 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <utility>
 
 #include "ChemistryUI/Kit/WaitingWrite.hpp"
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Platform/Observation/Cancellable.hpp"
@@ -34,12 +36,28 @@
 #include "Velorametrics/Core/Intents/IntentButtons.hpp"
 #include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
 #include "Velorametrics/Core/Intents/WindowKindRegistry.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
 
 namespace velorametrics {
 
 namespace {
+
+const platform::Logger& logger() {
+    static const platform::Logger instance(std::string(applicationIdentifier), "Quit");
+    return instance;
+}
+
+/// A quit that stops short of its end (a failed save, a refusal's words on screen, Cancel). One
+/// begun by a termination signal ends its "ask nothing" with it: the program goes on, and a
+/// later close asks about its unsaved edits again.
+void quitStopped() {
+    if (!uiextensions::areQuestionsEnded()) return;
+    uiextensions::askQuestionsAgain();
+    logger().notice("The program was asked to end and goes on: a window's work could not be finished, and its "
+                    "window stays; the windows ask about their unsaved edits again");
+}
 
 /// A quit (or restart) that a window's question holds back: it goes on once the question is
 /// answered with anything but Cancel.
@@ -65,11 +83,11 @@ void holdUntilAnswered(WindowManager& windows, std::function<void()> then) {
             auto held = std::exchange(heldQuit(), std::nullopt);
             if (!held) return;
             // Cancel (or a box closed without a choice) keeps the window, and so the program.
-            if (!role || *role == platform::ConfirmationButton::Role::cancel) return;
+            if (!role || *role == platform::ConfirmationButton::Role::cancel) return quitStopped();
             // The answer's own work (closing, saving) comes first; a failure it shows ends the quit
             // there, rather than being closed unread by the next round.
             QTimer::singleShot(0, qApp, [held = std::move(*held)]() mutable {
-                if (isMessageBoxShown()) return;
+                if (isMessageBoxShown()) return quitStopped();
                 closeAllWindowsThen(*held.windows, std::move(held.then));
             });
         });
@@ -92,7 +110,7 @@ void closeOnceWritten(WindowManager& windows, std::function<void()> then) {
         if (!held) return;
         // A refusal (the user stopped waiting, or the time was up) says why on screen: the quit
         // ends there rather than closing its words unread.
-        if (isMessageBoxShown()) return;
+        if (isMessageBoxShown()) return quitStopped();
         closeAllWindowsThen(*held->windows, std::move(held->then));
     });
 }
@@ -121,20 +139,23 @@ void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
                 // beside this one, and the two would swallow each other's question.
                 controller->keepOpenWhenSaved();
                 controller->afterSave([&windows, then = std::move(then)](bool written) mutable {
-                    if (written)
-                        QTimer::singleShot(0, qApp, [&windows, then = std::move(then)]() mutable {
-                            closeAllWindowsThen(windows, std::move(then));
-                        });
+                    if (!written) return quitStopped();
+                    QTimer::singleShot(0, qApp, [&windows, then = std::move(then)]() mutable {
+                        closeAllWindowsThen(windows, std::move(then));
+                    });
                 });
             } else if (auto* view = dynamic_cast<VelorametricsDocumentView*>(window); view && view->isClosingAfterEdits()) {
                 // The window closes once its edits under way have landed (asking about them); the
                 // other windows follow then.
                 view->afterClosingAfterEdits([&windows, then = std::move(then)](bool closed) mutable {
-                    if (closed)
-                        QTimer::singleShot(0, qApp, [&windows, then = std::move(then)]() mutable {
-                            closeAllWindowsThen(windows, std::move(then));
-                        });
+                    if (!closed) return quitStopped();
+                    QTimer::singleShot(0, qApp, [&windows, then = std::move(then)]() mutable {
+                        closeAllWindowsThen(windows, std::move(then));
+                    });
                 });
+            } else {
+                // Kept by its question's Cancel, or by a save that failed at once.
+                quitStopped();
             }
             return;
         }
@@ -143,17 +164,34 @@ void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
 
 namespace {
 
-// Asked for inside a dialog that waits in an event loop of its own (a file dialog, a question
-// asked at once), that dialog is ended first and the quit runs once its caller has returned, so
-// that no window closes under a caller still waiting for its answer.
-void quitProgramInRound(WindowManager& windows, int round) {
+// Asked for inside something that waits in an event loop of its own (a file dialog, a question
+// asked at once, a context menu, a drag), that is ended first as Cancel and the quit runs once
+// its caller has returned, so that no window closes under a caller still waiting for its answer.
+// Only those loops end here: a sheet (a type editor with typed text among them) waits in none,
+// and is asked about its edits with the windows.
+void quitProgramInRound(WindowManager& windows, std::chrono::steady_clock::time_point began) {
     if (QThread::currentThread()->loopLevel() > 1) {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-        // A context menu or a dialog run over a window is no modal widget: it ends as Cancel too.
-        for (QWidget* window : QApplication::topLevelWidgets()) uiextensions::endDialogs(window);
-        // A wait that is no dialog of ours is not ended from here: the quit is given up on.
-        if (round < 100)
-            QTimer::singleShot(10, qApp, [&windows, round] { quitProgramInRound(windows, round + 1); });
+        uiextensions::endEventLoops();
+        // A loop of a kind the program does not know of may not return. A termination signal
+        // ends the program still, within its usual time: every loop ends at once (their callers
+        // return as after Cancel), and the windows close as the program ends, dropping their
+        // unsaved edits with a log line each. Ctrl+Q gives up and says so.
+        const bool signalled = uiextensions::areQuestionsEnded();
+        const auto bound = signalled ? std::chrono::milliseconds(500) : std::chrono::milliseconds(1000);
+        if (std::chrono::steady_clock::now() - began < bound) {
+            QTimer::singleShot(10, qApp, [&windows, began] { quitProgramInRound(windows, began); });
+            return;
+        }
+        if (signalled) {
+            logger().notice("The program was asked to end while a wait of its own did not return: every event loop ends");
+            // The sheets go with their windows then: each logs the typed edits it drops.
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* sheet = dynamic_cast<uiextensions::SheetBase*>(window); sheet && sheet->isVisible())
+                    sheet->mayQuit();
+            QCoreApplication::exit(0);
+            return;
+        }
+        logger().notice("The quit was given up: a wait of the program's own did not return");
         return;
     }
     closeAllWindowsThen(windows, [] { QCoreApplication::quit(); });
@@ -161,9 +199,11 @@ void quitProgramInRound(WindowManager& windows, int round) {
 
 } // namespace
 
-void quitProgram(WindowManager& windows) { quitProgramInRound(windows, 0); }
+void quitProgram(WindowManager& windows) { quitProgramInRound(windows, std::chrono::steady_clock::now()); }
 
 void endProgram(WindowManager& windows) {
+    // A quit held by a question ends here rather than with that question, which ends unanswered now.
+    heldQuit().reset();
     uiextensions::endQuestions();
     chemistryui::stopWaitingWrites("the program was asked to end");
     quitProgram(windows);

@@ -37,6 +37,7 @@
 
 #include "../Views/QtTestApplication.hpp"
 #include "EventLoopWaits.hpp"
+#include "LogCapture.hpp"
 #include "ProgramWindowsFixture.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Shell/OpenDocumentNow.hpp"
@@ -60,6 +61,8 @@
 #include "Velorametrics/Views/DocumentWindow/VelorametricsNavigatorView.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
 #include "Velorametrics/Shell/TerminationSignals.hpp"
+#include "UIExtensions/Presenter.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 
 namespace velorametrics {
 namespace {
@@ -885,6 +888,35 @@ TEST_F(DocumentControllerTest, ClosingAllWindowsWaitsForARunningSave) {
     EXPECT_TRUE(failing->isVisible());
     ASSERT_TRUE(controller(failing).alertBox());
     controller(failing).alertBox()->close();
+}
+
+// A termination signal while a save runs that then fails: the save's alert says why, the window
+// keeps its edits and the program goes on, saying so in the log; from then on a close asks about
+// unsaved edits again, rather than dropping them as the signal's quit would have.
+TEST_F(DocumentControllerTest, ASignalsQuitStoppedByAFailedSaveLeavesLaterClosesAsking) {
+    testsupport::LogCapture log(std::string(applicationIdentifier), "Quit");
+    auto* window = open(projectFile("rings.vlr", 1));
+    const QPointer<VelorametricsDocumentView> kept(window);
+    rename(window, "Cannot be written");
+    {
+        const FailingWrites writes(folder.path);
+        ASSERT_TRUE(controller(window).save());
+        endProgram(windows);
+        settle();
+    }
+    ASSERT_TRUE(kept && kept->isVisible()) << "the failed save keeps the window";
+    ASSERT_TRUE(controller(window).alertBox());
+    EXPECT_TRUE(controller(window).isEdited());
+    EXPECT_FALSE(uiextensions::areQuestionsEnded());
+    EXPECT_EQ(log.count("info|The program was asked to end and goes on: a window's work could not be finished, and "
+                        "its window stays; the windows ask about their unsaved edits again"),
+              1u);
+    controller(window).alertBox()->close();
+    responder->click("saveChangesQuestion", "Cancel");
+    window->close();
+    settle();
+    EXPECT_TRUE(kept && kept->isVisible()) << "asked, and kept by Cancel";
+    EXPECT_TRUE(controller(window).isEdited());
 }
 
 // A quit asked while a save runs goes on when the save ends: an edit made during the save is not
