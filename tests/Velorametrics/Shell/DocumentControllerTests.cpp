@@ -915,7 +915,7 @@ TEST_F(DocumentControllerTest, ASignalsQuitStoppedByAFailedSaveLeavesLaterCloses
     responder->click("saveChangesQuestion", "Cancel");
     window->close();
     settle();
-    EXPECT_TRUE(kept && kept->isVisible()) << "asked, and kept by Cancel";
+    ASSERT_TRUE(kept && kept->isVisible()) << "asked, and kept by Cancel";
     EXPECT_TRUE(controller(window).isEdited());
 }
 

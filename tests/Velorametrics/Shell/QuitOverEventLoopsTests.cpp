@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <csignal>
 
 #include <chrono>
@@ -173,8 +174,12 @@ TEST_P(QuitOverEventLoops, TheQuitEndsTheLoopAndTheProgramEndsWithZero) {
 INSTANTIATE_TEST_SUITE_P(EveryLoop, QuitOverEventLoops, ::testing::ValuesIn(loops()),
                          [](const ::testing::TestParamInfo<Loop>& info) {
                              std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+                             bool word = true;
+                             for (const char c : std::string(info.param.name)) {
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += word ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+                                 word = c == ' ';
+                             }
                              return name;
                          });
 
