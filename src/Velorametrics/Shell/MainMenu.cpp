@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -49,11 +50,18 @@ const platform::Logger& logger() {
     return instance;
 }
 
-/// A quit that stops short of its end (a failed save, a refusal's words on screen, Cancel). One
-/// begun by a termination signal ends its "ask nothing" with it: the program goes on, and a
-/// later close asks about its unsaved edits again.
-void quitStopped() {
-    if (!uiextensions::areQuestionsEnded()) return;
+/// The quits begun so far (Ctrl+Q, a termination signal), the last one being the one that runs.
+std::uint64_t& quitsBegun() {
+    static std::uint64_t begun = 0;
+    return begun;
+}
+
+/// The quit numbered `quit` stops short of its end (a failed save, a refusal's words on screen,
+/// Cancel). One begun by a termination signal ends its "ask nothing" with it: the program goes
+/// on, and a later close asks about its unsaved edits again. A round of an earlier quit that a
+/// signal cut short changes nothing: the signal's own rounds go on.
+void quitStopped(std::uint64_t quit) {
+    if (quit != quitsBegun() || !uiextensions::areQuestionsEnded()) return;
     uiextensions::askQuestionsAgain();
     logger().notice("The program was asked to end and goes on: a window's work could not be finished, and its "
                     "window stays; the windows ask about their unsaved edits again");
@@ -64,6 +72,7 @@ void quitStopped() {
 struct HeldQuit {
     WindowManager* windows;
     std::function<void()> then;
+    std::uint64_t quit;
 };
 
 std::optional<HeldQuit>& heldQuit() {
@@ -77,21 +86,21 @@ bool isMessageBoxShown() {
                        [](const QWidget* window) { return window->isVisible() && qobject_cast<const QMessageBox*>(window); });
 }
 
-void holdUntilAnswered(WindowManager& windows, std::function<void()> then) {
+void holdUntilAnswered(WindowManager& windows, std::function<void()> then, std::uint64_t quit) {
     static const platform::Cancellable listening =
         uiextensions::confirmationAnswers().sink([](const uiextensions::ConfirmationAnswer& role) {
             auto held = std::exchange(heldQuit(), std::nullopt);
             if (!held) return;
             // Cancel (or a box closed without a choice) keeps the window, and so the program.
-            if (!role || *role == platform::ConfirmationButton::Role::cancel) return quitStopped();
+            if (!role || *role == platform::ConfirmationButton::Role::cancel) return quitStopped(held->quit);
             // The answer's own work (closing, saving) comes first; a failure it shows ends the quit
             // there, rather than being closed unread by the next round.
             QTimer::singleShot(0, qApp, [held = std::move(*held)]() mutable {
-                if (isMessageBoxShown()) return quitStopped();
+                if (isMessageBoxShown()) return quitStopped(held.quit);
                 closeAllWindowsThen(*held.windows, std::move(held.then));
             });
         });
-    heldQuit() = HeldQuit{&windows, std::move(then)};
+    heldQuit() = HeldQuit{&windows, std::move(then), quit};
 }
 
 /// A quit that waits for the writes waiting for the reference database (one at a time).
@@ -100,9 +109,9 @@ std::optional<HeldQuit>& quitAfterWrites() {
     return held;
 }
 
-void closeOnceWritten(WindowManager& windows, std::function<void()> then) {
+void closeOnceWritten(WindowManager& windows, std::function<void()> then, std::uint64_t quit) {
     const bool waiting = quitAfterWrites().has_value();
-    quitAfterWrites() = HeldQuit{&windows, std::move(then)};
+    quitAfterWrites() = HeldQuit{&windows, std::move(then), quit};
     for (QWidget* window : chemistryui::windowsOfWaitingWrites()) window->raise();
     if (waiting) return;
     chemistryui::afterWaitingWrites([] {
@@ -110,7 +119,7 @@ void closeOnceWritten(WindowManager& windows, std::function<void()> then) {
         if (!held) return;
         // A refusal (the user stopped waiting, or the time was up) says why on screen: the quit
         // ends there rather than closing its words unread.
-        if (isMessageBoxShown()) return quitStopped();
+        if (isMessageBoxShown()) return quitStopped(held->quit);
         closeAllWindowsThen(*held->windows, std::move(held->then));
     });
 }
@@ -119,18 +128,20 @@ void closeOnceWritten(WindowManager& windows, std::function<void()> then) {
 
 void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
     heldQuit().reset();
+    // A signal's quit may begin while a window's question waits below (closing the windows).
+    const std::uint64_t quit = quitsBegun();
     // A write waiting for the reference database (another connection writes) is what the user
     // asked for, a close question's Save among them: the quit waits for it, its note offering
     // Stop Waiting, and the windows close once it has landed.
-    if (chemistryui::areWritesWaiting()) return closeOnceWritten(windows, std::move(then));
+    if (chemistryui::areWritesWaiting()) return closeOnceWritten(windows, std::move(then), quit);
     // A sheet holding typed edits asks about them before it, or the window under it, closes.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* sheet = dynamic_cast<uiextensions::SheetBase*>(window); sheet && sheet->isVisible() && !sheet->mayQuit())
-            return holdUntilAnswered(windows, std::move(then));
+            return holdUntilAnswered(windows, std::move(then), quit);
     QApplication::closeAllWindows();
     // A window that asks before it closes without waiting for the answer (a sheet's or a catalog
     // window's question) holds the quit until the question is answered.
-    if (uiextensions::isConfirmationShown()) return holdUntilAnswered(windows, std::move(then));
+    if (uiextensions::isConfirmationShown()) return holdUntilAnswered(windows, std::move(then), quit);
     for (QWidget* window : windows.documentWindows())
         if (window->isVisible()) {
             if (auto* controller = DocumentController::of(window); controller && controller->isSaving()) {
@@ -138,8 +149,8 @@ void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
                 // about edits made during the save. Left to the window, that close would run
                 // beside this one, and the two would swallow each other's question.
                 controller->keepOpenWhenSaved();
-                controller->afterSave([&windows, then = std::move(then)](bool written) mutable {
-                    if (!written) return quitStopped();
+                controller->afterSave([&windows, then = std::move(then), quit](bool written) mutable {
+                    if (!written) return quitStopped(quit);
                     QTimer::singleShot(0, qApp, [&windows, then = std::move(then)]() mutable {
                         closeAllWindowsThen(windows, std::move(then));
                     });
@@ -147,15 +158,15 @@ void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
             } else if (auto* view = dynamic_cast<VelorametricsDocumentView*>(window); view && view->isClosingAfterEdits()) {
                 // The window closes once its edits under way have landed (asking about them); the
                 // other windows follow then.
-                view->afterClosingAfterEdits([&windows, then = std::move(then)](bool closed) mutable {
-                    if (!closed) return quitStopped();
+                view->afterClosingAfterEdits([&windows, then = std::move(then), quit](bool closed) mutable {
+                    if (!closed) return quitStopped(quit);
                     QTimer::singleShot(0, qApp, [&windows, then = std::move(then)]() mutable {
                         closeAllWindowsThen(windows, std::move(then));
                     });
                 });
             } else {
                 // Kept by its question's Cancel, or by a save that failed at once.
-                quitStopped();
+                quitStopped(quit);
             }
             return;
         }
@@ -199,7 +210,10 @@ void quitProgramInRound(WindowManager& windows, std::chrono::steady_clock::time_
 
 } // namespace
 
-void quitProgram(WindowManager& windows) { quitProgramInRound(windows, std::chrono::steady_clock::now()); }
+void quitProgram(WindowManager& windows) {
+    ++quitsBegun();
+    quitProgramInRound(windows, std::chrono::steady_clock::now());
+}
 
 void endProgram(WindowManager& windows) {
     // A quit held by a question ends here rather than with that question, which ends unanswered now.

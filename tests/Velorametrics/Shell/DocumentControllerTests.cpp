@@ -919,6 +919,42 @@ TEST_F(DocumentControllerTest, ASignalsQuitStoppedByAFailedSaveLeavesLaterCloses
     EXPECT_TRUE(controller(window).isEdited());
 }
 
+// SIGTERM while Ctrl+Q's round waits for the document's question: the question ends unanswered, the
+// window drops its edits (the log names them) without asking again, and the event loop ends with
+// 0 at once; the round the signal cut short does not hold it back. The file stays as it was.
+TEST_F(DocumentControllerTest, ASignalDuringTheQuitsQuestionEndsTheProgramAtOnce) {
+    const auto file = projectFile("rings.vlr", 1);
+    const auto before = readBytes(file);
+    const QPointer<VelorametricsDocumentView> window(open(file));
+    rename(window, "Never kept");
+    TerminationSignals listener([this] { endProgram(windows); });
+    QTimer resend;
+    QObject::connect(&resend, &QTimer::timeout, [] { std::raise(SIGTERM); });
+    std::chrono::steady_clock::time_point signalled;
+    responder->expect("saveChangesQuestion", [&](QDialog*) {
+        signalled = std::chrono::steady_clock::now();
+        // Sent again until heard: a sanitizer's runtime may drop a signal before any handler.
+        std::raise(SIGTERM);
+        resend.start(100);
+    });
+    std::ostringstream said;
+    auto* const previous = std::cerr.rdbuf(said.rdbuf());
+    QObject steps;
+    QTimer::singleShot(0, &steps, [this] { quitProgram(windows); });
+    QTimer::singleShot(20000, &steps, [] { QCoreApplication::exit(3); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    std::cerr.rdbuf(previous);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+    resend.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    executor->runUntilIdle();
+    EXPECT_TRUE(responder->done());
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_NE(said.str().find("the unsaved changes of the document \u201cNever kept\u201d were not kept"), std::string::npos)
+        << said.str();
+    EXPECT_EQ(readBytes(file), before);
+}
+
 // A quit asked while a save runs goes on when the save ends: an edit made during the save is not
 // in the file, so it asks about that edit (once) and goes on as answered.
 TEST_F(DocumentControllerTest, QuittingDuringASaveAsksAboutTheEditMadeMeanwhile) {

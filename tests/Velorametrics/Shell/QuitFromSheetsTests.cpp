@@ -420,5 +420,36 @@ TEST_F(QuitFromSheets, ASignalOverAnotherWindowsQuestionLogsWhatEveryWindowDrops
     EXPECT_EQ(dropped("Rings"), 1u);
 }
 
+// SIGTERM while the quit's own round waits for a window's question asked at once (a document's
+// "Do you want to save …"): the question ends, the window drops its edits with a log line, and the
+// event loop ends with 0 at once; the round the signal cut short does not hold it back.
+TEST_F(QuitFromSheets, ASignalDuringAQuitsQuestionEndsTheProgram) {
+    testsupport::LogCapture log("ChemistryUI", "CloseQuestion");
+    int asked = 0;
+    QPointer<AskingWindow> document = new AskingWindow(asked);
+    document->show();
+    TerminationSignals listener([this] { endProgram(windows); });
+    QTimer resend;
+    std::chrono::steady_clock::time_point signalled;
+    Answers answers({{documentsQuestion,
+                      [&] {
+                          signalled = std::chrono::steady_clock::now();
+                          sendSIGTERMUntilHeard(resend);
+                      },
+                      {}}});
+    QObject steps;
+    QTimer::singleShot(0, &steps, [this] { quitProgram(windows); });
+    QTimer::singleShot(20000, &steps, [] { QCoreApplication::exit(3); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+    resend.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(answers.done());
+    EXPECT_FALSE(document);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(log.count("info|The unsaved edits of the window \u201cRings\u201d were not kept: the program was asked to end"),
+              1u);
+}
+
 } // namespace
 } // namespace velorametrics
