@@ -944,6 +944,8 @@ TEST_F(DocumentControllerTest, ASignalDuringTheQuitsQuestionEndsTheProgramAtOnce
     QTimer::singleShot(20000, &steps, [] { QCoreApplication::exit(3); });
     EXPECT_EQ(QApplication::exec(), 0);
     std::cerr.rdbuf(previous);
+    // The tests after this one go on in the same process, asking again.
+    uiextensions::askQuestionsAgain();
     EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
     resend.stop();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
