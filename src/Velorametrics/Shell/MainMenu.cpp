@@ -56,6 +56,29 @@ std::uint64_t& quitsBegun() {
     return begun;
 }
 
+/// The quits begun before the event loop was ended by one of them: a round of theirs still
+/// waiting to run has nothing left to do.
+std::uint64_t& quitsDone() {
+    static std::uint64_t done = 0;
+    return done;
+}
+
+/// Since when the quit that runs waits for event loops of their own to return; none while none waits.
+std::optional<std::chrono::steady_clock::time_point>& waitingForLoopsSince() {
+    static std::optional<std::chrono::steady_clock::time_point> since;
+    return since;
+}
+
+/// A quit's end of the event loop, once the windows have closed (`exit`: at once, whatever loop runs).
+void endEventLoop(bool exit = false) {
+    quitsDone() = quitsBegun();
+    waitingForLoopsSince().reset();
+    if (exit)
+        QCoreApplication::exit(0);
+    else
+        QCoreApplication::quit();
+}
+
 /// The quit numbered `quit` stops short of its end (a failed save, a refusal's words on screen,
 /// Cancel). One begun by a termination signal ends its "ask nothing" with it: the program goes
 /// on, and a later close asks about its unsaved edits again. A round of an earlier quit that a
@@ -180,40 +203,44 @@ namespace {
 // its caller has returned, so that no window closes under a caller still waiting for its answer.
 // Only those loops end here: a sheet (a type editor with typed text among them) waits in none,
 // and is asked about its edits with the windows.
-void quitProgramInRound(WindowManager& windows, std::chrono::steady_clock::time_point began) {
+void quitProgramInRound(WindowManager& windows, std::uint64_t quit) {
+    // A later quit (a signal's after Ctrl+Q's, a signal sent again) runs the rounds from here on,
+    // bounded from the first of them; one that ended the event loop leaves nothing to do.
+    if (quit != quitsBegun() || quitsDone() == quitsBegun()) return;
+    auto& since = waitingForLoopsSince();
     if (QThread::currentThread()->loopLevel() > 1) {
         uiextensions::endEventLoops();
+        if (!since) since = std::chrono::steady_clock::now();
         // A loop of a kind the program does not know of may not return. A termination signal
         // ends the program still, within its usual time: every loop ends at once (their callers
         // return as after Cancel), and the windows close as the program ends, dropping their
         // unsaved edits with a log line each. Ctrl+Q gives up and says so.
         const bool signalled = uiextensions::areQuestionsEnded();
         const auto bound = signalled ? std::chrono::milliseconds(500) : std::chrono::milliseconds(1000);
-        if (std::chrono::steady_clock::now() - began < bound) {
-            QTimer::singleShot(10, qApp, [&windows, began] { quitProgramInRound(windows, began); });
+        if (std::chrono::steady_clock::now() - *since < bound) {
+            QTimer::singleShot(10, qApp, [&windows, quit] { quitProgramInRound(windows, quit); });
             return;
         }
+        since.reset();
         if (signalled) {
             logger().notice("The program was asked to end while a wait of its own did not return: every event loop ends");
             // The sheets go with their windows then: each logs the typed edits it drops.
             for (QWidget* window : QApplication::topLevelWidgets())
                 if (auto* sheet = dynamic_cast<uiextensions::SheetBase*>(window); sheet && sheet->isVisible())
                     sheet->mayQuit();
-            QCoreApplication::exit(0);
+            endEventLoop(true);
             return;
         }
         logger().notice("The quit was given up: a wait of the program's own did not return");
         return;
     }
-    closeAllWindowsThen(windows, [] { QCoreApplication::quit(); });
+    since.reset();
+    closeAllWindowsThen(windows, [] { endEventLoop(); });
 }
 
 } // namespace
 
-void quitProgram(WindowManager& windows) {
-    ++quitsBegun();
-    quitProgramInRound(windows, std::chrono::steady_clock::now());
-}
+void quitProgram(WindowManager& windows) { quitProgramInRound(windows, ++quitsBegun()); }
 
 void endProgram(WindowManager& windows) {
     // A quit held by a question ends here rather than with that question, which ends unanswered now.
