@@ -37,6 +37,7 @@
 
 #include "../Views/QtTestApplication.hpp"
 #include "EventLoopWaits.hpp"
+#include "LogCapture.hpp"
 #include "ProgramWindowsFixture.hpp"
 #include "../Core/FileReferenceDatabase.hpp"
 #include "../Core/StoredLineCatalogs.hpp"
@@ -64,6 +65,8 @@
 #include "Velorametrics/Views/DocumentWindow/VelorametricsNavigatorView.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
 #include "Velorametrics/Shell/TerminationSignals.hpp"
+#include "UIExtensions/Presenter.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 
 namespace velorametrics {
 namespace {
@@ -909,6 +912,73 @@ TEST_F(DocumentControllerTest, ClosingAllWindowsWaitsForARunningSave) {
     EXPECT_TRUE(failing->isVisible());
     ASSERT_TRUE(controller(failing).alertBox());
     controller(failing).alertBox()->close();
+}
+
+// A termination signal while a save runs that then fails: the save's alert says why, the window
+// keeps its edits and the program goes on, saying so in the log; from then on a close asks about
+// unsaved edits again, rather than dropping them as the signal's quit would have.
+TEST_F(DocumentControllerTest, ASignalsQuitStoppedByAFailedSaveLeavesLaterClosesAsking) {
+    testsupport::LogCapture log(std::string(applicationIdentifier), "Quit");
+    auto* window = open(projectFile("rings.vlr", 1));
+    const QPointer<VelorametricsDocumentView> kept(window);
+    rename(window, "Cannot be written");
+    {
+        const FailingWrites writes(folder.path);
+        ASSERT_TRUE(controller(window).save());
+        endProgram(windows);
+        settle();
+    }
+    ASSERT_TRUE(kept && kept->isVisible()) << "the failed save keeps the window";
+    ASSERT_TRUE(controller(window).alertBox());
+    EXPECT_TRUE(controller(window).isEdited());
+    EXPECT_FALSE(uiextensions::areQuestionsEnded());
+    EXPECT_EQ(log.count("info|The program was asked to end and goes on: a window's work could not be finished, and "
+                        "its window stays; the windows ask about their unsaved edits again"),
+              1u);
+    controller(window).alertBox()->close();
+    responder->click("saveChangesQuestion", "Cancel");
+    window->close();
+    settle();
+    ASSERT_TRUE(kept && kept->isVisible()) << "asked, and kept by Cancel";
+    EXPECT_TRUE(controller(window).isEdited());
+}
+
+// SIGTERM while Ctrl+Q's round waits for the document's question: the question ends unanswered, the
+// window drops its edits (the log names them) without asking again, and the event loop ends with
+// 0 at once; the round the signal cut short does not hold it back. The file stays as it was.
+TEST_F(DocumentControllerTest, ASignalDuringTheQuitsQuestionEndsTheProgramAtOnce) {
+    const auto file = projectFile("rings.vlr", 1);
+    const auto before = readBytes(file);
+    const QPointer<VelorametricsDocumentView> window(open(file));
+    rename(window, "Never kept");
+    TerminationSignals listener([this] { endProgram(windows); });
+    QTimer resend;
+    QObject::connect(&resend, &QTimer::timeout, [] { std::raise(SIGTERM); });
+    std::chrono::steady_clock::time_point signalled;
+    responder->expect("saveChangesQuestion", [&](QDialog*) {
+        signalled = std::chrono::steady_clock::now();
+        // Sent again until heard: a sanitizer's runtime may drop a signal before any handler.
+        std::raise(SIGTERM);
+        resend.start(100);
+    });
+    std::ostringstream said;
+    auto* const previous = std::cerr.rdbuf(said.rdbuf());
+    QObject steps;
+    QTimer::singleShot(0, &steps, [this] { quitProgram(windows); });
+    QTimer::singleShot(20000, &steps, [] { QCoreApplication::exit(3); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    std::cerr.rdbuf(previous);
+    // The tests after this one go on in the same process, asking again.
+    uiextensions::askQuestionsAgain();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+    resend.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    executor->runUntilIdle();
+    EXPECT_TRUE(responder->done());
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_NE(said.str().find("the unsaved changes of the document \u201cNever kept\u201d were not kept"), std::string::npos)
+        << said.str();
+    EXPECT_EQ(readBytes(file), before);
 }
 
 // A quit asked while a save runs goes on when the save ends: an edit made during the save is not
