@@ -14,16 +14,19 @@ share of drawings with clashes (atoms closer than 0.3 bond lengths, or bonds tha
 RDKit's own depictions of the same molecules.
 
     compare_smiles_drawings.py <SmilesDrawerTests> [--limit N | --corpus FILE] [--hydrogens] [--check] [--problems N]
+                               [--records FILE]
 
 With --hydrogens the drawings show every hydrogen atom (the view's switch), else they hide them
-as the view does by default.
+as the view does by default. With --records it writes a line of JSON per drawing compared: its
+time, drawn atoms closer than a tenth of a bond, atoms within a tenth or 0.15 of a bond not
+their own, atoms inside rings not their own, its crossings and RDKit's, and its problems.
 
 With --check it exits non-zero when the drawer refuses a text RDKit reads, finds other rings
 than the smallest set (or that and the envelope of each bridged system), draws a stereocentre or a
 double bond against the text or with any neighbour of its ends in line with it (within 5°) or on
 the side of the other neighbour of its end, which shows neither E nor Z
 (those inside rings, and those of molecules with bridged systems, are also counted apart), shows a label other than
-the text's, draws two atoms on one point (within a twentieth of a bond), paints labels over each other (outside drawings with clashes, counted apart) or parts of a salt into each other, or has more drawings with clashes than RDKit's own depictions; and when more
+the text's, draws two atoms on one point (within a tenth of a bond), paints labels over each other (outside drawings with clashes, counted apart) or parts of a salt into each other, or has more drawings with clashes than RDKit's own depictions; and when more
 drawings than UNAVOIDABLE allows have a bond through a label or a charge on a bond (outside drawings
 with clashes), an atom beside a bond not its own (within 0.15 bond lengths), an atom inside a ring
 not its own (a bridged system's own atoms apart) or more crossing bonds than RDKit's depiction of
@@ -55,15 +58,17 @@ DATA = "/usr/share/RDKit"
 # cage puts two of its Cl labels inside it and, with hydrogens shown, an NH between a fused ring's
 # drawn stereo hydrogens, crowded on every side.
 # Atoms beside a bond not their own (within 0.15 bond lengths): a fluoropiperidine whose crowded
-# neighbours leave no way off, camphoric anhydride, a bicyclic ether, a diterpenoid cage and a
-# bisindole alkaloid; atoms inside rings not their own: macrocycles holding their own substituents
-# (rifamycin, an actinomycin, a bromoaryl macrolactone), a tropane, a steroid epoxide, a
-# pleuromutilin and the bisindole; more crossings than RDKit's drawing: four bridged systems.
+# neighbours leave no way off, camphoric anhydride, a bicyclic ether, a diterpenoid cage, a
+# bisindole alkaloid and a pleuromutilin's drawn hydrogen by a ring atom; atoms inside rings not
+# their own: macrocycles holding their own substituents (rifamycin, an actinomycin, a bromoaryl
+# macrolactone), a steroid epoxide, the bisindole and a nickel(II) cage whose N-methyl stands in a
+# chelate ring; more
+# crossings than RDKit's drawing: four bridged systems.
 UNAVOIDABLE = {
     False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0,
-                atom_on_bond_molecules=5, atom_in_ring_molecules=7, more_crossings_than_rdkit=4),
+                atom_on_bond_molecules=5, atom_in_ring_molecules=6, more_crossings_than_rdkit=4),
     True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0,
-               atom_on_bond_molecules=5, atom_in_ring_molecules=7, more_crossings_than_rdkit=4),
+               atom_on_bond_molecules=5, atom_in_ring_molecules=6, more_crossings_than_rdkit=4),
 }
 
 
@@ -648,6 +653,7 @@ def main():
                    our_time=0.0)
     problems = []
     clash_list = []
+    records = []
     for smiles, layout in zip(texts, layouts):
         mol = parsed(smiles)
         if mol is None:
@@ -763,9 +769,9 @@ def main():
         relabel = {k: i for i, k in enumerate(drawn)}
         figures["compared"] += 1
         clash = clashes([coords[k] for k in drawn], [(relabel[a], relabel[b]) for a, b in our_bonds], 30.0)
-        # No two drawn atoms on one point: within a twentieth of a bond one hides the other.
+        # No two drawn atoms on one point: within a tenth of a bond one hides the other.
         on_one_point = [(i, j) for n, i in enumerate(drawn) for j in drawn[n + 1:]
-                        if (coords[i][0] - coords[j][0]) ** 2 + (coords[i][1] - coords[j][1]) ** 2 < 1.5 ** 2]
+                        if (coords[i][0] - coords[j][0]) ** 2 + (coords[i][1] - coords[j][1]) ** 2 < 3.0 ** 2]
         if on_one_point:
             figures["atoms_on_one_point_molecules"] += 1
             problems.append(("atoms on one point", smiles, ", ".join(f"{i} and {j}" for i, j in on_one_point[:3])))
@@ -828,7 +834,20 @@ def main():
         if ours_crossing > theirs_crossing:
             figures["more_crossings_than_rdkit"] += 1
             problems.append(("more crossings than RDKit", smiles, f"{ours_crossing} vs {theirs_crossing}"))
+        # A bond through an atom: the atom within a tenth of a bond of its line between the ends.
+        through_atoms = atoms_on_bonds(drawn_coords, drawn_bonds, 30.0 * 0.1 / 0.15)
+        records.append(dict(smiles=smiles, seconds=layout["seconds"], close=len(on_one_point),
+                            through=len(through_atoms), on_bond=len(on_bonds), in_ring=len(in_rings),
+                            crossings=ours_crossing, rdkit_crossings=theirs_crossing))
 
+    if "--records" in args:
+        kinds = {}
+        for kind, smiles, _ in problems:
+            kinds.setdefault(smiles, []).append(kind)
+        with open(args[args.index("--records") + 1], "w") as f:
+            for record in records:
+                record["problems"] = kinds.get(record["smiles"], [])
+                f.write(json.dumps(record) + "\n")
     for key, value in figures.items():
         print(f"{key}: {value:.3f}" if isinstance(value, float) else f"{key}: {value}")
     if figures["compared"]:

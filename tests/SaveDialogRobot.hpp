@@ -19,7 +19,6 @@
 #include <vector>
 
 #include <QAbstractButton>
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -27,6 +26,8 @@
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
+
+#include "TypedFileDialogAnswer.hpp"
 
 namespace testsupport {
 
@@ -43,13 +44,7 @@ public:
             auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             if (!field || !robot.hasListed(dialog)) return false;
             robot.proposed << field->text();
-            // Typing into the focused field takes the list's selection of the proposed file
-            // away; the offscreen platform gives no focus, so that is done here.
-            if (auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView")))
-                list->clearSelection();
-            field->setText(name);
-            static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accepting
-            return true;
+            return typeIntoFileDialog(*dialog, name);
         };
     }
     /// Cancels the file dialog.

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <cstdlib>
+#include <system_error>
 
 #include <sqlite3.h>
 
@@ -122,6 +124,46 @@ ConnectionPointer firstRead(ConnectionPointer connection) {
     return connection;
 }
 
+/// The database at `path` with its write-ahead log `log`, copied into a new folder under the
+/// temporary folder and opened there to be read; the folder goes with the connection.
+ConnectionPointer openCopyToRead(const std::filesystem::path& path, const std::filesystem::path& log) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const auto base = fs::temp_directory_path(error);
+    fs::path folder;
+    if (!error) {
+        auto name = base / "velorametrics-read-XXXXXX";
+        std::string buffer = name.string();
+        if (::mkdtemp(buffer.data())) folder = buffer;
+        else error = std::error_code(errno, std::generic_category());
+    }
+    const auto copy = folder / path.filename();
+    auto copyLog = copy;
+    copyLog += "-wal";
+    if (!error) fs::copy_file(path, copy, error);
+    if (!error) fs::copy_file(log, copyLog, error);
+    if (error) {
+        if (!folder.empty()) fs::remove_all(folder, error);
+        const int system = error.value() ? error.value() : EIO;
+        throw SQLiteResultError("the write-ahead log beside the database cannot be read without its index, and "
+                                "no copy of the two could be made to read it: " + std::string(std::strerror(system)),
+                                SQLITE_CANTOPEN, std::nullopt, system);
+    }
+    ConnectionPointer connection;
+    try {
+        connection = ConnectionPointer(new Connection(copy.string(), SQLite::OPEN_READONLY | SQLITE_OPEN_FULLMUTEX),
+                                       [folder](Connection* opened) {
+                                           delete opened;
+                                           std::error_code ignored;
+                                           fs::remove_all(folder, ignored);
+                                       });
+    } catch (const SQLite::Exception& e) {
+        fs::remove_all(folder, error);
+        throw SQLiteResultError::from(e, std::nullopt);
+    }
+    return firstRead(std::move(connection));
+}
+
 } // namespace
 
 ConnectionPointer openConnectionToRead(const std::filesystem::path& path) {
@@ -134,6 +176,13 @@ ConnectionPointer openConnectionToRead(const std::filesystem::path& path) {
         const int primary = error.code() & 0xFF;
         if (primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY) throw;
     }
+    // As immutable SQLite reads the file alone: commits that only the log holds would be missed
+    // without a word. A log beside it is read from a copy, where its index can be made.
+    std::error_code error;
+    auto log = path;
+    log += "-wal";
+    const auto logSize = std::filesystem::file_size(log, error);
+    if (!error && logSize > 0) return openCopyToRead(path, log);
     try {
         return firstRead(std::make_shared<Connection>(fileURI(std::filesystem::absolute(path)) + "?immutable=1",
                                                       SQLite::OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX));

@@ -79,9 +79,12 @@ ConnectionPointer openConnection(const std::filesystem::path& path, bool readOnl
 
 /// Opens an existing database file to be read only, for one that lies where it cannot be written
 /// (a folder without write permission, a read-only medium): as it is where SQLite can read it so
-/// (a rollback journal, or the log's files beside it), else as immutable (a database left in the
-/// write-ahead log, whose index file SQLite cannot make there; nothing can change it there). Its
-/// first read is made here: failures throw `SQLiteResultError`.
+/// (a rollback journal, or the log's files beside it). A database left in the write-ahead log,
+/// whose index file SQLite cannot make there, is read as immutable when no log lies beside it
+/// (nothing can change it there), and when one does, holding commits the file may lack, from a
+/// copy of the file and its log in a folder of its own under the temporary folder, where SQLite
+/// makes the index (the copy is removed with the connection). Its first read is made here:
+/// failures throw `SQLiteResultError`.
 ConnectionPointer openConnectionToRead(const std::filesystem::path& path);
 
 /// Holds a serialised connection's own (recursive) lock for its lifetime, so that a sequence of

@@ -5,7 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include <QApplication>
 #include <QDialog>
+#include <QDrag>
 #include <QEvent>
 #include <QMenu>
 #include <QPointer>
@@ -165,6 +167,13 @@ AllRuns& allRuns() {
     return runs;
 }
 
+/// Every dialog and menu that runs, over a window or over none (an alert before any window
+/// shows), the innermost last.
+std::vector<QPointer<QWidget>>& everyRun() {
+    static std::vector<QPointer<QWidget>> runs;
+    return runs;
+}
+
 QWidget* windowAbove(const QWidget* widget) {
     const QWidget* parent = widget->parentWidget();
     return parent ? parent->window() : nullptr;
@@ -183,15 +192,20 @@ template <class Run, class Result> Result runOver(QWidget& shown, Run run, Resul
     const std::uint64_t id = ++runs;
     for (const auto& hold : holds) hold->began(id, &shown);
     ++allRuns().running;
+    everyRun().emplace_back(&shown);
     struct Release {
         const std::vector<QPointer<DialogHold>>& holds;
         std::uint64_t id;
+        QWidget* shown;
         ~Release() {
+            auto& every = everyRun();
+            if (const auto it = std::find(every.rbegin(), every.rend(), shown); it != every.rend())
+                every.erase(std::next(it).base());
             for (const auto& hold : holds)
                 if (hold) hold->returned(id);
             allRuns().returned();
         }
-    } release{holds, id};
+    } release{holds, id, &shown};
     return run();
 }
 
@@ -212,6 +226,26 @@ bool runsDialog(const QWidget* widget) {
 
 void endDialogs(QWidget* widget) {
     if (auto* hold = widget ? DialogHold::of(widget->window()) : nullptr; hold && hold->runs()) hold->endAll();
+}
+
+void endEventLoops() {
+    for (QWidget* window : QApplication::topLevelWidgets()) endDialogs(window);
+    // Those over no window end too; the others have been ended with their windows' already.
+    const auto every = everyRun();
+    for (auto it = every.rbegin(); it != every.rend(); ++it)
+        if (*it && (*it)->isVisible()) endShown(**it);
+    // The toolkit's own: a widget's context menu (a spin box's, a scroll bar's, a button's menu)
+    // waits in a loop of its own while it is open, and so does a drag until its drop.
+    for (QWidget* popup = QApplication::activePopupWidget(); popup;) {
+        popup->close();
+        QWidget* next = QApplication::activePopupWidget();
+        if (next == popup) break;
+        popup = next;
+    }
+    // A drag in progress is its source's child until it has ended.
+    const auto windows = QApplication::topLevelWidgets();
+    if (std::any_of(windows.begin(), windows.end(), [](const QWidget* window) { return window->findChild<QDrag*>(); }))
+        QDrag::cancel();
 }
 
 void afterDialogs(QWidget* widget, QObject* context, std::function<void()> then) {

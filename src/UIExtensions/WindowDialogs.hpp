@@ -41,6 +41,12 @@ bool runsDialog(const QWidget* widget);
 /// first); none starts over it until they have all returned.
 void endDialogs(QWidget* widget);
 
+/// Ends, as Cancel, everything that waits in an event loop of its own: every dialog and menu run
+/// over a window or over none (the innermost first), the toolkit's own context menus, and a drag
+/// (dropped nowhere). Sheets, which wait in no loop, stay. For a quit: each loop returns to its
+/// caller before the windows close.
+void endEventLoops();
+
 /// Runs `then` once no dialog runs over the window of `widget` (at once when none does), unless
 /// `context` has gone by then.
 void afterDialogs(QWidget* widget, QObject* context, std::function<void()> then);

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QtTest/QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -261,6 +262,60 @@ TEST_F(SaveFileDialog, AnOpenDialogReadsANameWithQuotesAsTyped) {
     robot.expectEnded(chooseFileToRead(nullptr, QStringLiteral("Open"), QStringLiteral("CSV (*.csv)")),
                       folder_.path / "Sample \"A\".csv",
                       {QStringLiteral("There is no file \u201cSample \"B\".csv\u201d.")});
+}
+
+// However fast a chooser is answered, it returns the name it was given, never the one it proposed
+// (which exists, and is selected in the list as the dialog comes): typed into the name field in
+// the dialog's first turn, before its keyboard focus has come, or once the focus is there; and
+// typed as keys with Return at once, as a person who does not wait. The same for the open chooser.
+TEST_F(SaveFileDialog, AnsweredAtOnceAChooserReturnsTheNameItWasGiven) {
+    // Once the name field has the keyboard focus (at most a generous while: the dialog's window
+    // becomes active in a later turn of the event loop); false before.
+    const auto focused = [](QFileDialog* dialog, int& waited) {
+        auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (field && field->hasFocus()) return true;
+        if (++waited < 4000) return false;
+        ADD_FAILURE() << "the name field never had the keyboard focus";
+        return true;
+    };
+    const auto typedAtOnce = [](QString name) -> Robot::Step {
+        return [name](QWidget* modal, Robot&) {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            return dialog && testsupport::typeIntoFileDialog(*dialog, name);
+        };
+    };
+    const auto typedOnceFocused = [focused](QString name) -> Robot::Step {
+        return [focused, name, waited = 0](QWidget* modal, Robot&) mutable {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            return dialog && focused(dialog, waited) && testsupport::typeIntoFileDialog(*dialog, name);
+        };
+    };
+    // Select all, the name, Return: each key to the widget with the focus, in one turn.
+    const auto keysOnceFocused = [focused](QString name) -> Robot::Step {
+        return [focused, name, waited = 0](QWidget* modal, Robot&) mutable {
+            auto* dialog = qobject_cast<QFileDialog*>(modal);
+            if (!dialog || !focused(dialog, waited)) return false;
+            QWidget* target = QApplication::focusWidget();
+            if (!target) return false;
+            QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(target, name);
+            QTest::keyClick(target, Qt::Key_Return);
+            return true;
+        };
+    };
+    const QString folder = QString::fromStdString(folder_.path.string());
+    for (int round = 0; round < 10; ++round) {
+        SCOPED_TRACE(round);
+        for (const auto& step : {typedAtOnce(QStringLiteral("elsewhere")), typedOnceFocused(QStringLiteral("elsewhere")),
+                                 keysOnceFocused(QStringLiteral("elsewhere"))}) {
+            Robot robot({step});
+            robot.expectEnded(chooseFileToWrite(nullptr, csv, QStringLiteral("keep.csv"), folder),
+                              folder_.path / "elsewhere.csv", {});
+        }
+        Robot robot({inFolder(), keysOnceFocused(QStringLiteral("precious.csv"))});
+        robot.expectEnded(chooseFileToRead(nullptr, QStringLiteral("Open"), QStringLiteral("CSV (*.csv)")),
+                          folder_.path / "precious.csv", {});
+    }
 }
 
 TEST(SaveFileName, ANameWithNothingButDotsBeforeTheExtensionNamesNoFile) {

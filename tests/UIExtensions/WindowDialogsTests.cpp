@@ -12,11 +12,13 @@
 #include <vector>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -278,6 +280,36 @@ TEST_F(WindowDialogs, AnotherWindowsQuestionWaitsForTheDialog) {
         QCoreApplication::processEvents();
     }
     delete otherWindow.data();
+}
+
+// For a quit, every event loop ends as Cancel: each kind above over the window, a question over
+// no window, a widget's own context menu. A sheet over another window waits in no loop: it stays.
+TEST_F(WindowDialogs, EndingTheEventLoopsEndsEachAsCancelAndLeavesSheetsOpen) {
+    QWidget other;
+    other.resize(300, 200);
+    other.show();
+    auto* sheet = new SheetBase(&other);
+    sheet->openSheet();
+    auto* spin = new QSpinBox(window);
+    auto all = kinds();
+    all.push_back({"a question over no window", [](QWidget*) { return !askNow(question(), nullptr); }});
+    all.push_back({"a spin box's own context menu", [spin](QWidget*) {
+                       QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), spin->mapToGlobal(QPoint(5, 5)));
+                       QCoreApplication::sendEvent(spin, &event);
+                       return true;
+                   }});
+    for (const auto& kind : all) {
+        SCOPED_TRACE(kind.name);
+        WhenShown ending([](QWidget*) { endEventLoops(); });
+        EXPECT_TRUE(kind.run(window));
+        EXPECT_TRUE(ending.acted);
+        EXPECT_FALSE(QApplication::activePopupWidget());
+        EXPECT_TRUE(sheet->isVisible()) << "the sheet stays";
+        EXPECT_FALSE(sheet->isFinished());
+        // The window takes dialogs again once the ended ones have returned.
+        testsupport::turnEventLoopFor(20ms);
+    }
+    EXPECT_TRUE(window && window->isVisible());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // A kind holds its items beside these.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,7 +55,11 @@ public:
     /// Gives the catalog a new random UUID; nothing else changes.
     void renewUUID() { setUUID(platform::UUID::random()); }
 
+    /// Expires when the catalog object is destroyed: for what must not touch it afterwards.
+    std::weak_ptr<const bool> lifetime() const { return lifetime_; }
+
 protected:
+
     /// Copies every metadata value of `other` except `source`.
     void copyRecord(const CatalogRecord& other);
     /// Stamps a save: the format version, revision + 1, now, the producer (empty when none) and,
@@ -81,6 +86,7 @@ private:
     Synchronized<std::string> createdOn_;
     Synchronized<bool> privateAccess_{false};
     Synchronized<bool> isDefault_{false};
+    std::shared_ptr<const bool> lifetime_ = std::make_shared<const bool>(true);
 };
 
 /// A new globally unique text for a catalog's identifier.

@@ -6,6 +6,8 @@
 #include "Platform/Coding/PropertyListCoding.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/Logger.hpp"
+#include "ReferenceDatabase/ReferenceDatabase.hpp"
+#include "ReferenceDatabase/WriteTransaction.hpp"
 
 namespace chemistry::catalogs {
 
@@ -126,6 +128,24 @@ void refreshIndex(CatalogKindState& state, std::string_view typeName,
         else
             log().error("> failed to remove {}: {}", url.string(), error ? error.message() : "no such file");
     }
+}
+
+void inMemoryFollowingCommit(const referencedatabase::ReferenceDatabase& database, std::weak_ptr<const bool> alive,
+                             const std::function<void()>& write, std::function<void()> undo) {
+    try {
+        write();
+    } catch (...) {
+        undo();
+        throw;
+    }
+    // The save's own transaction has committed, or it is a savepoint of a caller's: then the
+    // caller's rollback (a failed COMMIT among them) puts the object back.
+    const auto connection = database.database();
+    if (!connection) return;
+    const referencedatabase::ConnectionLock lock(*connection);
+    referencedatabase::onRollback(*connection, [alive = std::move(alive), undo = std::move(undo)] {
+        if (alive.lock()) undo();
+    });
 }
 
 void deleteFromDatabase(bool hasDatabase, const std::string& name, std::string_view words,

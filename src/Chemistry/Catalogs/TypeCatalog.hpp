@@ -53,6 +53,7 @@
 #include "Platform/Foundation/UUID.hpp"
 
 namespace platform { class Logger; }
+namespace referencedatabase { class ReferenceDatabase; }
 
 namespace chemistry {
 
@@ -169,6 +170,15 @@ void deleteArchive(CatalogKindState& state, const platform::UUID& uuid, const st
 /// `referenceDatabaseError`; success is logged as "Deleted <words> <name>".
 void deleteFromDatabase(bool hasDatabase, const std::string& name, std::string_view words,
                         const std::function<void()>& remove, const platform::Logger& kindLog);
+
+/// Runs `write`, a catalog's save into the database, which also changes what the catalog object
+/// read (the base its next save merges onto) and its list; `undo` puts those back as they were.
+/// `undo` runs when `write` throws, and when the write transaction the save is part of (a command
+/// of several writes) rolls back after it, so that they follow the commit and the next save still
+/// writes the changes. (The stamps a save sets stay, as after any failed save.) `alive` is the
+/// object's `lifetime()`: an object gone meanwhile is left alone.
+void inMemoryFollowingCommit(const referencedatabase::ReferenceDatabase& database, std::weak_ptr<const bool> alive,
+                             const std::function<void()>& write, std::function<void()> undo);
 
 /// Runs a database step of a catalog operation; its ReferenceDatabaseError becomes the
 /// catalog error `referenceDatabaseError`.

@@ -73,8 +73,9 @@ public:
 
     // ---- Loading, saving, deleting ----------------------------------------------------------
 
-    /// The default catalog: the built-in cluster types that can be found, the default UUID,
-    /// "Default", a new identifier, version 3.0. Never throws.
+    /// The default catalog: the members the reference database stores for it (without its row,
+    /// the built-in cluster types that can be found), the default UUID, "Default", a new
+    /// identifier, version 3.0. Never throws.
     void loadDefault();
     void resetToDefault() { loadDefault(); }
     void upgrade() {}

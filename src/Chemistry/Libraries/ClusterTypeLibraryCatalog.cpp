@@ -67,18 +67,29 @@ CatalogList databaseCatalogList() {
 // ---- Loading --------------------------------------------------------------------------------
 
 void ClusterTypeLibrary::loadDefault() {
-    std::vector<ClusterType> items;
-    for (const auto* builtIn : {&ClusterType::wxH(), &ClusterType::wxNa(), &ClusterType::wxK()}) {
-        try {
-            if (auto type = ClusterType::getClusterType(*builtIn)) items.push_back(std::move(*type));
-        } catch (const referencedatabase::ReferenceDatabaseError& error) {
-            log().error("ClusterTypeLibrary.loadDefault().216 Failed to load default types from data base: {}",
-                        error.what());
+    // The default catalog lists its members as the reference database stores them: an update
+    // brings new ones to that list. Only a database without it gives the built-in types.
+    std::optional<std::vector<ClusterType>> items;
+    try {
+        if (const auto stored = databaseItem(defaultLibraryUUID())) items = stored->catalogItems();
+    } catch (const referencedatabase::ReferenceDatabaseError& error) {
+        log().error("ClusterTypeLibrary.loadDefault().216 Failed to load default types from data base: {}",
+                    error.what());
+    }
+    if (!items) {
+        items.emplace();
+        for (const auto* builtIn : {&ClusterType::wxH(), &ClusterType::wxNa(), &ClusterType::wxK()}) {
+            try {
+                if (auto type = ClusterType::getClusterType(*builtIn)) items->push_back(std::move(*type));
+            } catch (const referencedatabase::ReferenceDatabaseError& error) {
+                log().error("ClusterTypeLibrary.loadDefault().216 Failed to load default types from data base: {}",
+                            error.what());
+            }
         }
     }
-    setCatalogItems(std::move(items));
+    setCatalogItems(std::move(*items));
     setUUID(defaultLibraryUUID());
-    // Marked as the default so that the windows offer it read-only: it is never stored.
+    // Marked as the default so that the windows offer it read-only: only an update writes it.
     setIsDefault(true);
     setName(std::string(defaultCatalogName));
     setIdentifier(newCatalogIdentifier());
@@ -167,7 +178,7 @@ std::shared_ptr<ClusterTypeLibrary> ClusterTypeLibrary::withIdentifier(const std
 // ---- Saving and deleting --------------------------------------------------------------------
 
 bool ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool archive) {
-    // The default catalog is built from the built-in types on every load: there is nothing to write.
+    // The default catalog is read-only: only an update of the reference database writes its list.
     if (uuid() == defaultLibraryUUID()) return false;
     stampSave(currentFormatVersion, producer, archive);
     if (!archive) {
@@ -177,11 +188,21 @@ bool ClusterTypeLibrary::save(const std::optional<std::string>& producer, bool a
             log().warning("No reference database: cluster type library {} was not written", name());
             return false;
         }
-        const auto saved = throughDatabase([&] { return ClusterTypeLibraryRows::save(*database, *this); });
-        // The window's list without what the save left out; its next save changes what it reads now.
-        if (!saved.leftOut.empty()) setCatalogItems(detail::withoutLeftOut(catalogItems(), saved.leftOut));
-        leftOutOfSave_.setWrappedValue(saved.leftOut);
-        setStoredRead(saved.read);
+        catalogs::inMemoryFollowingCommit(
+            *database, lifetime(),
+            [&] {
+                const auto saved = throughDatabase([&] { return ClusterTypeLibraryRows::save(*database, *this); });
+                // The window's list without what the save left out; its next save changes what it
+                // reads now.
+                if (!saved.leftOut.empty()) setCatalogItems(detail::withoutLeftOut(catalogItems(), saved.leftOut));
+                leftOutOfSave_.setWrappedValue(saved.leftOut);
+                setStoredRead(saved.read);
+            },
+            [this, items = catalogItems(), leftOut = leftOutOfSave(), read = storedRead()] {
+                setCatalogItems(items);
+                leftOutOfSave_.setWrappedValue(leftOut);
+                setStoredRead(read);
+            });
         return true;
     }
     const auto id = archiveInDirectory(prefix("save(producer:archive:)", 274) + " Project's directory for " +
@@ -216,7 +237,7 @@ CatalogList ClusterTypeLibrary::catalogList(CatalogSource source) {
     const auto others = source == CatalogSource::dataBase
                             ? sortedCatalogList(throughDatabase(databaseCatalogList))
                             : archivedCatalogList();
-    // A stored row of the default catalog is the built-in one again: it is listed once, first.
+    // A stored row of the default catalog is the default one again: it is listed once, first.
     for (const auto& entry : others)
         if (entry.second != defaultLibraryUUID()) result.push_back(entry);
     return result;

@@ -157,11 +157,21 @@ bool CompositionTypeLibrary::save(const std::optional<std::string>& producer, bo
             log().warning("No reference database: composition types library {} was not written", name());
             return false;
         }
-        const auto saved = throughDatabase([&] { return CompositionTypeLibraryRows::save(*database, *this); });
-        // The window's list without what the save left out; its next save changes what it reads now.
-        if (!saved.leftOut.empty()) setCatalogItems(detail::withoutLeftOut(catalogItems(), saved.leftOut));
-        leftOutOfSave_.setWrappedValue(saved.leftOut);
-        setStoredRead(saved.read);
+        catalogs::inMemoryFollowingCommit(
+            *database, lifetime(),
+            [&] {
+                const auto saved = throughDatabase([&] { return CompositionTypeLibraryRows::save(*database, *this); });
+                // The window's list without what the save left out; its next save changes what it
+                // reads now.
+                if (!saved.leftOut.empty()) setCatalogItems(detail::withoutLeftOut(catalogItems(), saved.leftOut));
+                leftOutOfSave_.setWrappedValue(saved.leftOut);
+                setStoredRead(saved.read);
+            },
+            [this, items = catalogItems(), leftOut = leftOutOfSave(), read = storedRead()] {
+                setCatalogItems(items);
+                leftOutOfSave_.setWrappedValue(leftOut);
+                setStoredRead(read);
+            });
         return true;
     }
     const auto id = identifier();

@@ -87,6 +87,7 @@ void LineTypeLibrary::copy(const LineTypeLibrary& other) {
     setClusterCatalogIdentifier(other.clusterCatalogIdentifier());
     setClusterCatalogRevision(other.clusterCatalogRevision());
     setCatalogItems(other.catalogItems());
+    setStoredRow(other.storedRow());
 }
 
 std::shared_ptr<LineTypeLibrary> LineTypeLibrary::copy() const { return makeCopy(*this); }

@@ -104,6 +104,11 @@ public:
         clusterTypeLibrary_.setWrappedValue(std::move(value));
     }
 
+    /// The reference database's row the catalog was read from, by its UUID and its name then;
+    /// none for a catalog not read from one. Its save does not store again a row deleted since.
+    std::optional<std::pair<platform::UUID, std::string>> storedRow() const { return storedRow_.wrappedValue(); }
+    void setStoredRow(std::optional<std::pair<platform::UUID, std::string>> row) { storedRow_.setWrappedValue(std::move(row)); }
+
     // ---- Copy and coding --------------------------------------------------------------------
 
     /// Every property of `other` but `source` and the linked cluster catalog; nothing when
@@ -228,6 +233,7 @@ private:
     Synchronized<std::string> clusterCatalogIdentifier_{std::string()};
     Synchronized<std::int64_t> clusterCatalogRevision_{std::int64_t{0}};
     Synchronized<std::shared_ptr<ClusterTypeLibrary>> clusterTypeLibrary_{std::shared_ptr<ClusterTypeLibrary>()};
+    Synchronized<std::optional<std::pair<platform::UUID, std::string>>> storedRow_{std::nullopt};
 };
 
 } // namespace chemistry

@@ -150,9 +150,14 @@ bool Target::save(const std::optional<std::string>& producer, bool archive) {
             log().warning("No reference database: target {} was not written", name());
             return false;
         }
-        throughDatabase([&] { TargetRows::save(*d, *this); });
-        // Its next save writes what it changes from now on.
-        setStoredRead(TargetRows::record(*this));
+        catalogs::inMemoryFollowingCommit(
+            *d, lifetime(),
+            [&] {
+                throughDatabase([&] { TargetRows::save(*d, *this); });
+                // Its next save writes what it changes from now on.
+                setStoredRead(TargetRows::record(*this));
+            },
+            [this, read = storedRead()] { setStoredRead(read); });
         log().info(" Updated target {} ({}) in data base", name(), uuid().uuidString());
         return true;
     }

@@ -135,9 +135,14 @@ bool SpectrumTemplate::save(const std::optional<std::string>& producer, bool arc
             return false;
         }
         log().info("Update template {} ({}) in data base", name(), uuid().uuidString());
-        throughDatabase([&] { SpectrumTemplateRows::save(*d, *this); });
-        // Its next save writes what it changes from now on.
-        setStoredRead(SpectrumTemplateRows::snapshot(*this));
+        catalogs::inMemoryFollowingCommit(
+            *d, lifetime(),
+            [&] {
+                throughDatabase([&] { SpectrumTemplateRows::save(*d, *this); });
+                // Its next save writes what it changes from now on.
+                setStoredRead(SpectrumTemplateRows::snapshot(*this));
+            },
+            [this, read = storedRead()] { setStoredRead(read); });
         return true;
     }
     const auto id = archiveInDirectory(

@@ -234,6 +234,13 @@ public:
         if (!catalog_) return;
         const auto found = std::find_if(catalogMapping_.begin(), catalogMapping_.end(),
                                         [this](const auto& entry) { return entry.second == catalogID.value(); });
+        // Another window or program deleted it meanwhile: said, rather than nothing.
+        if (!archive && deletedSinceRead(*catalog_, &sortedList)) {
+            log().error(text(texts_.deleteFailed, catalog_->name(), "", "deleted since it was read"));
+            alert.send(deletedSinceReadAlert(text(texts_.deleteFailedTitle, catalog_->name()), kindName(),
+                                             catalog_->name()));
+            return;
+        }
         if (found == catalogMapping_.end()) return;
         const auto next = std::next(found) == catalogMapping_.end() ? catalogMapping_.front().second
                                                                      : std::next(found)->second;

@@ -67,6 +67,22 @@ std::optional<platform::Alert> leftOutOfSaveAlert(std::string_view kind, std::st
                                list + "."));
 }
 
+bool listedNow(const std::function<chemistry::CatalogList()>& read, const platform::UUID& uuid) {
+    try {
+        const auto list = read();
+        return std::any_of(list.begin(), list.end(), [&](const auto& entry) { return entry.second == uuid; });
+    } catch (const std::exception&) {
+        return true;
+    }
+}
+
+platform::Alert deletedSinceReadAlert(const std::string& title, std::string_view kind, std::string_view name) {
+    return platform::Alert(title, std::optional<std::string>(fmt::format(
+                                      "The {} \"{}\" was deleted from the reference database since it was read, by "
+                                      "another window or program: there is nothing left to delete.",
+                                      kind, name)));
+}
+
 void asOneWrite(const std::shared_ptr<referencedatabase::ReferenceDatabase>& database, const std::string& what,
                 const std::function<void()>& body) {
     // Without a connection the writes say so themselves.

@@ -52,12 +52,45 @@ std::string copyName(const chemistry::CatalogList& list, const std::string& sour
 std::optional<platform::Alert> leftOutOfSaveAlert(std::string_view kind, std::string_view name,
                                                   const std::vector<std::string>& typeNames);
 
+/// Whether the catalog list that `read` gives lists `uuid`; true when it cannot be read, so that
+/// nothing is said of a deletion that may be none.
+bool listedNow(const std::function<chemistry::CatalogList()>& read, const platform::UUID& uuid);
+
+/// What a Delete says of a catalog that is listed no more, deleted from the reference database by
+/// another window or program since this one read it: nothing is left to delete. `title` is the
+/// window's title of a failed Delete, `kind` as above.
+platform::Alert deletedSinceReadAlert(const std::string& title, std::string_view kind, std::string_view name);
+
 /// Runs `body`, a command's several writes (a save of the changed catalog, then its copy), as one
 /// write transaction of `database`, the writes savepoints of it: they land together or not at all.
 /// A database busy with another connection's write hands the whole back (or refuses it, in words
 /// naming `what`) before any of them is written. Without a connection, `body` runs as it is.
 void asOneWrite(const std::shared_ptr<referencedatabase::ReferenceDatabase>& database, const std::string& what,
                 const std::function<void()>& body);
+
+/// Whether the catalog was read from its own row of the reference database (what its save keeps to).
+template <typename Catalog> bool readFromItsRow(const Catalog& catalog) {
+    if constexpr (requires { catalog.storedRow(); }) {
+        const auto row = catalog.storedRow();
+        return row && row->first == catalog.uuid();
+    } else {
+        const auto read = catalog.storedRead();
+        if (!read) return false;
+        if constexpr (requires { read->uuid(); })
+            return read->uuid() == catalog.uuid();
+        else if constexpr (requires { read->id; })
+            return read->id == catalog.uuid();
+        else
+            return read->uuid == catalog.uuid();
+    }
+}
+
+/// Whether the catalog, read from its row, is listed no more by the list `read` gives: another
+/// window or program deleted it since.
+template <typename Catalog>
+bool deletedSinceRead(const Catalog& catalog, const std::function<chemistry::CatalogList()>& read) {
+    return readFromItsRow(catalog) && !listedNow(read, catalog.uuid());
+}
 
 /// The alert of the catalog's last save, with its left-out types' names.
 template <typename Catalog>

@@ -163,7 +163,7 @@ void ClusterCatalogViewModel::setPrivateAccess(bool value) {
 
 bool ClusterCatalogViewModel::isReadOnly() const {
     if (!clusterCatalog_) return false;
-    // The built-in default catalog is made anew on every load and never stored, whoever edits it.
+    // The default catalog is never saved from a window, whoever edits it: an update writes its list.
     if (isBuiltIn(*clusterCatalog_)) return true;
     return clusterCatalog_->isDefault() && !canEditDefault && !developer;
 }
@@ -405,6 +405,13 @@ void ClusterCatalogViewModel::deleteCatalog() {
     const auto& list = clusterCatalogMapping_;
     const auto found = std::find_if(list.begin(), list.end(),
                                     [this](const auto& entry) { return entry.second == clusterCatalogID.value(); });
+    // Another window or program deleted it meanwhile: said, rather than nothing.
+    if (!archive && deletedSinceRead(*clusterCatalog_, [this] { return clusterCatalogList(); })) {
+        log().error("Failed to delete cluster catalog {}: deleted since it was read", clusterCatalog_->name());
+        raise(deletedSinceReadAlert("Failed to delete cluster catalog " + clusterCatalog_->name(), kindName,
+                                    clusterCatalog_->name()));
+        return;
+    }
     if (found == list.end()) return;
     const auto next = std::next(found) == list.end() ? list.front().second : std::next(found)->second;
     try {

@@ -21,9 +21,10 @@ QString qText(const std::string& text) { return QString::fromStdString(text); }
 } // namespace
 
 const uiextensions::NumberRange& CompositionTypeEditorView::densityRange() {
-    // No matter on Earth comes near 10³ 10³kg/m³.
+    // From the lightest aerogel's kilogram per cubic metre to beyond osmium's 22.6 10³kg/m³: a
+    // density just above 0 is no grain's.
     static const auto range =
-        uiextensions::NumberRange::positiveUpTo(1e3, "a positive density of at most 1000 10\u00B3kg/m\u00B3");
+        uiextensions::NumberRange::between(1e-3, 100, "a density from 0.001 to 100 10\u00B3kg/m\u00B3");
     return range;
 }
 

@@ -54,12 +54,29 @@ std::vector<std::function<void()>>& afterTheWrites() {
     return all;
 }
 
+/// The commands of several steps under way, on the main thread only.
+std::vector<CommandWork*>& commandsUnderWay() {
+    static std::vector<CommandWork*> all;
+    return all;
+}
+
+/// Runs what waits for the writes and the commands once none is left.
+void runAfterTheWrites() {
+    if (!waitingWrites().empty() || !commandsUnderWay().empty()) return;
+    // On a later turn: the write that just ended finishes its own work (its window's close) first.
+    for (auto& then : std::exchange(afterTheWrites(), {})) QTimer::singleShot(0, qApp, std::move(then));
+}
+
 void forget(WaitingWrite* write) {
     auto& all = waitingWrites();
     all.erase(std::remove(all.begin(), all.end(), write), all.end());
-    if (!all.empty()) return;
-    // On a later turn: the write that just ended finishes its own work (its window's close) first.
-    for (auto& then : std::exchange(afterTheWrites(), {})) QTimer::singleShot(0, qApp, std::move(then));
+    runAfterTheWrites();
+}
+
+void forget(CommandWork* command) {
+    auto& all = commandsUnderWay();
+    all.erase(std::remove(all.begin(), all.end(), command), all.end());
+    runAfterTheWrites();
 }
 
 /// Runs `act` on `window` on a later turn, once no alert over it is left unread: a close asked
@@ -107,6 +124,14 @@ public:
     }
 
     QWidget* window() const { return window_; }
+
+    /// As Stop Waiting on its note: the write is refused in words, the window kept.
+    void stopWaiting() {
+        if (ended_ || stopAsked_) return;
+        stopAsked_ = true;
+        logger().info("The user stopped waiting for the reference database: {} is not written", name());
+        if (task_) task_->cancel();
+    }
 
     /// The program ends: the wait stops, nothing is written, the window is given back at once
     /// (the quit closes it).
@@ -190,12 +215,7 @@ private:
         note_->setAutoReset(false);
         note_->setMinimumDuration(0);
         // Stop Waiting, or the note closed: the write is refused in words, the window kept.
-        QObject::connect(note_, &QProgressDialog::canceled, this, [this] {
-            if (ended_ || stopAsked_) return;
-            stopAsked_ = true;
-            logger().info("The user stopped waiting for the reference database: {} is not written", name());
-            if (task_) task_->cancel();
-        });
+        QObject::connect(note_, &QProgressDialog::canceled, this, [this] { stopWaiting(); });
         note_->show();
     }
 
@@ -323,6 +343,137 @@ bool start(QWidget* from, std::function<bool()> write, bool closeAfter) {
 
 } // namespace
 
+/// The piece of work of a command of several steps (see the header): it holds a close of its
+/// window until the command has ended, and shows the note over the window while a close or the
+/// quit waits for it.
+class CommandWork final : public QObject {
+public:
+    CommandWork(QWidget* window, CommandUnderWay::Steps steps)
+        : QObject(window), window_(window), steps_(std::move(steps)) {
+        commandsUnderWay().push_back(this);
+        window->installEventFilter(this);
+        logger().debug("{} runs in several steps: a close or a quit waits for it", steps_.name);
+    }
+    ~CommandWork() override { forget(this); }
+
+    QWidget* window() const { return window_; }
+
+    /// The quit waits for the command: its note says so.
+    void quitWaits() {
+        if (ended_) return;
+        quitWaits_ = true;
+        showNote();
+    }
+
+    /// The program ends: the command stops at once, and the log says what it left undone.
+    void stopForTheEnd(const std::string& why) {
+        if (ended_) return;
+        programEnds_ = true;
+        logger().notice("{} was stopped: {}; {}", steps_.name, why, left());
+        QPointer<CommandWork> self(this);
+        if (steps_.stop) steps_.stop(false);
+        if (self && !ended_) end();
+    }
+
+    /// The command has ended: the close asked meanwhile follows, once what the command said is read.
+    void end() {
+        if (ended_) return;
+        ended_ = true;
+        delete note_;
+        if (window_) window_->removeEventFilter(this);
+        if (closeAsked_ && !programEnds_ && window_) {
+            const QPointer<QWidget> window = window_;
+            onceRead(window, [window] {
+                if (window) window->close();
+            });
+        }
+        forget(this);
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && !ended_ && event->type() == QEvent::Close) {
+            event->ignore();
+            if (!closeAsked_) logger().info("{} runs: the window closes once it has ended", steps_.name);
+            closeAsked_ = true;
+            showNote();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::string left() const { return steps_.left ? steps_.left() : std::string("what is left of it is not done"); }
+
+    QString noteText() const {
+        const auto then = quitWaits_ ? QObject::tr("The program quits as soon as it has ended.")
+                                     : QObject::tr("The window closes as soon as it has ended.");
+        return QString::fromStdString("\u201c" + steps_.name + "\u201d is under way: " + left() + ". ") + then;
+    }
+
+    void showNote() {
+        if (ended_ || stopAsked_ || !window_) return;
+        if (note_) {
+            note_->setLabelText(noteText());
+            return;
+        }
+        note_ = new QProgressDialog(noteText(), QObject::tr("Stop Waiting"), 0, 0, window_);
+        note_->setWindowTitle(QString::fromStdString("Waiting for \u201c" + steps_.name + "\u201d"));
+        // Over its window, not modal to it, as the note of a waiting write.
+        note_->setWindowModality(Qt::NonModal);
+        note_->setAutoClose(false);
+        note_->setAutoReset(false);
+        note_->setMinimumDuration(0);
+        // Stop Waiting, or the note closed: the command stops before its next step and says what
+        // it did not do; the close or the quit asked follows once that is read.
+        QObject::connect(note_, &QProgressDialog::canceled, this, [this] { stopAskedByTheUser(); });
+        auto* refresh = new QTimer(note_);
+        QObject::connect(refresh, &QTimer::timeout, this, [this] {
+            if (note_) note_->setLabelText(noteText());
+        });
+        refresh->start(200);
+        note_->show();
+    }
+
+    void stopAskedByTheUser() {
+        if (ended_ || stopAsked_) return;
+        stopAsked_ = true;
+        logger().info("The user stopped {}: {}", steps_.name, left());
+        if (note_) note_->deleteLater();
+        QPointer<CommandWork> self(this);
+        if (steps_.stop) steps_.stop(true);
+        // A step that waits for the reference database is stopped too: it writes nothing.
+        if (self && !ended_ && window_)
+            if (auto* write = waitingWriteOf(window_)) write->stopWaiting();
+    }
+
+    QPointer<QWidget> window_;
+    CommandUnderWay::Steps steps_;
+    QPointer<QProgressDialog> note_;
+    bool closeAsked_ = false;
+    bool quitWaits_ = false;
+    bool stopAsked_ = false;
+    bool programEnds_ = false;
+    bool ended_ = false;
+};
+
+CommandUnderWay::CommandUnderWay(QWidget* from, Steps steps) {
+    if (from) work_ = new CommandWork(from->window(), std::move(steps));
+}
+
+CommandUnderWay::~CommandUnderWay() {
+    if (work_) work_->end();
+}
+
+bool isCommandUnderWay(const QWidget* widget) {
+    if (!widget) return false;
+    const auto& all = commandsUnderWay();
+    return std::any_of(all.begin(), all.end(), [window = widget->window()](const CommandWork* command) {
+        return command->window() == window;
+    });
+}
+
 void writeFrom(QWidget* from, std::function<void()> write) {
     start(from, [write = std::move(write)] {
         write();
@@ -334,26 +485,34 @@ bool saveThenClose(QWidget* from, std::function<bool()> save) { return start(fro
 
 bool isWriteWaiting(const QWidget* widget) { return widget && waitingWriteOf(widget->window()); }
 
-bool areWritesWaiting() { return !waitingWrites().empty(); }
+bool areWritesWaiting() { return !waitingWrites().empty() || !commandsUnderWay().empty(); }
 
 void afterWaitingWrites(std::function<void()> then) {
-    if (waitingWrites().empty()) {
+    if (waitingWrites().empty() && commandsUnderWay().empty()) {
         QTimer::singleShot(0, qApp, std::move(then));
         return;
     }
     afterTheWrites().push_back(std::move(then));
+    for (auto* command : commandsUnderWay()) command->quitWaits();
 }
 
 std::vector<QWidget*> windowsOfWaitingWrites() {
     std::vector<QWidget*> windows;
-    for (auto* write : waitingWrites())
-        if (auto* window = write->window()) windows.push_back(window);
+    const auto add = [&windows](QWidget* window) {
+        if (window && std::find(windows.begin(), windows.end(), window) == windows.end()) windows.push_back(window);
+    };
+    for (auto* write : waitingWrites()) add(write->window());
+    for (auto* command : commandsUnderWay()) add(command->window());
     return windows;
 }
 
 void stopWaitingWrites(const std::string& why) {
     const auto all = waitingWrites();
     for (auto* write : all) write->abandon(why);
+    // A command's step that waited is stopped above; the command itself stops here.
+    std::vector<QPointer<CommandWork>> commands(commandsUnderWay().begin(), commandsUnderWay().end());
+    for (const auto& command : commands)
+        if (command) command->stopForTheEnd(why);
 }
 
 } // namespace chemistryui

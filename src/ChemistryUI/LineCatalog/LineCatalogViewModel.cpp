@@ -506,6 +506,13 @@ void LineCatalogViewModel::deleteCatalog() {
     const auto& list = lineCatalogMapping;
     const auto found = std::find_if(list.begin(), list.end(),
                                     [this](const auto& entry) { return entry.second == lineCatalogID.value(); });
+    // Another window or program deleted it meanwhile: said, rather than nothing.
+    if (!archive && deletedSinceRead(*lineCatalog, [this] { return LineTypeLibrary::catalogList(false, database); })) {
+        lineCatalogLog().error("Failed to delete line catalog {}: deleted since it was read", lineCatalog->name());
+        showAlert(deletedSinceReadAlert("Failed to delete line catalog " + lineCatalog->name(), "line catalog",
+                                        lineCatalog->name()));
+        return;
+    }
     if (found == list.end()) return;
     const auto position = std::size_t(found - list.begin());
     const auto next = position + 1 < list.size() ? list[position + 1].second : list.front().second;

@@ -19,6 +19,7 @@
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorMoleculeView.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorPropertiesView.hpp"
 #include "UIExtensions/ButtonTheme.hpp"
+#include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "ChemistryUI/Kit/WaitingWrite.hpp"
 
@@ -159,7 +160,8 @@ void LineTypeEditorDialog::showPage() {
 
 void LineTypeEditorDialog::reject() {
     // Escape and the close button drop edits only when the user says so; Cancel is that choice.
-    if (isFinished() || !model_->lineTypeDidChange()) return SheetBase::reject();
+    // The program asked to end asks nothing: its quit logged the edits when it asked the sheet.
+    if (isFinished() || !model_->lineTypeDidChange() || uiextensions::areQuestionsEnded()) return SheetBase::reject();
     if (askingToDiscard_) return;
     askingToDiscard_ = true;
     const QPointer<LineTypeEditorDialog> self(this);

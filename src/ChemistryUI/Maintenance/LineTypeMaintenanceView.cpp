@@ -37,7 +37,8 @@ const std::vector<std::pair<const char*, IonType>>& polarityItems() {
 
 /// A write the model asks for after its command (a slice of Update Types, the loading's main
 /// isotopologue decisions), on the window's road. While another write of the window waits its
-/// turn, the road would start nothing: this one follows once that one has ended.
+/// turn, the road would start nothing: this one follows once that one has ended. A command of
+/// several steps holds the window's close until it has ended, so its steps find the window.
 void writeWhenFree(const QPointer<LineTypeMaintenanceView>& view, std::function<void()> write) {
     if (!view) return;
     if (isWriteWaiting(view)) {
@@ -141,6 +142,21 @@ LineTypeMaintenanceView::LineTypeMaintenanceView(std::shared_ptr<referencedataba
     subscriptions_.push_back(model_->objectWillChange.sink([self](const auto&) {
         if (self) self->scheduleRefresh();
     }));
+    subscriptions_.push_back(model_->commandUnderWay.sink([self, model](const std::optional<std::string>& name) {
+        if (!self) return;
+        self->command_.reset();
+        if (!name) return;
+        std::weak_ptr<LineTypeMaintenanceViewModel> weak = model;
+        self->command_ = std::make_unique<CommandUnderWay>(
+            self, CommandUnderWay::Steps{*name,
+                                         [weak] {
+                                             const auto model = weak.lock();
+                                             return model ? model->commandLeft() : std::string();
+                                         },
+                                         [weak](bool sayOnScreen) {
+                                             if (const auto model = weak.lock()) model->stopCommand(sayOnScreen);
+                                         }});
+    }));
     subscriptions_.push_back(model_->deleteQuestion.sink([self](const auto& question) {
         if (self && question) self->askToDelete(*question);
     }));
@@ -153,7 +169,17 @@ LineTypeMaintenanceView::LineTypeMaintenanceView(std::shared_ptr<referencedataba
     }));
 }
 
-LineTypeMaintenanceView::~LineTypeMaintenanceView() = default;
+LineTypeMaintenanceView::~LineTypeMaintenanceView() {
+    subscriptions_.clear();
+    // Gone without its close (the program ends): a command still under way stops here, and the
+    // log says what it left.
+    if (model_->commandUnderWay.value()) {
+        LineTypeMaintenanceViewModel::log().notice("{} was stopped: its window went; {}", *model_->commandUnderWay.value(),
+                                                   model_->commandLeft());
+        model_->stopCommand(false);
+    }
+    command_.reset();
+}
 
 void LineTypeMaintenanceView::askToDelete(const LineTypeMaintenanceViewModel::DeleteQuestion& question) {
     const auto model = model_;

@@ -13,6 +13,7 @@
 
 #include <QWidget>
 
+#include "ChemistryUI/Kit/WaitingWrite.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceViewModel.hpp"
 #include "Platform/Observation/Cancellable.hpp"
 #include "UIExtensions/Binding.hpp"
@@ -70,6 +71,8 @@ private:
     bool loaded_ = false;
     bool refreshQueued_ = false;
     std::optional<platform::UUID> presentedAlert_;
+    /// The model's command of several steps, while it runs: a close or a quit waits for it.
+    std::unique_ptr<CommandUnderWay> command_;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

@@ -213,22 +213,89 @@ void LineTypeMaintenanceViewModel::restrictSelectionToVisibleRows() {
     if (!kept.empty()) scrollToRowSubject.send(kept[0]);
 }
 
+// ---- Commands of several steps ---------------------------------------------------------------
+
+std::shared_ptr<LineTypeMaintenanceViewModel::Command> LineTypeMaintenanceViewModel::beginCommand(std::string name,
+                                                                                                  std::string left) {
+    command_ = std::make_shared<Command>(Command{std::move(name), std::move(left)});
+    commandUnderWay.send(command_->name);
+    return command_;
+}
+
+void LineTypeMaintenanceViewModel::endCommand(const std::shared_ptr<Command>& command) {
+    if (!command || command->ended) return;
+    command->ended = true;
+    if (command_ != command) return;
+    command_.reset();
+    commandUnderWay.send(std::nullopt);
+}
+
+bool LineTypeMaintenanceViewModel::goesOn(const std::shared_ptr<Command>& command, const std::string& notDone,
+                                          const Completion& completion) {
+    if (!command) return true;
+    if (command->ended) return false;
+    if (!command->stopAsked) return true;
+    log().info("{} was stopped: {}", command->name, notDone);
+    alert.send(platform::Alert(command->name + " was stopped", notDone));
+    presentAlert.send(true);
+    isProcessing.send(false);
+    endCommand(command);
+    if (completion) completion();
+    return false;
+}
+
+std::string LineTypeMaintenanceViewModel::commandLeft() const { return command_ ? command_->left : std::string(); }
+
+void LineTypeMaintenanceViewModel::stopCommand(bool sayOnScreen) {
+    if (!command_ || command_->ended) return;
+    if (sayOnScreen) {
+        command_->stopAsked = true;
+        return;
+    }
+    // The program ends: nothing more is written, and the steps still posted find it ended.
+    const auto command = command_;
+    isProcessing.send(false);
+    endCommand(command);
+}
+
+// ---- Update Types -----------------------------------------------------------------------------
+
+namespace {
+
+std::string notUpdated(std::size_t done, std::size_t total) {
+    return std::to_string(total - done) + " of the " + std::to_string(total) + " line types are not updated";
+}
+
+} // namespace
+
 void LineTypeMaintenanceViewModel::updateTypes(Completion completion) {
     isProcessing.send(true);
+    // One piece of work from the first slice to the last: a close or a quit waits for it.
+    auto command = beginCommand("Update Types", notUpdated(0, rows.value().size()));
     // The window shows its busy indicator before the first slice is written.
-    platform::mainQueue()->execute([self = shared_from_this(), completion = std::move(completion)] {
-        self->writeLater([self, completion] { self->updateRows(0, completion); });
+    platform::mainQueue()->execute([self = shared_from_this(), command, completion = std::move(completion)] {
+        if (command->ended) return;
+        self->writeLater([self, command, completion] { self->updateRows(0, command, completion); });
     });
 }
 
-void LineTypeMaintenanceViewModel::updateRows(std::size_t index, Completion completion) {
+void LineTypeMaintenanceViewModel::updateRows(std::size_t index, std::shared_ptr<Command> command,
+                                              Completion completion) {
     // A slice of rows per turn of the main queue, so the window repaints its busy indicator
     // between slices; each slice is one batch of writes begun and ended in this call, on the
     // window's road: a slice that finds the database busy is handed back before it writes and
     // runs again, from the same row, once its turn has come. The window takes no input
-    // meanwhile, so the rows keep their order and the index stays valid.
+    // meanwhile, so the rows keep their order and the index stays valid. Stopped by the user
+    // (at a close or a quit), it ends before its next slice and says how many were not updated.
     constexpr std::size_t rowsPerTurn = 100;
     const auto current = rows.value();
+    const auto notDone = [&current](std::size_t done) {
+        std::string words = std::to_string(current.size() - done) + " of the " + std::to_string(current.size()) +
+                            " line types were not updated";
+        if (done > 0) words += "; the first " + std::to_string(done) + " were";
+        return words + ".";
+    };
+    if (!goesOn(command, notDone(index), completion)) return;
     const std::size_t first = index;
     const std::size_t end = std::min(current.size(), index + rowsPerTurn);
     // The alert says how many rows were written before the failure: committed, they stay.
@@ -237,6 +304,8 @@ void LineTypeMaintenanceViewModel::updateRows(std::size_t index, Completion comp
         if (written > 0)
             message += " The first " + std::to_string(written) + " of the " + std::to_string(current.size()) +
                        " line types were updated.";
+        if (written < current.size())
+            message += " " + std::to_string(current.size() - written) + " line types were not updated.";
         log().error("Failed to update types in database!: {}", message);
         alert.send(platform::Alert("Failed to update types in database!", std::move(message)));
         presentAlert.send(true);
@@ -263,13 +332,16 @@ void LineTypeMaintenanceViewModel::updateRows(std::size_t index, Completion comp
         if (!failed) failedAt(error, first);
         failed = true;
     }
+    if (command) command->left = notUpdated(failed ? first : index, current.size());
     if (!failed && index < current.size()) {
-        platform::mainQueue()->execute([self = shared_from_this(), index, completion = std::move(completion)] {
-            self->writeLater([self, index, completion] { self->updateRows(index, completion); });
+        platform::mainQueue()->execute([self = shared_from_this(), index, command, completion = std::move(completion)] {
+            if (command && command->ended) return;
+            self->writeLater([self, index, command, completion] { self->updateRows(index, command, completion); });
         });
         return;
     }
     isProcessing.send(false);
+    endCommand(command);
     if (completion) completion();
 }
 

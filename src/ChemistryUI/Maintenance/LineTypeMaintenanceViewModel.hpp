@@ -88,6 +88,18 @@ public:
     /// and runs again; the write runs only while the window is there. Without a window, at once.
     std::function<void(std::function<void()>)> writeLater = [](const std::function<void()>& write) { write(); };
 
+    /// The command of several steps under way (Update Types, Verify Isotopologues between its
+    /// check and its write), by its name; none once it has ended. The window keeps it one piece of
+    /// work across a close and a quit.
+    platform::Published<std::optional<std::string>> commandUnderWay{std::nullopt};
+    /// What the command under way has left to do, in words ("2514 of the 4914 line types are not
+    /// updated"); empty without one.
+    std::string commandLeft() const;
+    /// Stops the command under way before its next step. `sayOnScreen` (the user stopped it): it
+    /// ends on that step with the alert saying what it did not do. Otherwise (the program ends) it
+    /// ends at once, writing nothing more.
+    void stopCommand(bool sayOnScreen);
+
     /// The question asked before selected types are deleted; the window shows it and answers
     /// "Delete" with deleteTypes(). None while nothing is asked.
     struct DeleteQuestion {
@@ -134,7 +146,7 @@ public:
     /// Writes every row's line type through updateInDatabase(), a slice of rows per turn of the
     /// main queue, each slice one batch through `writeLater`, refreshing each row; the first
     /// failure stops it with one alert, which says how many rows were updated before (those
-    /// writes stay).
+    /// writes stay) and how many were not. A command under way (`commandUnderWay`).
     void updateTypes(Completion completion = {});
 
     // ---- Loading and main isotopologues -------------------------------------------------------
@@ -237,8 +249,23 @@ public:
     LineTypeMaintenanceViewModel& operator=(const LineTypeMaintenanceViewModel&) = delete;
 
 private:
+    /// A command of several steps, from its first step to its end.
+    struct Command {
+        std::string name;
+        /// What is left, in words.
+        std::string left;
+        bool stopAsked = false;
+        bool ended = false;
+    };
+    std::shared_ptr<Command> beginCommand(std::string name, std::string left);
+    /// Whether `command` goes on with its next step: not once it has ended, nor when the user has
+    /// stopped it, which ends it now with the alert titled "<name> was stopped" and `notDone`,
+    /// and the completion. Without a command, every step goes on.
+    bool goesOn(const std::shared_ptr<Command>& command, const std::string& notDone, const Completion& completion);
+    void endCommand(const std::shared_ptr<Command>& command);
+
     void observe();
-    void updateRows(std::size_t index, Completion completion);
+    void updateRows(std::size_t index, std::shared_ptr<Command> command, Completion completion);
     /// Writes the changed copy of the row's type back; a failure: the alert titled prefix + formula.
     void writeBack(LineTypeTableRow& row, const chemistry::LineType& changed, const std::string& titlePrefix);
     /// The selected shown row of the type; none without type or row.
@@ -251,6 +278,7 @@ private:
     std::vector<platform::Cancellable> subscriptions_;
     /// The target of each merge built and not yet committed, as read then (value and revision).
     std::map<platform::UUID, chemistry::StoredLineType> mergeReads_;
+    std::shared_ptr<Command> command_;
 };
 
 } // namespace chemistryui

@@ -171,6 +171,9 @@ void LineTypeMaintenanceViewModel::verifyIsotopologues(const std::optional<chemi
     if (!row) return;
     isProcessing.send(true);
     objectWillChange.send({});
+    // Its check runs off the main thread, its write follows: one piece of work.
+    beginCommand("Verify Isotopologues",
+                 "the main isotopologue flag of " + row->lineType().formula() + " is not checked and written");
     resetMainIsotopologue(row->lineType(), row, std::move(completion));
 }
 

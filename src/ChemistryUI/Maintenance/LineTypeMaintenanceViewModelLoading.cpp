@@ -114,11 +114,20 @@ void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(st
             failure = std::move(error);
             for (const auto& child : children) child.cancel();
         }
+        ~Group() {
+            // The window closed (or the program ended) before the decisions could be written: they
+            // are all left out, and made again when the window opens next.
+            if (!written && !failure && !decisions.empty())
+                LineTypeMaintenanceViewModel::log().notice("The choice of main isotopologues of {} line types was not written: the window closed "
+                             "before it; it is made again when the window opens",
+                             decisions.size());
+        }
         void ended() {
             if (--remaining != 0) return;
             writeLater([self = shared_from_this()] { self->writeDecisions(); });
         }
         void writeDecisions() {
+            written = true;
             try {
                 WriteBatch::perform(*database, "the choice of main isotopologues", [this] {
                     for (const auto& [row, flag] : decisions) {
@@ -152,6 +161,7 @@ void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(st
         std::shared_ptr<referencedatabase::ReferenceDatabase> database;
         std::function<void(std::function<void()>)> writeLater;
         std::vector<std::pair<LineTypeRowPointer, bool>> decisions;
+        bool written = false;
     };
     const auto current = rows.value();
     auto group = std::make_shared<Group>();
@@ -192,20 +202,26 @@ void LineTypeMaintenanceViewModel::assignMainIsotopologues(std::function<void(st
 void LineTypeMaintenanceViewModel::resetMainIsotopologue(const chemistry::LineType& lineType,
                                                          const LineTypeRowPointer& row, Completion completion) {
     const auto database = appDatabase;
+    // Verify Isotopologues runs as one piece of work from its check to its write.
+    const auto command = command_;
+    const auto notWritten = "The main isotopologue flag of " + lineType.formula() + " was not written.";
     auto check = platform::startTask(platform::workerExecutor(), [lineType, database] {
         return checkMainIsotopologue(lineType, true, *database, minimumMainAbundance);
     });
-    check.onCompletion([self = shared_from_this(), lineType, row, completion = std::move(completion)](
+    check.onCompletion([self = shared_from_this(), lineType, row, command, notWritten, completion = std::move(completion)](
                            const platform::TaskResult<bool>& result) {
+        if (!self->goesOn(command, notWritten, completion)) return;
         const auto title = "Failed to reset isMainIsotopologue for " + lineType.formula();
         if (!result.succeeded()) {
             withError(result.error(), [&](const std::exception& error) { self->showAlert(title, error); });
         } else {
             auto decided = lineType;
             decided.isMainIsotopologue = result.value();
+            if (command) command->left = "the main isotopologue flag of " + lineType.formula() + " is not written";
             // On the window's road: a write handed back to wait its turn comes here again, the
             // window busy until then.
-            self->writeLater([self, decided, lineType, row, title, completion] {
+            self->writeLater([self, decided, lineType, row, title, command, notWritten, completion] {
+                if (!self->goesOn(command, notWritten, completion)) return;
                 try {
                     const auto written = self->updateInDatabase(decided, chemistry::LineTypeWriter::user,
                                                                 std::pair(lineType, row ? row->revision : 0));
@@ -214,11 +230,13 @@ void LineTypeMaintenanceViewModel::resetMainIsotopologue(const chemistry::LineTy
                     self->showAlert(title, error);
                 }
                 self->isProcessing.send(false);
+                self->endCommand(command);
                 if (completion) completion();
             });
             return;
         }
         self->isProcessing.send(false);
+        self->endCommand(command);
         if (completion) completion();
     });
 }

@@ -486,6 +486,13 @@ void SpectrumTemplateViewModel::deleteTemplate() {
     if (!spectrumTemplate) return;
     const auto found = std::find_if(templateMapping.begin(), templateMapping.end(),
                                     [&](const auto& entry) { return entry.second == templateID.value(); });
+    // Another window or program deleted it meanwhile: said, rather than nothing.
+    if (!archive && deletedSinceRead(*spectrumTemplate, [] { return SpectrumTemplate::catalogList(false); })) {
+        logger().error("Failed to delete {} {}: deleted since it was read", displayName, spectrumTemplate->name());
+        alert.send(deletedSinceReadAlert("Failed to delete " + displayName + " " + spectrumTemplate->name(), kindName,
+                                         spectrumTemplate->name()));
+        return;
+    }
     if (found == templateMapping.end()) return;
     const auto next = std::next(found) != templateMapping.end() ? std::next(found)->second : templateMapping.front().second;
     try {

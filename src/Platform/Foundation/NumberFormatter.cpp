@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include <fmt/format.h>
 
@@ -272,6 +273,42 @@ std::optional<double> NumberFormatter::number(std::string_view text) const {
     if (!std::isfinite(result)) return std::nullopt;
     // "-0" is the number 0: kept with its sign it would show as "-0.0 ns" and pass as 0 or more.
     return result == 0 ? 0.0 : result;
+}
+
+namespace {
+bool readsAs(const NumberFormatter& reader, const std::string& text, double value) {
+    const auto read = reader.number(text);
+    if (!read) return false;
+    const double scale = std::max(std::abs(*read), std::abs(value));
+    if (std::abs(*read - value) <= 4 * std::numeric_limits<double>::epsilon() * scale) return true;
+    // A value kept in single precision (a float column) reads back as that float: 0.917f is
+    // "0.917", not its seventeen digits as a double.
+    const bool single = std::abs(value) <= std::numeric_limits<float>::max() &&
+                        static_cast<double>(static_cast<float>(value)) == value;
+    return single && std::abs(*read) <= std::numeric_limits<float>::max() &&
+           static_cast<float>(*read) == static_cast<float>(value);
+}
+} // namespace
+
+std::optional<std::string> exactString(const NumberFormatter& formatter, double value) {
+    auto text = formatter.string(value);
+    if (!text || !std::isfinite(value) || value == 0) return text;
+    // Read back as a number with a fraction: a whole-number field's value may have one.
+    NumberFormatter reader = formatter;
+    reader.allowsFloats = true;
+    if (readsAs(reader, *text, value)) return text;
+    NumberFormatter more = formatter;
+    more.usesSignificantDigits = true;
+    more.maximumFractionDigits.reset();
+    more.minimumSignificantDigits = 1;
+    // Never fewer digits than the formatter showed: only as many more as the value needs.
+    const int first = formatter.usesSignificantDigits ? formatter.maximumSignificantDigits + 1 : 1;
+    for (int digits = std::max(first, 1); digits <= 17; ++digits) {
+        more.maximumSignificantDigits = digits;
+        text = more.string(value);
+        if (text && readsAs(reader, *text, value)) return text;
+    }
+    return text;
 }
 
 } // namespace platform

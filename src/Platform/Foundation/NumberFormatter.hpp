@@ -64,4 +64,12 @@ public:
     std::optional<double> number(std::string_view text) const;
 };
 
+/// The formatter's text of `value`, with as many more significant digits as it takes to read
+/// back as `value` (at most 17): 0.5 mm through a formatter of whole millimetres is "0.5 mm", not
+/// "0 mm", a text that reads as another value. A value the formatter shows exactly keeps the
+/// formatter's own text ("811 mm", "10.0 ns"). A read-back within a few units in the last place
+/// counts as the value (a multiplier's rounding is no other value), and so does one that gives
+/// the same float for a value that is a float.
+std::optional<std::string> exactString(const NumberFormatter& formatter, double value);
+
 } // namespace platform

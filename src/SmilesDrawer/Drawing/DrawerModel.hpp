@@ -38,6 +38,10 @@
 
 namespace smilesdrawer {
 
+/// Two drawn atoms closer than this share of a bond hide each other, and so does an atom that
+/// near a bond not its own: at 30 px a bond, under 3 px reads as one point.
+inline constexpr double stackedShare = 0.1;
+
 /// Per vertex id, how much other atoms crowd it.
 using VertexScores = std::vector<double>;
 /// (vertex id, score), highest score first, equal scores by ascending id.
@@ -86,6 +90,10 @@ public:
     CanvasWrapper canvasWrapper;
     /// The overlap of the accepted layout; kept from run to run until the next resolution.
     double totalOverlapScore = 0;
+    /// Whether the clash relief after the terminal nudge left more crossing bonds than it found
+    /// (trading them for atoms on one point): the final orientation then relieves again, with
+    /// the atoms parted.
+    bool reliefCrossedBonds = false;
     DrawerOptions options;
     Theme theme;
     DrawerOptions::AtomVisualization atomVisualization;
@@ -145,16 +153,19 @@ public:
     void placeAtoms();
     /// Gives an atom whose place is no number a place beside a bonded atom.
     void settleUnplacedAtoms();
-    /// Moves apart drawn atoms that stand within a twentieth of a bond of one another (with
-    /// `cagesOnly`, only where one of them is an atom of a force-drawn cage).
-    void separateCoincidingAtoms(bool cagesOnly = false);
+    /// Moves apart drawn atoms that stand within a tenth of a bond of one another, and atoms on
+    /// a bond not their own (with `cagesOnly`, only where one of them is an atom of a
+    /// force-drawn cage); `finely`, the last parting, tries small turns for an atom on a bond.
+    void separateCoincidingAtoms(bool cagesOnly = false, bool finely = false);
     /// The members of each ring of at most eight atoms outside cages, in the order of their
     /// bonds round it.
     std::vector<std::vector<std::int64_t>> ringOutlines() const;
     /// How many drawn atoms stand inside the outline of a ring they are not in; with `found`,
-    /// each such atom and a member of the ring.
+    /// each such atom and a member of the ring; with `moving`, only where the atom or a member
+    /// of the ring is marked in it.
     std::int64_t atomsInsideRings(const std::vector<std::vector<std::int64_t>>& outlines,
-                                  std::vector<std::pair<std::int64_t, std::int64_t>>* found = nullptr) const;
+                                  std::vector<std::pair<std::int64_t, std::int64_t>>* found = nullptr,
+                                  const std::vector<bool>* moving = nullptr) const;
     /// The places of the atoms and of the rings' middles, to undo a step with.
     struct Places {
         std::vector<Vector2> atoms, centres;
@@ -203,6 +214,8 @@ public:
         std::int64_t crossings = 0, stacked = 0;
         double depth = 0;
         std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
+        /// Some of the crossing bonds, by their first atoms (counted by clashScore alone).
+        std::vector<std::pair<std::int64_t, std::int64_t>> crossingPairs;
     };
     /// Among the atoms marked in `within` alone, where it is given.
     ClashScore clashScore(const std::vector<bool>* within = nullptr) const;
@@ -218,7 +231,8 @@ public:
     /// Turns or mirrors the side of an acyclic single bond between clashing atoms, while that
     /// leaves fewer clashes; where the worst clashes are found, first spreads the sides round a
     /// crowded atom with rings on two of them evenly about it.
-    void relieveClashes();
+    /// With `crossingsFirst`, each move starts from the crossing bonds before the close atoms.
+    void relieveClashes(bool crossingsFirst = false);
     std::vector<bool> sideOfBond(std::int64_t from, std::int64_t across) const;
     /// The atoms reached from `from` without crossing to any of `across`; empty when one of them
     /// is reached another way.

@@ -908,12 +908,12 @@ void fitToFixed(Placement& p, const Placement& placed, const std::vector<bool>& 
 
 /// The springs can leave two vertices on one point (a bond of length 0), where nothing after
 /// the layout can tell which way a ring fused to that bond or a substituent lies. A free vertex
-/// that stands within a twentieth of a bond of another steps half a bond aside, away from the
+/// that stands within a tenth of a bond of another steps half a bond aside, away from the
 /// vertices it is bonded to, and again, turned a little further, while it still stands on one.
 void partCoincidingVertices(Placement& p, const std::vector<bool>& fixed,
                             const std::vector<std::pair<std::size_t, std::size_t>>& bonds, double bondLength) {
     const std::size_t n = p.x.size();
-    const double near = bondLength / 20;
+    const double near = bondLength / 10;
     const auto standsOnAnother = [&](std::size_t k) {
         for (std::size_t i = 0; i < n; ++i)
             if (i != k && std::hypot(p.x[i] - p.x[k], p.y[i] - p.y[k]) < near) return true;

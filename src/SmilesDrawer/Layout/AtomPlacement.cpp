@@ -164,9 +164,12 @@ std::vector<std::vector<std::int64_t>> DrawerModel::ringOutlines() const {
 }
 
 std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::int64_t>>& outlines,
-                                           std::vector<std::pair<std::int64_t, std::int64_t>>* found) const {
+                                           std::vector<std::pair<std::int64_t, std::int64_t>>* found,
+                                           const std::vector<bool>* moving) const {
     std::int64_t inside = 0;
+    const auto marked = [&](std::int64_t id) { return !moving || (*moving)[static_cast<std::size_t>(id)]; };
     for (const auto& cycle : outlines) {
+        const bool ringMarked = !moving || std::any_of(cycle.begin(), cycle.end(), marked);
         // Only what stands within the ring's box can be inside it.
         double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
         for (const auto id : cycle) {
@@ -175,8 +178,8 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
         }
         for (const auto& v : graph->vertices) {
             const Vector2 p = *v->position;
-            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) || !v->value->isDrawn ||
-                std::find(cycle.begin(), cycle.end(), v->id) != cycle.end())
+            if ((!ringMarked && !marked(v->id)) || !(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) ||
+                !v->value->isDrawn || std::find(cycle.begin(), cycle.end(), v->id) != cycle.end())
                 continue;
             bool in = false;
             for (std::size_t k = 0, l = cycle.size() - 1; k < cycle.size(); l = k++) {
@@ -190,18 +193,19 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
     return inside;
 }
 
-void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
-    // No two drawn atoms may stand on one point (within a twentieth of a bond), nor an atom on a
-    // bond not its own: one would hide the other and its bonds. Of such a pair, one atom moves with what hangs on it: the side
-    // behind a bond outside rings turns about that bond's other atom, by the smallest turn that
-    // clears it; an atom with no such side (in a ring, in a cage) steps half a bond aside. A
-    // move is taken only where it keeps every double bond drawn as written and every wedge's
-    // hand, puts no atom inside a ring and adds no crossing; the sides behind the bonds between
-    // the pair are tried too, then the parts beyond each atom between them. Where no move keeps
-    // all that, the least harmful one that flips no configuration and no wedge's hand is taken:
-    // no atom is left hidden on another.
+void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
+    // No two drawn atoms may stand on one point (within a tenth of a bond), nor an atom on a
+    // bond not its own: one would hide the other and its bonds. Of such a pair, one atom moves
+    // with what hangs on it: the side behind a bond outside rings turns about that bond's other
+    // atom, by the smallest turn that clears it; an atom with no such side (in a ring, in a cage)
+    // steps half a bond aside. A move is taken only where it keeps every double bond drawn as
+    // written and every wedge's hand, puts no atom inside a ring and adds no crossing, and of
+    // those the one that takes the most crossings and atoms in rings away; the sides behind the
+    // bonds between the pair are tried too, then the parts beyond each atom between them. Where
+    // no move keeps all that, the least harmful one that flips no configuration and no wedge's
+    // hand is taken: no atom is left hidden on another.
     const double bondLength = options.bondLength;
-    const double near = bondLength / 20;
+    const double near = stackedShare * bondLength;
     const double clear = 0.4 * bondLength;
     const std::size_t count = graph->vertices.size();
     const auto drawnAt = [&](std::size_t i) -> const Vertex* {
@@ -308,13 +312,21 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
     // show the other hand, atoms brought inside rings, crossings and bonds through atoms added.
     using Harm = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>;
     using Inside = std::vector<std::pair<std::int64_t, std::int64_t>>;
-    const auto insideNow = [&] {
+    // The atoms inside rings where an atom or the ring moves: no other pair changes in a move.
+    const auto insideWhere = [&](const std::vector<bool>& moving) {
         Inside inside;
-        atomsInsideRings(outlines, &inside);
+        atomsInsideRings(outlines, &inside, &moving);
         std::sort(inside.begin(), inside.end());
         return inside;
     };
-    const auto harmOf = [&](const Move& move, const Inside& insideBefore, const ClashScore& clashesBefore) {
+    std::int64_t mends = 0;
+    // A move is rigid: only the clashes between what moves and the rest can change, and only
+    // atoms or rings that move go into or out of rings.
+    const auto harmOf = [&](const Move& move) {
+        std::vector<bool> moving(count, false);
+        for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
+        const auto clashesBefore = clashesAcross(moving);
+        const auto insideBefore = insideWhere(moving);
         std::vector<std::pair<std::int64_t, Vector2>> saved;
         for (const auto id : move.atoms) saved.emplace_back(id, *vertex(id).position);
         for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
@@ -324,13 +336,16 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
         const auto hands = wedgedHands();
         for (std::size_t k = 0; k < hands.size() && k < heldHands.size(); ++k) undone += heldHands[k] != 0 && hands[k] != heldHands[k];
         // An atom brought into a ring counts even where another leaves one.
-        const auto inside = insideNow();
+        const auto inside = insideWhere(moving);
         Inside added;
         std::set_difference(inside.begin(), inside.end(), insideBefore.begin(), insideBefore.end(), std::back_inserter(added));
-        const auto clashes = clashScore();
+        const auto clashes = clashesAcross(moving);
         const Harm harm{undone, static_cast<std::int64_t>(added.size()),
                         std::max<std::int64_t>(0, clashes.crossings - clashesBefore.crossings),
                         std::max<std::int64_t>(0, clashes.stacked - clashesBefore.stacked)};
+        // What it mends besides: crossings taken away and atoms taken out of rings.
+        mends = std::max<std::int64_t>(0, clashesBefore.crossings - clashes.crossings) +
+                std::max<std::int64_t>(0, static_cast<std::int64_t>(insideBefore.size()) - static_cast<std::int64_t>(inside.size()));
         for (const auto& [id, p] : saved) *vertex(id).position = p;
         return harm;
     };
@@ -366,16 +381,22 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                     if (!known) sides.emplace_back(std::move(side), *vertex(across).position);
                 }
             }
-            // Turns of a twelfth to a third of a round each way, the smallest first.
-            const auto turnsOf = [](const std::vector<std::pair<std::vector<std::int64_t>, Vector2>>& turned) {
+            // Turns of a twelfth to a third of a round each way, the smallest first; two atoms on
+            // one point, and at the last parting an atom on a bond, try turns of 5° to 15°
+            // before them: atoms a few pixels apart part by a small turn, which sweeps over
+            // fewer bonds than a large one.
+            const bool small = stacked || finely;
+            const auto turnsOf = [&](const std::vector<std::pair<std::vector<std::int64_t>, Vector2>>& turned) {
                 std::vector<Move> turns;
-                for (const double turn : {1.0, 2.0, 3.0, 4.0})
+                for (const double turn : {1.0 / 6, 1.0 / 3, 0.5, 1.0, 2.0, 3.0, 4.0})
                     for (const auto& [atoms, pivot] : turned)
-                        for (const double sign : {1.0, -1.0}) turns.push_back({atoms, pivot, sign * turn * std::numbers::pi / 6});
+                        if (small || turn >= 1)
+                            for (const double sign : {1.0, -1.0}) turns.push_back({atoms, pivot, sign * turn * std::numbers::pi / 6});
                 return turns;
             };
             auto moves = turnsOf(sides);
-            if (!stacked) moves.resize(std::min(moves.size(), 2 * sides.size()));
+            // An atom on a bond takes the turns up to a twelfth of a round alone.
+            if (!stacked) moves.resize(std::min(moves.size(), (small ? 8 : 2) * sides.size()));
             // Tried after those: the parts beyond an atom on the way between the pair, turning
             // about it, which a ring joined at one atom has (the rings on the two spiro atoms of
             // a dispiro system, a ligand's ring on its metal) where no bond outside rings leads.
@@ -419,13 +440,11 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
             shift.amount = away.length() < 1e-6 ? 2.399963229728653 * static_cast<double>(steps)
                                                   : std::atan2(away.y, away.x) + 0.4 * attempt;
             ++steps;
-            moves.push_back(shift);
+            // A ring atom stepped aside bends its ring: an atom merely on a bond is not worth it,
+            // but in a cage the springs drew, which has no regular shape to keep.
+            if (stacked || v.value->rings.empty() || v.forcePositioned) moves.push_back(shift);
             // The smallest turn that clears the pair and harms nothing, else of the moves that
             // part the pair and harm nothing the one that stands clearest.
-            const auto insideBefore = insideNow();
-            // The pair itself is stacked before: parting it leaves one stacking fewer.
-            auto clashesBefore = clashScore();
-            clashesBefore.stacked = std::max<std::int64_t>(0, clashesBefore.stacked - 1);
             const Move* chosen = nullptr;
             // Where every move harms, the least harmful that flips no configuration and no
             // wedge's hand: an atom on another hides it, which misleads more than an atom in a
@@ -435,12 +454,26 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
             const Move* leastHarmful = nullptr;
             const Move* harmfulShift = nullptr;
             std::tuple<std::int64_t, std::int64_t, double> leastHarm{}, shiftHarm{};
+            // Of the harmless moves, the one that mends the most crossings and atoms in rings;
+            // where none can be mended the first that stands clear ends the search.
+            const bool mendable = atomsInsideRings(outlines) > 0 || clashScore().crossings > 0;
+            std::int64_t mostMends = 0;
+            bool clearFound = false;
+            // Past a move that stands clear, the mends are looked for among a turn's worth more.
+            const std::size_t lookedPastClear = 2 * sides.size() + 2;
             const auto look = [&](const std::vector<Move>& tried) {
                 double clearest = 0;
+                std::size_t pastClear = 0;
                 for (const auto& move : tried) {
+                    if (clearFound && ++pastClear > lookedPastClear) return;
                     const double c = clearance(move);
                     if (c < near) continue;
-                    const auto harm = harmOf(move, insideBefore, clashesBefore);
+                    const auto harm = harmOf(move);
+                    if (harm == Harm{} && chosen) {
+                        // Against the move kept: more mends win, then standing clear first.
+                        if (mends < mostMends || (mends == mostMends && (clearFound || c <= clearest))) continue;
+                        if (mends > mostMends) clearFound = false, clearest = 0;
+                    }
                     if (harm != Harm{}) {
                         // Atoms stacked or on bonds anew first, as the pair itself; then atoms
                         // brought into rings and crossings added, alike.
@@ -455,14 +488,11 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly) {
                         }
                         continue;
                     }
-                    if (c >= clear) {
-                        chosen = &move;
-                        return;
-                    }
-                    if (!chosen || c > clearest) {
-                        chosen = &move;
-                        clearest = c;
-                    }
+                    chosen = &move;
+                    mostMends = mends;
+                    clearest = c;
+                    clearFound = c >= clear;
+                    if (clearFound && !mendable) return;
                 }
             };
             look(moves);
@@ -670,7 +700,7 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
                 return d;
             };
             const auto bond = graph->edgeBetween(v.id, next.id);
-            if (bond && bond->bondType == Bond::double_ && next.angle && nearest(*next.angle, true) < bondLength / 20 &&
+            if (bond && bond->bondType == Bond::double_ && next.angle && nearest(*next.angle, true) < stackedShare * bondLength &&
                 nearest(-*next.angle, false) > bondLength / 2)
                 next.angle = -*next.angle;
         };

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <numbers>
 
@@ -47,6 +48,10 @@ bool bondsCross(const Edge& e, const Edge& f, const std::vector<std::shared_ptr<
         return false;
     const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
     const Vector2 &a = at(e.sourceID), &b = at(e.targetID), &c = at(f.sourceID), &d = at(f.targetID);
+    // Bonds whose boxes stand apart cannot meet.
+    if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
+        std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
+        return false;
     const double c1 = cross(a, b, c), c2 = cross(a, b, d), c3 = cross(c, d, a), c4 = cross(c, d, b);
     if (c1 == 0 && c2 == 0) {
         // On one line: they meet where their spans along it overlap.
@@ -60,6 +65,10 @@ bool bondsCross(const Edge& e, const Edge& f, const std::vector<std::shared_ptr<
 
 /// Whether the atom at `p` lies on the bond a–b (within `near` of it).
 bool onBond(const Vector2& p, const Vector2& a, const Vector2& b, double near) {
+    // Beyond the bond's box by more than `near` it lies on no point of it.
+    if (p.x < std::min(a.x, b.x) - near || p.x > std::max(a.x, b.x) + near || p.y < std::min(a.y, b.y) - near ||
+        p.y > std::max(a.y, b.y) + near)
+        return false;
     const Vector2 ab = b - a;
     const double length = ab.x * ab.x + ab.y * ab.y;
     const double t = length > 0 ? std::clamp(((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / length, 0.0, 1.0) : 0.0;
@@ -175,6 +184,7 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
         if (bondsCross(*bonds[k], *bonds[l], graph->vertices)) {
             found.push_back({k, l, limit, bonds[k]->sourceID, bonds[l]->sourceID});
             ++score.crossings;
+            if (score.crossingPairs.size() < 8) score.crossingPairs.emplace_back(bonds[k]->sourceID, bonds[l]->sourceID);
         }
     });
     tally();
@@ -230,11 +240,17 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const std
     std::vector<const Vertex*> near;
     for (const auto* b : partition.staying)
         if (!movingBox.farFrom(*b->position, limit)) near.push_back(b);
+    const double reach2 = limit * limit;
     for (const auto* a : partition.moving)
         for (const auto* b : near) {
+            // Most pairs stand farther than the limit: no root for them.
+            if (!(a->position->distanceSquared(*b->position) < reach2) && std::isfinite(a->position->x) &&
+                std::isfinite(b->position->x))
+                continue;
             const double d = a->position->distance(*b->position);
             if (d < closest) {
                 score.count += worst;
+                ++score.stacked;
                 score.depth += limit;
             } else if (d < limit) {
                 ++score.count;
@@ -269,6 +285,7 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const std
     const auto through = [&](const Edge& e, const Vertex& v) {
         if (v.id == e.sourceID || v.id == e.targetID || !onBond(*v.position, at(e.sourceID), at(e.targetID), closest)) return;
         score.count += worst;
+        ++score.stacked;
         score.depth += limit;
     };
     for (const auto* e : partition.movingBonds)
@@ -411,7 +428,7 @@ std::vector<std::int64_t> DrawerModel::pathBonds(std::int64_t from, std::int64_t
     return bonds;
 }
 
-void DrawerModel::relieveClashes() {
+void DrawerModel::relieveClashes(bool crossingsFirst) {
     std::size_t drawnCount = 0;
     for (const auto& v : graph->vertices) drawnCount += v->value->isDrawn;
     if (drawnCount > largestRelievedDrawing) return;
@@ -420,6 +437,12 @@ void DrawerModel::relieveClashes() {
     const auto outlines = ringOutlines();
     const std::int64_t worst = worstClash(*graph);
     const auto withInsiders = [&](ClashScore score) {
+        if (crossingsFirst && !score.crossingPairs.empty()) {
+            auto pairs = score.crossingPairs;
+            pairs.insert(pairs.end(), score.pairs.begin(), score.pairs.end());
+            pairs.resize(std::min<std::size_t>(pairs.size(), 8));
+            score.pairs = std::move(pairs);
+        }
         std::vector<std::pair<std::int64_t, std::int64_t>> inside;
         score.count += worst * atomsInsideRings(outlines, &inside);
         // Among the worst clashes, first in the pairs the next move starts from.
@@ -569,6 +592,7 @@ void DrawerModel::relieveClashes() {
     // Where a turn already takes them away the spreads, each counted on the whole drawing, are
     // not tried: they cost as much as the turns and mend nothing more there. Whether a spread
     // was taken.
+    std::map<std::pair<std::int64_t, std::int64_t>, std::pair<std::vector<bool>, double>> turnableParts;
     const auto relieve = [&](bool spreads) {
         auto plain = clashScore();
         auto current = withInsiders(plain);
@@ -651,13 +675,20 @@ void DrawerModel::relieveClashes() {
                 }
                 for (const auto& [from, pivotId] : joints) {
                     if (tries <= 0) break;
-                    const auto part = partBeyond(from, pivotId);
-                    const auto size = std::count(part.begin(), part.end(), true);
-                    // A part that comes round to the pivot's other bonds is no part of its own,
-                    // and a bond outside rings has its turns above.
-                    if (2 * size > static_cast<std::ptrdiff_t>(graph->vertices.size()) || !sideOfBond(from, pivotId).empty())
-                        continue;
-                    const double widest = ringTurnAbout(part, pivotId);
+                    // Which parts may turn, and how far, the bonds alone decide: found once.
+                    auto known = turnableParts.find({from, pivotId});
+                    if (known == turnableParts.end()) {
+                        auto part = partBeyond(from, pivotId);
+                        const auto size = std::count(part.begin(), part.end(), true);
+                        // A part that comes round to the pivot's other bonds is no part of its
+                        // own, and a bond outside rings has its turns above.
+                        const double widest =
+                            2 * size > static_cast<std::ptrdiff_t>(graph->vertices.size()) || !sideOfBond(from, pivotId).empty()
+                                ? 0
+                                : ringTurnAbout(part, pivotId);
+                        known = turnableParts.emplace(std::pair{from, pivotId}, std::pair{std::move(part), widest}).first;
+                    }
+                    const auto& [part, widest] = known->second;
                     if (widest == 0) continue;
                     const auto clashesAfterTurn = clashesWhileTurning(part, plain);
                     const Vector2 pivot = *vertex(pivotId).position;

@@ -246,7 +246,9 @@ void DrawerModel::nudgeTerminalAtoms(const SortedVertexScores& sorted) {
         v.position->turnAwayFrom(from, center, terminalNudge);
         if (!keepsDoubleBondsAsWritten(held)) *v.position = before;
     }
+    const auto crossings = clashScore().crossings;
     relieveClashes();
+    reliefCrossedBonds = clashScore().crossings > crossings;
 }
 
 std::vector<std::vector<std::int64_t>> DrawerModel::fragments() const {
@@ -314,13 +316,22 @@ void DrawerModel::orientDrawing() {
     // The steps since placement turn whole sides about their bonds; one may have come to rest
     // on an atom.
     separateCoincidingAtoms();
+    // The relief weighs atoms on one point above all else and may have crossed bonds to part
+    // them; with them parted it looks again, crossings and close atoms alike. The wedges are
+    // chosen by now: a relief that shows one of them with the other hand is undone.
+    if (reliefCrossedBonds && clashScore().crossings > 0) {
+        const auto before = places();
+        const auto hands = wedgedHands();
+        relieveClashes(true);
+        if (wedgedHands() != hands) restorePlaces(before);
+    }
     const auto parts = fragments();
     for (const auto& part : parts) {
         orientPart(part);
         separateLabels(part);
     }
     // A side chain turned to free a label may come to rest on an atom too.
-    separateCoincidingAtoms();
+    separateCoincidingAtoms(false, true);
     if (parts.size() > 1) placeFragmentsSideBySide(parts);
 }
 

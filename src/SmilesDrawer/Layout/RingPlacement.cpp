@@ -228,6 +228,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         std::vector<std::pair<std::int64_t, std::int64_t>> bonds;
         std::vector<const Vector2*> places;
         std::vector<std::pair<const Vector2*, const Vector2*>> ends;
+        std::vector<std::vector<const Vector2*>> outlines;
     };
     // The directions tried for an atom's way out, the atom's substituent's own first.
     const auto waysOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
@@ -310,6 +311,15 @@ void DrawerModel::pointCageSubstituentsOutward() {
             if (!(l2 > 0)) continue;
             const double t = std::clamp(((end.x - p.x) * ab.x + (end.y - p.y) * ab.y) / l2, 0.0, 1.0);
             crossings += end.distance(p + ab * t) < graze;
+        }
+        // An end inside one of the cage's rings is drawn in it, though its bond may cross none.
+        for (const auto& outline : cage.outlines) {
+            bool inside = false;
+            for (std::size_t i = 0, j = outline.size() - 1; i < outline.size(); j = i++) {
+                const Vector2 &p = *outline[i], &q = *outline[j];
+                if ((p.y > end.y) != (q.y > end.y) && end.x < p.x + (end.y - p.y) * (q.x - p.x) / (q.y - p.y)) inside = !inside;
+            }
+            crossings += inside;
         }
         return crossings;
     };
@@ -412,6 +422,12 @@ void DrawerModel::pointCageSubstituentsOutward() {
                 cage[static_cast<std::size_t>(e->targetID)]) {
                 shape.bonds.emplace_back(e->sourceID, e->targetID);
                 shape.ends.emplace_back(vertex(e->sourceID).position.get(), vertex(e->targetID).position.get());
+            }
+        for (const auto& ring : rings)
+            if (ring->members.size() >= 3 &&
+                std::all_of(ring->members.begin(), ring->members.end(), [&](auto m) { return cage[static_cast<std::size_t>(m)]; })) {
+                auto& outline = shape.outlines.emplace_back();
+                for (const auto m : ring->members) outline.push_back(vertex(m).position.get());
             }
         // An atom with one or two substituents; two turn together about their middle.
         const auto substituted = [&](std::size_t k) {

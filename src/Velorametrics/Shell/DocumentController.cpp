@@ -174,14 +174,16 @@ bool DocumentController::mayWriteTo(const std::filesystem::path& path) {
 }
 
 bool DocumentController::saveTo(const std::filesystem::path& path) {
+    // A project one of whose spectra cannot be read is never saved: said at once, also while a
+    // save that waits for those spectra has not heard it yet.
+    if (!canBeSaved()) {
+        tellIncomplete();
+        return false;
+    }
     // A save asked for while one runs follows it (with the edits made meanwhile).
     if (saving_) {
         queued_ = path;
         return true;
-    }
-    if (!canBeSaved()) {
-        tellIncomplete();
-        return false;
     }
     if (!mayWriteTo(path)) return false;
     const auto document = this->document();

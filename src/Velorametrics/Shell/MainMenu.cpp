@@ -13,11 +13,14 @@
 #include <QUndoStack>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
 #include "ChemistryUI/Kit/WaitingWrite.hpp"
 #include "Platform/Foundation/Error.hpp"
+#include "Platform/Foundation/Logger.hpp"
 #include "Platform/Foundation/UserAlert.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Platform/Observation/Cancellable.hpp"
@@ -34,6 +37,7 @@
 #include "Velorametrics/Core/Intents/IntentButtons.hpp"
 #include "Velorametrics/Core/Intents/OpenWindowIntent.hpp"
 #include "Velorametrics/Core/Intents/WindowKindRegistry.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 #include "Velorametrics/Views/Intents/IntentButtonViews.hpp"
 
@@ -41,11 +45,57 @@ namespace velorametrics {
 
 namespace {
 
+const platform::Logger& logger() {
+    static const platform::Logger instance(std::string(applicationIdentifier), "Quit");
+    return instance;
+}
+
+/// The quits begun so far (Ctrl+Q, a termination signal), the last one being the one that runs.
+std::uint64_t& quitsBegun() {
+    static std::uint64_t begun = 0;
+    return begun;
+}
+
+/// The quits begun before the event loop was ended by one of them: a round of theirs still
+/// waiting to run has nothing left to do.
+std::uint64_t& quitsDone() {
+    static std::uint64_t done = 0;
+    return done;
+}
+
+/// Since when the quit that runs waits for event loops of their own to return; none while none waits.
+std::optional<std::chrono::steady_clock::time_point>& waitingForLoopsSince() {
+    static std::optional<std::chrono::steady_clock::time_point> since;
+    return since;
+}
+
+/// A quit's end of the event loop, once the windows have closed (`exit`: at once, whatever loop runs).
+void endEventLoop(bool exit = false) {
+    quitsDone() = quitsBegun();
+    waitingForLoopsSince().reset();
+    if (exit)
+        QCoreApplication::exit(0);
+    else
+        QCoreApplication::quit();
+}
+
+/// The quit numbered `quit` stops short of its end (a failed save, a refusal's words on screen,
+/// Cancel). One begun by a termination signal ends its "ask nothing" with it: the program goes
+/// on, and a later close asks about its unsaved edits again. A round of an earlier quit that a
+/// signal cut short changes nothing: the signal's own rounds go on.
+void quitStopped(std::uint64_t quit) {
+    if (quit != quitsBegun() || !uiextensions::areQuestionsEnded()) return;
+    uiextensions::askQuestionsAgain();
+    logger().notice("The program was asked to end and goes on: a window's work could not be finished, and its "
+                    "window stays; the windows ask about their unsaved edits again");
+}
+
 /// A quit (or restart) that a window's question holds back: it goes on once the question is
 /// answered with anything but Cancel.
 struct HeldQuit {
     WindowManager* windows;
     std::function<void()> then;
+    std::uint64_t quit;
 };
 
 std::optional<HeldQuit>& heldQuit() {
@@ -59,21 +109,21 @@ bool isMessageBoxShown() {
                        [](const QWidget* window) { return window->isVisible() && qobject_cast<const QMessageBox*>(window); });
 }
 
-void holdUntilAnswered(WindowManager& windows, std::function<void()> then) {
+void holdUntilAnswered(WindowManager& windows, std::function<void()> then, std::uint64_t quit) {
     static const platform::Cancellable listening =
         uiextensions::confirmationAnswers().sink([](const uiextensions::ConfirmationAnswer& role) {
             auto held = std::exchange(heldQuit(), std::nullopt);
             if (!held) return;
             // Cancel (or a box closed without a choice) keeps the window, and so the program.
-            if (!role || *role == platform::ConfirmationButton::Role::cancel) return;
+            if (!role || *role == platform::ConfirmationButton::Role::cancel) return quitStopped(held->quit);
             // The answer's own work (closing, saving) comes first; a failure it shows ends the quit
             // there, rather than being closed unread by the next round.
             QTimer::singleShot(0, qApp, [held = std::move(*held)]() mutable {
-                if (isMessageBoxShown()) return;
+                if (isMessageBoxShown()) return quitStopped(held.quit);
                 closeAllWindowsThen(*held.windows, std::move(held.then));
             });
         });
-    heldQuit() = HeldQuit{&windows, std::move(then)};
+    heldQuit() = HeldQuit{&windows, std::move(then), quit};
 }
 
 /// A quit that waits for the writes waiting for the reference database (one at a time).
@@ -82,9 +132,9 @@ std::optional<HeldQuit>& quitAfterWrites() {
     return held;
 }
 
-void closeOnceWritten(WindowManager& windows, std::function<void()> then) {
+void closeOnceWritten(WindowManager& windows, std::function<void()> then, std::uint64_t quit) {
     const bool waiting = quitAfterWrites().has_value();
-    quitAfterWrites() = HeldQuit{&windows, std::move(then)};
+    quitAfterWrites() = HeldQuit{&windows, std::move(then), quit};
     for (QWidget* window : chemistryui::windowsOfWaitingWrites()) window->raise();
     if (waiting) return;
     chemistryui::afterWaitingWrites([] {
@@ -92,7 +142,7 @@ void closeOnceWritten(WindowManager& windows, std::function<void()> then) {
         if (!held) return;
         // A refusal (the user stopped waiting, or the time was up) says why on screen: the quit
         // ends there rather than closing its words unread.
-        if (isMessageBoxShown()) return;
+        if (isMessageBoxShown()) return quitStopped(held->quit);
         closeAllWindowsThen(*held->windows, std::move(held->then));
     });
 }
@@ -101,18 +151,21 @@ void closeOnceWritten(WindowManager& windows, std::function<void()> then) {
 
 void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
     heldQuit().reset();
+    // A signal's quit may begin while a window's question waits below (closing the windows).
+    const std::uint64_t quit = quitsBegun();
     // A write waiting for the reference database (another connection writes) is what the user
-    // asked for, a close question's Save among them: the quit waits for it, its note offering
-    // Stop Waiting, and the windows close once it has landed.
-    if (chemistryui::areWritesWaiting()) return closeOnceWritten(windows, std::move(then));
+    // asked for, a close question's Save among them, and so is a command of several steps under
+    // way (Update Types): the quit waits for it, its note offering Stop Waiting, and the windows
+    // close once it has landed or ended.
+    if (chemistryui::areWritesWaiting()) return closeOnceWritten(windows, std::move(then), quit);
     // A sheet holding typed edits asks about them before it, or the window under it, closes.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* sheet = dynamic_cast<uiextensions::SheetBase*>(window); sheet && sheet->isVisible() && !sheet->mayQuit())
-            return holdUntilAnswered(windows, std::move(then));
+            return holdUntilAnswered(windows, std::move(then), quit);
     QApplication::closeAllWindows();
     // A window that asks before it closes without waiting for the answer (a sheet's or a catalog
     // window's question) holds the quit until the question is answered.
-    if (uiextensions::isConfirmationShown()) return holdUntilAnswered(windows, std::move(then));
+    if (uiextensions::isConfirmationShown()) return holdUntilAnswered(windows, std::move(then), quit);
     for (QWidget* window : windows.documentWindows())
         if (window->isVisible()) {
             if (auto* controller = DocumentController::of(window); controller && controller->isSaving()) {
@@ -120,21 +173,24 @@ void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
                 // about edits made during the save. Left to the window, that close would run
                 // beside this one, and the two would swallow each other's question.
                 controller->keepOpenWhenSaved();
-                controller->afterSave([&windows, then = std::move(then)](bool written) mutable {
-                    if (written)
-                        QTimer::singleShot(0, qApp, [&windows, then = std::move(then)]() mutable {
-                            closeAllWindowsThen(windows, std::move(then));
-                        });
+                controller->afterSave([&windows, then = std::move(then), quit](bool written) mutable {
+                    if (!written) return quitStopped(quit);
+                    QTimer::singleShot(0, qApp, [&windows, then = std::move(then)]() mutable {
+                        closeAllWindowsThen(windows, std::move(then));
+                    });
                 });
             } else if (auto* view = dynamic_cast<VelorametricsDocumentView*>(window); view && view->isClosingAfterEdits()) {
                 // The window closes once its edits under way have landed (asking about them); the
                 // other windows follow then.
-                view->afterClosingAfterEdits([&windows, then = std::move(then)](bool closed) mutable {
-                    if (closed)
-                        QTimer::singleShot(0, qApp, [&windows, then = std::move(then)]() mutable {
-                            closeAllWindowsThen(windows, std::move(then));
-                        });
+                view->afterClosingAfterEdits([&windows, then = std::move(then), quit](bool closed) mutable {
+                    if (!closed) return quitStopped(quit);
+                    QTimer::singleShot(0, qApp, [&windows, then = std::move(then)]() mutable {
+                        closeAllWindowsThen(windows, std::move(then));
+                    });
                 });
+            } else {
+                // Kept by its question's Cancel, or by a save that failed at once.
+                quitStopped(quit);
             }
             return;
         }
@@ -143,27 +199,53 @@ void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
 
 namespace {
 
-// Asked for inside a dialog that waits in an event loop of its own (a file dialog, a question
-// asked at once), that dialog is ended first and the quit runs once its caller has returned, so
-// that no window closes under a caller still waiting for its answer.
-void quitProgramInRound(WindowManager& windows, int round) {
+// Asked for inside something that waits in an event loop of its own (a file dialog, a question
+// asked at once, a context menu, a drag), that is ended first as Cancel and the quit runs once
+// its caller has returned, so that no window closes under a caller still waiting for its answer.
+// Only those loops end here: a sheet (a type editor with typed text among them) waits in none,
+// and is asked about its edits with the windows.
+void quitProgramInRound(WindowManager& windows, std::uint64_t quit) {
+    // A later quit (a signal's after Ctrl+Q's, a signal sent again) runs the rounds from here on,
+    // bounded from the first of them; one that ended the event loop leaves nothing to do.
+    if (quit != quitsBegun() || quitsDone() == quitsBegun()) return;
+    auto& since = waitingForLoopsSince();
     if (QThread::currentThread()->loopLevel() > 1) {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
-        // A context menu or a dialog run over a window is no modal widget: it ends as Cancel too.
-        for (QWidget* window : QApplication::topLevelWidgets()) uiextensions::endDialogs(window);
-        // A wait that is no dialog of ours is not ended from here: the quit is given up on.
-        if (round < 100)
-            QTimer::singleShot(10, qApp, [&windows, round] { quitProgramInRound(windows, round + 1); });
+        uiextensions::endEventLoops();
+        if (!since) since = std::chrono::steady_clock::now();
+        // A loop of a kind the program does not know of may not return. A termination signal
+        // ends the program still, within its usual time: every loop ends at once (their callers
+        // return as after Cancel), and the windows close as the program ends, dropping their
+        // unsaved edits with a log line each. Ctrl+Q gives up and says so.
+        const bool signalled = uiextensions::areQuestionsEnded();
+        const auto bound = signalled ? std::chrono::milliseconds(500) : std::chrono::milliseconds(1000);
+        if (std::chrono::steady_clock::now() - *since < bound) {
+            QTimer::singleShot(10, qApp, [&windows, quit] { quitProgramInRound(windows, quit); });
+            return;
+        }
+        since.reset();
+        if (signalled) {
+            logger().notice("The program was asked to end while a wait of its own did not return: every event loop ends");
+            // The sheets go with their windows then: each logs the typed edits it drops.
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* sheet = dynamic_cast<uiextensions::SheetBase*>(window); sheet && sheet->isVisible())
+                    sheet->mayQuit();
+            endEventLoop(true);
+            return;
+        }
+        logger().notice("The quit was given up: a wait of the program's own did not return");
         return;
     }
-    closeAllWindowsThen(windows, [] { QCoreApplication::quit(); });
+    since.reset();
+    closeAllWindowsThen(windows, [] { endEventLoop(); });
 }
 
 } // namespace
 
-void quitProgram(WindowManager& windows) { quitProgramInRound(windows, 0); }
+void quitProgram(WindowManager& windows) { quitProgramInRound(windows, ++quitsBegun()); }
 
 void endProgram(WindowManager& windows) {
+    // A quit held by a question ends here rather than with that question, which ends unanswered now.
+    heldQuit().reset();
     uiextensions::endQuestions();
     chemistryui::stopWaitingWrites("the program was asked to end");
     quitProgram(windows);

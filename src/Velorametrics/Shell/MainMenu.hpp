@@ -43,13 +43,15 @@ class WindowManager;
 void closeAllWindowsThen(WindowManager& windows, std::function<void()> then);
 
 /// The Quit command: every window closes (asking about unsaved changes, waiting for a save under
-/// way), then the program ends. Inside a dialog's own event loop the dialog ends first.
+/// way), then the program ends. Inside an event loop of its own (a dialog, a question, a menu, a
+/// drag) that loop ends first as Cancel; a sheet stays, and is asked about its typed edits.
 void quitProgram(WindowManager& windows);
 
 /// A termination signal: the program quits as the Quit command does, within its usual time
 /// whatever is on screen: a question on show ends without an answer, no window asks any more
 /// (each logs the unsaved edits it drops), and the writes waiting for the reference database
-/// are stopped (nothing of them is written; the log says so). A save under way is still finished.
+/// are stopped (nothing of them is written; the log says so). A save under way is still finished;
+/// should it fail, the quit stops there, and the windows ask about their unsaved edits again.
 void endProgram(WindowManager& windows);
 
 /// The keys of the Quit command: the desktop's, else Ctrl+Q.

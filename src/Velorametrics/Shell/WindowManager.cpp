@@ -9,6 +9,7 @@
 #include <QScreen>
 
 #include "Platform/Concurrency/Task.hpp"
+#include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
 namespace velorametrics {
@@ -247,7 +248,10 @@ QWidget* WindowManager::openDocumentWindow(std::shared_ptr<VelorametricsDocument
 }
 
 QWidget* WindowManager::newDocument() {
-    return openDocumentWindow(std::make_shared<VelorametricsDocument>(), std::nullopt);
+    // A new project runs on the catalog it names, as an opened one does.
+    auto project = Project::makeNew();
+    project->setUpCatalogs();
+    return openDocumentWindow(std::make_shared<VelorametricsDocument>(std::move(project)), std::nullopt);
 }
 
 void WindowManager::openDocument(const std::filesystem::path& file, DocumentOpened opened) {

@@ -119,6 +119,13 @@ std::shared_ptr<SpectraLoading> loadingOf(QWidget* window) {
 struct FailedDocuments {
     std::size_t requested = 0;
     std::size_t count = 0;
+    /// The documents whose spectra are still being read; `whenRead` runs once none is left.
+    std::size_t reading = 0;
+    std::function<void()> whenRead;
+    /// What is said of each document whose spectra could not be read, as a later start is told.
+    std::vector<std::string> unread;
+    /// What is said of each document whose reading was cut short (its window closed, a quit).
+    std::vector<std::string> cutShort;
     /// The intent's outcome: heard once its work has ended; `whenHeard` runs then.
     bool intentHeard = false;
     bool intentFailed = false;
@@ -158,12 +165,26 @@ void openDocuments(const std::vector<std::filesystem::path>& files, WindowManage
     const auto each = [failed](const std::filesystem::path& file, QWidget* window, std::exception_ptr error) {
         if (!error) {
             // The window shows before the spectra are read; one that cannot be read fails the
-            // opening then (the window tells why and goes). One the user closed (or quit) before
-            // it was read was not failed by the file: this start's user ended it.
-            if (const auto loading = loadingOf(window))
-                loading->whenEnded([failed](std::exception_ptr error) {
-                    if (error && !SpectraLoading::wasCancelled(error)) ++failed->count;
+            // opening then (the window tells why and goes), and is said as a later start is told.
+            // One the user closed (or quit) before it was read was not failed by the file: this
+            // start's user ended it.
+            if (const auto loading = loadingOf(window)) {
+                ++failed->reading;
+                loading->whenEnded([failed, file](std::exception_ptr error) {
+                    if (SpectraLoading::wasCancelled(error)) {
+                        failed->cutShort.push_back(
+                            openingFailure(file, platform::errorDescription(error, "Unknown error")));
+                    } else if (error) {
+                        ++failed->count;
+                        failed->unread.push_back(
+                            openingFailure(file, platform::errorDescription(error, "Unknown error")));
+                        std::cerr << "velorametrics: " << failed->unread.back() << "\n";
+                    }
+                    // Not in the middle of the loading's end.
+                    if (--failed->reading == 0)
+                        if (auto then = std::exchange(failed->whenRead, nullptr)) QTimer::singleShot(0, std::move(then));
                 });
+            }
             return;
         }
         ++failed->count;
@@ -536,24 +557,38 @@ int main(int argc, char** argv) {
                                            QTimer::singleShot(0, std::move(then));
                                    }));
             if (commandLine.checkStartup) {
-                // The check passes once a document window is on screen, half a second after its
-                // file was read (on a worker, so not at a fixed time after the start), and the
-                // request's intent has done its work without a failure; the program then quits.
+                // The check gives its verdict once the documents' spectra have been read (on
+                // workers, so not at a fixed time after the start), the request's intent has done
+                // its work, and a document window has been on screen for half a second; it passes
+                // only when every document opened whole, and the program then quits.
                 QTimer::singleShot(500, [&windows, failedDocuments, &checkEnded] {
-                    const auto open = windows.documentWindows();
-                    const bool shown = !open.empty() && open.front()->isVisible();
-                    auto end = [&windows, failedDocuments, shown, &checkEnded] {
+                    auto end = [&windows, failedDocuments, &checkEnded] {
                         checkEnded = true;
+                        const auto open = windows.documentWindows();
+                        // A window closed while its spectra were read went before the verdict.
+                        const bool shown =
+                            !open.empty() && open.front()->isVisible() && failedDocuments->cutShort.empty();
+                        for (const auto& cut : failedDocuments->cutShort) std::cerr << "velorametrics: " << cut << "\n";
                         std::cout << (shown ? "Start-up check: a document window opened.\n"
                                             : "Start-up check: no document window opened.\n");
+                        // The sentence of the alert the window shows.
+                        for (const auto& unread : failedDocuments->unread)
+                            std::cout << "Start-up check: The project could not be opened: " << unread << "\n";
                         if (failedDocuments->intentFailed) std::cout << "Start-up check: the request failed.\n";
+                        const bool passed = shown && failedDocuments->status() == 0;
                         windows.closeAll();
-                        QCoreApplication::exit(shown && !failedDocuments->intentFailed ? 0 : 1);
+                        QCoreApplication::exit(passed ? 0 : 1);
+                    };
+                    auto whenRead = [failedDocuments, end = std::move(end)] {
+                        if (failedDocuments->reading == 0)
+                            end();
+                        else
+                            failedDocuments->whenRead = end;
                     };
                     if (failedDocuments->intentHeard)
-                        end();
+                        whenRead();
                     else
-                        failedDocuments->whenHeard = std::move(end);
+                        failedDocuments->whenHeard = std::move(whenRead);
                 });
                 return;
             }

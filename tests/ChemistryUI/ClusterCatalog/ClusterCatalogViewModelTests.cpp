@@ -8,6 +8,7 @@
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Chemistry/Catalogs/MockAppDataBase.hpp"
 #include "Chemistry/Database/Catalogs/CompatibilityTable.hpp"
+#include "Chemistry/Database/Clusters/ClusterTypeLibraryTable.hpp"
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
 #include "ChemistryUI/CatalogSelection/CatalogWriteChecks.hpp"
@@ -275,6 +276,38 @@ TEST_F(ClusterCatalogViewModelTest, TheLineCatalogChoiceFallsBackOnFailure) {
     EXPECT_EQ(m->loadLineCatalog(platform::UUID::random()), lines->uuid());
     EXPECT_EQ(alertTitle(*m), "Failed to load the line catalog!");
     EXPECT_EQ(m->lineCatalogID.value(), lines->uuid());
+}
+
+// The window's Default lists the members the database stores for it, as an update of the
+// reference database writes them (a new type among them), and stays read-only; only a database
+// without its row gives the built-in types.
+TEST_F(ClusterCatalogViewModelTest, TheDefaultShowsTheMembersStoredForIt) {
+    auto stored = ClusterTypeLibrary::withDefault(true);
+    stored->setCatalogItems({waterH, ammoniaNa});
+    chemistry::ClusterTypeLibraryRows::save(*db.database, *stored);
+    auto m = model(ClusterTypeLibrary::defaultLibraryUUID());
+    m->loadClusterCatalog();
+    EXPECT_EQ(names(*m), (std::vector<std::string>{"AxNa", "WxH"}));
+    EXPECT_TRUE(m->isReadOnly());
+    EXPECT_EQ(m->clusterCatalog()->name(), "Default");
+
+    // The update adds a member to the stored list: a window opened then shows it.
+    db.database->perform([&](referencedatabase::Connection& c) {
+        chemistry::ClusterTypeLibraryTable::setClusterTypeUUIDs({waterH.uuid, methanolH.uuid, ammoniaNa.uuid},
+                                                                ClusterTypeLibrary::defaultLibraryUUID(), c);
+    });
+    auto after = model(ClusterTypeLibrary::defaultLibraryUUID());
+    after->loadClusterCatalog();
+    EXPECT_EQ(names(*after), (std::vector<std::string>{"MxH", "AxNa", "WxH"}));
+    const auto [offered, excluded] = after->databaseTypesToAdd();
+    ASSERT_TRUE(offered);
+    EXPECT_TRUE(offered->empty()) << "no stored member is offered under \"+ Database\" instead";
+
+    execute("DELETE FROM \"ClusterTypeLibrary\" WHERE \"uuid\" = '" +
+            ClusterTypeLibrary::defaultLibraryUUID().uuidString() + "'");
+    auto builtIn = model(ClusterTypeLibrary::defaultLibraryUUID());
+    builtIn->loadClusterCatalog();
+    EXPECT_TRUE(builtIn->rows.value().empty()) << "the built-in types are not in this database";
 }
 
 TEST_F(ClusterCatalogViewModelTest, ThePanelOffersTheDatabaseTypesThatAreNoRowsInTheDatabasesOrder) {

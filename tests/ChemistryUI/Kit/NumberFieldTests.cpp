@@ -59,11 +59,12 @@ TEST_F(NumberFieldTest, AFieldRefusesWhatIsNoFiniteNumberOfItsRangeAndSaysSo) {
         bool plainTakes;
         bool densityTakes;
     };
-    // A density is positive and no larger than matter on Earth has.
+    // A density is one a grain can have: neither just above 0 nor larger than matter on Earth has.
     const Case cases[] = {
         {"NaN", false, false}, {"nan", false, false}, {"inf", false, false}, {"-inf", false, false},
         {"1e999", false, false}, {"1e39", true, false}, {"-1e39", true, false}, {"abc", false, false},
         {"-5", true, false},     {"0", true, false},     {"-0", true, false},   {"1e4", true, false},
+        {"1e-300", true, false}, {"0.0005", true, false}, {"101", true, false}, {"0.001", true, true},
     };
     for (const auto& f : fields) {
         SCOPED_TRACE(f.what);

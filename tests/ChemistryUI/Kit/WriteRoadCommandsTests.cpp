@@ -1,9 +1,11 @@
 // Every command of the chemistry windows that writes the reference database, put on the windows'
 // road of writes (`writeFrom`) while another connection holds the database: handed back, it is
 // then refused (the wait timed out), stopped by the user, dropped by a quit, or asked again once
-// the other commits. Refused, stopped or dropped, it leaves the window and the database as they
-// were and says what was not written; asked again, it leaves them as one write of it does; and run
-// once more afterwards, it does what it does the first time.
+// the other commits; or its COMMIT fails (another program reads beside the rollback journal, the
+// disk is full). Refused, stopped, dropped or rolled back, it leaves the window and the database
+// as they were (its unsaved changes unsaved) and says what was not written; asked again, it
+// leaves them as one write of it does; and run once more afterwards, it does what it does the
+// first time.
 //
 // A row of the table opens what the command's window holds over a fresh database (the view models
 // as the window makes them, with the user's edits so far) and names the command as the window runs
@@ -16,6 +18,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <any>
 #include <cctype>
 #include <chrono>
 #include <functional>
@@ -25,6 +28,7 @@
 #include <optional>
 #include <regex>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "../CatalogDatabaseFixture.hpp"
@@ -45,9 +49,11 @@
 #include "ChemistryUI/SpectrumTemplate/SpectrumTemplateViewModel.hpp"
 #include "ChemistryUI/Target/TargetViewModel.hpp"
 #include "EventLoopWaits.hpp"
+#include "FullDisk.hpp"
 #include "OtherWriter.hpp"
 #include "Platform/Observation/NotificationCenter.hpp"
 #include "ReferenceDatabase/Statement.hpp"
+#include "ReferenceDatabase/WriteAheadLog.hpp"
 #include "UIExtensions/WidgetTest.hpp"
 
 namespace chemistryui {
@@ -642,7 +648,7 @@ std::string difference(const std::vector<std::string>& before, const std::vector
 
 // ---- The test ---------------------------------------------------------------------------------
 
-enum class Ending { refused, stopped, quit, askedAgain, takenBetweenItsWrites };
+enum class Ending { refused, stopped, quit, askedAgain, takenBetweenItsWrites, commitHeldOffByAReader, commitOnAFullDisk };
 
 const char* named(Ending ending) {
     switch (ending) {
@@ -651,6 +657,8 @@ const char* named(Ending ending) {
     case Ending::quit: return "dropped by a quit";
     case Ending::askedAgain: return "asked again";
     case Ending::takenBetweenItsWrites: return "another write takes the database once a write of it landed";
+    case Ending::commitHeldOffByAReader: return "its COMMIT held off by a reader beside the rollback journal";
+    case Ending::commitOnAFullDisk: return "its COMMIT failing on a full disk, in the write-ahead log";
     }
     return "";
 }
@@ -687,6 +695,44 @@ protected:
         QApplication::processEvents();
         const auto before = Left{opened.state(), dump(*stored.db.database), ""};
         opened.quiet();
+        if (ending == Ending::commitHeldOffByAReader || ending == Ending::commitOnAFullDisk) {
+            auto& program = *stored.db.database->database();
+            referencedatabase::ConnectionPointer reader;
+            std::optional<testsupport::FullDisk> full;
+            if (ending == Ending::commitHeldOffByAReader) {
+                // Another program reads: in the rollback journal no COMMIT may end while it does,
+                // and the main thread's is refused at once.
+                reader = referencedatabase::openConnection(*stored.db.database->databaseURL(), true, false);
+                referencedatabase::execute(*reader, "BEGIN");
+                referencedatabase::Statement read(*reader, "SELECT count(*) FROM sqlite_master");
+                ASSERT_TRUE(read.step());
+            } else {
+                // The log empty, so that the COMMIT is the first write that makes a file grow.
+                ASSERT_EQ(referencedatabase::useWriteAheadLog(program), std::nullopt);
+                referencedatabase::execute(program, "PRAGMA wal_checkpoint(TRUNCATE)");
+                full.emplace();
+            }
+            writeFrom(&window, opened.command);
+            EXPECT_FALSE(isWriteWaiting(&window)) << "refused at once";
+            full.reset();
+            if (reader) referencedatabase::execute(*reader, "ROLLBACK");
+            reader.reset();
+            testsupport::turnEventLoopFor(20ms);
+            EXPECT_EQ(opened.state(), before.state) << "the window as it was";
+            EXPECT_EQ(difference(before.database, dump(*stored.db.database)), "") << "nothing written";
+            const auto words = opened.words();
+            EXPECT_NE(words.find("Nothing was changed"), std::string::npos) << words;
+            if (ending == Ending::commitHeldOffByAReader)
+                EXPECT_NE(words.find("being read by another program"), std::string::npos) << words;
+            // Its unsaved changes still unsaved: run again, it does what one run does.
+            opened.quiet();
+            writeFrom(&window, opened.command);
+            EXPECT_FALSE(isWriteWaiting(&window));
+            EXPECT_EQ(opened.state(), once.state) << "run again";
+            EXPECT_EQ(difference(once.database, dump(*stored.db.database, true)), "") << "run again";
+            EXPECT_EQ(opened.words(), once.words) << "run again";
+            return;
+        }
         if (ending == Ending::takenBetweenItsWrites) {
             // The other takes the database as soon as a write of the command has landed.
             testing::OtherWriter other(*stored.db.database, 10s, false);
@@ -755,20 +801,83 @@ protected:
 TEST_P(WriteRoadCommandsTest, ACommandHandedBackChangesThingsOnceOrNotAtAll) {
     const auto once = runOnce();
     ASSERT_FALSE(HasFatalFailure());
-    for (const auto ending :
-         {Ending::refused, Ending::stopped, Ending::quit, Ending::askedAgain, Ending::takenBetweenItsWrites}) {
+    for (const auto ending : {Ending::refused, Ending::stopped, Ending::quit, Ending::askedAgain,
+                              Ending::takenBetweenItsWrites, Ending::commitHeldOffByAReader, Ending::commitOnAFullDisk}) {
         run(ending, once);
         if (HasFatalFailure()) return;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryCommand, WriteRoadCommandsTest, ::testing::ValuesIn(commands()),
-                         [](const ::testing::TestParamInfo<Row>& info) {
-                             std::string name;
-                             for (const char c : std::string(info.param.name))
-                                 if (std::isalnum(static_cast<unsigned char>(c))) name += c;
-                             return name;
-                         });
+// ---- A catalog deleted in another window ----------------------------------------------------
+
+/// Another window deletes the catalog of the row's kind that the rows open, and says so as a
+/// window does.
+template <typename K> void deleteElsewhere(const std::shared_ptr<referencedatabase::ReferenceDatabase>& database,
+                                           const platform::UUID& uuid) {
+    std::shared_ptr<K> shown;
+    if constexpr (std::is_same_v<K, LineTypeLibrary>) {
+        shown = std::make_shared<K>();
+        shown->load(std::optional(uuid), false, chemistry::CatalogSource::dataBase, database);
+        K::delete_(shown, false, database);
+    } else {
+        shown = K::withUUID(uuid, chemistry::CatalogSource::dataBase);
+        K::delete_(shown, false);
+    }
+    platform::NotificationCenter::defaultCenter().post(K::didChangeNotification(), {{"UUID", std::any(uuid)}},
+                                                       std::any(shown));
+}
+
+void deleteShownCatalog(Stored& s, const std::string& row) {
+    if (row.starts_with("cluster")) deleteElsewhere<ClusterTypeLibrary>(s.db.database, s.ions->uuid());
+    else if (row.starts_with("composition")) deleteElsewhere<CompositionTypeLibrary>(s.db.database, s.rocks->uuid());
+    else if (row.starts_with("target")) deleteElsewhere<Target>(s.db.database, s.beam->uuid());
+    else if (row.starts_with("template")) deleteElsewhere<SpectrumTemplate>(s.db.database, s.salts->uuid());
+    else deleteElsewhere<LineTypeLibrary>(s.db.database, s.dust->uuid());
+}
+
+class DeletedCatalogTest : public uiextensions::testing::WidgetTest, public ::testing::WithParamInterface<Row> {};
+
+// A window shows a catalog that another window then deletes: its Rename and its Save are refused
+// in words, as a deleted type's edit is, and do not bring the row back; its Delete says that
+// nothing is left to delete. The window stays as it was.
+TEST_P(DeletedCatalogTest, ACatalogDeletedInAnotherWindowIsNotStoredAgain) {
+    Stored stored;
+    testing::ProgramExecutors executors;
+    auto opened = GetParam().open(stored);
+    QWidget window;
+    window.show();
+    deleteShownCatalog(stored, GetParam().name);
+    testsupport::turnEventLoopFor(30ms);
+    const auto before = Left{opened.state(), dump(*stored.db.database), ""};
+    opened.quiet();
+    writeFrom(&window, opened.command);
+    EXPECT_FALSE(isWriteWaiting(&window));
+    testsupport::turnEventLoopFor(20ms);
+    EXPECT_EQ(difference(before.database, dump(*stored.db.database)), "") << "nothing stored again";
+    EXPECT_EQ(opened.state(), before.state) << "the window as it was";
+    const auto words = opened.words();
+    EXPECT_NE(words.find("was deleted from the reference database since it was read"), std::string::npos) << words;
+}
+
+std::vector<Row> commandsOnTheShownCatalog() {
+    std::vector<Row> rows;
+    for (const auto& row : commands())
+        for (const char* kind : {"cluster ", "composition ", "target ", "template ", "line "})
+            for (const char* command : {"Rename", "Save", "Delete"})
+                if (std::string(row.name) == std::string(kind) + command) rows.push_back(row);
+    return rows;
+}
+
+std::string testName(const ::testing::TestParamInfo<Row>& info) {
+    std::string name;
+    for (const char c : std::string(info.param.name))
+        if (std::isalnum(static_cast<unsigned char>(c))) name += c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, DeletedCatalogTest, ::testing::ValuesIn(commandsOnTheShownCatalog()), testName);
+
+INSTANTIATE_TEST_SUITE_P(EveryCommand, WriteRoadCommandsTest, ::testing::ValuesIn(commands()), testName);
 
 } // namespace
 } // namespace chemistryui

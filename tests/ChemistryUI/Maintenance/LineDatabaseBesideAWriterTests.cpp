@@ -2,7 +2,9 @@
 // program committing every few milliseconds): its opening's main isotopologue flags and every
 // command of its menu, its Update Types and its Default boxes wait their turn off the main thread,
 // the window disabled meanwhile, then land as the window stands; when the turn does not come in
-// time they are refused in words, and nothing is written.
+// time they are refused in words, and nothing is written. A command of several steps (Update
+// Types, Verify Isotopologues) cut by a close, by Stop Waiting or by the program's end either
+// finishes or says what it left, and the database holds exactly that.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,8 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <atomic>
@@ -31,6 +35,7 @@
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceTableView.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceView.hpp"
 #include "EventLoopWaits.hpp"
+#include "LogCapture.hpp"
 #include "Platform/Coding/Enumeration.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "PlatformQt/QtMainQueue.hpp"
@@ -372,6 +377,168 @@ TEST_F(LineDatabaseBesideAWriterTest, BesideAProgramCommittingEvery20Millisecond
     stop = true;
     writer.join();
     EXPECT_GT(commits.load(), 2);
+}
+
+/// The shown note of the window's command of several steps, none without one.
+QProgressDialog* commandNote(const QWidget* window) {
+    for (auto* note : window->findChildren<QProgressDialog*>())
+        if (note->isVisible() && note->windowTitle().startsWith("Waiting for \u201c")) return note;
+    return nullptr;
+}
+
+void stopWaiting(QProgressDialog* note) {
+    for (auto* button : note->findChildren<QPushButton*>())
+        if (button->text() == "Stop Waiting") return button->click();
+    ADD_FAILURE() << "no Stop Waiting";
+}
+
+// Update Types over 350 types (four slices) cut by a close, by Stop Waiting on the note a close
+// shows, before its first slice and after some, and by the program's end: a close waits for the
+// whole update; a stop says how many types were not updated, and exactly those are not; the
+// program's end logs it, and no slice is written after it.
+TEST_F(LineDatabaseBesideAWriterTest, UpdateTypesCutByACloseAStopOrTheEndFinishesOrSaysWhatIsLeft) {
+    for (int i = 0; i < 350; ++i) {
+        auto type = element(i % 2 ? "Na" : "Mg");
+        type.isMainIsotopologue = true;
+        type.molecule.abundance = type.abundance = 0.5;
+        store(type);
+    }
+    const auto updated = [&] {
+        std::size_t count = 0;
+        for (const auto& type : chemistry::allLineTypes(*database.database).value_or(std::vector<LineType>{}))
+            if (type.abundance != 0.5) ++count;
+        return count;
+    };
+    const auto spoil = [&] {
+        for (const auto& type : types) chemistry::saveLineType(*database.database, type);
+    };
+    enum class Cut { close, stopAtOnce, stopAfterSome, programEnds };
+    for (const auto cut : {Cut::close, Cut::stopAtOnce, Cut::stopAfterSome, Cut::programEnds}) {
+        SCOPED_TRACE(int(cut));
+        spoil();
+        open();
+        ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !view->model()->isProcessing.value() && !waiting(); }, 5s));
+        auto* model = view->model().get();
+        testsupport::LogCapture log("ChemistryUI", "WaitingWrite");
+        model->updateTypes();
+        ASSERT_EQ(model->commandUnderWay.value(), std::optional<std::string>("Update Types"));
+        if (cut == Cut::stopAfterSome || cut == Cut::programEnds)
+            ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return updated() >= 100; }, 5s));
+        if (cut == Cut::programEnds) {
+            stopWaitingWrites("the program quits");
+            const auto left = 350 - updated();
+            EXPECT_GT(left, 0u);
+            EXPECT_EQ(log.count("info|Update Types was stopped: the program quits; " + std::to_string(left) +
+                                " of the 350 line types are not updated"),
+                      1u)
+                << ::testing::PrintToString(log.entries());
+            testsupport::turnEventLoopFor(100ms);
+            EXPECT_EQ(updated(), 350 - left) << "no slice after the end";
+            EXPECT_FALSE(model->isProcessing.value());
+            EXPECT_FALSE(isCommandUnderWay(view.get()));
+            view.reset();
+            continue;
+        }
+        view->close();
+        EXPECT_TRUE(view->isVisible()) << "the close waits for the update";
+        auto* note = commandNote(view.get());
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(note->labelText().contains("The window closes as soon as it has ended.")) << note->labelText().toStdString();
+        if (cut == Cut::close) {
+            ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !view->isVisible(); }, 10s));
+            EXPECT_EQ(updated(), 350u);
+            EXPECT_EQ(takeAlert(), "");
+        } else {
+            stopWaiting(note);
+            ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !model->commandUnderWay.value(); }, 5s));
+            const auto done = updated();
+            const auto words = std::to_string(350 - done) + " of the 350 line types were not updated" +
+                               (done ? "; the first " + std::to_string(done) + " were." : std::string("."));
+            testsupport::turnEventLoopFor(50ms);
+            EXPECT_TRUE(view->isVisible()) << "closed before its words were read";
+            EXPECT_EQ(takeAlert(), "Update Types was stopped: " + words);
+            if (cut == Cut::stopAtOnce) {
+                EXPECT_EQ(done, 0u);
+            } else {
+                EXPECT_GE(done, 100u);
+            }
+            EXPECT_LT(done, 350u);
+            ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !view->isVisible(); }, 5s)) << "then it closes";
+            EXPECT_EQ(updated(), done) << "nothing after the stop";
+        }
+        view.reset();
+    }
+}
+
+// Update Types while another connection holds the write lock, closed and then stopped on the
+// command's note: the slice waiting for its turn is stopped too, nothing is written, and the
+// alert says that no type was updated.
+TEST_F(LineDatabaseBesideAWriterTest, UpdateTypesStoppedWhileItsSliceWaitsWritesNothingAndSaysSo) {
+    for (const char* markup : {"Na", "Mg", "Ca"}) {
+        auto type = element(markup);
+        type.isMainIsotopologue = true;
+        type.molecule.abundance = type.abundance = 0.5;
+        store(type);
+    }
+    open();
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !view->model()->isProcessing.value() && !waiting(); }, 5s));
+    const auto before = dump();
+    hold();
+    view->model()->updateTypes();
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return waiting(); }, 5s));
+    view->close();
+    // The waiting slice holds the close first; the command's note follows once it lets it go.
+    ASSERT_TRUE(view->isVisible());
+    for (auto* note : view->findChildren<QProgressDialog*>()) EXPECT_NE(note, commandNote(view.get()));
+    afterWaitingWrites([] {});
+    auto* note = commandNote(view.get());
+    ASSERT_TRUE(note) << "a quit shows the command's note";
+    EXPECT_TRUE(note->labelText().contains("The program quits as soon as it has ended.")) << note->labelText().toStdString();
+    stopWaiting(note);
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !view->model()->commandUnderWay.value() && !waiting(); }, 5s));
+    testsupport::turnEventLoopFor(50ms);
+    EXPECT_EQ(takeAlert(), "Update Types was stopped: 3 of the 3 line types were not updated.");
+    release();
+    ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !view->isVisible(); }, 5s));
+    EXPECT_EQ(dump(), before);
+}
+
+// Verify Isotopologues closed during its check: the close waits for its write, which lands; the
+// program's end during the check writes nothing and says so in the log.
+TEST_F(LineDatabaseBesideAWriterTest, VerifyIsotopologuesCutByACloseOrTheEndWritesWholeOrNothing) {
+    for (const bool programEnds : {false, true}) {
+        SCOPED_TRACE(programEnds ? "the program ends" : "closed");
+        types.clear();
+        auto wrong = element("!U39!NK");
+        wrong.isMainIsotopologue = false;
+        const auto uuid = store(wrong).uuid;
+        store(element("!U41!NK"));
+        open();
+        ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !view->model()->isProcessing.value() && !waiting(); }, 5s));
+        auto* model = view->model().get();
+        model->selectedRowIDs.send(LineTypeMaintenanceViewModel::Selection{uuid});
+        testsupport::LogCapture log("ChemistryUI", "WaitingWrite");
+        model->verifyIsotopologues(wrong);
+        ASSERT_EQ(model->commandUnderWay.value(), std::optional<std::string>("Verify Isotopologues"));
+        if (programEnds) {
+            stopWaitingWrites("the program quits");
+            EXPECT_EQ(log.count("info|Verify Isotopologues was stopped: the program quits; the main isotopologue flag "
+                                "of \u00b3\u2079K is not checked and written"),
+                      1u)
+                << ::testing::PrintToString(log.entries());
+            testsupport::turnEventLoopFor(300ms);
+            EXPECT_EQ(stored(uuid)->isMainIsotopologue, std::optional<bool>(false)) << "nothing written";
+        } else {
+            view->close();
+            EXPECT_TRUE(view->isVisible());
+            ASSERT_TRUE(testsupport::turnEventLoopUntil([&] { return !view->isVisible(); }, 5s));
+            EXPECT_EQ(stored(uuid)->isMainIsotopologue, std::optional<bool>(true)) << "written before the close";
+        }
+        EXPECT_FALSE(model->isProcessing.value());
+        view.reset();
+        for (const auto& type : chemistry::allLineTypes(*database.database).value_or(std::vector<LineType>{}))
+            chemistry::deleteLineTypes(*database.database, {type});
+    }
 }
 
 } // namespace

@@ -195,6 +195,11 @@ TEST_F(LineTypeMaintenanceViewModelTest, UpdatingEveryTypeStopsAtTheFirstFailure
     EXPECT_EQ(processing, (std::vector<bool>{false, true, false}));
     EXPECT_EQ(alerts, 1);
     EXPECT_EQ(model->alert.value()->title, "Failed to update types in database!");
+    const auto message = model->alert.value()->message.value_or("");
+    EXPECT_NE(message.find(" The first 1 of the 3 line types were updated. 2 line types were not updated."),
+              std::string::npos)
+        << message;
+    EXPECT_FALSE(model->commandUnderWay.value()) << "the command has ended";
     EXPECT_EQ(rows[0]->abundance(), 1.0) << "refreshed before the failure";
     EXPECT_EQ(stored(types[0].uuid)->abundance, 1.0);
     EXPECT_EQ(rows[2]->abundance(), 0.125) << "not reached";

@@ -208,3 +208,51 @@ TEST(StringFormat, CLocaleAndRuntimeFormats) {
     EXPECT_EQ(formatFloatingValue("%n", 1.0), std::nullopt);
     EXPECT_EQ(formatFloatingValue("plain", 1.0), std::nullopt);
 }
+
+// The exact text keeps the formatter's own text where it shows the value, and adds only the
+// digits a value needs to read back as itself: no "0 mm" for 0.5 mm, no "13 V" for 12.6 V.
+TEST(NumberFormatter, ExactStringReadsBackAsTheValue) {
+    NumberFormatter mm;
+    mm.locale = Locale("en_US");
+    mm.setPositiveFormat("# mm");
+    mm.multiplier = 1000;
+    NumberFormatter ns = mm;
+    ns.setPositiveFormat("# ns");
+    ns.multiplier = 1e9;
+    ns.minimumFractionDigits = ns.maximumFractionDigits.emplace(1);
+    NumberFormatter volts;
+    volts.locale = Locale("de_DE");
+    volts.setPositiveFormat("# V");
+    volts.allowsFloats = false;
+    NumberFormatter scientific;
+    scientific.locale = Locale("en_US");
+    scientific.scientific = scientific.usesSignificantDigits = true;
+    const struct {
+        const NumberFormatter& formatter;
+        double value;
+        const char* text;
+    } cases[]{
+        {mm, 0.811, "811 mm"},       {mm, 0.0005, "0.5 mm"},       {mm, 0.81125, "811.25 mm"},
+        {mm, 0.6, "600 mm"},         {mm, 1e-5, "0.01 mm"},        {mm, 0, "0 mm"},
+        {ns, 1e-8, "10.0 ns"},       {ns, 1.25e-9, "1.25 ns"},     {ns, 5e-11, "0.05 ns"},
+        {ns, 4.71e-7, "471.0 ns"},   {volts, 12.6, "12,6 V"},      {volts, 2500, "2500 V"},
+        {volts, 0.5, "0,5 V"},       {volts, -1.5, "-1,5 V"},      {scientific, 1.2345678e-12, "1.2345678E-12"},
+        {scientific, 2, "2E0"},      {scientific, 1e-300, "1E-300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto text = exactString(c.formatter, c.value);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, c.text);
+        NumberFormatter reader = c.formatter;
+        reader.allowsFloats = true;
+        const auto read = reader.number(*text);
+        ASSERT_TRUE(read);
+        EXPECT_DOUBLE_EQ(*read, c.value);
+    }
+    // A float's value shows the float's digits, not the double's.
+    EXPECT_EQ(exactString(mm, static_cast<double>(0.811f)), "811 mm");
+    EXPECT_EQ(exactString(volts, static_cast<double>(12.6f)), "12,6 V");
+    EXPECT_EQ(exactString(mm, std::nan("")), "NaN");
+    EXPECT_EQ(exactString(mm, std::numeric_limits<double>::infinity()), "\u221E");
+}

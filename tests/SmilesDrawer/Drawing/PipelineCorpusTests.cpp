@@ -37,12 +37,12 @@ void runThrough(const std::string& text, DrawerOptions options = DrawerOptions()
     model.layOut();
     for (const auto& v : model.graph->vertices)
         EXPECT_TRUE(finite(*v->position)) << text << " vertex " << v->id;
-    // No drawn atom hides another: none within a twentieth of a bond of one.
+    // No drawn atom hides another: none within a tenth of a bond of one.
     const auto& v = model.graph->vertices;
     for (std::size_t i = 0; apart && i < v.size(); ++i)
         for (std::size_t j = i + 1; j < v.size(); ++j)
             if (v[i]->value->isDrawn && v[j]->value->isDrawn) {
-                EXPECT_GE(v[i]->position->distance(*v[j]->position), options.bondLength / 20) << text << ": " << i << " " << j;
+                EXPECT_GE(v[i]->position->distance(*v[j]->position), stackedShare * options.bondLength) << text << ": " << i << " " << j;
             }
     for (const auto& ring : model.rings) EXPECT_TRUE(finite(*ring->center)) << text;
     testing::RecordingCanvas canvas;
@@ -159,7 +159,7 @@ Misreadings misreadingsOf(const DrawerModel& model) {
     std::vector<const Edge*> bonds;
     for (const auto& e : model.graph->edges)
         if (e->bondType != Bond::noBond && drawn(e->sourceID) && drawn(e->targetID)) bonds.push_back(e.get());
-    const double near = model.options.bondLength / 20;
+    const double near = stackedShare * model.options.bondLength;
     for (std::size_t k = 0; k < bonds.size(); ++k) {
         const Vector2 a = at(bonds[k]->sourceID), b = at(bonds[k]->targetID);
         for (const auto& atom : v) {
@@ -197,8 +197,8 @@ template <typename Check> void inBothHydrogenModes(const std::string& text, cons
 TEST(PipelineCorpusTests, PartedAtomsKeepWhatTheTextSays) {
     // Texts that once drew two atoms on one point, and the parting of them that followed turned
     // a double bond straight, laid a ring across another, phenyls over each other or an ester O
-    // into a ring; and the pyridine complexes of cobalt, whose ligands came to within a twentieth
-    // of a bond. With hydrogens hidden and shown: every configured double bond drawn as written,
+    // into a ring; and the pyridine complexes of cobalt, whose ligands came to within a tenth of
+    // a bond. With hydrogens hidden and shown: every configured double bond drawn as written,
     // no bond through an atom, no atom inside a ring and no more crossings than RDKit's drawing
     // (of the heavy atoms).
     const struct {
@@ -238,12 +238,14 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
     // norbornane's bridge with its substituent on the outline), crowded alkenes on spiro,
     // decalin and hydrindane atoms (the rings over their own C=C), ring systems entered at their
     // fusion atom (the chain inside a ring), free double-bond ends crowded by rings. No drawn
-    // atom within a twentieth of a bond of another, none within 0.15 of a bond of a bond not its
+    // atom within a tenth of a bond of another, none within 0.15 of a bond of a bond not its
     // own, none inside a ring it is not in (a flat cage has its own atoms inside its rings: only
-    // chain atoms count there), no more crossings than RDKit's drawing of the heavy atoms, every
-    // configured double bond as written and every wedge showing the text's hand. Six ring
-    // ligands on one metal, crowded by nature as in RDKit's drawing too: their atoms apart.
-    enum Kind { plain, cage, complex };
+    // chain atoms count there), no more crossings than the better of RDKit's drawing of the
+    // heavy atoms and the drawer's before its parting of atoms a twentieth to a tenth of a bond
+    // apart, every configured double bond as written and every wedge showing the text's hand.
+    // Six ring ligands on one metal, crowded by nature as in RDKit's drawing too: their atoms
+    // apart; those that stand clear as well are held to all the rest ("clear").
+    enum Kind { plain, cage, complex, clear = plain };
     const struct {
         const char* text;
         std::int64_t rdkitCrossings;
@@ -278,6 +280,43 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"[Cr]%99(P(c1ccccc1)(c1ccccc1)CCP%99(c1ccccc1)c1ccccc1)([n+]2ccccc2)([n+]3cccc4ccccc34)([n+]5cc[nH]c5)"
          "(OC(=O)C)[n+]6cccc7ccccc67",
          0, complex},
+        // Rings on bonded spiro atoms whose atoms came 1.5 to 3 px apart, or one on a bond.
+        {"C%12%11(CCCC%12)C%13(CCCC%13)CCCCC%11", 0, plain},
+        {"C%12%11(CCCCCC%12)C%13(CCCCC%13)CCCC%11", 2, plain},
+        {"C%12%11(CCCCCC%12)C%13(CCCCCC%13)CCCCC%11", 2, plain},
+        // Substituted bicyclo[2.2.1] and [3.2.1] cages with an atom on a cage bond.
+        {"C1CC2C(CC)C1CC2", 1, cage},
+        {"C1C(CC)C2C(C%91CCCCC%91)C1(CC)CC2", 1, cage},
+        {"C1(C(F)(F)F)CC2(/C(C)=C/C)C(C(=O)O)C1CC2", 1, cage},
+        {"C1CC2C(C)CC(C)C(C1)C2(CC)", 1, cage},
+        // Alkenes and an oxime on a norbornyl, a chain entered at a decalin's fusion atom.
+        {"C3CC4CCC3C4/C(C(C)(C)C)=C(C)\\C1CCCC1", 1, cage},
+        {"C3CC4CCC3C4\\C(C)=C(CC)/C1CCCC12CCCCC2", 1, cage},
+        {"C3CC4CCC3C4/C(C#N)=N/N(C)C", 1, cage},
+        {"C12(/C(C%93CC%94CCC%93C%94)=N\\O)CCC(C)CC1CCCC2CC(C)", 1, cage},
+        {"C/C(C%93CC%94CCC%93C%94)=N\\OC12CCCCC1CCCC2", 0, cage},
+        // A norbornyl on a cage or an imine carbon whose bond ends in the norbornyl's ring, short
+        // of its far side.
+        {"C1CC2CC(/C(C%21%22CCC(CC%21)C%22)=N/C)CC(C1)C2", 0, cage},
+        {"C1CC2(C34CCC(C3)C4)CCC1C2", 0, cage},
+        {"C1CC2CCC(C34CCC(CC3)C4)C(C1)C2", 0, cage},
+        {"C1CCC(C2CC3CCC(C45CCC(CC4)C5)C(C3)C2)CC1", 0, cage},
+        // Six-ligand complexes whose ligands came within a tenth of a bond or onto bonds.
+        {"[Ru]([n+]%11ccc%12ccccc%12c%11)(c%13ccccc%13)([n+]%15ccc(C(F)(F)F)cc%15)([n+]%17c(C)cccc%17C)"
+         "([n+]%19ccccc%19)[n+]%21cc[nH]c%21",
+         0, clear},
+        {"[Cr+](C%11CCCCC%11)([n+]%13c(C)cccc%13C)([N+]%15=CC=C(/C=C/C)C=C%15)([n+]%17c(C)cccc%17C)"
+         "([n+]%19ccc(CC)cc%19)C%21CCCCC%21",
+         0, clear},
+        {"[Co](SC#N)([n+]%13cccc%14ccccc%14%13)([n+]%15ccc(C(F)(F)F)cc%15)([n+]%17ccccc%17)(C%19CCCCC%19)"
+         "[N+]%21=CC=CC=C%21",
+         1, clear},
+        {"[Pd]([N+]1=CC=C(C=C1)C(C)C)([N+]1=CC=C(C)C=C1)([N+]1=CN(C)C=C1)([N+]1=CC=CC=C1)([N+]1=CC(C)=CC=C1)"
+         "[N+]1=CNC=C1",
+         4, clear},
+        {"[Ru]([N+]1=CC(C)=CC=C1)([N+]1=CNC=C1)([N+]1=CC=CC=C1)([N+]1=CC=C(C=C1)c1ccccc1)([N+]1=CC=CC=C1)"
+         "[N+]1=C(C)C=CC=C1",
+         0, clear},
     };
     for (const auto& c : cases)
         inBothHydrogenModes(c.text, [&](const DrawerModel& model, const Misreadings& found) {

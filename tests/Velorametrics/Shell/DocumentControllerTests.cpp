@@ -37,13 +37,18 @@
 
 #include "../Views/QtTestApplication.hpp"
 #include "EventLoopWaits.hpp"
+#include "LogCapture.hpp"
 #include "ProgramWindowsFixture.hpp"
+#include "../Core/FileReferenceDatabase.hpp"
+#include "../Core/StoredLineCatalogs.hpp"
+#include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Shell/OpenDocumentNow.hpp"
 #include "Platform/Foundation/Files.hpp"
 #include "Platform/Foundation/UserDefaults.hpp"
 #include "TemporaryFolder.hpp"
 #include "ThreadExecutor.hpp"
+#include "TypedFileDialogAnswer.hpp"
 #include "Velorametrics/Shell/DocumentController.hpp"
 #include "Velorametrics/Shell/DocumentWindowFactory.hpp"
 #include "Velorametrics/Core/Settings/PreferenceManager.hpp"
@@ -69,6 +74,8 @@
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include <QKeyEvent>
 #include "Velorametrics/Shell/TerminationSignals.hpp"
+#include "UIExtensions/Presenter.hpp"
+#include "Velorametrics/Core/Model/ModelLogging.hpp"
 
 namespace velorametrics {
 namespace {
@@ -105,14 +112,12 @@ public:
                                  dialog->reject();
                              }});
     }
-    /// The next file dialog chooses `file` (a name alone is taken in the dialog's folder).
+    /// The next file dialog chooses `file` (a name alone is taken in the dialog's folder), typed.
     void chooseFile(const fs::path& file) {
         expected_.push_back({"file", [this, file](QDialog* dialog) {
                                  auto* files = static_cast<QFileDialog*>(dialog);
                                  fileDialogs.push_back({files->windowTitle(), files->selectedFiles().value(0)});
-                                 files->selectFile(QString::fromStdString(file.string()));
-                                 static_cast<QDialog*>(files)->accept(); // QFileDialog's own accept
-
+                                 EXPECT_TRUE(testsupport::typeIntoFileDialog(*files, QString::fromStdString(file.string())));
                              }});
     }
     /// The next dialog `name` is handed to `action`.
@@ -326,7 +331,9 @@ protected:
         responder->allow("documentAlert");
         TerminationSignals listener([this] { quitProgram(windows); });
         QTimer::singleShot(0, start);
-        QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+        // The bound goes with this try: left pending, it would end a later test's loop.
+        QObject bound;
+        QTimer::singleShot(20000, &bound, [] { QCoreApplication::exit(3); });
         EXPECT_EQ(QApplication::exec(), 0);
         resend.stop();
         responder->allow({});
@@ -391,6 +398,26 @@ TEST_F(DocumentControllerTest, NewDocumentAsksForAFileOnFirstSaveThenSavesInPlac
     EXPECT_EQ(projectNameIn(folder.path / "Second look.vlr"), "Rings, second look");
     EXPECT_EQ(projectNameIn(file), "Rings of Saturn");
     EXPECT_EQ(opened(folder.path / "Second look.vlr"), window);
+}
+
+// A new window's project runs on the line catalog it names as the reference database stores it,
+// not on the built-in content, and stores that catalog's name with its identifier; it is clean.
+TEST_F(DocumentControllerTest, ANewWindowsProjectRunsOnTheStoredCatalogItNames) {
+    const auto database = std::make_shared<testsupport::FileReferenceDatabase>(folder.path / "reference.sqlite");
+    chemistry::setUpReferenceDatabase(database);
+    testsupport::storeLineCatalog(3);
+    auto* window = newWindow();
+    ASSERT_TRUE(window);
+    const auto p = project(window);
+    ASSERT_TRUE(p->lineTypeLibrary());
+    EXPECT_EQ(p->lineTypeLibrary()->uuid(), chemistry::LineTypeLibrary::defaultLibraryUUID());
+    EXPECT_EQ(p->lineTypeLibrary()->catalogItems().size(), 3u) << "the stored Default";
+    EXPECT_EQ(p->lineCatalogUUID, chemistry::LineTypeLibrary::defaultLibraryUUID());
+    EXPECT_EQ(p->lineCatalogName, "Default");
+    EXPECT_FALSE(controller(window).isEdited());
+    windows.closeAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    chemistry::setUpReferenceDatabase(nullptr);
 }
 
 TEST_F(DocumentControllerTest, RevertShowsTheSavedFileAgainAfterConfirmation) {
@@ -915,6 +942,73 @@ TEST_F(DocumentControllerTest, ClosingAllWindowsWaitsForARunningSave) {
     EXPECT_TRUE(failing->isVisible());
     ASSERT_TRUE(controller(failing).alertBox());
     controller(failing).alertBox()->close();
+}
+
+// A termination signal while a save runs that then fails: the save's alert says why, the window
+// keeps its edits and the program goes on, saying so in the log; from then on a close asks about
+// unsaved edits again, rather than dropping them as the signal's quit would have.
+TEST_F(DocumentControllerTest, ASignalsQuitStoppedByAFailedSaveLeavesLaterClosesAsking) {
+    testsupport::LogCapture log(std::string(applicationIdentifier), "Quit");
+    auto* window = open(projectFile("rings.vlr", 1));
+    const QPointer<VelorametricsDocumentView> kept(window);
+    rename(window, "Cannot be written");
+    {
+        const FailingWrites writes(folder.path);
+        ASSERT_TRUE(controller(window).save());
+        endProgram(windows);
+        settle();
+    }
+    ASSERT_TRUE(kept && kept->isVisible()) << "the failed save keeps the window";
+    ASSERT_TRUE(controller(window).alertBox());
+    EXPECT_TRUE(controller(window).isEdited());
+    EXPECT_FALSE(uiextensions::areQuestionsEnded());
+    EXPECT_EQ(log.count("info|The program was asked to end and goes on: a window's work could not be finished, and "
+                        "its window stays; the windows ask about their unsaved edits again"),
+              1u);
+    controller(window).alertBox()->close();
+    responder->click("saveChangesQuestion", "Cancel");
+    window->close();
+    settle();
+    ASSERT_TRUE(kept && kept->isVisible()) << "asked, and kept by Cancel";
+    EXPECT_TRUE(controller(window).isEdited());
+}
+
+// SIGTERM while Ctrl+Q's round waits for the document's question: the question ends unanswered, the
+// window drops its edits (the log names them) without asking again, and the event loop ends with
+// 0 at once; the round the signal cut short does not hold it back. The file stays as it was.
+TEST_F(DocumentControllerTest, ASignalDuringTheQuitsQuestionEndsTheProgramAtOnce) {
+    const auto file = projectFile("rings.vlr", 1);
+    const auto before = readBytes(file);
+    const QPointer<VelorametricsDocumentView> window(open(file));
+    rename(window, "Never kept");
+    TerminationSignals listener([this] { endProgram(windows); });
+    QTimer resend;
+    QObject::connect(&resend, &QTimer::timeout, [] { std::raise(SIGTERM); });
+    std::chrono::steady_clock::time_point signalled;
+    responder->expect("saveChangesQuestion", [&](QDialog*) {
+        signalled = std::chrono::steady_clock::now();
+        // Sent again until heard: a sanitizer's runtime may drop a signal before any handler.
+        std::raise(SIGTERM);
+        resend.start(100);
+    });
+    std::ostringstream said;
+    auto* const previous = std::cerr.rdbuf(said.rdbuf());
+    QObject steps;
+    QTimer::singleShot(0, &steps, [this] { quitProgram(windows); });
+    QTimer::singleShot(20000, &steps, [] { QCoreApplication::exit(3); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    std::cerr.rdbuf(previous);
+    // The tests after this one go on in the same process, asking again.
+    uiextensions::askQuestionsAgain();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+    resend.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    executor->runUntilIdle();
+    EXPECT_TRUE(responder->done());
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+    EXPECT_NE(said.str().find("the unsaved changes of the document \u201cNever kept\u201d were not kept"), std::string::npos)
+        << said.str();
+    EXPECT_EQ(readBytes(file), before);
 }
 
 // A quit asked while a save runs goes on when the save ends: an edit made during the save is not

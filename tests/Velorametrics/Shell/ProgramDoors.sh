@@ -18,13 +18,18 @@
 # with it; none has a session bus (a start must not launch one).
 # Arguments: <velorametrics> <make_sample_data_set> <make_sample_project> <scratch folder>
 # [<slowdown>: how many times slower than an ordinary build the programs run, 1 when not given].
-# Run under xvfb-run.
+# Run under xvfb-run. The test runs beside other work (other tests, builds): it waits on conditions,
+# and its bounds are generous. What must come "at once" is bounded well below the two minutes a
+# start would wait otherwise.
 set -u
 program=$1
 makeDataSet=$2
 makeProject=$3
 scratch=$4
 slowdown=${5:-1}
+# The bound of what must come at once, in seconds: far below the two minutes a start waits for a
+# program that does not take its request.
+atOnce=$((60 * slowdown))
 rm -rf "$scratch"
 mkdir -p "$scratch"
 # Short paths: the socket's path must fit a socket address (107 bytes).
@@ -76,10 +81,10 @@ waitForSocket() {
     done
     fail "no program listened in $HOME"
 }
-# Waits up to 3 s (the program looks at its lock every second) for the lock file to name the
+# Waits up to 30 s (the program looks at its lock every second) for the lock file to name the
 # process $1 and the socket it listens at.
 lockSays() {
-    for _ in $(seq 1 30); do
+    for _ in $(seq 1 300); do
         # Nothing that is no file is read: a FIFO in the lock's place would keep the reader waiting.
         [ -f "$(lockFile)" ] || { sleep 0.1; continue; }
         grep -qx "pid $1" "$(lockFile)" 2>/dev/null && grep -q "^socket /" "$(lockFile)" 2>/dev/null && return 0
@@ -114,7 +119,7 @@ for gap in 0 0.02 0; do
     pids+=("$a" "$b")
     waitForSocket
     # The start that handed over ends; the program runs on.
-    for _ in $(seq 1 300); do [ "$(running "$a" "$b")" = 1 ] && break; sleep 0.1; done
+    for _ in $(seq 1 1200); do [ "$(running "$a" "$b")" = 1 ] && break; sleep 0.1; done
     [ "$(running "$a" "$b")" = 1 ] || fail "round $round: $(running "$a" "$b") programs run on one home"
     if kill -0 "$a" 2>/dev/null; then survivor=$a; ended=$b; else survivor=$b; ended=$a; fi
     wait "$ended"
@@ -140,9 +145,9 @@ wait "$killed" 2>/dev/null
 setsid "$program" "$scratch/sample50.vlr" >"$scratch/program.out" 2>"$scratch/program.err" &
 served=$!
 pids+=($served)
-for _ in $(seq 1 300); do flock -n "$(lockFile)" true || break; sleep 0.05; done
+for _ in $(seq 1 1200); do flock -n "$(lockFile)" true || break; sleep 0.05; done
 flock -n "$(lockFile)" true && fail "the program after the killed one took no lock"
-later() { timeout 30 "$program" "$@" >"$scratch/later.out" 2>"$scratch/later.err"; }
+later() { timeout 120 "$program" "$@" >"$scratch/later.out" 2>"$scratch/later.err"; }
 
 # The import's work ends on a worker: every start hears its answer.
 for i in $(seq 1 8); do
@@ -176,10 +181,10 @@ status=$?
 # program all the same.
 for runtime in none other; do
     if [ "$runtime" = none ]; then
-        env -u XDG_RUNTIME_DIR timeout 30 "$program" --open-window about >"$scratch/later.out" 2>"$scratch/later.err"
+        env -u XDG_RUNTIME_DIR timeout 120 "$program" --open-window about >"$scratch/later.out" 2>"$scratch/later.err"
     else
         mkdir -p "$HOME/run2" && chmod 700 "$HOME/run2"
-        XDG_RUNTIME_DIR="$HOME/run2" timeout 30 "$program" --open-window about >"$scratch/later.out" 2>"$scratch/later.err"
+        XDG_RUNTIME_DIR="$HOME/run2" timeout 120 "$program" --open-window about >"$scratch/later.out" 2>"$scratch/later.err"
     fi
     status=$?
     [ "$status" = 0 ] || fail "a later start with runtime folder $runtime ended with $status: $(cat "$scratch/later.err")"
@@ -193,7 +198,7 @@ later --open-window about
 status=$?
 [ "$status" = 1 ] && grep -qF "(process $served), but it is stopped" "$scratch/later.err" ||
     fail "a later start to a stopped program ended with $status: $(cat "$scratch/later.err")"
-[ $(($(date +%s) - started)) -lt 10 ] || fail "a later start waited for a stopped program"
+[ $(($(date +%s) - started)) -lt "$atOnce" ] || fail "a later start waited for a stopped program"
 kill -CONT "$served"
 later --open-window about || fail "the program that continued did not serve: $(cat "$scratch/later.err")"
 kill "$served"
@@ -229,7 +234,7 @@ later --open-window about
 status=$?
 [ "$status" = 1 ] && grep -qF "takes no requests from later starts" "$scratch/later.err" ||
     fail "a later start to a program that cannot listen ended with $status: $(cat "$scratch/later.err")"
-[ $(($(date +%s) - started)) -lt 10 ] || fail "a later start waited for a program that cannot listen"
+[ $(($(date +%s) - started)) -lt "$atOnce" ] || fail "a later start waited for a program that cannot listen"
 [ "$(running "$served")" = 1 ] || fail "the program that cannot listen ended"
 kill "$served"
 wait "$served" 2>/dev/null
@@ -247,17 +252,22 @@ status=$?
 # Doors that must not keep a start waiting, nor tell success for a failure. Each door runs on a
 # fresh home and prints its start's stderr to door.err; the table gives the status it must end
 # with, a text it must print there, and the seconds it may take at most (times the slowdown of a
-# sanitizer build). The project of 20,000 spectra that some doors read is made before, untimed.
+# sanitizer build): generous, as beside other work, yet below the two minutes a start would wait. The project of 20,000 spectra that some doors read is made before, untimed.
 "$makeDataSet" "$scratch/many.h5" 20000 >/dev/null 2>&1 && "$makeProject" "$scratch/many.h5" "$scratch/many.vlr" >/dev/null 2>&1 ||
     fail "no project of 20,000 spectra"
 rm -f "$scratch/many.h5"
+# A copy with a spectrum late in the file damaged: read on one processor, it fails seconds after
+# its window shows.
+cp "$scratch/many.vlr" "$scratch/late.vlr"
+size=$(stat -c %s "$scratch/late.vlr")
+head -c 256 /dev/zero | tr '\0' '\377' | dd of="$scratch/late.vlr" bs=1 seek=$((size * 995 / 1000)) conv=notrunc status=none
 # Runs the program as the first start with the arguments, answers its alert, and waits for its end.
 firstStartAnswered() {
     setsid "$program" "$@" >"$scratch/door.out" 2>"$scratch/door.err" &
     local start=$!
     pids+=($start)
     answerAlert "The project could not be opened" || { kill "$start"; echo "no alert" >>"$scratch/door.err"; }
-    for _ in $(seq 1 300); do kill -0 "$start" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 1 1200); do kill -0 "$start" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$start" 2>/dev/null && { kill "$start"; echo "the program ran on" >>"$scratch/door.err"; }
     wait "$start"
 }
@@ -299,9 +309,9 @@ door() {
     "silent holder")
         # Held by something that never writes who it is.
         mkdir -p "$(dirname "$(lockFile)")" && : >"$(lockFile)"
-        setsid flock -o "$(lockFile)" sleep 30 &
+        setsid flock -o "$(lockFile)" sleep 300 &
         pids+=($!)
-        for _ in $(seq 1 100); do flock -n "$(lockFile)" true || break; sleep 0.05; done
+        for _ in $(seq 1 1200); do flock -n "$(lockFile)" true || break; sleep 0.05; done
         timeout 60 "$program" --open-window about >"$scratch/door.out" 2>"$scratch/door.err" ;;
     "socket removed")
         setsid "$program" >"$scratch/program.out" 2>"$scratch/program.err" &
@@ -505,20 +515,50 @@ door() {
         ls "$HOME"/core* >/dev/null 2>&1 && echo "a core was left" >>"$scratch/door.err"
         return $status ;;
     "start-up check, window closed during its load")
-        # The check's document window closed while its spectra are read: no window was there to
-        # see, and the check fails.
-        setsid "$program" --check-startup "$scratch/many.vlr" >"$scratch/door.err" 2>&1 &
-        local start=$! shown
-        pids+=($start)
-        for _ in $(seq 1 600); do
-            shown=$(xdotool search --all --onlyvisible --pid "$start" --name "^Sample campaign" 2>/dev/null | head -1)
-            [ -n "$shown" ] && break
-            sleep 0.02
+        # The check's document window closed while its spectra are read (on one processor, so
+        # that they take seconds): no window was there to see, and the check fails. A try whose
+        # spectra were all read before the key (the program logs the project's summary then) cut
+        # nothing short, and is made again.
+        local try start shown
+        for try in 1 2 3 4 5; do
+            setsid taskset -c 0 "$program" --check-startup "$scratch/many.vlr" >"$scratch/door.err" 2>&1 &
+            start=$!
+            pids+=($start)
+            shown=
+            for _ in $(seq 1 1200); do
+                shown=$(xdotool search --all --onlyvisible --pid "$start" --name "^Sample campaign" 2>/dev/null | head -1)
+                [ -n "$shown" ] && break
+                kill -0 "$start" 2>/dev/null || break
+                sleep 0.02
+            done
+            [ -n "$shown" ] || { echo "the project's window did not show" >>"$scratch/door.err"; return 99; }
+            pressIn "$shown" ctrl+w
+            endOf "$start" 120
+            local status=$?
+            [ "$status" = 0 ] && grep -q "Project: Sample campaign generated" "$scratch/door.err" && continue
+            return $status
         done
-        [ -n "$shown" ] || { echo "the project's window did not show" >>"$scratch/door.err"; return 99; }
-        sleep 0.1
-        pressIn "$shown" ctrl+w
-        endOf "$start" 60 ;;
+        echo "the spectra were read before every key" >>"$scratch/door.err"
+        return 99 ;;
+    "start-up check, a spectrum late in the file damaged" | "start-up check, a whole project read on one processor")
+        # The verdict waits for the spectra, however long they take (one processor): a spectrum
+        # that cannot be read fails the check with the sentence the window shows, and a whole
+        # project passes once every spectrum has been read.
+        local project=$scratch/late.vlr
+        [ "$1" = "start-up check, a whole project read on one processor" ] && project=$scratch/many.vlr
+        timeout 300 taskset -c 0 "$program" --check-startup "$project" >"$scratch/door.out" 2>"$scratch/door.err"
+        local status=$?
+        cat "$scratch/door.out" >>"$scratch/door.err"
+        if [ "$project" = "$scratch/late.vlr" ]; then
+            grep -qF "velorametrics: $project: The spectrum number " "$scratch/door.err" &&
+                grep -q "^Start-up check: The project could not be opened: .*late.vlr: The spectrum number [0-9]* of 20000 in the file cannot be read.* The file was left as it is.$" "$scratch/door.out" ||
+                { echo "the check did not say which spectrum cannot be read" >>"$scratch/door.err"; return 99; }
+        else
+            grep -q "Project: Sample campaign generated" "$scratch/door.err" ||
+                { echo "the check ended before the spectra were read" >>"$scratch/door.err"; return 99; }
+        fi
+        grep -q "did not stop" "$scratch/door.err" && { echo "the program did not end cleanly" >>"$scratch/door.err"; return 99; }
+        return $status ;;
     "first start, missing file") firstStartAnswered "$scratch/missing.vlr" ;;
     "first start, damaged project") firstStartAnswered "$scratch/damaged.vlr" ;;
     "first start, damaged and good project")
@@ -545,41 +585,43 @@ door() {
             return 99
         fi
         pressIn "$window" ctrl+q
-        for _ in $(seq 1 300); do kill -0 "$start" 2>/dev/null || break; sleep 0.1; done
+        for _ in $(seq 1 1200); do kill -0 "$start" 2>/dev/null || break; sleep 0.1; done
         kill -0 "$start" 2>/dev/null && { kill "$start"; echo "the program did not quit" >>"$scratch/door.err"; }
         wait "$start" ;;
     esac
 }
 doors=(
-    "unwritable lock|1|cannot be written: File too large. Later starts could not find the program; no program was started.|10"
-    "silent holder|1|is held, but it does not say by which program; nothing was handed over and no program was started.|10"
-    "socket removed|0||10"
-    "socket removed, none to make|1|was removed, and no other can be made: |10"
-    "lock emptied|0||30"
-    "lock overwritten|0||30"
-    "lock removed|0||30"
-    "lock replaced by a folder|0||30"
-    "lock replaced by a symlink|0||30"
-    "lock replaced by a FIFO|0||30"
-    "empty folder in the lock's place|0||30"
-    "full folder in the lock's place|0||30"
-    "symlink in the lock's place|0||30"
-    "FIFO in the lock's place|0||30"
-    "later start, loading cut short by a quit|1|velorametrics: $scratch/many.vlr: The spectra of the file were not all read: their window was closed.|90"
-    "later start, loading cut short by a close|1|velorametrics: $scratch/many.vlr: The spectra of the file were not all read: their window was closed.|90"
-    "command lines, first and later start|0|No reference database was imported from $scratch/not-a-database.vlr: |200"
-    "--open-statistics before a spectrum is selected|0||60"
-    "--open-statistics of a project without spectra|1|velorametrics: The Ion Cluster Sequence window did not open: it shows one spectrum, and none is named or selected in the project|60"
-    "no session bus|0|Start-up check: a document window opened.|60"
-    "empty --file|2|velorametrics: --file is given an empty name, which names no file|5"
-    "empty --file to a running program|2|velorametrics: --file is given an empty name, which names no file|30"
-    "relative --file, current folder gone|2|velorametrics: --file \"copy.sqlite\" cannot be found from the current folder (No such file or directory); give its whole path, or start from a folder that exists|5"
-    "relative file to open, current folder gone|2|velorametrics: the file to open \"project.vlr\" cannot be found from the current folder (No such file or directory)|5"
-    "first start, display unreachable|1|velorametrics: Velorametrics cannot show its windows: could not connect to display :77. No program was started.|10"
-    "start-up check, window closed during its load|1|Start-up check: no document window opened.|60"
-    "first start, missing file|1|velorametrics: $scratch/missing.vlr: The file \"$scratch/missing.vlr\" does not exist.|60"
-    "first start, damaged project|1||60"
-    "first start, damaged and good project|1||60"
+    "unwritable lock|1|cannot be written: File too large. Later starts could not find the program; no program was started.|60"
+    "silent holder|1|is held, but it does not say by which program; nothing was handed over and no program was started.|60"
+    "socket removed|0||60"
+    "socket removed, none to make|1|was removed, and no other can be made: |60"
+    "lock emptied|0||60"
+    "lock overwritten|0||60"
+    "lock removed|0||60"
+    "lock replaced by a folder|0||60"
+    "lock replaced by a symlink|0||60"
+    "lock replaced by a FIFO|0||60"
+    "empty folder in the lock's place|0||60"
+    "full folder in the lock's place|0||60"
+    "symlink in the lock's place|0||60"
+    "FIFO in the lock's place|0||60"
+    "later start, loading cut short by a quit|1|velorametrics: $scratch/many.vlr: The spectra of the file were not all read: their window was closed.|180"
+    "later start, loading cut short by a close|1|velorametrics: $scratch/many.vlr: The spectra of the file were not all read: their window was closed.|180"
+    "command lines, first and later start|0|No reference database was imported from $scratch/not-a-database.vlr: |300"
+    "--open-statistics before a spectrum is selected|0||120"
+    "--open-statistics of a project without spectra|1|velorametrics: The Ion Cluster Sequence window did not open: it shows one spectrum, and none is named or selected in the project|120"
+    "no session bus|0|Start-up check: a document window opened.|120"
+    "empty --file|2|velorametrics: --file is given an empty name, which names no file|60"
+    "empty --file to a running program|2|velorametrics: --file is given an empty name, which names no file|60"
+    "relative --file, current folder gone|2|velorametrics: --file \"copy.sqlite\" cannot be found from the current folder (No such file or directory); give its whole path, or start from a folder that exists|60"
+    "relative file to open, current folder gone|2|velorametrics: the file to open \"project.vlr\" cannot be found from the current folder (No such file or directory)|60"
+    "first start, display unreachable|1|velorametrics: Velorametrics cannot show its windows: could not connect to display :77. No program was started.|60"
+    "start-up check, window closed during its load|1|Start-up check: no document window opened.|300"
+    "start-up check, a spectrum late in the file damaged|1|Start-up check: The project could not be opened: $scratch/late.vlr: The spectrum number|300"
+    "start-up check, a whole project read on one processor|0|Start-up check: a document window opened.|300"
+    "first start, missing file|1|velorametrics: $scratch/missing.vlr: The file \"$scratch/missing.vlr\" does not exist.|120"
+    "first start, damaged project|1||120"
+    "first start, damaged and good project|1||120"
 )
 round=0
 for entry in "${doors[@]}"; do

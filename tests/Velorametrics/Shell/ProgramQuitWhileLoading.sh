@@ -1,10 +1,11 @@
 #!/bin/bash
-# The program quits while a project of 20,000 spectra loads: its window closes half a second
-# after it shows (the start-up check), the loading stops with it, and the program ends cleanly
+# The program quits while a project of 20,000 spectra loads: the user quits (Ctrl+Q) or SIGTERM
+# comes as soon as its window shows, the loading stops with it, and the program ends cleanly
 # each time, never with a signal: no worker decodes a spectrum while the program's statics go.
 # A SIGTERM during a save made as the window shows waits for the save, written whole.
 # Then, with the project's lines identified, each statistics window opens with it and studies the
-# spectra while they load, and the program quits: it ends with status 0 each time, its studies
+# spectra while they load, and the program quits once they are read (the start-up check): it ends
+# with status 0 each time, its studies
 # stopped and joined before anything they use goes. Last, the user's own roads out, at a random
 # moment 0-1 s after each statistics window shows: Ctrl+Q in the statistics window, SIGTERM (as
 # the session or `kill` sends it), and closing the last window (the statistics window and the
@@ -38,7 +39,11 @@ source "$(dirname "$0")/ProgramOnDisplay.sh"
     fail "no sample project: $(tail -3 "$scratch/project.err")"
 rm -f "$scratch/many.h5" "$scratch/project.err"
 for i in $(seq 1 "$tries"); do
-    timeout 120 "$program" --check-startup "$scratch/many.vlr" >"$scratch/quit.out" 2>"$scratch/quit.err"
+    "$program" "$scratch/many.vlr" >"$scratch/quit.out" 2>"$scratch/quit.err" &
+    pid=$!
+    document=$(programWindows "$pid" 1) || { endOf "$pid" 1; fail "try $i: the project did not show: $(tail -20 "$scratch/quit.err")"; }
+    if [ $((i % 2)) = 0 ]; then kill -TERM "$pid"; else pressIn "$document" ctrl+q; fi
+    endOf "$pid" 120
     status=$?
     [ "$status" = 0 ] || fail "try $i ended with $status: $(tail -20 "$scratch/quit.err")"
     grep -q "did not stop" "$scratch/quit.err" && fail "try $i: $(grep "did not stop" "$scratch/quit.err")"
@@ -69,7 +74,8 @@ echo "The program finished its save and ended with 0 on SIGTERM $roadTries times
 
 [ -n "$reference" ] || exit 0
 # Each statistics window opens with the project, its study running on the spectra read so far,
-# and the program quits with it half a second later (the start-up check closes every window).
+# and the program quits with it once the spectra are read (the start-up check closes every
+# window then).
 for window in clusterSequence moleculeSequence compositionSpeedDependence lineAreaSpeedDependence moleculeSpeedDependence; do
     for i in $(seq 1 "$windowTries"); do
         timeout 120 "$program" --check-startup "$scratch/many.vlr" --open-statistics "$window" \

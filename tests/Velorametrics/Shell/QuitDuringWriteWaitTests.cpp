@@ -2,7 +2,9 @@
 // holds its write lock, as an update does). Ctrl+Q waits for the write, a close question's Save
 // at the quit among them: the quit goes on once it has landed, and a refusal (Stop Waiting) says
 // why on screen and ends the quit there. SIGTERM stops the wait (nothing is written, the log says
-// so) and ends the event loop with 0 at once, also with a close question on show.
+// so) and ends the event loop with 0 at once, also with a close question on show. A command of
+// several steps is waited for alike: Ctrl+Q quits once it has ended, Stop Waiting on its note
+// stops it with its words on screen and ends the quit there, SIGTERM stops it and logs what it left.
 
 #include <gtest/gtest.h>
 
@@ -115,6 +117,46 @@ void sendSIGTERMUntilHeard(QTimer& resend) {
     QTimer::singleShot(0, &resend, [] { std::raise(SIGTERM); });
 }
 
+/// A window whose command writes one row per step, a step every 20 ms, 20 steps: one piece of
+/// work while it runs. Stopped by the user, its next step says on screen how many rows it left.
+class StepsWindow : public QWidget {
+public:
+    explicit StepsWindow(const referencedatabase::ReferenceDatabase& database) : database_(database) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle("Steps");
+    }
+    void start() {
+        command_ = std::make_unique<chemistryui::CommandUnderWay>(
+            this, chemistryui::CommandUnderWay::Steps{"Write Rows", [this] { return left() + " rows are not written"; },
+                                                      [this](bool sayOnScreen) {
+                                                          if (sayOnScreen) return void(stopAsked_ = true);
+                                                          command_.reset();
+                                                      }});
+        QTimer::singleShot(20, this, [this] { step(); });
+    }
+    int written = 0;
+
+private:
+    std::string left() const { return std::to_string(20 - written) + " of the 20"; }
+    void step() {
+        if (!command_) return;
+        if (stopAsked_) {
+            uiextensions::presenterFor(this).queue().alert({"Write Rows was stopped", left() + " rows were not written."});
+            command_.reset();
+            return;
+        }
+        referencedatabase::write(database_, "a row", [](referencedatabase::Connection& c) {
+            referencedatabase::execute(c, "INSERT INTO \"Row\" VALUES ('step')");
+        });
+        if (++written == 20) return command_.reset();
+        QTimer::singleShot(20, this, [this] { step(); });
+    }
+
+    const referencedatabase::ReferenceDatabase& database_;
+    std::unique_ptr<chemistryui::CommandUnderWay> command_;
+    bool stopAsked_ = false;
+};
+
 class QuitDuringWriteWait : public testing::ProgramWindowsFixture {
 protected:
     QuitDuringWriteWait()
@@ -133,7 +175,7 @@ protected:
     ~QuitDuringWriteWait() override {
         // No window of the test outlives the database it writes.
         for (QWidget* window : QApplication::topLevelWidgets())
-            if (dynamic_cast<EditedWindow*>(window)) delete window;
+            if (dynamic_cast<EditedWindow*>(window) || dynamic_cast<StepsWindow*>(window)) delete window;
         if (holding_) referencedatabase::execute(*other_, "ROLLBACK");
         uiextensions::askQuestionsAgain();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -274,6 +316,79 @@ TEST_F(QuitDuringWriteWait, SIGTERMWithACloseQuestionOnShowEndsTheProgramAtOnce)
     EXPECT_EQ(rows(), 0);
     EXPECT_EQ(log.count("info|The unsaved edits of the window \u201cIons\u201d were not kept: the program was asked to "
                         "end"),
+              1u);
+}
+
+QProgressDialog* shownNote(QWidget* window) {
+    for (auto* note : window->findChildren<QProgressDialog*>())
+        if (note->isVisible()) return note;
+    return nullptr;
+}
+
+// Ctrl+Q during a command of several steps: the quit waits for it with its note, which offers Stop
+// Waiting. Left alone, every step is written and the quit ends with 0; stopped, the command says on
+// screen how many rows it did not write, exactly those are not, and the quit ends there.
+TEST_F(QuitDuringWriteWait, CtrlQWaitsForACommandOfSeveralStepsOrItsStopSaysWhatIsLeft) {
+    commitOther();
+    for (const bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "Stop Waiting" : "left alone");
+        QPointer<StepsWindow> window = new StepsWindow(database_);
+        window->show();
+        window->start();
+        const auto before = rows();
+        QObject steps;
+        QTimer::singleShot(60, &steps, [this] { quitProgram(windows); });
+        QTimer::singleShot(120, &steps, [&, stop] {
+            ASSERT_TRUE(window && window->isVisible()) << "the quit dropped the command";
+            auto* note = shownNote(window);
+            ASSERT_TRUE(note);
+            EXPECT_TRUE(note->labelText().startsWith("\u201cWrite Rows\u201d is under way: "));
+            EXPECT_TRUE(note->labelText().endsWith("The program quits as soon as it has ended."));
+            if (stop) stopWaitingOver(window);
+        });
+        QTimer::singleShot(1200, &steps, [&, stop] {
+            if (!stop) return;
+            auto* box = shownBox();
+            ASSERT_TRUE(box) << "the stop is said on screen";
+            EXPECT_EQ(box->text(), "Write Rows was stopped");
+            EXPECT_EQ(box->informativeText().toStdString(),
+                      std::to_string(20 - window->written) + " of the 20 rows were not written.");
+            EXPECT_EQ(rows() - before, window->written);
+            EXPECT_LT(window->written, 20);
+            EXPECT_TRUE(window->isVisible());
+            QCoreApplication::exit(7);
+        });
+        QTimer::singleShot(8000, &steps, [] { QCoreApplication::exit(3); });
+        EXPECT_EQ(QApplication::exec(), stop ? 7 : 0);
+        if (!stop) {
+            EXPECT_FALSE(window);
+            EXPECT_EQ(rows() - before, 20);
+        }
+        if (auto* box = shownBox()) box->accept();
+        if (window) window->deleteLater();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// SIGTERM during a command of several steps: it stops at once, the log says what it left (and
+// exactly that is not written), and the event loop ends with 0 within a signal's usual time.
+TEST_F(QuitDuringWriteWait, SIGTERMStopsACommandOfSeveralStepsAndLogsWhatItLeft) {
+    commitOther();
+    testsupport::LogCapture log("ChemistryUI", "WaitingWrite");
+    QPointer<StepsWindow> window = new StepsWindow(database_);
+    window->show();
+    window->start();
+    TerminationSignals listener([this] { endProgram(windows); });
+    QTimer resend;
+    QObject steps;
+    QTimer::singleShot(100, &steps, [&] { sendSIGTERMUntilHeard(resend); });
+    expectTheLoopToEndWithZeroAtOnce();
+    EXPECT_FALSE(window);
+    const auto written = rows();
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, 20);
+    EXPECT_EQ(log.count("info|Write Rows was stopped: the program was asked to end; " + std::to_string(20 - written) +
+                        " of the 20 rows are not written"),
               1u);
 }
 

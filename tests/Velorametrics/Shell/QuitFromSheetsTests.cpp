@@ -1,27 +1,39 @@
 // Ctrl+Q from the program's sheets and dialogs: each has the shortcut as it shows, and a quit that
-// a sheet's question holds back goes on with the answer, or ends with Cancel.
+// a sheet's question holds back goes on with the answer, or ends with Cancel. A quit asked while
+// another window's question waits in its own event loop ends that question only, and asks about
+// the sheet's typed edits before anything goes; a termination signal drops them with a log line.
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
+#include <chrono>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCloseEvent>
 #include <QApplication>
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "../Views/QtTestApplication.hpp"
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
 #include "ChemistryUI/Kit/Presentation.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorDialog.hpp"
+#include "LogCapture.hpp"
 #include "ProgramWindowsFixture.hpp"
 #include "UIExtensions/Presenter.hpp"
 #include "UIExtensions/SheetBase.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
+#include "Velorametrics/Shell/TerminationSignals.hpp"
 
 namespace velorametrics {
 namespace {
@@ -45,6 +57,96 @@ QAction* quitAction(QWidget* window) {
     return nullptr;
 }
 
+/// A window that asks at once before it closes, as a document window with unsaved changes does:
+/// the question waits in an event loop of its own. Asked to end, the program asks nothing, and the
+/// window logs what it drops.
+class AskingWindow : public QWidget {
+public:
+    /// `asked` counts the questions.
+    explicit AskingWindow(int& asked) : asked_(asked) {
+        setAttribute(Qt::WA_DeleteOnClose);
+        setWindowTitle("Rings");
+        resize(300, 200);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        if (chemistryui::dropsUnasked(this)) return event->accept();
+        ++asked_;
+        using Role = platform::ConfirmationButton::Role;
+        platform::PresentationRequest request;
+        request.kind = platform::PresentationRequest::Kind::confirmation;
+        request.name = "saveChangesQuestion";
+        request.text = {"Do you want to save the changes made to the document \u201cRings\u201d?", ""};
+        request.buttons = {{"Save", Role::accept}, {"Don't Save", Role::destructive}, {"Cancel", Role::cancel}};
+        if (uiextensions::askNow(request, this, 0) == 1u)
+            event->accept();
+        else
+            event->ignore();
+    }
+
+private:
+    int& asked_;
+};
+
+/// Answers the boxes as they show, in the order of its steps: each names the box's text, what to
+/// do then (a check, the next step of the test) and the button to press (none: the box stays).
+/// A box of another text fails the test and ends the event loop.
+class Answers : public QObject {
+public:
+    struct Step {
+        QString text;
+        std::function<void()> then;
+        QString press;
+    };
+    explicit Answers(std::vector<Step> steps) : steps_(std::move(steps)) {
+        connect(&timer_, &QTimer::timeout, this, [this] { look(); });
+        timer_.start(20);
+    }
+    bool done() const { return next_ == steps_.size(); }
+
+private:
+    void look() {
+        QMessageBox* box = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<QMessageBox*>(window); shown && shown->isVisible() && shown != handled_)
+                box = shown;
+        if (!box || busy_) return;
+        if (done()) {
+            ADD_FAILURE() << "an unexpected box: " << box->text().toStdString();
+            return QCoreApplication::exit(4);
+        }
+        const Step step = steps_[next_++];
+        if (box->text() != step.text) {
+            ADD_FAILURE() << "the box \"" << box->text().toStdString() << "\" where \"" << step.text.toStdString()
+                          << "\" was expected";
+            return QCoreApplication::exit(4);
+        }
+        handled_ = box;
+        busy_ = true;
+        if (step.then) step.then();
+        busy_ = false;
+        if (!step.press.isEmpty() && handled_)
+            for (QAbstractButton* button : handled_->buttons())
+                if (button->text() == step.press) return button->click();
+    }
+
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    QPointer<QMessageBox> handled_;
+    bool busy_ = false;
+    QTimer timer_;
+};
+
+/// Sends SIGTERM until it is heard: a sanitizer's runtime may drop a signal before any handler.
+void sendSIGTERMUntilHeard(QTimer& resend) {
+    QObject::connect(&resend, &QTimer::timeout, [] { std::raise(SIGTERM); });
+    resend.start(100);
+    std::raise(SIGTERM);
+}
+
+const QString documentsQuestion = "Do you want to save the changes made to the document \u201cRings\u201d?";
+
 class QuitFromSheets : public testing::ProgramWindowsFixture {
 protected:
     QuitFromSheets() {
@@ -57,6 +159,7 @@ protected:
         QCoreApplication::processEvents();
     }
     ~QuitFromSheets() override {
+        uiextensions::askQuestionsAgain();
         for (QWidget* window : QApplication::topLevelWidgets())
             if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) box->reject();
         if (host_) host_->close();
@@ -79,6 +182,21 @@ protected:
         });
         settle();
         return dynamic_cast<chemistryui::LineTypeEditorDialog*>(uiextensions::shownSheet(host_, "editLineType"));
+    }
+
+    /// The line type editor over the host whose Save counts in `saved`, "NaOH" typed in it.
+    chemistryui::LineTypeEditorDialog* presentTypedEditor(int& saved) {
+        chemistryui::presentSheet(*host_, "editLineType", [&saved](QWidget* window) -> QDialog* {
+            chemistryui::LineTypeEditorDialog::Arguments arguments;
+            arguments.saveAction = [&saved](const chemistry::LineType&) { ++saved; };
+            return new chemistryui::LineTypeEditorDialog(std::move(arguments), window);
+        });
+        settle();
+        auto* editor = dynamic_cast<chemistryui::LineTypeEditorDialog*>(uiextensions::shownSheet(host_, "editLineType"));
+        if (!editor) return nullptr;
+        editor->model()->setDescriptiveString("NaOH");
+        editor->activateWindow();
+        return editor;
     }
 
     static QMessageBox* shownBox() {
@@ -220,6 +338,117 @@ TEST_F(QuitFromSheets, AQuitHeldByTheEditorsQuestionGoesOnWithItsAnswer) {
     settle();
     EXPECT_EQ(saved, 1);
     EXPECT_TRUE(wentOn);
+}
+
+// Ctrl+Q in a line type editor with typed text while another window's close question waits in its
+// own event loop (the editor shown after it): the quit ends that question as Cancel, asks about the
+// editor's typed edits before anything goes (Save writes them), and then asks the other window
+// again; its Don't Save ends the program with 0.
+TEST_F(QuitFromSheets, AQuitOverAnotherWindowsQuestionAsksAboutTheEditorsTypedEditsFirst) {
+    int asked = 0;
+    QPointer<AskingWindow> document = new AskingWindow(asked);
+    document->show();
+    int saved = 0;
+    QPointer<chemistryui::LineTypeEditorDialog> editor;
+    Answers answers({
+        {documentsQuestion,
+         [&] {
+             editor = presentTypedEditor(saved);
+             ASSERT_TRUE(editor);
+             QAction* quit = quitAction(editor);
+             ASSERT_TRUE(quit);
+             quit->trigger();
+         },
+         {}},
+        {"The are unsaved changes!",
+         [&] {
+             EXPECT_TRUE(editor && editor->isVisible()) << "the editor is asked about, not dropped";
+             EXPECT_TRUE(editor && editor->model()->lineTypeDidChange());
+             EXPECT_EQ(asked, 1);
+         },
+         "Save"},
+        {documentsQuestion, [&] { EXPECT_EQ(saved, 1) << "the editor's Save came first"; }, "Don't Save"},
+    });
+    QObject steps;
+    QTimer::singleShot(0, &steps, [&] { document->close(); });
+    QTimer::singleShot(20000, &steps, [] { QCoreApplication::exit(3); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(answers.done());
+    EXPECT_EQ(saved, 1);
+    EXPECT_FALSE(document);
+    EXPECT_FALSE(editor);
+}
+
+// SIGTERM in the same state asks nothing: the other window's question ends, both windows drop their
+// edits with a log line each, nothing is saved, and the event loop ends with 0 at once.
+TEST_F(QuitFromSheets, ASignalOverAnotherWindowsQuestionLogsWhatEveryWindowDrops) {
+    testsupport::LogCapture log("ChemistryUI", "CloseQuestion");
+    int asked = 0;
+    QPointer<AskingWindow> document = new AskingWindow(asked);
+    document->show();
+    int saved = 0;
+    QPointer<chemistryui::LineTypeEditorDialog> editor;
+    QString editorTitle;
+    TerminationSignals listener([this] { endProgram(windows); });
+    QTimer resend;
+    std::chrono::steady_clock::time_point signalled;
+    Answers answers({{documentsQuestion,
+                      [&] {
+                          editor = presentTypedEditor(saved);
+                          ASSERT_TRUE(editor);
+                          editorTitle = editor->windowTitle();
+                          signalled = std::chrono::steady_clock::now();
+                          sendSIGTERMUntilHeard(resend);
+                      },
+                      {}}});
+    QObject steps;
+    QTimer::singleShot(0, &steps, [&] { document->close(); });
+    QTimer::singleShot(20000, &steps, [] { QCoreApplication::exit(3); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+    resend.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(answers.done());
+    EXPECT_EQ(saved, 0);
+    EXPECT_EQ(asked, 1) << "asked nothing more";
+    const auto dropped = [&](const QString& title) {
+        return log.count("info|The unsaved edits of the window \u201c" + title.toStdString() +
+                         "\u201d were not kept: the program was asked to end");
+    };
+    EXPECT_EQ(dropped(editorTitle), 1u) << "the editor's typed edits";
+    EXPECT_EQ(dropped("Rings"), 1u);
+}
+
+// SIGTERM while the quit's own round waits for a window's question asked at once (a document's
+// "Do you want to save …"): the question ends, the window drops its edits with a log line, and the
+// event loop ends with 0 at once; the round the signal cut short does not hold it back.
+TEST_F(QuitFromSheets, ASignalDuringAQuitsQuestionEndsTheProgram) {
+    testsupport::LogCapture log("ChemistryUI", "CloseQuestion");
+    int asked = 0;
+    QPointer<AskingWindow> document = new AskingWindow(asked);
+    document->show();
+    TerminationSignals listener([this] { endProgram(windows); });
+    QTimer resend;
+    std::chrono::steady_clock::time_point signalled;
+    Answers answers({{documentsQuestion,
+                      [&] {
+                          signalled = std::chrono::steady_clock::now();
+                          sendSIGTERMUntilHeard(resend);
+                      },
+                      {}}});
+    QObject steps;
+    QTimer::singleShot(0, &steps, [this] { quitProgram(windows); });
+    QTimer::singleShot(20000, &steps, [] { QCoreApplication::exit(3); });
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(2));
+    resend.stop();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(answers.done());
+    EXPECT_FALSE(document);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(log.count("info|The unsaved edits of the window \u201cRings\u201d were not kept: the program was asked to end"),
+              1u);
 }
 
 } // namespace

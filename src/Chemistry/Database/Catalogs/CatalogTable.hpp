@@ -347,6 +347,9 @@ SavedCatalog<typename Table::ItemTable::Item> saveCatalog(const referencedatabas
             auto target = catalog;
             const auto current = Table::item(catalog.uuid, c);
             stored = current.has_value();
+            // A catalog read from its row and deleted since is not stored again under its UUID.
+            if (!current && read && read->uuid == catalog.uuid)
+                catalogs::refuseDeletedSinceRead("the catalog \"" + read->name + "\"");
             if (current && read && read->uuid == catalog.uuid) {
                 target = *current;
                 target.version = catalog.version;

@@ -4,6 +4,7 @@
 // provenance, flags and items in catalog order. A catalog class converts itself to and from this
 // record, so the tables need nothing else of it.
 
+#include <cctype>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "Platform/Foundation/Date.hpp"
 #include "Platform/Foundation/UUID.hpp"
+#include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 
 namespace chemistry {
 
@@ -60,5 +62,17 @@ template <typename Item> StoredCatalogRead storedCatalogRead(const TypeCatalogRe
     for (const auto& item : record.catalogItems) read.members.push_back(item.uuid);
     return read;
 }
+
+namespace catalogs {
+
+/// The refusal of a catalog's save whose row was deleted since the catalog was read from it, as a
+/// type's is: `what` names the catalog as it was read ("the catalog \"Rocks\"").
+[[noreturn]] inline void refuseDeletedSinceRead(const std::string& what) {
+    auto text = what + " was deleted from the reference database since it was read.";
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    throw referencedatabase::ReferenceDatabaseError::refusal(std::move(text));
+}
+
+} // namespace catalogs
 
 } // namespace chemistry

@@ -6,6 +6,7 @@
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "ReferenceDatabase/WriteTransaction.hpp"
 #include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
+#include "Chemistry/Database/Catalogs/TypeCatalogRecord.hpp"
 #include "Chemistry/Database/LineTypes/LineTypeTemplateLinks.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
@@ -45,6 +46,7 @@ std::shared_ptr<LineTypeLibrary> libraryOf(std::optional<LineTypeLibraryRecord> 
                                                 std::move(r->createdOn), r->privateAccess, r->isDefault,
                                                 std::move(r->catalogItems)});
     library->setSource(CatalogSource::dataBase);
+    library->setStoredRow(std::pair{library->uuid(), library->name()});
     return library;
 }
 
@@ -61,7 +63,9 @@ bool LineTypeLibraryRows::contains(const Database& database, const platform::UUI
 }
 CatalogList LineTypeLibraryRows::catalogList(const Database& database) { return lineTypeLibraryNames(database); }
 void LineTypeLibraryRows::save(const Database& database, const LineTypeLibrary& library) {
-    saveLineTypeLibrary(database, recordOf(library));
+    const auto read = library.storedRow();
+    saveLineTypeLibrary(database, recordOf(library),
+                        read && read->first == library.uuid() ? std::optional(read->second) : std::nullopt);
 }
 void LineTypeLibraryRows::remove(const Database& database, const LineTypeLibrary& library) {
     referencedatabase::deleteRow<LineTypeLibraryTable>(database, library.uuid(),
@@ -157,14 +161,17 @@ void replaceLineTypesInTemplateTypes(const std::vector<platform::UUID>& replaced
         }
 }
 
-void saveLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibraryRecord& library) {
+void saveLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibraryRecord& library,
+                         const std::optional<std::string>& readAs) {
     bool stored = false;
     std::vector<platform::UUID> added;
     // One write transaction: it waits its turn while another connection writes.
     referencedatabase::write(database, "the catalog \"" + library.name + "\"", [&](Connection& c) {
+        stored = LineTypeLibraryTable::contains(library.uuid, c);
+        // A catalog read from its row and deleted since is not stored again under its UUID.
+        if (!stored && readAs) catalogs::refuseDeletedSinceRead("the catalog \"" + *readAs + "\"");
         for (const auto& lineType : library.catalogItems)
             if (!LineTypeTable::contains(lineType.uuid, c)) added.push_back(lineType.uuid);
-        stored = LineTypeLibraryTable::contains(library.uuid, c);
         if (stored)
             LineTypeLibraryTable::update(library, library.uuid, c);
         else

@@ -33,8 +33,10 @@ void replaceLineTypesInLibraries(const std::vector<platform::UUID>& replaced, co
 void replaceLineTypesInTemplateTypes(const std::vector<platform::UUID>& replaced, const platform::UUID& replacing,
                                      referencedatabase::Connection& connection);
 
-/// Updates the stored catalog (revision raised by one) or inserts it, with its line types.
-void saveLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibraryRecord& library);
+/// Updates the stored catalog (revision raised by one) or inserts it, with its line types. With
+/// `readAs` (its name then), the catalog was read from its row: one deleted since is refused.
+void saveLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibraryRecord& library,
+                         const std::optional<std::string>& readAs = std::nullopt);
 void deleteLineTypeLibrary(const ReferenceDatabase& database, const LineTypeLibraryRecord& library);
 
 std::optional<LineTypeLibraryRecord> lineTypeLibrary(const ReferenceDatabase& database, const platform::UUID& uuid);

@@ -2,6 +2,7 @@
 
 #include "Chemistry/Database/Catalogs/CatalogMerge.hpp"
 #include "Chemistry/Database/Catalogs/ChangedFields.hpp"
+#include "Chemistry/Database/Catalogs/TypeCatalogRecord.hpp"
 
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Contaminations/ContaminationTable.hpp"
@@ -97,6 +98,9 @@ void saveTarget(const ReferenceDatabase& database, const TargetRecord& target, c
     referencedatabase::write(database, "the target \"" + target.name + "\"", [&](Connection& c) {
         const auto current = TargetTable::item(target.id, c);
         stored = current.has_value();
+        // A target read from its row and deleted since is not stored again under its UUID.
+        if (!stored && read && read->id == target.id)
+            catalogs::refuseDeletedSinceRead("the target \"" + read->name + "\"");
         if (stored && read && read->id == target.id)
             TargetTable::update(mergedTarget(*current, *read, target), target.id, c);
         else if (stored)

@@ -2,6 +2,7 @@
 
 #include "Chemistry/Database/Catalogs/CatalogMerge.hpp"
 #include "Chemistry/Database/Catalogs/ChangedFields.hpp"
+#include "Chemistry/Database/Catalogs/TypeCatalogRecord.hpp"
 
 #include "Chemistry/Database/TableFunctions.hpp"
 #include "Chemistry/Database/Catalogs/CatalogTableAccess.hpp"
@@ -76,6 +77,9 @@ void saveSpectrumTemplate(const ReferenceDatabase& database, const SpectrumTempl
     std::optional<bool> updated;
     referencedatabase::write(database, "the spectrum template \"" + spectrumTemplate.name + "\"", [&](Connection& c) {
         const auto current = SpectrumTemplateTable::item(spectrumTemplate.uuid, c);
+        // A template read from its row and deleted since is not stored again under its UUID.
+        if (!current && read && read->uuid == spectrumTemplate.uuid)
+            catalogs::refuseDeletedSinceRead("the template \"" + read->name + "\"");
         if (current && read && read->uuid == spectrumTemplate.uuid)
             updated = SpectrumTemplateTable::update(mergedSpectrumTemplate(*current, *read, spectrumTemplate),
                                                     spectrumTemplate.uuid, c);

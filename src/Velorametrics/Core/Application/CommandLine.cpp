@@ -50,9 +50,9 @@ std::string commandLineHelp() {
            "\n"
            "  -h, --help         Show this help and quit\n"
            "  --version          Show the version and quit\n"
-           "  --check-startup    Start, open a new document window and quit (exit status 0 when\n"
-           "                     the window was shown and the files and request given did\n"
-           "                     their work)\n"
+           "  --check-startup    Start, open a new document window and quit once the files'\n"
+           "                     spectra are read (exit status 0 when the window was shown,\n"
+           "                     every file opened whole and the request given did its work)\n"
            "  --                 Every argument after it is a file to open\n"
            "Qt's own options (-platform NAME, -style NAME, -reverse, ...) go to Qt.\n"
            "\n" +

@@ -9,6 +9,7 @@
 #include "CustomUnits/MeasurementConstructors.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
+#include "Velorametrics/Core/Instruments/QuantityRanges.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
 #include "Velorametrics/Core/Lines/LineTimeOfFlight.hpp"
 #include "Velorametrics/Core/Lines/StoredLineType.hpp"
@@ -645,8 +646,17 @@ void LineOperations::runEdit(const LineTableRow& editedRow, const Line& returned
         done();
         return;
     }
-    model_.isProcessing.send(true);
     const auto spectrum = this->spectrum();
+    // The line as it is stored, confirmed with nothing changed, is no edit: the document, its
+    // names and its shapes stay as they are.
+    if (spectrum) {
+        const auto& lines = spectrum->lines();
+        if (const auto index = indexOf(lines, returned.id); index && Line::copying(lines[*index]) == returned) {
+            done();
+            return;
+        }
+    }
+    model_.isProcessing.send(true);
     const auto isRelated = [&](const Line& line) {
         return line.id == returned.id || contains(line.isotopologues, returned.id);
     };
@@ -732,10 +742,10 @@ void LineOperations::setDriftLength(std::optional<double> meters, Done done) {
                 finished();
                 return;
             }
-            // The sheet hands back only usable lengths; anything else would spoil every time of
-            // flight derived from the spectrometer.
-            if (!std::isfinite(*meters) || *meters <= 0.0) {
-                viewModelLogger().error("drift length {} refused: not finite and > 0", *meters);
+            // The sheet hands back only an instrument's lengths; anything else would spoil every
+            // time of flight derived from the spectrometer.
+            if (!quantityranges::driftLength.holds(*meters)) {
+                viewModelLogger().error("drift length {} m refused: not {}", *meters, quantityranges::driftLength.words);
                 finished();
                 return;
             }

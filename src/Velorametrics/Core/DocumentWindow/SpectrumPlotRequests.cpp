@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "Platform/Concurrency/Executor.hpp"
+#include "Velorametrics/Core/Instruments/QuantityRanges.hpp"
 #include "Velorametrics/Core/Lines/LineArray.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
 #include "Velorametrics/Core/Project/ProjectEdit.hpp"
@@ -161,8 +162,8 @@ void SpectrumPlotRequests::setPinsPlotRangeToLine(bool on) {
 }
 
 void SpectrumPlotRequests::applyDynamicRange(double dynamicRange) {
-    if (!std::isfinite(dynamicRange) || dynamicRange <= 0.0) {
-        viewModelLogger().error("dynamic range {} refused: not finite and > 0", dynamicRange);
+    if (!quantityranges::dynamicRange.holds(dynamicRange)) {
+        viewModelLogger().error("dynamic range {} refused: not {}", dynamicRange, quantityranges::dynamicRange.words);
         return;
     }
     // A stored value: it changes as an edit of the document, whose notice redraws the plot.

@@ -199,7 +199,12 @@ std::shared_ptr<Project> H5Import::readProjectSetup(const H5Group& group, const 
             logger().warning("Failed to load line-type catalog {}: {}", catalogID->uuidString(), error.what());
             project->lineCatalogUUID = chemistry::LineTypeLibrary::defaultLibraryUUID();
             project->lineCatalogName = "Water+Aminoacids";
+            // The project runs on the default catalog it now names.
+            project->loadCatalogs();
         }
+    } else if (chemistry::LineTypeLibrary::appDatabase()) {
+        // The default catalog it names, as stored; without a database the built-in content it has.
+        project->loadCatalogs();
     }
     return project;
 }

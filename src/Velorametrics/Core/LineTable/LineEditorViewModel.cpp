@@ -61,6 +61,7 @@ double LineEditorViewModel::spectrumArea() const { return spectrum_->area; }
 void LineEditorViewModel::setup(const Line& newLine) {
     subscriptions_.clear();
     line = newLine;
+    original_ = newLine;
     lineTypeID.send(newLine.lineTypeUUID);
     totalArea.send(newLine.area / newLine.abundance);
     area.send(newLine.area);
@@ -203,12 +204,15 @@ void LineEditorViewModel::lineTypeChanged(const std::optional<platform::UUID>& u
         chosenType_ = type;
     }
     if (type) {
-        line.molecule = type->shortName.empty() ? type->orderedFormula() : type->shortName;
         hasIsotopologues.send(type->abundance < 1.0);
+        // The line's own type keeps the line's name ("¹²C", not the type's "C") and abundance as
+        // stored: only another type renames it.
+        const bool own = uuid == original_.lineTypeUUID;
+        line.molecule = own ? original_.molecule : type->shortName.empty() ? type->orderedFormula() : type->shortName;
         // The line's area stays what was measured; the species' area and the isotopologues'
         // shares follow the abundance of the type now chosen, not of the one before.
-        if (line.abundance != type->abundance) {
-            line.abundance = type->abundance;
+        if (const double abundance = own ? original_.abundance : type->abundance; line.abundance != abundance) {
+            line.abundance = abundance;
             refreshFromLine();
         }
     } else {

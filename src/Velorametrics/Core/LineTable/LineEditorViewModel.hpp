@@ -174,6 +174,8 @@ private:
     std::vector<platform::Cancellable> subscriptions_;
     /// A type chosen that is not among the offered ones, as looked up then.
     std::optional<chemistry::LineType> chosenType_;
+    /// The line as `setup` gave it: its own type keeps its name and abundance.
+    Line original_;
     platform::LatestTask<LoadedLineTypes> loading_;
 };
 

@@ -409,7 +409,7 @@ namespace {
 /// cannot be read; the built-in content when the stored one cannot be read either. What the
 /// project tells its window, naming both catalogs: the gone one by its identifier, and by its
 /// name when `goneName` knows it (the project's stored catalog name may be that of an earlier
-/// catalog: the settings sheet changes only the identifier).
+/// catalog: a file of an earlier build stored only the identifier of a catalog picked).
 platform::UserAlert takeDefaultCatalog(chemistry::LineTypeLibrary& library, const Project& project,
                                        const std::optional<std::string>& goneName, const std::string& reason) {
     std::string used;
@@ -501,21 +501,44 @@ void Project::logSummary() const {
 
 void Project::setUpCatalogs() {
     if (!lineCatalogUUID) {
-        if (lineCatalogName == "Default")
+        if (lineCatalogName == chemistry::LineTypeLibrary::defaultCatalogName)
             lineCatalogUUID.reset();
         else if (lineTypeLibrary_)
             lineCatalogUUID = lineTypeLibrary_->uuid();
     }
     loadCatalogs();
+    // The stored name is that of the catalog loaded (a file may carry an earlier catalog's name),
+    // so that the next save stores the catalog the project runs on by name and identifier.
+    if (lineTypeLibrary_ && lineCatalogUUID == lineTypeLibrary_->uuid()) lineCatalogName = lineTypeLibrary_->name();
 }
 
+namespace {
+
+/// Whether the reference database holds the line catalog; one that cannot be read holds none.
+bool databaseHoldsLineCatalog(const platform::UUID& uuid) {
+    const auto database = chemistry::LineTypeLibrary::appDatabase();
+    if (!database) return false;
+    try {
+        return chemistry::containsLineTypeLibrary(*database, uuid);
+    } catch (const std::exception& error) {
+        logger().error("Failed to look up Line Catalog {} -> {}", uuid.uuidString(), error.what());
+        return false;
+    }
+}
+
+} // namespace
+
 void Project::loadCatalogs() {
-    // The built-in default catalog is never loaded from the database, nor its cluster catalog.
-    if (lineCatalogName == "Default") {
+    const auto uuid = lineCatalogUUID;
+    // A project naming the default catalog runs on the built-in content where the reference
+    // database holds no catalog of its identifier (nor its cluster catalog); the catalog the
+    // database holds under the identifier is loaded, whatever name the project stored with it.
+    if (lineCatalogName == chemistry::LineTypeLibrary::defaultCatalogName &&
+        (!uuid || !databaseHoldsLineCatalog(*uuid))) {
+        lineTypeLibrary_ = chemistry::LineTypeLibrary::withDefault(true);
         lineCatalogFallback_.reset();
         return;
     }
-    const auto uuid = lineCatalogUUID;
     std::optional<platform::UserAlert> fallback;
     // The catalog's name is known where it is the one loaded now (a reload).
     std::optional<std::string> loadedName;
@@ -562,6 +585,18 @@ void Project::updateLineCatalogInfo() {
     lineCatalogUUID = lineTypeLibrary_->uuid();
     lineCatalogName = lineTypeLibrary_->name();
     lineCatalogRevision = lineTypeLibrary_->revision();
+}
+
+void Project::takeLineCatalog(const std::optional<platform::UUID>& uuid, const std::string& name) {
+    lineCatalogUUID = uuid;
+    lineCatalogName = name;
+    loadCatalogs();
+    // The catalog loaded is stored by its name and revision with its identifier; one that cannot
+    // be loaded keeps the name it was picked by.
+    if (lineTypeLibrary_ && uuid == lineTypeLibrary_->uuid()) {
+        lineCatalogName = lineTypeLibrary_->name();
+        lineCatalogRevision = lineTypeLibrary_->revision();
+    }
 }
 
 } // namespace velorametrics

@@ -192,15 +192,21 @@ public:
     /// Four lines about the project to the log.
     void logSummary() const;
 
-    /// Fills in a missing catalog identifier and loads the catalogs (failures are logged).
+    /// Fills in a missing catalog identifier, loads the catalogs (failures are logged) and
+    /// stores the loaded catalog's name with its identifier.
     void setUpCatalogs();
-    /// Loads the line-type catalog named by `lineCatalogUUID` and its cluster-type library
-    /// (nothing for the built-in catalog "Default"); a failed line catalog is logged and leaves
-    /// the stored default catalog (the built-in content when that cannot be read either) under
-    /// the project's old catalog reference, with `lineCatalogFallback` saying so.
+    /// Loads the line-type catalog named by `lineCatalogUUID` and its cluster-type library; a
+    /// project naming "Default" whose identifier the database does not hold (or that has none)
+    /// runs on the built-in content, without cluster-type library. A failed line catalog is
+    /// logged and leaves the stored default catalog (the built-in content when that cannot be
+    /// read either) under the project's old catalog reference, with `lineCatalogFallback`
+    /// saying so.
     void loadCatalogs();
     /// Copies the loaded catalog's identifier, name and revision into the project.
     void updateLineCatalogInfo();
+    /// Makes the catalog of `uuid`, picked by `name`, the project's and loads it (loadCatalogs());
+    /// the loaded catalog's name and revision are stored with the identifier.
+    void takeLineCatalog(const std::optional<platform::UUID>& uuid, const std::string& name);
     /// Loads the line-type catalog of `name` (none: of `lineCatalogUUID`) from the reference
     /// database, takes over its identity and resolves its cluster-type library. A failure is a
     /// ProjectError whose thrower is `caller`; a failed line catalog leaves the project's

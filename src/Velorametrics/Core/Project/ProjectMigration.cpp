@@ -195,8 +195,7 @@ void Project::migrate(const Project& p) {
 
     if (catalogChanged) {
         send(Kind::lineCatalogWillChange);
-        q.lineCatalogUUID = p.lineCatalogUUID;
-        q.loadCatalogs();
+        q.takeLineCatalog(p.lineCatalogUUID, p.lineCatalogName);
         send(Kind::lineCatalogDidChange);
     }
 

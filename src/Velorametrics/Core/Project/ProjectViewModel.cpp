@@ -161,6 +161,13 @@ void ProjectViewModel::subscribe() {
             if (!project) return;
             if constexpr (std::is_same_v<Place, sheet::inProject>) {
                 Form::store(access(*project), value);
+                // The picked catalog's name goes with its identifier.
+                if constexpr (std::is_same_v<Form, catalog>)
+                    for (const auto& [name, uuid] : lineCatalogMapping)
+                        if (uuid == value) {
+                            project->lineCatalogName = name;
+                            break;
+                        }
             } else if constexpr (std::is_same_v<Place, sheet::inEntry>) {
                 project->changeSpectrometer(currentInstrument,
                                             [&](Spectrometer& entry) { Form::store(access(entry), value); });

@@ -12,7 +12,8 @@ namespace {
 
 std::string text(const std::shared_ptr<const platform::NumberFormatter>& formatter, double value,
                  std::string_view missing = "?") {
-    return formatter->string(value).value_or(std::string(missing));
+    // With the digits the value needs: 0.5 mm is not "0 mm".
+    return platform::exactString(*formatter, value).value_or(std::string(missing));
 }
 
 } // namespace

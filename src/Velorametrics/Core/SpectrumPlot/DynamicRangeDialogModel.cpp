@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Velorametrics/Core/Instruments/QuantityRanges.hpp"
+
 namespace velorametrics {
 
 DynamicRangeDialogModel::DynamicRangeDialogModel(double dynamicRange, platform::Locale locale)
@@ -10,9 +12,9 @@ DynamicRangeDialogModel::DynamicRangeDialogModel(double dynamicRange, platform::
     formatter_.maximumFractionDigits = 6;
 }
 
-std::string DynamicRangeDialogModel::text() const { return formatter_.string(dynamicRange_).value_or(""); }
+std::string DynamicRangeDialogModel::text() const { return platform::exactString(formatter_, dynamicRange_).value_or(""); }
 
-bool DynamicRangeDialogModel::isAcceptable(double value) { return std::isfinite(value) && value > 0; }
+bool DynamicRangeDialogModel::isAcceptable(double value) { return quantityranges::dynamicRange.holds(value); }
 
 bool DynamicRangeDialogModel::commit(std::string_view text) {
     // The text as shown is no entry: its rounded value would replace the exact one.

@@ -9,8 +9,8 @@
 namespace velorametrics {
 
 /// The value the dynamic range dialog edits. A dynamic range becomes the plot's baseline
-/// 1 / range on a logarithmic axis, so only finite values above 0 are taken: any other text
-/// keeps the value before it.
+/// 1 / range on a logarithmic axis, so only a range a detector's amplitudes can have is taken
+/// (`quantityranges::dynamicRange`): any other text keeps the value before it.
 class DynamicRangeDialogModel {
 public:
     explicit DynamicRangeDialogModel(double dynamicRange, platform::Locale locale = platform::Locale::current());
@@ -18,8 +18,8 @@ public:
     double dynamicRange() const noexcept { return dynamicRange_; }
     /// The value as the text field shows it.
     std::string text() const;
-    /// Takes the text as the field committed it; false (value unchanged) when it is no finite
-    /// number above 0.
+    /// Takes the text as the field committed it; false (value unchanged) when it is no number of
+    /// the range.
     bool commit(std::string_view text);
     static bool isAcceptable(double value);
 

@@ -47,7 +47,17 @@ void MassResolutionViewModel::derive(double resolution) {
 }
 
 std::optional<double> MassResolutionViewModel::driftLength() const {
-    if (!stretchParameter_) return std::nullopt;
+    return stretchParameter_ ? lengthFor(*stretchParameter_) : std::nullopt;
+}
+
+std::optional<double> MassResolutionViewModel::driftLength(double resolution) const {
+    if (!line_.deltaTime) return std::nullopt;
+    const double mass = line_.mass();
+    if (!(mass > 0) || !(resolution > 0) || !std::isfinite(resolution)) return std::nullopt;
+    return lengthFor((resolution + resolution) * *line_.deltaTime / std::sqrt(mass));
+}
+
+std::optional<double> MassResolutionViewModel::lengthFor(double stretchParameter) const {
     const auto settings = project_->spectrometer(project_->instrument);
     if (!settings) return std::nullopt;
     double k = 0;
@@ -56,7 +66,7 @@ std::optional<double> MassResolutionViewModel::driftLength() const {
     case InstrumentType::reflectron: k = 1.44e-4; break;
     case InstrumentType::largeAreaReflectron: return std::nullopt;
     }
-    const double length = (*stretchParameter_ / k) * std::sqrt(project_->accelerationVoltage.value());
+    const double length = (stretchParameter / k) * std::sqrt(project_->accelerationVoltage.value());
     if (!std::isfinite(length) || !(length > 0)) return std::nullopt;
     return length;
 }

@@ -32,12 +32,15 @@ public:
     /// spectrometer settings for the current instrument, for a large-area reflectron, and unless
     /// it is finite and > 0.
     std::optional<double> driftLength() const;
+    /// The drift length (m) the mass resolution `resolution` would give, under the same rules.
+    std::optional<double> driftLength(double resolution) const;
 
 private:
     explicit MassResolutionViewModel(std::shared_ptr<const Project> project);
     void observeMassResolution();
     void derive(double resolution);
     std::string format(double seconds) const;
+    std::optional<double> lengthFor(double stretchParameter) const;
 
     std::shared_ptr<const Project> project_;
     Line line_;

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QLocale>
 #include <QToolButton>
 
 #include "UIExtensions/Binding.hpp"
@@ -44,9 +45,14 @@ QFrame* divider(QWidget* parent) {
 
 QString VelorametricsControlBarView::massText(double mass) {
     // -0 is 0.
-    QString number = QString::number(mass == 0 ? 0.0 : mass, 'f', 6);
+    if (mass == 0) mass = 0.0;
+    QString number = QString::number(mass, 'f', 6);
     while (number.endsWith('0')) number.chop(1);
     if (number.endsWith('.')) number.append('0');
+    // Six decimals hold a range's bound to a micro-u; a smaller mass shows the digits that read
+    // back as it: a start of 10⁻⁷ u is not "0.0 u".
+    if (std::abs(mass) < 1e-3 && number.toDouble() != mass)
+        number = QString::number(mass, 'g', QLocale::FloatingPointShortest);
     return number + " u";
 }
 

@@ -21,6 +21,7 @@
 #include "UIExtensions/NumberRefusal.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "UIExtensions/UndoProvider.hpp"
+#include "Velorametrics/Views/Kit/QuantityFieldRange.hpp"
 #include "Velorametrics/Views/Kit/WindowUtilityViews.hpp"
 
 namespace velorametrics {
@@ -185,9 +186,10 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
     form->addRow(moleculeSlots_[2]);
     massForm_ = form;
 
-    // A height scales the area with it: 0 or more, within the reach of an area.
+    // A height scales the area with it: a share of the spectrum's tallest line, which a taller
+    // line would become itself.
     height_ = addNumberField(m.height, decimalFormatter(locale), "Height", [this] { model_->commitHeight(); },
-                             NumberRange::between(0, 1e6, "a height from 0 to 10\u2076"));
+                             fieldRange(quantityranges::lineHeight));
     form->addRow(QStringLiteral("Height"), height_);
 
     conserve_ = new QCheckBox(QStringLiteral("Fixed Spectrum Area"), this);
@@ -226,10 +228,10 @@ LineEditorView::LineEditorView(std::shared_ptr<LineEditorViewModel> model, Line 
         {LineEditorShapeField::ionDecayTimeMinus, "Ion Decay Time⁻", m.ionDecayTimeMinus, "Ion Decay Time⁻", true},
         {LineEditorShapeField::mixing, "Mixing Parameter", m.mixing, "Mixing Parameter", false},
     };
-    // The tails' times are 0 or more and far below a second, the flights they widen last
-    // microseconds; the mixing parameter weighs one tail against the other, from 0 to 1.
-    const auto time = NumberRange::between(0, 1, "a time from 0 to 1 s");
-    const auto mixing = NumberRange::between(0, 1, "a mixing weight from 0 to 1");
+    // The tails' times are none or within what the flights they widen take; the mixing
+    // parameter weighs one tail against the other, from 0 to 1.
+    const auto time = fieldRange(quantityranges::tailTime);
+    const auto mixing = fieldRange(quantityranges::mixing);
     for (const auto& row : shapeRows) {
         auto* field = addOptionalField(row.value, row.nanoseconds ? *formatter_.nsFormatter : decimalFormatter(locale),
                                        row.undoName, row.nanoseconds ? time : mixing);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "Velorametrics/Core/Project/ProjectViewModel.hpp"
+#include "Velorametrics/Views/Kit/QuantityFieldRange.hpp"
 #include "Velorametrics/Views/ProjectSettings/SettingsFields.hpp"
 
 namespace velorametrics {
@@ -45,14 +46,15 @@ ProjectInstrumentView::ProjectInstrumentView(std::shared_ptr<ProjectViewModel> m
                                          "Spectrometer Type", subscriptions_);
     parameters_->addRow(tr("Spectrometer Type"), type_);
 
-    // Every quantity of the spectrometer is a magnitude within what an instrument can have: a
-    // length, a time, a voltage or a resolution of 0 or less (or -0) would put the spectrum at
-    // negative or no flight times, one beyond every instrument's at times no detector records.
-    using uiextensions::NumberRange;
-    const auto length = NumberRange::positiveUpTo(1e3, "a positive length of at most 1 km");
-    const auto time = NumberRange::positiveUpTo(1, "a positive time of at most 1 s");
-    const auto resolution = NumberRange::positiveUpTo(1e9, "a positive resolution of at most 10\u2079");
-    const auto voltage = NumberRange::positiveUpTo(1e7, "a positive voltage of at most 10 MV");
+    // Every quantity of the spectrometer is one an instrument can have: a length, a time, a
+    // voltage or a resolution of 0 or just above it would put the spectrum at negative or no
+    // flight times, one beyond every instrument's at times no detector records.
+    namespace ranges = quantityranges;
+    const auto length = fieldRange(ranges::driftLength);
+    const auto response = fieldRange(ranges::detectorResponse);
+    const auto stretch = fieldRange(ranges::stretchParameter);
+    const auto resolution = fieldRange(ranges::massResolution);
+    const auto voltage = fieldRange(ranges::voltage);
     driftLength_ = numberField(this, model_->driftLength, "Drift Length", formatter_.mmFormatter, subscriptions_, length);
     parameters_->addRow(tr("Drift Length"), driftLength_);
 
@@ -64,7 +66,7 @@ ProjectInstrumentView::ProjectInstrumentView(std::shared_ptr<ProjectViewModel> m
 
     // Both rows are made; the resolution type shows one of them in this place.
     detectorResponse_ = numberField(this, model_->detectorResponse, "Detector Response Time",
-                                    formatter_.nsFormatter, subscriptions_, time);
+                                    formatter_.nsFormatter, subscriptions_, response);
     parameters_->addRow(tr("Detector Response Time"), detectorResponse_);
     massResolution_ =
         numberField(this, model_->massResolution, "Mass Resolution", plainText(), plainReading(), subscriptions_,
@@ -75,7 +77,7 @@ ProjectInstrumentView::ProjectInstrumentView(std::shared_ptr<ProjectViewModel> m
                                     formatter_.voltFormatter, subscriptions_, voltage);
     parameters_->addRow(tr("Reference Voltage"), referenceVoltage_);
     stretch_ = numberField(this, model_->stretchParameter, "Stretch @ Reference Voltage",
-                           formatter_.stretchFormatter, subscriptions_, time);
+                           formatter_.stretchFormatter, subscriptions_, stretch);
     parameters_->addRow(tr("Stretch Reference Voltage"), stretch_);
 
     defaults_ = new QPushButton(tr("Set to Defaults"), this);

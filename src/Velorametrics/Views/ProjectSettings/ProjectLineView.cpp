@@ -14,6 +14,7 @@
 #include "Chemistry/LineShapes/LineShapeModel.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 #include "Velorametrics/Core/Project/ProjectViewModel.hpp"
+#include "Velorametrics/Views/Kit/QuantityFieldRange.hpp"
 #include "Velorametrics/Views/ProjectSettings/SettingsFields.hpp"
 
 namespace velorametrics {
@@ -47,11 +48,10 @@ ProjectLineView::ProjectLineView(std::shared_ptr<ProjectViewModel> model, Velora
     plasmaForm->addRow(tr("Polarity"), polarity_);
     addField(plasmaForm, tr("Plasma Temperature"), model_->plasmaTemperature, "Plasma Temperature",
              formatted(formatter_.eVFormatter), read(formatter_.eVFormatter),
-             // An impact plasma is some eV hot; no plasma of a spectrum is a hundred keV.
-             uiextensions::NumberRange::positiveUpTo(1e5, "a positive temperature of at most 100 keV"));
+             fieldRange(quantityranges::plasmaTemperature));
     // An abundance is a fraction.
     addField(plasmaForm, tr("Minimum Ion Abundance"), model_->minimumAbundance, "Minimum Abundance", plainText(),
-             plainReading(), uiextensions::NumberRange::between(0, 1));
+             plainReading(), fieldRange(quantityranges::minimumAbundance));
 
     profile_ = new QComboBox(this);
     shapeForm->addRow(tr("Default Line Profile"), profile_);
@@ -67,9 +67,8 @@ ProjectLineView::ProjectLineView(std::shared_ptr<ProjectViewModel> model, Velora
 
     const auto ns = formatted(formatter_.nsFormatter);
     const auto nsReading = read(formatter_.nsFormatter);
-    // Times of the ions' retention and decay are no less than 0, and far below a second: the
-    // flights they widen last microseconds.
-    const auto time = uiextensions::NumberRange::between(0, 1, "a time from 0 to 1 s");
+    // Times of the ions' retention and decay: none, or within what the flights they widen take.
+    const auto time = fieldRange(quantityranges::tailTime);
     addField(shapeForm, tr("Ion Retention Time"), model_->ionRetentionTime, "Ion Retention Time", ns, nsReading, time);
     addField(shapeForm, QString::fromUtf8("Ion Decay Time\u207A"), model_->ionDecayTime, "Ion Decay Time\u207A", ns,
              nsReading, time);
@@ -79,7 +78,7 @@ ProjectLineView::ProjectLineView(std::shared_ptr<ProjectViewModel> model, Velora
              ns, nsReading, time);
     // The weight of one tail against the other: a share from 0 to 1.
     addField(shapeForm, tr("Mixing Parameter"), model_->mixing, "Mixing Parameter", plainText(), plainReading(),
-             uiextensions::NumberRange::between(0, 1, "a mixing weight from 0 to 1"));
+             fieldRange(quantityranges::mixing));
 }
 
 ProjectLineView::~ProjectLineView() { subscriptions_.clear(); }

@@ -30,15 +30,20 @@ namespace velorametrics::settingsfields {
 using Text = std::function<QString(double)>;
 using Reading = std::function<std::optional<double>(const QString&)>;
 
+/// The formatter's text with the digits the value needs to read back as itself: 0.5 mm in a
+/// field of whole millimetres shows "0.5 mm", not "0 mm".
 inline Text formatted(const std::shared_ptr<const platform::NumberFormatter>& formatter) {
-    return [formatter](double value) { return QString::fromStdString(formatter->string(value).value_or("")); };
+    return [formatter](double value) {
+        return QString::fromStdString(platform::exactString(*formatter, value).value_or(""));
+    };
 }
 inline Reading read(const std::shared_ptr<const platform::NumberFormatter>& formatter) {
     return [formatter](const QString& text) { return formatter->number(text.toStdString()); };
 }
-/// Plain numbers in the user's locale as it is when the text is made or read.
+/// Plain numbers in the user's locale as it is when the text is made or read, with the fewest
+/// digits that read back as the value.
 inline Text plainText() {
-    return [](double value) { return QLocale().toString(value, 'g', 6); };
+    return [](double value) { return QLocale().toString(value, 'g', QLocale::FloatingPointShortest); };
 }
 inline Reading plainReading() {
     return [](const QString& text) -> std::optional<double> {

@@ -1,5 +1,7 @@
 #include "Velorametrics/Views/SpectrumPlot/DynamicRangeDialog.hpp"
 
+#include <utility>
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -7,7 +9,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "UIExtensions/NumberRefusal.hpp"
 #include "UIExtensions/PrimaryButtonStyle.hpp"
+#include "Velorametrics/Views/Kit/QuantityFieldRange.hpp"
 
 namespace velorametrics {
 
@@ -33,15 +37,31 @@ DynamicRangeDialog::DynamicRangeDialog(double dynamicRange, std::function<void(d
     layout->addLayout(form);
     addButtonRow(layout, QStringLiteral("OK"), true, 20);
     connect(field_, &QLineEdit::editingFinished, this, &DynamicRangeDialog::commitField);
+    connect(field_, &QLineEdit::textEdited, this, [this] { refused_ = false; });
     connect(okButton(), &QAbstractButton::clicked, this, [this] {
+        // A refused text keeps the sheet open once, its words beneath the field and the value
+        // kept in it (the click that took the focus from the field may have refused it already).
         commitField();
+        if (std::exchange(refused_, false)) return;
         finish<double>(model_.dynamicRange());
     });
 }
 
-void DynamicRangeDialog::commitField() {
-    // A text that is no finite number above 0 shows the value kept.
-    if (!model_.commit(field_->text().toStdString())) field_->setText(QString::fromStdString(model_.text()));
+bool DynamicRangeDialog::commitField() {
+    const QString typed = field_->text().trimmed();
+    // The value as shown is no entry: the words of a refusal just said stay.
+    if (typed.toStdString() == model_.text()) return true;
+    // A text that is no number of the range says so and shows the value kept.
+    if (!model_.commit(typed.toStdString())) {
+        refused_ = true;
+        uiextensions::sayNumberRefused(field_, typed, fieldRange(quantityranges::dynamicRange));
+        field_->setText(QString::fromStdString(model_.text()));
+        return false;
+    }
+    refused_ = false;
+    uiextensions::clearNumberRefusal(field_);
+    field_->setText(QString::fromStdString(model_.text()));
+    return true;
 }
 
 } // namespace velorametrics

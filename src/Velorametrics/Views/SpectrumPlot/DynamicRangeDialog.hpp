@@ -11,7 +11,7 @@ class QLineEdit;
 namespace velorametrics {
 
 /// The dynamic range sheet: one number field. "OK" closes and hands the last accepted value to
-/// the completion; "Cancel" only closes.
+/// the completion, unless the field holds a text it refuses; "Cancel" only closes.
 class DynamicRangeDialog : public uiextensions::SheetBase {
 public:
     DynamicRangeDialog(double dynamicRange, std::function<void(double)> completion, QWidget* parent = nullptr,
@@ -21,10 +21,13 @@ public:
     QLineEdit* field() const noexcept { return field_; }
 
 private:
-    void commitField();
+    /// False when the field refused its text (and said so).
+    bool commitField();
 
     DynamicRangeDialogModel model_;
     QLineEdit* field_ = nullptr;
+    /// The field refused what was typed last; typing anew forgets it.
+    bool refused_ = false;
 };
 
 } // namespace velorametrics

@@ -1,5 +1,8 @@
 #include "Velorametrics/Views/SpectrumPlot/MassResolutionSheet.hpp"
 
+#include <string>
+#include <utility>
+
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -10,6 +13,8 @@
 #include "UIExtensions/PrimaryButtonStyle.hpp"
 #include "Velorametrics/Core/SpectrumPlot/SheetFormatters.hpp"
 #include "UIExtensions/NumberRefusal.hpp"
+#include "Velorametrics/Core/Model/VelorametricsFormatter.hpp"
+#include "Velorametrics/Views/Kit/QuantityFieldRange.hpp"
 
 namespace velorametrics {
 
@@ -37,26 +42,43 @@ MassResolutionSheet::MassResolutionSheet(std::shared_ptr<MassResolutionViewModel
     addButtonRow(layout);
 
     subscriptions_.push_back(model_->massResolution.publisher().sink([this](const double& value) {
-        field_->setText(QString::fromStdString(formatter_->string(value).value_or("")));
+        field_->setText(QString::fromStdString(platform::exactString(*formatter_, value).value_or("")));
     }));
     subscriptions_.push_back(model_->stretchParameterString.publisher().sink(
         [this](const std::string& text) { footer_->setText(QStringLiteral("a: ") + QString::fromStdString(text)); }));
+    connect(field_, &QLineEdit::textEdited, this, [this] { refused_ = false; });
     connect(field_, &QLineEdit::editingFinished, this, [this] {
         // Only what the user typed is a new mass resolution, not the value shown.
         if (!field_->isModified()) return;
         field_->setModified(false);
-        // A resolution is positive and within what a spectrometer has, as in the project settings.
-        const auto range = uiextensions::NumberRange::positiveUpTo(1e9, "a positive resolution of at most 10\u2079");
-        if (const auto value = formatter_->number(field_->text().toStdString()); value && range.holds(*value)) {
+        // A resolution within what a spectrometer has, as in the project settings, and one that
+        // gives a drift length an instrument can have.
+        auto range = fieldRange(quantityranges::massResolution);
+        const auto value = formatter_->number(field_->text().toStdString());
+        const auto length = value ? model_->driftLength(*value) : std::nullopt;
+        if (value && range.holds(*value) && length && !quantityranges::driftLength.holds(*length)) {
+            auto mm = *VelorametricsFormatter().mmFormatter;
+            mm.usesSignificantDigits = true;
+            mm.maximumSignificantDigits = 3;
+            mm.maximumFractionDigits.reset();
+            range.words = std::string("a resolution that gives a drift length of the spectrometer's (") +
+                          quantityranges::driftLength.words + "; it gives " + mm.string(*length).value_or("?") + ")";
+            range.contains = [](double) { return false; };
+        }
+        if (value && range.holds(*value)) {
             uiextensions::clearNumberRefusal(field_);
             model_->massResolution.send(*value);
         } else {
+            refused_ = true;
             uiextensions::sayNumberRefused(field_, field_->text(), range);
-            field_->setText(QString::fromStdString(formatter_->string(model_->massResolution.value()).value_or("")));
+            field_->setText(
+                QString::fromStdString(platform::exactString(*formatter_, model_->massResolution.value()).value_or("")));
         }
     });
     connect(okButton(), &QAbstractButton::clicked, this, [this] {
         emit field_->editingFinished();
+        // A refused text keeps the sheet open once, its words beneath the field.
+        if (std::exchange(refused_, false)) return;
         finish<std::optional<double>>(model_->driftLength());
     });
     model_->update(line);

@@ -33,6 +33,8 @@ private:
     std::shared_ptr<platform::NumberFormatter> formatter_;
     QLineEdit* field_ = nullptr;
     QLabel* footer_ = nullptr;
+    /// The field refused what was typed last; typing anew forgets it.
+    bool refused_ = false;
     std::vector<platform::Cancellable> subscriptions_;
 };
 

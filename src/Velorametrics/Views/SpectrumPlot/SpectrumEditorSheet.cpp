@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "UIExtensions/PrimaryButtonStyle.hpp"
+#include "Velorametrics/Core/Instruments/QuantityRanges.hpp"
 #include "Velorametrics/Core/Model/VelorametricsFormatter.hpp"
 
 namespace velorametrics {
@@ -64,7 +65,7 @@ SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<const Spectrum> spectru
         speedRow_->setCurrentIndex(on ? 0 : 1);
     }));
     subscriptions_.push_back(model_.speed.publisher().sink([this](const double& value) {
-        speed_->setText(QString::fromStdString(speedFormatter_->string(value).value_or("")));
+        speed_->setText(QString::fromStdString(platform::exactString(*speedFormatter_, value).value_or("")));
     }));
     connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { model_.name.send(text.toStdString()); });
     connect(selected_, &QCheckBox::toggled, this, [this](bool on) { model_.isSelected.send(on); });
@@ -83,12 +84,17 @@ SpectrumEditorSheet::SpectrumEditorSheet(std::shared_ptr<const Spectrum> spectru
     });
 }
 
+QString SpectrumEditorSheet::shownSpeed() const {
+    // With the digits the speed needs to read back as itself (12.25 km/s, not 12.2 km/s).
+    return QString::fromStdString(platform::exactString(*speedFormatter_, model_.speed.value()).value_or(""));
+}
+
 bool SpectrumEditorSheet::commitSpeedText() {
     // The field reads "12.3 km/s" or a bare number of at least 0; anything else is refused and
     // stays in the field to be corrected.
     const std::string text = speed_->text().trimmed().toStdString();
     // The text as shown is no entry: its rounded value would replace the stored speed.
-    if (text == speedFormatter_->string(model_.speed.value()).value_or("")) return true;
+    if (text == shownSpeed().toStdString()) return true;
     auto value = speedFormatter_->number(text);
     if (!value) {
         platform::NumberFormatter plain;
@@ -106,10 +112,10 @@ bool SpectrumEditorSheet::commitSpeedText() {
                "the impact speed in km/s, such as 12.5.");
         return false;
     }
-    if (*value >= 299792.458) {
+    if (!quantityranges::impactSpeed.holds(*value)) {
         refuse(speed_, "The speed was not changed",
-               "\"" + text + "\" is no impact speed: no grain is as fast as light, 299792.458 km/s. Enter the "
-               "impact speed in km/s, such as 12.5.");
+               "\"" + text + "\" is no impact speed: it is not " + quantityranges::impactSpeed.words +
+                   ". Enter the impact speed in km/s, such as 12.5.");
         return false;
     }
     // "-0" is the speed 0 and reads so: stored with its sign it would show as "-0.0 km/s".

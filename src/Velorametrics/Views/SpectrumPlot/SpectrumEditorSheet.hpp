@@ -35,6 +35,7 @@ public:
 private:
     /// Takes the speed field's text; false (with a message, the text kept) when it is no speed.
     bool commitSpeedText();
+    QString shownSpeed() const;
     /// Tells why the text of `field` is refused; the field keeps it and gets the focus back.
     void refuse(QLineEdit* field, const std::string& title, const std::string& message);
 

@@ -191,7 +191,18 @@ TYPED_TEST(CatalogLibraryTest, DeletingACatalogLeavesItsItemsAndTheOtherCatalogs
     if (TypeParam::listsDefault)
         expected.insert(expected.begin(), {"Default", TypeParam::Library::defaultLibraryUUID()});
     EXPECT_EQ(TypeParam::Library::catalogList(CatalogSource::dataBase), expected);
-    // The same catalog can be written again: nothing of the delete is left half done.
+    // The catalog read from its row is not stored again once the row is gone...
+    try {
+        gone->save(std::nullopt, inArchive);
+        ADD_FAILURE() << "a deleted catalog was stored again";
+    } catch (const TypeCatalogError& error) {
+        EXPECT_NE(std::string(error.what()).find("The catalog \"Gone\" was deleted from the reference database since it was read."),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_EQ(this->count(TypeParam::table), 1);
+    // ...but a catalog of its UUID not read from it can be: nothing of the delete is left half done.
+    gone->setStoredRead(std::nullopt);
     gone->save(std::nullopt, inArchive);
     EXPECT_EQ(this->count(TypeParam::table), 2);
     this->expectIntact();

@@ -12,6 +12,7 @@
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Database/Schema/ArrayColumns.hpp"
 #include "Chemistry/Info/ChemistryInfo.hpp"
+#include "Chemistry/Libraries/ClusterTypeLibrary.hpp"
 #include "ReferenceDatabase/ReferenceDatabaseError.hpp"
 #include "Velorametrics/Core/Application/InstalledContent.hpp"
 #include "Primitives/Locking/Locked.hpp"
@@ -834,6 +835,49 @@ TEST_F(ClusterTypeUpdate, BringsAChangedClusterTypeAndKeepsAndNamesTheUsers) {
     const auto again = database->update(source.path);
     EXPECT_EQ(again.keptUserRows, report.keptUserRows) << "still the user's after a restart";
     EXPECT_EQ(userClusterType(wxK)->name, "WxK_mine");
+}
+
+// A cluster type that an update adds to the stored cluster Default is in the Default the cluster
+// window and the projects load, beside the members it had: the catalog lists what is stored.
+TEST_F(ClusterTypeUpdate, AMemberAnUpdateAddsToTheClusterDefaultIsInTheDefault) {
+    const auto& defaultUUID = ClusterTypeLibrary::defaultLibraryUUID();
+    auto shipped = waterClusters;
+    shipped.uuid = defaultUUID;
+    shipped.name = "Default";
+    shipped.catalogItems = {wxH, wxNa};
+    auto& u = *user()->database();
+    ClusterTypeLibraryTable::insert(shipped, u);
+    InstalledContent::recordAll(u);
+    database->setUpReferenceDatabase();
+    const auto names = [&] {
+        std::vector<std::string> result;
+        for (const auto& type : ClusterTypeLibrary::withUUID(defaultUUID, false)->catalogItems())
+            result.push_back(type.name);
+        return result;
+    };
+    ASSERT_EQ(names(), (std::vector<std::string>{"WxH", "WxNa"}));
+
+    // The download's Default, of the same revision, gains WxNew2027 after WxH.
+    ClusterType fresh;
+    fresh.uuid = platform::UUID::random();
+    fresh.ionUUID = source.water.uuid;
+    fresh.clusterUUID = o2.uuid;
+    fresh.name = "WxNew2027";
+    auto download = shipped;
+    download.catalogItems = {wxH, fresh, wxNa};
+    download.catalogItems[2].name = "WxNa-2027";
+    sourceDatabase = std::make_shared<testsupport::FileReferenceDatabase>(source.path);
+    ClusterTypeLibraryTable::insert(download, *sourceDatabase->database());
+    sourceDatabase.reset();
+    database->update(source.path);
+
+    EXPECT_EQ(ClusterTypeLibraryTable::clusterTypeUUIDs(u).at(defaultUUID),
+              (std::vector<platform::UUID>{wxH.uuid, fresh.uuid, wxNa.uuid}));
+    ClusterType::reset();
+    EXPECT_EQ(names(), (std::vector<std::string>{"WxH", "WxNew2027", "WxNa-2027"}));
+    const auto loaded = ClusterTypeLibrary::withUUID(defaultUUID, false);
+    EXPECT_EQ(loaded->name(), "Default");
+    EXPECT_TRUE(loaded->isDefault()) << "still offered read-only";
 }
 
 // A window's write arriving while the update holds its transaction waits for it and lands after

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -299,6 +301,60 @@ TEST_F(Startup, AReferenceFolderTheProgramCannotWriteOpensToBeReadAndRefusesWrit
     EXPECT_EQ(alerts[0].messageText, "Failed to migrate the database to the latest version");
     EXPECT_NE(alerts[0].informativeText.find("may only be read"), std::string::npos) << alerts[0].informativeText;
     EXPECT_EQ(terminations, 1);
+}
+
+// A read-only reference folder whose database holds committed writes in its write-ahead log
+// without the log's index (a program killed after a write, the index gone): the start shows the
+// newest committed state, not the file's older one, and leaves the folder as it was.
+TEST_F(Startup, AReadOnlyFolderWithALogAndNoIndexShowsTheNewestCommittedState) {
+    if (std::string skipped; !ReadOnlyFolder::inRunThatChecks(skipped)) {
+        if (!skipped.empty()) GTEST_SKIP() << skipped;
+        return;
+    }
+    installCurrentDatabase();
+    app.preferences.setLastVersion(AppInfo::buildNumber());
+    ASSERT_EQ(start(), StartupOutcome::ready);
+    database->disconnect();
+    const auto folder = app.userDatabase().parent_path();
+    const auto log = fs::path(app.userDatabase().string() + "-wal");
+    {
+        // Committed into the log, and the program gone before anything copied it into the file.
+        const auto writer = referencedatabase::openConnection(app.userDatabase(), false, false);
+        ASSERT_EQ(testing::textOf(*writer, "PRAGMA journal_mode = wal"), "wal");
+        referencedatabase::execute(*writer, "PRAGMA wal_autocheckpoint = 0");
+        referencedatabase::execute(*writer, "CREATE TABLE \"Kept\" (\"what\" TEXT)");
+        referencedatabase::execute(*writer, "INSERT INTO \"Kept\" VALUES ('in the log')");
+        fs::copy_file(app.userDatabase(), folder / "file", fs::copy_options::overwrite_existing);
+        fs::copy_file(log, folder / "log", fs::copy_options::overwrite_existing);
+    }
+    fs::rename(folder / "file", app.userDatabase());
+    fs::rename(folder / "log", log);
+    fs::remove(fs::path(app.userDatabase().string() + "-shm"));
+    ASSERT_GT(fs::file_size(log), 0u);
+    const auto file = bytesOf(app.userDatabase());
+    const auto logged = bytesOf(log);
+    database = std::make_shared<AppDatabase>();
+    fs::path readFrom;
+    {
+        const ReadOnlyFolder readOnly(folder);
+        if (!readOnly.failure().empty()) GTEST_SKIP() << readOnly.failure();
+        EXPECT_EQ(start(), StartupOutcome::ready);
+        for (const auto& alert : alerts) ADD_FAILURE() << alert.messageText << ": " << alert.informativeText;
+        ASSERT_TRUE(database->databaseAvailable());
+        const auto connection = database->database();
+        ASSERT_TRUE(connection);
+        EXPECT_EQ(testing::textOf(*connection, "SELECT count(*) FROM \"Kept\" WHERE \"what\" = 'in the log'"), "1")
+            << "what the log holds is read";
+        readFrom = fs::path(sqlite3_db_filename(connection->getHandle(), "main")).parent_path();
+        database->disconnect();
+    }
+    EXPECT_FALSE(fs::exists(readFrom)) << "the copy it was read from is gone with the connection";
+    EXPECT_EQ(bytesOf(app.userDatabase()), file) << "nothing of the file changed";
+    EXPECT_EQ(bytesOf(log), logged) << "nothing of the log changed";
+    std::vector<std::string> beside;
+    for (const auto& entry : fs::directory_iterator(folder)) beside.push_back(entry.path().filename().string());
+    std::sort(beside.begin(), beside.end());
+    EXPECT_EQ(beside, (std::vector<std::string>{"reference.sqlite", "reference.sqlite-wal"})) << "no index was made";
 }
 
 TEST_F(Startup, TheFolderSetUpFailingEndsInAFatalAlert) {

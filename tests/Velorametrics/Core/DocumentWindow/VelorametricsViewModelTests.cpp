@@ -771,6 +771,26 @@ TEST_F(ViewModel, AligningClusterTypes) {
     EXPECT_EQ(model->table().rows()[1].line.typeMass, minor.mass());
 }
 
+// The line editor confirmed with nothing changed is no edit: the document stays unchanged, the
+// group's names ("¹²C") and shapes as they were.
+TEST_F(ViewModel, ALineEditorConfirmedUnchangedChangesNothing) {
+    Line a = massLine(12, 2.0, "\u00B9\u00B2C"), b = massLine(13, 0.02, "\u00B9\u00B2C");
+    a.abundance = 0.99;
+    b.abundance = 0.01;
+    a.isotopologues = b.isotopologues = {b.id, a.id};
+    const auto model = loadedViewModel({a, b});
+    const auto before = spectrum_->lines();
+    const auto editor = model->lineOperations().makeLineEditor(model->table().rows()[0]);
+    ASSERT_TRUE(editor);
+    editor->onDismiss(editor->line);
+    settle();
+    EXPECT_FALSE(model->presentAlert.value());
+    EXPECT_TRUE(model->history()->isClean());
+    EXPECT_EQ(model->history()->count(), 0u);
+    EXPECT_EQ(spectrum_->lines(), before);
+    EXPECT_EQ(spectrum_->lines()[0].molecule, "\u00B9\u00B2C");
+}
+
 TEST_F(ViewModel, EditingALineAndItsGroup) {
     Line a = massLine(12, 2.0, "C"), b = massLine(13, 0.02, "C"), c = massLine(20, 1.0, "X");
     a.abundance = 0.99;
@@ -1290,13 +1310,15 @@ TEST_F(ViewModel, DriftLengthFromTheMassResolutionSheet) {
     EXPECT_EQ(log_.count("info|new drift length: 1.500000"), 1u);
     EXPECT_FALSE(model->presentAlert.value());
 
-    for (const double refused : {0.0, -1.5, std::numeric_limits<double>::quiet_NaN(),
+    // No instrument has a drift length of 0 or just above, nor one of a kilometre.
+    for (const double refused : {0.0, -1.5, 1e-300, 0.009, 101.0, std::numeric_limits<double>::quiet_NaN(),
                                  std::numeric_limits<double>::infinity()}) {
         model->lineOperations().setDriftLength(refused);
         settle();
         EXPECT_EQ(project_->spectrometers().at(project_->instrument)->driftLength.value(), 1.5) << refused;
     }
-    EXPECT_EQ(log_.count("error|drift length 0 refused: not finite and > 0"), 1u);
+    EXPECT_EQ(log_.count("error|drift length 0 m refused: not a length from 10 mm to 100 m"), 1u);
+    EXPECT_EQ(log_.count("error|drift length 1e-300 m refused: not a length from 10 mm to 100 m"), 1u);
 
     project_->setSpectrometers({});
     model->lineOperations().setDriftLength(2.0);

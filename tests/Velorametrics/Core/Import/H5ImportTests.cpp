@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "../LineTypeDatabaseTest.hpp"
+#include "../StoredLineCatalogs.hpp"
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
@@ -624,6 +625,33 @@ protected:
     void TearDown() override { testsupport::uninstallLineTypeDatabase(); }
     std::shared_ptr<testsupport::FileReferenceDatabase> database_;
 };
+
+// The project a data set makes runs on the line catalog it names: the one the data set was
+// analysed with, and the stored default catalog where it names none or one that is not stored.
+TEST_F(H5ImportWithDatabase, TheProjectRunsOnTheLineCatalogItNames) {
+    testsupport::storeLineCatalog(3);
+    const auto mine = testsupport::storeLineCatalog(2, "Mine");
+
+    const std::tuple<const char*, std::optional<platform::UUID>, platform::UUID, std::size_t> cases[] = {
+        {"analysed with Mine", mine->uuid(), mine->uuid(), 2},
+        {"no catalog named", std::nullopt, chemistry::LineTypeLibrary::defaultLibraryUUID(), 3},
+        {"a catalog that is not stored", platform::UUID::random(), chemistry::LineTypeLibrary::defaultLibraryUUID(), 3},
+    };
+    for (const auto& [what, named, runsOn, count] : cases) {
+        {
+            H5FixtureBuilder file(path());
+            const auto setup = file.minimal();
+            if (named) setup.identifier("lineTypeLibraryID", *named);
+        }
+        const auto project = readData().project;
+        ASSERT_TRUE(project) << what;
+        EXPECT_EQ(project->lineCatalogUUID, runsOn) << what;
+        ASSERT_TRUE(project->lineTypeLibrary()) << what;
+        EXPECT_EQ(project->lineTypeLibrary()->uuid(), runsOn) << what;
+        EXPECT_EQ(project->lineTypeLibrary()->catalogItems().size(), count) << what;
+        EXPECT_TRUE(project->lineTypeLibrary()->clusterTypeLibrary()) << what;
+    }
+}
 
 TEST_F(H5ImportWithDatabase, IdentifiedLinesTakeTheirLineType) {
     const auto water = chemistry::LineType::water();

@@ -72,7 +72,7 @@ TEST_F(LineEditorViewModelTest, OffersCatalogTypesOfTheWindowAndIonTypeThenTheLi
     setup(*model, edited);
     EXPECT_EQ(shortNames(model->lineTypes.value()), (std::vector<std::string>{"Al", "CO", "own"}))
         << "the own type is appended after the sorted ones";
-    EXPECT_EQ(model->line.molecule, "own");
+    EXPECT_EQ(model->line.molecule, edited.molecule) << "the line's own type keeps the line's name";
 
     project->ionType = IonType::undefined;
     setup(*model, edited);
@@ -148,6 +148,31 @@ TEST_F(LineEditorViewModelTest, LabelsAndChoosingALineType) {
     EXPECT_EQ(model->line.lineTypeUUID, std::nullopt);
     EXPECT_EQ(model->line.area, before.area);
     EXPECT_EQ(model->line.shapeParameter, before.shapeParameter);
+}
+
+// The line's own type keeps the line as stored: "¹²C" is not renamed to the type's "C", its
+// abundance stays, and the sheet confirmed unchanged hands back the line it was given. Another type
+// renames it; choosing its own again gives its name back.
+TEST_F(LineEditorViewModelTest, TheLinesOwnTypeKeepsItsStoredNameAndAbundance) {
+    auto carbon = lineType("!U12!NC", IonType::cation, "C");
+    const auto sodium = lineType("!U23!NNa", IonType::cation, "");
+    store(carbon);
+    store(sodium);
+    edited.lineTypeUUID = carbon.uuid;
+    edited.molecule = "\u00B9\u00B2C";
+    edited.abundance = 0.97; // not the type's
+    auto model = makeModel();
+    setup(*model, edited);
+    EXPECT_EQ(model->line, edited) << "nothing changed";
+    EXPECT_EQ(model->line.molecule, "\u00B9\u00B2C");
+
+    model->lineTypeID.send(sodium.uuid);
+    EXPECT_EQ(model->line.molecule, sodium.orderedFormula());
+    EXPECT_EQ(model->line.abundance, sodium.abundance);
+    model->lineTypeID.send(carbon.uuid);
+    EXPECT_EQ(model->line.molecule, "\u00B9\u00B2C");
+    EXPECT_EQ(model->line.abundance, 0.97);
+    EXPECT_EQ(model->line, edited);
 }
 
 TEST_F(LineEditorViewModelTest, IonTimesAndMixingReachTheLineOnceThroughOneSetOfSubscriptions) {

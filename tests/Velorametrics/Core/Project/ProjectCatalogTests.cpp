@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "../FileReferenceDatabase.hpp"
+#include "../StoredLineCatalogs.hpp"
 #include "Chemistry/Storage/ProgramDatabase.hpp"
 #include "Chemistry/Database/ReferenceDatabaseSetUp.hpp"
 #include "Chemistry/Libraries/LineTypeLibrary.hpp"
@@ -8,7 +9,11 @@
 #include "TemporaryFolder.hpp"
 #include "Velorametrics/Core/Model/ModelLogging.hpp"
 #include "Velorametrics/Core/Model/ProjectError.hpp"
+#include "Platform/Concurrency/TestExecutor.hpp"
 #include "Velorametrics/Core/Project/Project.hpp"
+#include "Velorametrics/Core/Project/ProjectEdit.hpp"
+#include "Velorametrics/Core/Project/ProjectSheetModel.hpp"
+#include "Velorametrics/Core/Project/ProjectViewModel.hpp"
 #include "Velorametrics/Core/Project/VelorametricsDocument.hpp"
 
 namespace velorametrics {
@@ -63,10 +68,12 @@ TEST_F(ProjectCatalogLoading, TheBuiltInCatalogIsNeverLoadedAndAMissingOneFallsB
     const auto project = Project::makeNew();
     project->lineCatalogName = "Default";
     project->lineCatalogUUID.reset();
-    const auto library = project->lineTypeLibrary();
     project->setUpCatalogs();
     EXPECT_FALSE(project->lineCatalogUUID);
-    EXPECT_EQ(project->lineTypeLibrary(), library);
+    const auto library = project->lineTypeLibrary();
+    EXPECT_EQ(library->name(), "Default");
+    EXPECT_EQ(library->catalogItems().size(), chemistry::LineTypeLibrary::withDefault(true)->catalogItems().size())
+        << "the built-in content";
     EXPECT_FALSE(library->clusterTypeLibrary()) << "no cluster catalog either";
     EXPECT_TRUE(log.take().empty());
 
@@ -102,12 +109,7 @@ TEST_F(ProjectCatalogLoading, TheBuiltInCatalogIsNeverLoadedAndAMissingOneFallsB
 // of another identity) and says so, naming both; it keeps the reference it has. So when the
 // catalog is deleted while the project is open, and again after a save and a reopening.
 TEST_F(ProjectCatalogLoading, AProjectWhoseCatalogIsGoneUsesTheStoredDefaultAndSaysSo) {
-    auto stored = chemistry::LineTypeLibrary::withDefault(true);
-    stored->setUUID(chemistry::LineTypeLibrary::defaultLibraryUUID());
-    auto items = stored->catalogItems();
-    items.resize(3);
-    stored->setCatalogItems(items);
-    stored->save(std::nullopt, false);
+    testsupport::storeLineCatalog(3);
     auto mine = chemistry::LineTypeLibrary::withDefault(true);
     mine->setName("Lines Renamed");
     mine->save(std::nullopt, false);
@@ -155,6 +157,76 @@ TEST_F(ProjectCatalogLoading, AProjectWhoseCatalogIsGoneUsesTheStoredDefaultAndS
     project->lineCatalogUUID = chemistry::LineTypeLibrary::defaultLibraryUUID();
     project->loadCatalogs();
     EXPECT_FALSE(project->lineCatalogFallback());
+}
+
+// A project that names the default catalog, as an import of a data set analysed with it stores,
+// is given another catalog in Project Settings: it runs on that catalog, stores its name and
+// identifier, and runs on it again after a save and a reopening. Undo brings the stored Default
+// back, not the built-in content under another identity.
+TEST_F(ProjectCatalogLoading, ACatalogPickedForAProjectNamingDefaultIsLoadedStoredAndReopened) {
+    const auto executor = platform::TestExecutor::install();
+    testsupport::storeLineCatalog(3);
+    const auto picked = testsupport::storeLineCatalog(2, "Default Copy");
+    const auto pickedRevision =
+        chemistry::LineTypeLibrary::withUUID(picked->uuid(), false, chemistry::CatalogSource::dataBase)->revision();
+
+    const auto project = Project::makeNew();
+    project->projectName = "Campaign";
+    project->lineCatalogUUID = chemistry::LineTypeLibrary::defaultLibraryUUID();
+    project->loadLineTypeLibrary(std::nullopt, std::nullopt, std::nullopt, "import:63");
+    ASSERT_EQ(project->lineCatalogName, "Default");
+    const auto document = std::make_shared<VelorametricsDocument>(project);
+    {
+        ProjectSheetModel sheet(document->project, document->history());
+        sheet.settings().lineCatalogUUID.send(picked->uuid());
+        ASSERT_TRUE(sheet.confirm());
+    }
+    const auto expectOnPicked = [&](const Project& p, const std::string& when, bool picking = true) {
+        EXPECT_EQ(p.lineCatalogUUID, picked->uuid()) << when;
+        EXPECT_EQ(p.lineCatalogName, "Default Copy") << when;
+        if (picking) {
+            EXPECT_EQ(p.lineCatalogRevision, pickedRevision) << when << ": the revision taken over";
+        }
+        ASSERT_TRUE(p.lineTypeLibrary()) << when;
+        EXPECT_EQ(p.lineTypeLibrary()->uuid(), picked->uuid()) << when;
+        EXPECT_EQ(p.lineTypeLibrary()->catalogItems().size(), 2u) << when << ": the picked catalog's lines";
+        EXPECT_TRUE(p.lineTypeLibrary()->clusterTypeLibrary()) << when;
+        EXPECT_FALSE(p.lineCatalogFallback()) << when;
+    };
+    expectOnPicked(*project, "confirmed");
+    const auto file = folder.path / "Campaign.vlr";
+    VelorametricsDocument::write(*project, file);
+    const auto reopened = VelorametricsDocument::read(file);
+    ASSERT_TRUE(reopened && reopened->project);
+    expectOnPicked(*reopened->project, "reopened");
+
+    document->history()->undo();
+    EXPECT_EQ(project->lineCatalogName, "Default");
+    EXPECT_EQ(project->lineCatalogUUID, chemistry::LineTypeLibrary::defaultLibraryUUID());
+    EXPECT_EQ(project->lineTypeLibrary()->uuid(), chemistry::LineTypeLibrary::defaultLibraryUUID());
+    EXPECT_EQ(project->lineTypeLibrary()->catalogItems().size(), 3u) << "the stored Default";
+
+    // A file of an earlier build stored the picked catalog's identifier under the name "Default":
+    // it opens on the picked catalog and stores that catalog's name.
+    project->lineCatalogUUID = picked->uuid();
+    VelorametricsDocument::write(*project, file);
+    const auto earlier = VelorametricsDocument::read(file);
+    ASSERT_TRUE(earlier && earlier->project);
+    expectOnPicked(*earlier->project, "a file of an earlier build", false);
+
+    // The name "Default" with an identifier the database does not hold: the built-in content,
+    // without cluster catalog, and nothing to tell.
+    chemistry::LineTypeLibrary::delete_(picked, false);
+    const auto builtIn = VelorametricsDocument::read(file);
+    ASSERT_TRUE(builtIn && builtIn->project);
+    const auto& p = *builtIn->project;
+    EXPECT_EQ(p.lineTypeLibrary()->catalogItems().size(),
+              chemistry::LineTypeLibrary::withDefault(true)->catalogItems().size());
+    EXPECT_NE(p.lineTypeLibrary()->uuid(), picked->uuid());
+    EXPECT_FALSE(p.lineTypeLibrary()->clusterTypeLibrary());
+    EXPECT_FALSE(p.lineCatalogFallback());
+    EXPECT_EQ(p.lineCatalogName, "Default");
+    EXPECT_EQ(p.lineCatalogUUID, picked->uuid());
 }
 
 /// Loads a project's line catalog from a database without connection.

@@ -49,7 +49,7 @@ TEST(InstrumentInfoViewModel, TextsAndRowsOnATableOfProjects) {
         {"ykt reflectron", projectWith(Instrument::ykt, InstrumentType::reflectron),
          {"Reflectron", "Spectrometer", "-", "3000", "811 mm", "0 mm", "471.0 ns"}, false, true, false},
         {"user reflectron", projectWith(Instrument::user, InstrumentType::reflectron),
-         {"Reflectron", "Spectrometer", "-", "3000", "811 mm", "101 mm", "471.0 ns"}, false, true, false},
+         {"Reflectron", "Spectrometer", "-", "3000", "811 mm", "101.375 mm", "471.0 ns"}, false, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -62,6 +62,8 @@
 #include "Velorametrics/Views/LineTable/LineTableView.hpp"
 #include "Velorametrics/Views/SpectrumPlot/MassResolutionSheet.hpp"
 #include "Velorametrics/Views/SpectrumPlot/SpectrumEditorSheet.hpp"
+#include "EventLoopWaits.hpp"
+#include "TypedFileDialogAnswer.hpp"
 
 namespace velorametrics {
 namespace {
@@ -404,14 +406,19 @@ TEST_F(DocumentWindow, TheNavigatorMenuReachesTheNavigatorModel) {
     // window's intent service and its lookup by project).
     const auto file = database_.folder.path / "run7.h5";
     std::ofstream(file) << "h5";
-    QTimer::singleShot(0, [&file] {
+    // Answered once the dialog is in front, however many turns after the command it comes.
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&answer, &file] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        ASSERT_TRUE(dialog) << "a file dialog";
-        dialog->selectFile(QString::fromStdString(file.string()));
-        static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accepting
-
+        if (!dialog || !dialog->isVisible()) return;
+        answer.stop();
+        EXPECT_TRUE(testsupport::typeIntoFileDialog(*dialog, QString::fromStdString(file.string())));
     });
+    answer.start();
     item(*menuOn(0), "Add...")->trigger();
+    EXPECT_TRUE(testsupport::turnEventLoopUntil([&answer] { return !answer.isActive(); })) << "a file dialog";
+    answer.stop();
     settle();
     ASSERT_EQ(imports_.size(), 1u);
     EXPECT_EQ(std::filesystem::path(imports_[0]).filename(), "run7.h5");

@@ -28,7 +28,6 @@
 #include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -83,6 +82,7 @@
 #include "Velorametrics/Views/Import/ImportSelectionView.hpp"
 #include "Velorametrics/Views/LineTable/LineEditorView.hpp"
 #include "Velorametrics/Shell/MainMenu.hpp"
+#include "TypedFileDialogAnswer.hpp"
 
 namespace velorametrics {
 namespace {
@@ -292,12 +292,7 @@ protected:
             timer->deleteLater();
             dialogTitles_.push_back(dialog->windowTitle().toStdString());
             dialog->setDirectory(QString::fromStdString(file.parent_path().string()));
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            if (name)
-                name->setText(QString::fromStdString(file.filename().string()));
-            else
-                dialog->selectFile(QString::fromStdString(file.string()));
-            static_cast<QDialog*>(dialog)->accept();
+            EXPECT_TRUE(testsupport::typeIntoFileDialog(*dialog, QString::fromStdString(file.filename().string())));
         });
         timer->start();
     }

@@ -33,6 +33,7 @@ protected:
         store(carbon);
         edited.lineTypeUUID = carbon.uuid;
         edited.molecule = "C";
+        edited.abundance = carbon.abundance;
     }
     /// A shown sheet for `line` whose results are recorded.
     std::unique_ptr<LineEditorView> sheet(const Line& line, bool withCallback = true) {
@@ -214,6 +215,17 @@ TEST_F(LineEditorSheet, SmallValuesShowTheirDigitsAndShownTextsAreNoEdits) {
     view->okButton()->click();
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0], before);
+}
+
+// OK with nothing changed hands back the line as it came: its name "¹²C" is not the type's "C".
+TEST_F(LineEditorSheet, OkWithNothingChangedHandsBackTheLineAsItCame) {
+    edited.molecule = "\u00B9\u00B2C";
+    auto view = sheet(edited);
+    view->okButton()->click();
+    ASSERT_EQ(results.size(), 1u);
+    ASSERT_TRUE(results[0]);
+    EXPECT_EQ(*results[0], edited);
+    EXPECT_EQ(results[0]->molecule, "\u00B9\u00B2C");
 }
 
 TEST_F(LineEditorSheet, SubmittedFieldsAreOneUndoStepThenCommitted) {
@@ -403,12 +415,18 @@ TEST_F(LineEditorSheet, FieldsTakeTheirQuantitysValuesAndRefuseNegativeAreasAndT
         {"Relative Area", [](LineEditorView& v) { return v.relativeAreaField(); },
          {{"-5%", false, "a share from 0% to 100%"}, {"150%", false, "a share from 0% to 100%"}, {"12.5%", true, ""}}},
         {"Height", [](LineEditorView& v) { return v.heightField(); },
-         {{"-0.5", false, "a height from 0 to 10\u2076"}, {"1e39", false, "a height from 0 to 10\u2076"}}},
+         {{"-0.5", false, "a height from 0 to 1, the spectrum's tallest line"},
+          {"1000000", false, "a height from 0 to 1, the spectrum's tallest line"},
+          {"1.01", false, "a height from 0 to 1, the spectrum's tallest line"},
+          {"1e39", false, "a height from 0 to 1, the spectrum's tallest line"}}},
         {"Ion Retention Time⁺", [](LineEditorView& v) { return v.shapeField(Field::ionRetentionTime); },
-         {{"-1 ns", false, "a time from 0 to 1 s"}, {"1e39", false, "a time from 0 to 1 s"}, {"12.5 ns", true, ""},
+         {{"-1 ns", false, "a time of 0 or from 0.001 ns to 1 ms"},
+          {"1e-300 ns", false, "a time of 0 or from 0.001 ns to 1 ms"},
+          {"1e39", false, "a time of 0 or from 0.001 ns to 1 ms"}, {"12.5 ns", true, ""}, {"0.0125 ns", true, ""},
           {"-0 ns", true, ""}}},
         {"Ion Decay Time⁻", [](LineEditorView& v) { return v.shapeField(Field::ionDecayTimeMinus); },
-         {{"1e39 ns", false, "a time from 0 to 1 s"}, {"0.5 ns", true, ""}}},
+         {{"1e39 ns", false, "a time of 0 or from 0.001 ns to 1 ms"},
+          {"2000000 ns", false, "a time of 0 or from 0.001 ns to 1 ms"}, {"0.5 ns", true, ""}}},
         {"Mixing Parameter", [](LineEditorView& v) { return v.shapeField(Field::mixing); },
          {{"-1", false, "a mixing weight from 0 to 1"}, {"5", false, "a mixing weight from 0 to 1"},
           {"1e300", false, "a mixing weight from 0 to 1"}, {"0.25", true, ""}, {"-0", true, ""}}},

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QLocale>
 
 #include <cmath>
 #include <functional>
@@ -8,6 +9,7 @@
 
 #include "SettingsPaneFixture.hpp"
 #include "UIExtensions/NumberRefusal.hpp"
+#include "Velorametrics/Core/Model/VelorametricsFormatter.hpp"
 #include "Velorametrics/Views/ProjectSettings/ProjectLineView.hpp"
 
 namespace velorametrics {
@@ -64,7 +66,7 @@ TEST_F(ProjectLinePane, FieldsWriteReadableTextAsOneNamedStepEach) {
     const int steps = undo_.count();
     type(6, "much");
     EXPECT_EQ(undo_.count(), steps) << "unreadable text leaves the value";
-    EXPECT_EQ(pane_->fields()[6]->text(), QLocale().toString(model_->mixing.value(), 'g', 6));
+    EXPECT_EQ(pane_->fields()[6]->text(), QLocale().toString(model_->mixing.value(), 'g', QLocale::FloatingPointShortest));
 }
 
 // Return in a field shown as it stands writes nothing, however the shown text rounds the value:
@@ -82,7 +84,7 @@ TEST_F(ProjectLinePane, AFieldLeftAsShownWritesNothing) {
                                      project_->ionRetentionTime,         project_->ionDecayTime,
                                      project_->ionRetentionTimeMinus,    project_->ionDecayTimeMinus,
                                      project_->mixing};
-    EXPECT_EQ(pane_->fields()[0]->text(), "2.3 eV");
+    EXPECT_EQ(pane_->fields()[0]->text(), "2.345 eV") << "as many digits as the value has";
     for (int field = 0; field < 7; ++field) type(field, pane_->fields()[field]->text());
     const std::vector<double> after{project_->plasmaTemperature.value(), project_->minimumAbundance,
                                     project_->ionRetentionTime,         project_->ionDecayTime,
@@ -99,28 +101,43 @@ TEST_F(ProjectLinePane, FieldsTakeTheirQuantitysValuesAsTypedAndRefuseTheRestInW
         const char* typed;
         std::optional<double> stored; // none: refused
     };
+    const VelorametricsFormatter formatter;
+    const auto ns = [&](const QString& text) { return formatter.nsFormatter->number(text.toStdString()); };
+    const auto plain = [](const QString& text) -> std::optional<double> {
+        bool ok = false;
+        const double value = QLocale().toDouble(text, &ok);
+        return ok ? std::optional(value) : std::nullopt;
+    };
     const struct {
         int field;
         std::function<double()> stored;
         const char* words;
         std::vector<Case> cases;
+        // Reads the text the field shows.
+        std::function<std::optional<double>(const QString&)> read;
     } rows[]{
-        {0, [&] { return project_->plasmaTemperature.value(); }, "a positive temperature of at most 100 keV",
-         {{"2.35 eV", 2.35}, {"0.5", 0.5}, {"100000 eV", 1e5}, {"0 eV", {}}, {"-0", {}}, {"-1 eV", {}},
-          {"100001 eV", {}}, {"1e39", {}}, {"NaN", {}}}},
-        {1, [&] { return project_->minimumAbundance; }, "a number from 0 to 1",
-         {{"0.0025", 0.0025}, {"1", 1.0}, {"0", 0.0}, {"-0", 0.0}, {"1.5", {}}, {"-0.1", {}}, {"1e39", {}}}},
-        {2, [&] { return project_->ionRetentionTime; }, "a time from 0 to 1 s",
-         {{"12.5 ns", 12.5e-9}, {"0 ns", 0.0}, {"-0 ns", 0.0}, {"1000000000 ns", 1.0}, {"-1 ns", {}},
-          {"1e39", {}}, {"1e39 ns", {}}}},
-        {3, [&] { return project_->ionDecayTime; }, "a time from 0 to 1 s",
-         {{"0.5 ns", 0.5e-9}, {"-0", 0.0}, {"1e39", {}}}},
-        {4, [&] { return project_->ionRetentionTimeMinus; }, "a time from 0 to 1 s",
-         {{"3.5 ns", 3.5e-9}, {"-2 ns", {}}, {"1e39", {}}}},
-        {5, [&] { return project_->ionDecayTimeMinus; }, "a time from 0 to 1 s",
-         {{"7.25 ns", 7.25e-9}, {"1e39", {}}}},
+        {0, [&] { return project_->plasmaTemperature.value(); }, "a temperature from 0.01 eV to 10 keV",
+         {{"2.35 eV", 2.35}, {"0.5", 0.5}, {"0.0125 eV", 0.0125}, {"10000 eV", 1e4}, {"0 eV", {}}, {"-0", {}},
+          {"-1 eV", {}}, {"1e-300 eV", {}}, {"0.001 eV", {}}, {"10001 eV", {}}, {"1e39", {}}, {"NaN", {}}},
+         [&](const QString& text) { return formatter.eVFormatter->number(text.toStdString()); }},
+        {1, [&] { return project_->minimumAbundance; }, "an abundance of 0 or from 10\u207B\u00B9\u00B2 to 1",
+         {{"0.0025", 0.0025}, {"1", 1.0}, {"0", 0.0}, {"-0", 0.0}, {"1.25e-7", 1.25e-7}, {"1e-12", 1e-12},
+          {"1e-300", {}}, {"1e-13", {}}, {"1.5", {}}, {"-0.1", {}}, {"1e39", {}}},
+         plain},
+        {2, [&] { return project_->ionRetentionTime; }, "a time of 0 or from 0.001 ns to 1 ms",
+         {{"12.5 ns", 12.5e-9}, {"0 ns", 0.0}, {"-0 ns", 0.0}, {"0.0125 ns", 1.25e-11}, {"1000000 ns", 1e-3},
+          {"-1 ns", {}}, {"1e-300 ns", {}}, {"0.0001 ns", {}}, {"1000001 ns", {}}, {"1e39", {}}, {"1e39 ns", {}}},
+         ns},
+        {3, [&] { return project_->ionDecayTime; }, "a time of 0 or from 0.001 ns to 1 ms",
+         {{"0.5 ns", 0.5e-9}, {"-0", 0.0}, {"1e-300", {}}, {"1e39", {}}}, ns},
+        {4, [&] { return project_->ionRetentionTimeMinus; }, "a time of 0 or from 0.001 ns to 1 ms",
+         {{"3.5 ns", 3.5e-9}, {"-2 ns", {}}, {"1e-300", {}}, {"1e39", {}}}, ns},
+        {5, [&] { return project_->ionDecayTimeMinus; }, "a time of 0 or from 0.001 ns to 1 ms",
+         {{"7.25 ns", 7.25e-9}, {"1e-300", {}}, {"1e39", {}}}, ns},
         {6, [&] { return project_->mixing; }, "a mixing weight from 0 to 1",
-         {{"0.25", 0.25}, {"0", 0.0}, {"1", 1.0}, {"-0", 0.0}, {"-1", {}}, {"5", {}}, {"1e300", {}}}},
+         {{"0.25", 0.25}, {"0", 0.0}, {"1", 1.0}, {"-0", 0.0}, {"0.123456789", 0.123456789}, {"-1", {}}, {"5", {}},
+          {"1e300", {}}},
+         plain},
     };
     for (const auto& row : rows) {
         auto* field = pane_->fields()[row.field];
@@ -134,6 +151,10 @@ TEST_F(ProjectLinePane, FieldsTakeTheirQuantitysValuesAsTypedAndRefuseTheRestInW
                 EXPECT_FALSE(std::signbit(row.stored())) << "-0 is 0";
                 EXPECT_TRUE(uiextensions::numberRefusal(field).isEmpty());
                 EXPECT_FALSE(field->text().startsWith('-'));
+                // What the field shows reads back as the value stored: never "0.0 ns" for 0.0125 ns.
+                const auto shown = row.read(field->text());
+                ASSERT_TRUE(shown.has_value()) << field->text().toStdString();
+                EXPECT_DOUBLE_EQ(*shown, *c.stored) << field->text().toStdString();
             } else {
                 EXPECT_EQ(row.stored(), before);
                 EXPECT_EQ(undo_.count(), steps);

@@ -90,7 +90,12 @@ TEST(DynamicRangeDialog, OkHandsOverTheLastAcceptedValue) {
     type(dialog.field(), "1500,5");
     type(dialog.field(), "-3"); // refused: the field shows the kept value
     EXPECT_EQ(dialog.field()->text(), "1500,5");
-    dialog.field()->setText("0"); // typed but never committed: OK still refuses it
+    dialog.field()->setText("0"); // typed but never committed: OK still refuses it, and says so
+    dialog.okButton()->click();
+    EXPECT_TRUE(completed.empty()) << "the sheet stays open with the words";
+    EXPECT_EQ(uiextensions::numberRefusal(dialog.field()).toStdString(),
+              "\u201C0\u201D is not a dynamic range from 10 to 10\u00B9\u00B2, so the value was kept.");
+    EXPECT_EQ(dialog.field()->text(), "1500,5");
     dialog.okButton()->click();
     EXPECT_EQ(completed, std::vector{1500.5});
 
@@ -98,6 +103,32 @@ TEST(DynamicRangeDialog, OkHandsOverTheLastAcceptedValue) {
     type(cancelled.field(), "20");
     cancelled.cancelButton()->click();
     EXPECT_EQ(completed.size(), 1u);
+}
+
+// A dynamic range is what a detector's amplitudes span: from one decade to twelve. Far below and
+// far above are refused in words naming the range; what the field shows reads back as the value.
+TEST(DynamicRangeDialog, RefusesRangesNoSpectrumHasAndShowsTheDigitsOfTheValue) {
+    testsupport::qtApplication();
+    DynamicRangeDialog dialog(1000, {}, nullptr, platform::Locale("en_US"));
+    for (const char* typed : {"0", "-1000", "1e-300", "0.5", "9.99", "1000000000001", "1e308", "NaN", "inf"}) {
+        SCOPED_TRACE(typed);
+        type(dialog.field(), typed);
+        EXPECT_EQ(dialog.model().dynamicRange(), 1000);
+        EXPECT_EQ(dialog.field()->text(), "1000");
+        EXPECT_EQ(uiextensions::numberRefusal(dialog.field()).toStdString(),
+                  "\u201C" + std::string(typed) + "\u201D is not a dynamic range from 10 to 10\u00B9\u00B2, so the "
+                  "value was kept.");
+    }
+    for (const auto& [typed, value] : std::vector<std::pair<const char*, double>>{
+             {"10", 10}, {"1000000000000", 1e12}, {"12.3456789", 12.3456789}, {"1e7", 1e7}}) {
+        SCOPED_TRACE(typed);
+        type(dialog.field(), typed);
+        EXPECT_EQ(dialog.model().dynamicRange(), value);
+        EXPECT_TRUE(uiextensions::numberRefusal(dialog.field()).isEmpty());
+        platform::NumberFormatter reader;
+        reader.locale = platform::Locale("en_US");
+        EXPECT_EQ(reader.number(dialog.field()->text().toStdString()), value) << dialog.field()->text().toStdString();
+    }
 }
 
 TEST(MassResolutionSheet, OkHandsBackTheDriftLengthOfTheEditedResolution) {
@@ -134,15 +165,30 @@ TEST(MassResolutionSheet, OkHandsBackTheDriftLengthOfTheEditedResolution) {
     EXPECT_NEAR(*results[1], 240e-9 / 7.2e-5 * std::sqrt(1000.0), 1e-12);
     EXPECT_FALSE(results[2]);
 
-    // No spectrometer has a resolution of 0 or less, nor one of 10³⁹: refused in words.
+    // No spectrometer has a resolution of 0 or just above, nor one of 10³⁹: refused in words.
+    results.clear();
     sheet = makeSheet();
-    for (const char* typed : {"-5", "0", "1e39"}) {
+    for (const char* typed : {"-5", "0", "1e-300", "0.001", "10000001", "1e39"}) {
         type(sheet->field(), typed);
         EXPECT_EQ(sheet->field()->text(), "250") << typed;
         EXPECT_EQ(uiextensions::numberRefusal(sheet->field()).toStdString(),
-                  "\u201C" + std::string(typed) + "\u201D is not a positive resolution of at most 10\u2079, so the "
+                  "\u201C" + std::string(typed) + "\u201D is not a resolution from 1 to 10\u2077, so the "
                   "value was kept.");
     }
+    // Nor one that makes the drift length no instrument's: 10 gives 3.5 mm, 10⁶ gives 351 m.
+    for (const auto& [typed, gives] : std::vector<std::pair<const char*, const char*>>{{"10", "3.51 mm"},
+                                                                                         {"1000000", "351000 mm"}}) {
+        type(sheet->field(), typed);
+        EXPECT_EQ(sheet->field()->text(), "250") << typed;
+        EXPECT_EQ(uiextensions::numberRefusal(sheet->field()).toStdString(),
+                  "\u201C" + std::string(typed) + "\u201D is not a resolution that gives a drift length of the "
+                  "spectrometer's (a length from 10 mm to 100 m; it gives " + gives + "), so the value was kept.");
+    }
+    sheet->okButton()->click();
+    EXPECT_TRUE(results.empty()) << "OK after a refusal keeps the sheet open once";
+    type(sheet->field(), "250.5");
+    EXPECT_EQ(sheet->field()->text(), "250.5");
+    EXPECT_TRUE(uiextensions::numberRefusal(sheet->field()).isEmpty());
     sheet->cancelButton()->click();
     results.clear();
 
@@ -230,8 +276,14 @@ TEST(SpectrumEditorSheet, RefusesAnEmptyNameAndWhatIsNoSpeedWithAMessageAndKeeps
          "\"-0.5\" is no impact speed: a grain hits the target at a speed of 0 km/s or more. Enter the impact speed "
          "in km/s, such as 12.5."},
         {"Impact 7", "1e39", "The speed was not changed",
-         "\"1e39\" is no impact speed: no grain is as fast as light, 299792.458 km/s. Enter the impact speed in "
-         "km/s, such as 12.5."},
+         "\"1e39\" is no impact speed: it is not a speed of 0 or from 0.001 km/s to 1000 km/s. Enter the impact "
+         "speed in km/s, such as 12.5."},
+        {"Impact 7", "1e-300", "The speed was not changed",
+         "\"1e-300\" is no impact speed: it is not a speed of 0 or from 0.001 km/s to 1000 km/s. Enter the impact "
+         "speed in km/s, such as 12.5."},
+        {"Impact 7", "1001 km/s", "The speed was not changed",
+         "\"1001 km/s\" is no impact speed: it is not a speed of 0 or from 0.001 km/s to 1000 km/s. Enter the "
+         "impact speed in km/s, such as 12.5."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -247,6 +299,14 @@ TEST(SpectrumEditorSheet, RefusesAnEmptyNameAndWhatIsNoSpeedWithAMessageAndKeeps
         EXPECT_TRUE(sheet.isVisible());
         EXPECT_EQ(sheet.nameField()->text(), c.name);
         EXPECT_EQ(sheet.speedField()->text(), c.speed) << "kept to be corrected";
+    }
+    // What the field shows reads back as the speed: 12.25 km/s is not "12.2 km/s".
+    for (const auto& [typed, shown] : std::vector<std::pair<QString, QString>>{
+             {"12.25", "12.25 km/s"}, {"0.0125 km/s", "0.0125 km/s"}, {"1000", "1000.0 km/s"}}) {
+        sheet.speedField()->setText(typed);
+        emit sheet.speedField()->editingFinished();
+        EXPECT_FALSE(sheet.alertBox()) << typed.toStdString();
+        EXPECT_EQ(sheet.speedField()->text(), shown);
     }
     sheet.speedField()->setText("20");
     sheet.okButton()->click();
