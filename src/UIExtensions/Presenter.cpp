@@ -186,7 +186,10 @@ void Presenter::show(const std::optional<platform::PresentationRequest>& request
     // The request on show was withdrawn (or answered elsewhere): its box or sheet closes.
     if (shown_) closeShown();
     if (!request || !window_) return;
-    if (runsAnyDialog()) {
+    // A sheet is no question: it waits only for a dialog over its own window, so that another
+    // window's question leaves this window's editors to open (and a quit then asks about them).
+    const bool sheet = request->kind == platform::PresentationRequest::Kind::sheet;
+    if (sheet ? runsDialog(window_) : runsAnyDialog()) {
         // One question at a time, across windows: the request shows once the dialog that waits
         // in an event loop of its own (a file dialog, a question asked at once, a menu) has
         // returned, over this window or another; one over this window may end it with the window.
