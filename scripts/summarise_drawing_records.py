@@ -21,7 +21,9 @@ build, the drawings with
 and the crossings in all; the drawings crossing more than min(RDKit, previous) and those with at
 least three crossings more than the previous drawer's; the configured double bonds and
 stereocentres drawn otherwise than the text gives them (of all); the layouts' time in all and the
-drawings laid out in more than twice the previous drawer's time (of those over a millisecond).
+drawings laid out in more than twice the previous drawer's time (of those over a millisecond);
+and, for this build, the drawings whose counts differ from the build before's (changed) and those
+with more of any fault than there (worse), which are listed too.
 Then it lists, for this build and the build before, each drawing crossing more than
 min(RDKit, previous) with its text and counts (--list N per kind and mode, default all), and with
 --faults N up to N drawings of each with a close pair, a bond through an atom or an atom in a ring.
@@ -32,7 +34,8 @@ import os
 import sys
 
 MEASURES = ["texts", "close", "through", "on", "in ring", "> RDKit", "crossings", "> min", ">= prev+3",
-            "double bonds wrong", "centres wrong", "time ms", "> 2x prev time"]
+            "double bonds wrong", "centres wrong", "time ms", "> 2x prev time", "changed", "worse"]
+FAULTS = ("crossings", "close", "through", "on_bond", "in_ring")
 
 
 def read(files):
@@ -57,8 +60,14 @@ def bound(record, previous):
     return min(record["rdkit_crossings"], previous["crossings"])
 
 
-def figures(records, previous):
-    """The measures of one build's records; previous the previous drawer's records (or None)."""
+def worse_than(r, other):
+    """Whether a drawing has more of any fault than another's drawing of the same text."""
+    return other is not None and any(r[k] > other[k] for k in FAULTS)
+
+
+def figures(records, previous, before=None):
+    """The measures of one build's records; previous the previous drawer's records (or None), before
+    the records of the build before this one (or None)."""
     f = dict.fromkeys(MEASURES, 0)
     f["time ms"] = 0.0
     for text, r in records.items():
@@ -82,6 +91,10 @@ def figures(records, previous):
             f["double bonds wrong"] += sum(1 for k in r["problems"] if k.startswith("double bond"))
             f["centres wrong"] += sum(1 for k in r["problems"] if k == "stereocentre")
         f["time ms"] += 1000 * r["seconds"]
+        if before is not None:
+            b = before.get(text)
+            f["changed"] += b is not None and any(r[k] != b[k] for k in FAULTS)
+            f["worse"] += worse_than(r, b)
     f["double bonds of"] = sum(r.get("double_bonds", 0) for r in records.values())
     f["centres of"] = sum(r.get("centres", 0) for r in records.values())
     return f
@@ -162,7 +175,10 @@ def main():
                 elif key not in sets:
                     continue
                 else:
-                    f = figures(sets[key], prev if name != "previous" else None)
+                    f = figures(sets[key], prev if name != "previous" else None,
+                                before.get(key) if name == "this build" and before else None)
+                    if name != "this build" or not before:
+                        f["changed"] = f["worse"] = None
                     if name == "previous":
                         f["> min"] = f[">= prev+3"] = f["> 2x prev time"] = None
                     elif prev is None:
@@ -193,6 +209,16 @@ def main():
                     p = prev.get(r["smiles"])
                     print(f"- `{r['smiles']}`: {counts(r)}" + (f"; previous: {counts(p)}" if p else ""))
                 print()
+    # What this build draws worse than the build before it, whichever kind it is.
+    for key in keys:
+        if key not in before:
+            continue
+        worse = [r for t, r in ours[key].items() if worse_than(r, before[key].get(t))]
+        if worse:
+            print(f"### this build, {key[0]} ({key[1]}): {len(worse)} drawings worse than before\n")
+            for r in worse[:listed]:
+                print(f"- `{r['smiles']}`: {counts(r)}; before: {counts(before[key][r['smiles']])}")
+            print()
     return 0
 
 
