@@ -18,7 +18,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 python=/usr/bin/python3
-[[ $# -ge 2 ]] || { sed -n '2,14p' "$0"; exit 2; }
+[[ $# -ge 2 ]] || { sed -n '2,/^set /p' "$0" | grep '^#'; exit 2; }
 tests=$(realpath "$1")
 out=$2
 shift 2

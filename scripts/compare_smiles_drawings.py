@@ -20,8 +20,8 @@ With --hydrogens the drawings show every hydrogen atom (the view's switch), else
 as the view does by default. With --records it writes a line of JSON per drawing compared: its
 time, drawn atoms closer than a tenth of a bond, atoms within a tenth or 0.15 of a bond not
 their own, atoms inside rings not their own, its crossings, the same figures of RDKit's drawing,
-the configured double bonds and stereocentres with those drawn as the text gives them, and its
-problems.
+the configured double bonds and stereocentres with those drawn as the text gives them, RDKit's
+time to read and lay out the text, and its problems.
 
 With --check it exits non-zero when the drawer refuses a text RDKit reads, finds other rings
 than the smallest set (or that and the envelope of each bridged system), draws a stereocentre or a
@@ -46,6 +46,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 
 from rdkit import Chem, RDLogger
 from rdkit.Chem import AllChem, rdDepictor
@@ -842,6 +843,10 @@ def main():
             problems.append(("more crossings than RDKit", smiles, f"{ours_crossing} vs {theirs_crossing}"))
         # A bond through an atom: the atom within a tenth of a bond of its line between the ends.
         through_atoms = atoms_on_bonds(drawn_coords, drawn_bonds, 30.0 * 0.1 / 0.15)
+        # RDKit's time for the same work as the dump's: reading the text and laying it out.
+        start = time.perf_counter()
+        rdDepictor.Compute2DCoords(Chem.MolFromSmiles(smiles))
+        rd_seconds = time.perf_counter() - start
         records.append(dict(smiles=smiles, seconds=layout["seconds"], close=len(on_one_point),
                             through=len(through_atoms), on_bond=len(on_bonds), in_ring=len(in_rings),
                             crossings=ours_crossing, rdkit_crossings=theirs_crossing,
@@ -850,7 +855,7 @@ def main():
                             rdkit_through=len(atoms_on_bonds(rd_coords, rd_bonds, 1.5 * 0.1 / 0.15)),
                             rdkit_on_bond=len(rd_on_bonds), rdkit_in_ring=len(rd_in_rings),
                             double_bonds=len(double_bonds), double_bonds_ok=bonds_ok,
-                            centres=len(centres), centres_ok=good))
+                            centres=len(centres), centres_ok=good, rdkit_seconds=rd_seconds))
 
     if "--records" in args:
         kinds = {}

@@ -20,10 +20,11 @@ build, the drawings with
 - > RDKit: more crossing bonds than RDKit's drawing of the text;
 and the crossings in all; the drawings crossing more than min(RDKit, previous) and those with at
 least three crossings more than the previous drawer's; the configured double bonds and
-stereocentres drawn otherwise than the text gives them (of all); the layouts' time in all and the
-drawings laid out in more than twice the previous drawer's time (of those over a millisecond);
-and, for this build, the drawings whose counts differ from the build before's (changed) and those
-with more of any fault than there (worse), which are listed too.
+stereocentres drawn otherwise than the text gives them (of all); the layouts' time in all (the
+text read and laid out), the drawings taking over three times RDKit's time for the same, and
+those laid out in more than twice the previous drawer's time (of those over a millisecond); and,
+for this build, the drawings whose counts differ from the build before's (changed) and those with
+more of any fault than there (worse), which are listed too.
 Then it lists, for this build and the build before, each drawing crossing more than
 min(RDKit, previous) with its text and counts (--list N per kind and mode, default all), and with
 --faults N up to N drawings of each with a close pair, a bond through an atom or an atom in a ring.
@@ -34,7 +35,7 @@ import os
 import sys
 
 MEASURES = ["texts", "close", "through", "on", "in ring", "> RDKit", "crossings", "> min", ">= prev+3",
-            "double bonds wrong", "centres wrong", "time ms", "> 2x prev time", "changed", "worse"]
+            "double bonds wrong", "centres wrong", "time ms", "> 3x RDKit time", "> 2x prev time", "changed", "worse"]
 FAULTS = ("crossings", "close", "through", "on_bond", "in_ring")
 
 
@@ -91,6 +92,8 @@ def figures(records, previous, before=None):
             f["double bonds wrong"] += sum(1 for k in r["problems"] if k.startswith("double bond"))
             f["centres wrong"] += sum(1 for k in r["problems"] if k == "stereocentre")
         f["time ms"] += 1000 * r["seconds"]
+        if "rdkit_seconds" in r:
+            f["> 3x RDKit time"] += r["seconds"] > 3 * r["rdkit_seconds"]
         if before is not None:
             b = before.get(text)
             f["changed"] += b is not None and any(r[k] != b[k] for k in FAULTS)
@@ -109,6 +112,8 @@ def rdkit_figures(records):
         f["on"] = sum(r["rdkit_on_bond"] > 0 for r in records.values())
         f["in ring"] = sum(r["rdkit_in_ring"] > 0 for r in records.values())
     f["crossings"] = sum(r["rdkit_crossings"] for r in records.values())
+    if all("rdkit_seconds" in r for r in records.values()):
+        f["time ms"] = 1000 * sum(r["rdkit_seconds"] for r in records.values())
     return f
 
 
