@@ -21,7 +21,8 @@ as the view does by default. With --records it writes a line of JSON per drawing
 time, drawn atoms closer than a tenth of a bond, atoms within a tenth or 0.15 of a bond not
 their own, atoms inside rings not their own, its crossings, the same figures of RDKit's drawing,
 the configured double bonds and stereocentres with those drawn as the text gives them, RDKit's
-time to read and lay out the text, and its problems.
+time to read and lay out the text, a digest of the drawing (its places, bonds, rings and labels,
+the same only where the drawing is) and its problems.
 
 With --check it exits non-zero when the drawer refuses a text RDKit reads, finds other rings
 than the smallest set (or that and the envelope of each bridged system), draws a stereocentre or a
@@ -38,6 +39,7 @@ the text, or more stereocentres are drawn straight.
 import csv
 import glob
 import gzip
+import hashlib
 import json
 import math
 import os
@@ -855,7 +857,9 @@ def main():
                             rdkit_through=len(atoms_on_bonds(rd_coords, rd_bonds, 1.5 * 0.1 / 0.15)),
                             rdkit_on_bond=len(rd_on_bonds), rdkit_in_ring=len(rd_in_rings),
                             double_bonds=len(double_bonds), double_bonds_ok=bonds_ok,
-                            centres=len(centres), centres_ok=good, rdkit_seconds=rd_seconds))
+                            centres=len(centres), centres_ok=good, rdkit_seconds=rd_seconds,
+                            layout=hashlib.sha1(json.dumps({k: v for k, v in layout.items() if k != "seconds"},
+                                                           sort_keys=True).encode()).hexdigest()[:16]))
 
     if "--records" in args:
         kinds = {}

@@ -23,8 +23,9 @@ least three crossings more than the previous drawer's; the configured double bon
 stereocentres drawn otherwise than the text gives them (of all); the layouts' time in all (the
 text read and laid out), the drawings taking over three times RDKit's time for the same, and
 those laid out in more than twice the previous drawer's time (of those over a millisecond); and,
-for this build, the drawings whose counts differ from the build before's (changed) and those with
-more of any fault than there (worse), which are listed too.
+for this build, the drawings not drawn exactly as the build before drew them (moved: any place,
+bond, ring or label other), those whose counts differ from the build before's (changed) and those
+with more of any fault than there (worse), which are listed too.
 Then it lists, for this build and the build before, each drawing crossing more than
 min(RDKit, previous) with its text and counts (--list N per kind and mode, default all), and with
 --faults N up to N drawings of each with a close pair, a bond through an atom or an atom in a ring.
@@ -35,7 +36,7 @@ import os
 import sys
 
 MEASURES = ["texts", "close", "through", "on", "in ring", "> RDKit", "crossings", "> min", ">= prev+3",
-            "double bonds wrong", "centres wrong", "time ms", "> 3x RDKit time", "> 2x prev time", "changed", "worse"]
+            "double bonds wrong", "centres wrong", "time ms", "> 3x RDKit time", "> 2x prev time", "moved", "changed", "worse"]
 FAULTS = ("crossings", "close", "through", "on_bond", "in_ring")
 
 
@@ -97,6 +98,7 @@ def figures(records, previous, before=None):
         if before is not None:
             b = before.get(text)
             f["changed"] += b is not None and any(r[k] != b[k] for k in FAULTS)
+            f["moved"] += b is not None and r.get("layout") != b.get("layout")
             f["worse"] += worse_than(r, b)
     f["double bonds of"] = sum(r.get("double_bonds", 0) for r in records.values())
     f["centres of"] = sum(r.get("centres", 0) for r in records.values())
@@ -183,7 +185,7 @@ def main():
                     f = figures(sets[key], prev if name != "previous" else None,
                                 before.get(key) if name == "this build" and before else None)
                     if name != "this build" or not before:
-                        f["changed"] = f["worse"] = None
+                        f["moved"] = f["changed"] = f["worse"] = None
                     if name == "previous":
                         f["> min"] = f[">= prev+3"] = f["> 2x prev time"] = None
                     elif prev is None:
