@@ -100,6 +100,9 @@ def figures(records, previous, before=None):
             f["changed"] += b is not None and any(r[k] != b[k] for k in FAULTS)
             f["moved"] += b is not None and r.get("layout") != b.get("layout")
             f["worse"] += worse_than(r, b)
+    # Records of older scripts hold no digest: whether a drawing moved is not known then.
+    if before is not None and not all("layout" in r for r in list(records.values()) + list(before.values())):
+        f["moved"] = None
     f["double bonds of"] = sum(r.get("double_bonds", 0) for r in records.values())
     f["centres of"] = sum(r.get("centres", 0) for r in records.values())
     return f
