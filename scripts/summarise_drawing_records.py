@@ -103,6 +103,8 @@ def figures(records, previous, before=None):
     # Records of older scripts hold no digest: whether a drawing moved is not known then.
     if before is not None and not all("layout" in r for r in list(records.values()) + list(before.values())):
         f["moved"] = None
+    if not all("rdkit_seconds" in r for r in records.values()):
+        f["> 3x RDKit time"] = None
     f["double bonds of"] = sum(r.get("double_bonds", 0) for r in records.values())
     f["centres of"] = sum(r.get("centres", 0) for r in records.values())
     return f
