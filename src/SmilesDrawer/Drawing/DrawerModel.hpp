@@ -256,6 +256,10 @@ public:
     /// them out, draws its chelate rings as regular polygons and the part larger about it, each
     /// only where the labels fare better.
     void spreadCoordinationSpheres(LabelBoard& board);
+    /// Round a metal outside rings, just placed: turns each ligand about the metal so that the
+    /// ligands' sectors stand apart, with even gaps between them, and draws the bonds to the
+    /// metal longer where their sectors would not fit round it otherwise.
+    void arrangeLigandsRoundMetals();
     void orientPart(const std::vector<std::int64_t>& part);
     /// The vertex ids of each part joined to the others only by the dot, in text order.
     std::vector<std::vector<std::int64_t>> fragments() const;
