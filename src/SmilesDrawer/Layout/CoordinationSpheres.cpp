@@ -380,6 +380,20 @@ void DrawerModel::arrangeLigandsRoundMetals() {
         };
         // Room between neighbouring sectors: enough that atoms at their edges stand apart.
         constexpr double least = 10 * pi / 180;
+        std::vector<std::size_t> order(n);
+        for (std::size_t l = 0; l < n; ++l) order[l] = l;
+        std::sort(order.begin(), order.end(), [&](auto a, auto b) { return ligands[a].angle < ligands[b].angle; });
+        // Ligands the placement already set apart stay as they are.
+        sectors(1);
+        bool apart = true;
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto& a = ligands[order[k]];
+            const auto& b = ligands[order[(k + 1) % n]];
+            const double between = std::remainder(b.angle - a.angle, 2 * pi);
+            const double room = (between < 0 ? between + 2 * pi : between) - a.high + b.low;
+            apart = apart && room >= least / 2;
+        }
+        if (apart) continue;
         constexpr double reaches[] = {1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5};
         double reach = 1, width = 0;
         for (const double r : reaches) {
@@ -387,9 +401,6 @@ void DrawerModel::arrangeLigandsRoundMetals() {
             width = sectors(r);
             if (width + static_cast<double>(n) * least <= 2 * pi) break;
         }
-        std::vector<std::size_t> order(n);
-        for (std::size_t l = 0; l < n; ++l) order[l] = l;
-        std::sort(order.begin(), order.end(), [&](auto a, auto b) { return ligands[a].angle < ligands[b].angle; });
         const double gap = std::max(0.0, 2 * pi - width) / static_cast<double>(n);
         // The bonds' new directions, the first ligand's kept, then all turned together by the
         // mean of the turns, so that the ligands turn as little as the even gaps allow.
