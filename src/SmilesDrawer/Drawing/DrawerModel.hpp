@@ -256,6 +256,10 @@ public:
     /// them out, draws its chelate rings as regular polygons and the part larger about it, each
     /// only where the labels fare better.
     void spreadCoordinationSpheres(LabelBoard& board);
+    /// Round a metal whose ligands the placement set into one another: turns each ligand (a
+    /// chelate as a whole) about the metal so that the ligands' sectors stand apart with even
+    /// gaps, and draws the bonds to the metal longer where the sectors would not fit otherwise.
+    void arrangeLigandsRoundMetals();
     void orientPart(const std::vector<std::int64_t>& part);
     /// The vertex ids of each part joined to the others only by the dot, in text order.
     std::vector<std::vector<std::int64_t>> fragments() const;

@@ -102,6 +102,8 @@ void DrawerModel::placeAtoms() {
         v->isPositioned = true;
     }
     settleUnplacedAtoms();
+    // Ligands crowded round their metal stand apart before any overlap is resolved.
+    arrangeLigandsRoundMetals();
     // Atoms of a cage on one point now, before the turns of its substituents divide by their
     // distance; others (the two methyls of a gem-dimethyl ring atom) are the overlap
     // resolution's to spread, and what it leaves on one point is parted at the end.

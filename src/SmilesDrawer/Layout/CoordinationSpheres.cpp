@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -299,6 +300,132 @@ void DrawerModel::spreadCoordinationSpheres(LabelBoard& board) {
             if (crowdedPairs() == 0) break;
             if (factor > grown && attempt([&] { enlarge(factor / grown); })) grown = factor;
         }
+    }
+}
+
+// The placement sets a metal's bonds evenly round it, each ring ligand outward along its bond;
+// but rings a bond from the metal take up about a sixth of the round each, so six of them touch
+// and ligands with a fused ring or a substituent beside the donor lie over their neighbours.
+// Each ligand takes the sector of the round its atoms fill, seen from the metal; the sectors are
+// set side by side in the order the ligands stand, with even gaps, and where they fill the round
+// the ligands stand further out along their bonds, which narrows their sectors.
+void DrawerModel::arrangeLigandsRoundMetals() {
+    const double bondLength = options.bondLength;
+    for (const auto& mp : graph->vertices) {
+        const Vertex& m = *mp;
+        const Atom& atom = *m.value;
+        if (!isMetal(atom.effectiveElement()) || !atom.isDrawn || atom.isStereoCenter || atom.bridgedRing) continue;
+        const auto metal = m.id;
+        const Vector2 centre = *m.position;
+        struct Ligand {
+            std::vector<std::int64_t> donors;
+            std::vector<bool> atoms;
+            // The sector's edges from the ligand's way out, and the way out: from the metal
+            // through the middle of its donors.
+            double low = 0, high = 0, angle = 0;
+        };
+        std::vector<Ligand> ligands;
+        // The ligand each atom belongs to.
+        std::vector<std::size_t> owner(graph->vertices.size(), std::numeric_limits<std::size_t>::max());
+        bool arrangeable = true;
+        for (const auto w : bondedNeighbours(m)) {
+            const Vertex& donor = vertex(w);
+            if (!donor.value->isDrawn) continue;
+            if (donor.value->isStereoCenter) arrangeable = false;
+            // The second donor of a chelate belongs to the ligand of the first.
+            if (const auto l = owner[static_cast<std::size_t>(w)]; l < ligands.size()) {
+                ligands[l].donors.push_back(w);
+                continue;
+            }
+            auto atoms = partBeyond(w, metal);
+            for (std::size_t k = 0; k < atoms.size(); ++k) {
+                if (!atoms[k]) continue;
+                // A ligand holding a stereocentre, whose hand its neighbours' places were chosen
+                // for, stays as it is.
+                if (owner[k] < ligands.size() || graph->vertices[k]->value->isStereoCenter) arrangeable = false;
+                owner[k] = ligands.size();
+            }
+            ligands.push_back({{w}, std::move(atoms)});
+        }
+        for (auto& ligand : ligands) {
+            Vector2 through;
+            for (const auto w : ligand.donors) through += *vertex(w).position;
+            const Vector2 out = through / static_cast<double>(ligand.donors.size()) - centre;
+            // A ligand wrapped round the metal (a porphyrin) has no way out.
+            if (ligand.donors.size() > 2 || !(out.length() > 0.25 * bondLength)) arrangeable = false;
+            ligand.angle = std::atan2(out.y, out.x);
+        }
+        const std::size_t n = ligands.size();
+        if (!arrangeable || n < 3) continue;
+        // Each ligand's sector with its donor `reach` bonds from the metal.
+        const auto sectors = [&](double reach) {
+            double width = 0;
+            for (auto& ligand : ligands) {
+                const Vector2 axis(std::cos(ligand.angle), std::sin(ligand.angle));
+                // The bonds of a chelate hold its ring: it only turns.
+                const Vector2 shift = axis * ((ligand.donors.size() == 1 ? reach - 1 : 0) * bondLength);
+                ligand.low = ligand.high = 0;
+                for (std::size_t k = 0; k < ligand.atoms.size(); ++k) {
+                    if (!ligand.atoms[k] || !graph->vertices[k]->value->isDrawn) continue;
+                    const Vector2 d = *graph->vertices[k]->position + shift - centre;
+                    const double along = d.dot(axis), across = axis.x * d.y - axis.y * d.x;
+                    if (!(d.length() > 1e-6 * bondLength)) continue;
+                    const double off = std::atan2(across, along);
+                    ligand.low = std::min(ligand.low, off);
+                    ligand.high = std::max(ligand.high, off);
+                }
+                width += ligand.high - ligand.low;
+            }
+            return width;
+        };
+        // Room between neighbouring sectors: enough that atoms at their edges stand apart.
+        constexpr double least = 10 * pi / 180;
+        std::vector<std::size_t> order(n);
+        for (std::size_t l = 0; l < n; ++l) order[l] = l;
+        std::sort(order.begin(), order.end(), [&](auto a, auto b) { return ligands[a].angle < ligands[b].angle; });
+        // Ligands the placement already set apart stay as they are.
+        sectors(1);
+        bool apart = true;
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto& a = ligands[order[k]];
+            const auto& b = ligands[order[(k + 1) % n]];
+            const double between = std::remainder(b.angle - a.angle, 2 * pi);
+            const double room = (between < 0 ? between + 2 * pi : between) - a.high + b.low;
+            apart = apart && room >= least / 2;
+        }
+        if (apart) continue;
+        constexpr double reaches[] = {1.0, 1.25, 1.5, 1.75, 2.0, 2.25, 2.5};
+        double reach = 1, width = 0;
+        for (const double r : reaches) {
+            reach = r;
+            width = sectors(r);
+            if (width + static_cast<double>(n) * least <= 2 * pi) break;
+        }
+        const double gap = std::max(0.0, 2 * pi - width) / static_cast<double>(n);
+        // The bonds' new directions, the first ligand's kept, then all turned together by the
+        // mean of the turns, so that the ligands turn as little as the even gaps allow.
+        std::vector<double> turn(n);
+        double at = ligands[order[0]].angle, sinSum = 0, cosSum = 0;
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto l = order[k];
+            if (k > 0) at += ligands[order[k - 1]].high + gap - ligands[l].low;
+            turn[l] = std::remainder(at - ligands[l].angle, 2 * pi);
+            sinSum += std::sin(turn[l]);
+            cosSum += std::cos(turn[l]);
+        }
+        const double mean = std::atan2(sinSum, cosSum);
+        for (std::size_t l = 0; l < n; ++l) {
+            const double angle = std::remainder(turn[l] - mean, 2 * pi);
+            const Vector2 axis(std::cos(ligands[l].angle), std::sin(ligands[l].angle));
+            const Vector2 shift = axis * ((ligands[l].donors.size() == 1 ? reach - 1 : 0) * bondLength);
+            moveSide(ligands[l].atoms, [&](Vector2& q) {
+                q += shift;
+                q.rotateAround(centre, angle);
+            });
+        }
+        // A chelate ring runs through the metal: its centre follows its atoms.
+        for (const auto& ring : rings)
+            if (std::find(ring->members.begin(), ring->members.end(), metal) != ring->members.end()) updateRingCenter(*ring);
     }
 }
 

@@ -243,9 +243,9 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
     // chain atoms count there), no more crossings than the better of RDKit's drawing of the
     // heavy atoms and the drawer's before its parting of atoms a twentieth to a tenth of a bond
     // apart, every configured double bond as written and every wedge showing the text's hand.
-    // Six ring ligands on one metal, crowded by nature as in RDKit's drawing too: their atoms
-    // apart; those that stand clear as well are held to all the rest ("clear").
-    enum Kind { plain, cage, complex, clear = plain };
+    // Ring ligands round one metal, crowded by nature (RDKit's drawings of them cross), held to
+    // all of it too ("clear").
+    enum Kind { plain, cage, clear = plain };
     const struct {
         const char* text;
         std::int64_t rdkitCrossings;
@@ -275,11 +275,11 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"C1CCCCC1/C(C2(C)CCCCC2)=C(/C(C)(C)C)C#N", 0, plain},
         {"[Mn]([N+]1=CC=C(C)C=C1)([N+]1=CC=C(C)C=C1)([N+]1=CC=C(C)C=C1)([N+]1=CC=CC=C1)([N+]1=CC=C(C)C=C1)"
          "[N+]1=CC=C(C=C1)c1ccccc1",
-         0, complex},
-        {"[Os]([n+]1c(C)cccc1C)([n+]2c(C)cccc2)([n+]3ccccc3)([n+]4ccc(C)cc4)([n+]5cc(C)ccc5)[n+]6ccccc6", 0, complex},
+         0, clear},
+        {"[Os]([n+]1c(C)cccc1C)([n+]2c(C)cccc2)([n+]3ccccc3)([n+]4ccc(C)cc4)([n+]5cc(C)ccc5)[n+]6ccccc6", 0, clear},
         {"[Cr]%99(P(c1ccccc1)(c1ccccc1)CCP%99(c1ccccc1)c1ccccc1)([n+]2ccccc2)([n+]3cccc4ccccc34)([n+]5cc[nH]c5)"
          "(OC(=O)C)[n+]6cccc7ccccc67",
-         0, complex},
+         12, clear},
         // Rings on bonded spiro atoms whose atoms came 1.5 to 3 px apart, or one on a bond.
         {"C%12%11(CCCC%12)C%13(CCCC%13)CCCCC%11", 0, plain},
         {"C%12%11(CCCCCC%12)C%13(CCCCC%13)CCCC%11", 2, plain},
@@ -317,10 +317,24 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"[Ru]([N+]1=CC(C)=CC=C1)([N+]1=CNC=C1)([N+]1=CC=CC=C1)([N+]1=CC=C(C=C1)c1ccccc1)([N+]1=CC=CC=C1)"
          "[N+]1=C(C)C=CC=C1",
          0, clear},
+        // Ligands that the placement set over their neighbours round the metal: fused rings and
+        // substituents beside the donor, an acetylacetonate's chelate ring, two triphenylphosphines.
+        {"[Cr+]([n+]%11ccc%12ccccc%12c%11)([n+]%22c(N(C)C)cccc%22)([n+]%20c(C)ccc(C(C)(C)C)c%20)"
+         "([n+]%17c(C)ccc(c%19ccccc%19)c%17)([n+]%13ccc%14ccccc%14c%13)[n+]%15cccc%16ccccc%16%15",
+         1, clear},
+        {"[Cd+]([N+]%15=CC=C(C(C)(C)C)C=C%15)([n+]%19ccc(CC)cc%19)([N+]%21=CC=C(/C=C/C)C=C%21)(C%13CCCCC%13)"
+         "(c%17ccccc%17)[n+]%11ccc%12ccccc%12c%11",
+         0, clear},
+        {"[Ir]9([N+]1=CC=C(C)C=C1)([N+]1=CC=C(C)C=C1)([N+]1=CC=C(C=C1)C(C)C)([N+]1=CC=C(C)C=C1)[O+]=C(C)C=C(C)O9", 0, clear},
+        {"[Ru]9([O+]=C(C)C=C(C)O9)([N+]1=CC=C(CC)C=C1)([N+]1=C(C)C=CC=C1)([N+]1=CC(C)=CC=C1)([N+]1=CC=C(CC)C=C1)"
+         "([N+]1=CC=CC=C1)(N=C=S)N=C=S",
+         1, clear},
+        {"[Zn](P(c1ccccc1)(c1ccccc1)c1ccccc1)([N+]1=CC=C(C=C1)C(C)C)(P(c1ccccc1)(c1ccccc1)c1ccccc1)([N+]1=CC(C)=CC=C1)"
+         "([N+]1=CC(C)=CC=C1)[N+]1=CC(C)=CC=C1",
+         10, clear},
     };
     for (const auto& c : cases)
         inBothHydrogenModes(c.text, [&](const DrawerModel& model, const Misreadings& found) {
-            if (c.kind == complex) return;
             EXPECT_EQ(found.bondsThroughAtoms, 0);
             // Nor beside a bond: within 0.15 of a bond an atom reads as lying on it.
             const auto& v = model.graph->vertices;
