@@ -68,12 +68,13 @@ DATA = "/usr/share/RDKit"
 # their own: macrocycles holding their own substituents (rifamycin, an actinomycin, a bromoaryl
 # macrolactone), a steroid epoxide, the bisindole and a nickel(II) cage whose N-methyl stands in a
 # chelate ring; more
-# crossings than RDKit's drawing: four bridged systems.
+# crossings than RDKit's drawing: two bridged systems (a bicyclo[2.2.2]octene anhydride and a
+# bicyclic ether).
 UNAVOIDABLE = {
     False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0,
-                atom_on_bond_molecules=5, atom_in_ring_molecules=6, more_crossings_than_rdkit=4),
+                atom_on_bond_molecules=5, atom_in_ring_molecules=6, more_crossings_than_rdkit=2),
     True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0,
-               atom_on_bond_molecules=5, atom_in_ring_molecules=6, more_crossings_than_rdkit=4),
+               atom_on_bond_molecules=5, atom_in_ring_molecules=6, more_crossings_than_rdkit=2),
 }
 
 

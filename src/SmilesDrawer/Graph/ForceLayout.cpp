@@ -943,6 +943,173 @@ void partCoincidingVertices(Placement& p, const std::vector<bool>& fixed,
     }
 }
 
+/// Bows the bridge across a polygon: where the vertices off the outline of `p` form one chain
+/// between two outline vertices (the barycentric drawing lays it straight along their chord,
+/// its atoms in one line), they go evenly along an arc through the two ends that bulges towards
+/// the polygon's middle `center`, at least a third of the chord deep. False where the
+/// vertices within are no such chain.
+bool bowBridge(Placement& p, const std::vector<std::size_t>& outline, const Graph::Matrix& adjacency,
+               const Vector2& center) {
+    const std::size_t n = adjacency.size();
+    std::vector<bool> onOutline(n, false);
+    for (const auto k : outline) onOutline[k] = true;
+    std::vector<std::size_t> inner;
+    for (std::size_t i = 0; i < n; ++i)
+        if (!onOutline[i]) inner.push_back(i);
+    if (inner.empty()) return false;
+    const auto bondedTo = [&](std::size_t i) {
+        std::vector<std::size_t> out;
+        for (std::size_t j = 0; j < n; ++j)
+            if (adjacency[i][j] == 1) out.push_back(j);
+        return out;
+    };
+    // The chain from one end: each inner vertex has two bonds, the first bonded to an outline vertex.
+    std::vector<std::size_t> chain;
+    std::size_t from = n, to = n;
+    for (const auto i : inner) {
+        const auto bonded = bondedTo(i);
+        if (bonded.size() != 2) return false;
+        if (from == n && (onOutline[bonded[0]] || onOutline[bonded[1]])) {
+            from = onOutline[bonded[0]] ? bonded[0] : bonded[1];
+            chain.push_back(i);
+        }
+    }
+    if (chain.empty()) return false;
+    for (std::size_t previous = from; chain.size() <= inner.size();) {
+        const auto bonded = bondedTo(chain.back());
+        const std::size_t next = bonded[0] == previous ? bonded[1] : bonded[0];
+        previous = chain.back();
+        if (onOutline[next]) {
+            to = next;
+            break;
+        }
+        chain.push_back(next);
+    }
+    if (to == n || to == from || chain.size() != inner.size()) return false;
+    const Vector2 a(p.x[from], p.y[from]), b(p.x[to], p.y[to]);
+    const Vector2 middle = (a + b) * 0.5;
+    const double chord = a.distance(b);
+    if (!(chord > 0)) return false;
+    Vector2 inward = center - middle;
+    if (inward.length() < 1e-6 * chord) inward = Vector2(a.y - b.y, b.x - a.x);
+    inward = inward.normalized();
+    const double depth = std::max(center.distance(middle), chord / 3);
+    // The circle through a, b and the apex: its radius from the chord and the depth.
+    const double radius = (chord * chord / 4 + depth * depth) / (2 * depth);
+    const Vector2 circleCentre = middle + inward * (depth - radius);
+    const double start = std::atan2(a.y - circleCentre.y, a.x - circleCentre.x);
+    double sweep = std::atan2(b.y - circleCentre.y, b.x - circleCentre.x) - start;
+    // The way round that passes the apex.
+    const Vector2 apex = middle + inward * depth;
+    const double toApex = std::atan2(apex.y - circleCentre.y, apex.x - circleCentre.x) - start;
+    const auto wrapped = [](double angle) { return std::remainder(angle, 2 * std::numbers::pi); };
+    sweep = wrapped(sweep);
+    if (std::abs(wrapped(toApex)) > std::abs(sweep) || wrapped(toApex) * sweep < 0)
+        sweep = sweep > 0 ? sweep - 2 * std::numbers::pi : sweep + 2 * std::numbers::pi;
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        const double angle = start + sweep * static_cast<double>(k + 1) / static_cast<double>(chain.size() + 1);
+        p.x[chain[k]] = circleCentre.x + radius * std::cos(angle);
+        p.y[chain[k]] = circleCentre.y + radius * std::sin(angle);
+    }
+    return true;
+}
+
+/// Turns, mirrors and shifts `p` as a whole onto `target` (least squares over every vertex):
+/// a system drawn anew keeps the place and the way round the springs gave it.
+void fitOnto(Placement& p, const Placement& target) {
+    const std::size_t n = p.x.size();
+    if (n == 0) return;
+    Vector2 from, to;
+    for (std::size_t i = 0; i < n; ++i) {
+        from += Vector2(p.x[i], p.y[i]) / static_cast<double>(n);
+        to += Vector2(target.x[i], target.y[i]) / static_cast<double>(n);
+    }
+    Placement best;
+    double bestError = std::numeric_limits<double>::infinity();
+    for (const double mirror : {1.0, -1.0}) {
+        double sxx = 0, sxy = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double ux = p.x[i] - from.x, uy = mirror * (p.y[i] - from.y);
+            const double vx = target.x[i] - to.x, vy = target.y[i] - to.y;
+            sxx += ux * vx + uy * vy;
+            sxy += ux * vy - uy * vx;
+        }
+        const double angle = std::atan2(sxy, sxx);
+        const double c = std::cos(angle), s = std::sin(angle);
+        Placement moved = p;
+        double error = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double ux = p.x[i] - from.x, uy = mirror * (p.y[i] - from.y);
+            moved.x[i] = to.x + c * ux - s * uy;
+            moved.y[i] = to.y + s * ux + c * uy;
+            error += std::hypot(moved.x[i] - target.x[i], moved.y[i] - target.y[i]);
+        }
+        if (error < bestError) {
+            bestError = error;
+            best = std::move(moved);
+        }
+    }
+    if (!best.x.empty()) p = std::move(best);
+}
+
+/// How many vertices stand within a fifth of a bond of a bond not their own.
+std::int64_t verticesOnBonds(const Placement& p, const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
+                             double bondLength) {
+    const double near = 0.2 * bondLength;
+    std::int64_t found = 0;
+    for (std::size_t k = 0; k < p.x.size(); ++k)
+        for (const auto& [i, j] : bonds) {
+            if (i == k || j == k) continue;
+            const double ax = p.x[j] - p.x[i], ay = p.y[j] - p.y[i];
+            const double length2 = ax * ax + ay * ay;
+            if (!(length2 > 0)) continue;
+            const double t = std::clamp(((p.x[k] - p.x[i]) * ax + (p.y[k] - p.y[i]) * ay) / length2, 0.0, 1.0);
+            if (std::hypot(p.x[k] - p.x[i] - t * ax, p.y[k] - p.y[i] - t * ay) < near) {
+                ++found;
+                break;
+            }
+        }
+    return found;
+}
+
+/// How many of `carriers` stand amid the drawing: no ray from the vertex, in any of 72
+/// directions, leaves it without crossing a bond or passing by another vertex (within a fifth
+/// of a bond), so that whatever hangs on the vertex is drawn over the system.
+std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& carriers,
+                            const std::vector<std::pair<std::size_t, std::size_t>>& bonds, double bondLength) {
+    constexpr int directions = 72;
+    const std::size_t n = p.x.size();
+    const double graze = 0.2 * bondLength, far = 1000 * bondLength;
+    std::int64_t buried = 0;
+    for (const auto k : carriers) {
+        bool out = false;
+        for (int step = 0; step < directions && !out; ++step) {
+            const double angle = 2 * std::numbers::pi * step / directions;
+            const double ux = std::cos(angle), uy = std::sin(angle);
+            const double qx = p.x[k] + far * ux, qy = p.y[k] + far * uy;
+            bool blocked = false;
+            for (std::size_t i = 0; i < n && !blocked; ++i) {
+                if (i == k) continue;
+                const double along = (p.x[i] - p.x[k]) * ux + (p.y[i] - p.y[k]) * uy;
+                const double aside = std::abs((p.x[i] - p.x[k]) * uy - (p.y[i] - p.y[k]) * ux);
+                blocked = along > 0 && aside < graze;
+            }
+            for (std::size_t b = 0; b < bonds.size() && !blocked; ++b) {
+                const auto [i, j] = bonds[b];
+                if (i == k || j == k) continue;
+                const double s1 = cross(p.x[k], p.y[k], qx, qy, p.x[i], p.y[i]);
+                const double s2 = cross(p.x[k], p.y[k], qx, qy, p.x[j], p.y[j]);
+                const double s3 = cross(p.x[i], p.y[i], p.x[j], p.y[j], p.x[k], p.y[k]);
+                const double s4 = cross(p.x[i], p.y[i], p.x[j], p.y[j], qx, qy);
+                blocked = s1 * s2 < 0 && s3 * s4 < 0;
+            }
+            out = !blocked;
+        }
+        buried += !out;
+    }
+    return buried;
+}
+
 } // namespace
 
 void Graph::forceDirectedLayout(const std::vector<std::int64_t>& vertexIds, const Vector2& center, double bondLength,
@@ -956,7 +1123,8 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                                 const std::vector<std::vector<std::int64_t>>& outlines, const Vector2& center,
                                 double bondLength, double threshold, double innerThreshold,
                                 std::int64_t maximumIterations, std::int64_t maximumInnerIterations,
-                                double maximumEnergy, std::stop_token stop) {
+                                double maximumEnergy, std::stop_token stop,
+                                const std::vector<std::int64_t>& outward) {
     const std::size_t n = vertexIds.size();
     if (n == 0) return;
     // From a wide circle the springs unfold a small cage one vertex at a time; a large system
@@ -1199,6 +1367,86 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     if (pending) {
         finish(chosen);
         if (!outlines.empty()) normalise(chosen);
+    }
+
+    // A vertex that carries a substituent and ends amid the system (the one-atom bridge of a
+    // bicyclo[3.3.1]nonane drawn like a decalin, in the middle of the shared side) has no way out
+    // that does not cross a bond or run into a ring. The drawings around the outlines through
+    // such a vertex put it on the outside; one with fewer such vertices, no more crossings and
+    // crowded atoms and no more atoms on bonds is kept, the stress of the springs only then
+    // compared.
+    if (!outward.empty() && n <= largestSystemTried && !outlines.empty() && springsRun && !stop.stop_requested()) {
+        std::vector<std::size_t> carriers;
+        for (const auto id : outward)
+            if (const auto found = std::find(vertexIds.begin(), vertexIds.end(), id); found != vertexIds.end())
+                carriers.push_back(static_cast<std::size_t>(found - vertexIds.begin()));
+        std::int64_t inside = buriedVertices(chosen, carriers, bonds, bondLength);
+        if (inside > 0) {
+            const Matrix adjacency = subgraphAdjacencyMatrix(vertexIds);
+            Quality best = qualityOf(chosen, d, bonds, bondLength);
+            std::size_t tried = 0;
+            bool outside = false;
+            const std::int64_t onBonds = verticesOnBonds(chosen, bonds, bondLength);
+            // A system hung on nothing keeps the place and the way round the springs gave it.
+            const Placement sprung = chosen;
+            const bool anchored = std::any_of(fixed.begin(), fixed.end(), [](bool f) { return f; });
+            // A bridge bowed onto a side of the outline hides its atoms as much as the vertex
+            // inside did.
+            const auto better = [&](const Placement& p, const Quality& quality, std::int64_t left) {
+                return left < inside && quality.crossings + quality.crowded <= best.crossings + best.crowded &&
+                       verticesOnBonds(p, bonds, bondLength) <= onBonds;
+            };
+            for (const auto& outline : outlines) {
+                if (tried >= outlinesTried || stop.stop_requested()) break;
+                std::vector<std::size_t> ring;
+                bool through = false;
+                for (const auto id : outline) {
+                    const auto found = std::find(vertexIds.begin(), vertexIds.end(), id);
+                    if (found == vertexIds.end()) break;
+                    const auto k = static_cast<std::size_t>(found - vertexIds.begin());
+                    ring.push_back(k);
+                    through = through || std::find(carriers.begin(), carriers.end(), k) != carriers.end();
+                }
+                if (!through || ring.size() != outline.size() || ring.size() < 3) continue;
+                // The springs would draw the vertex back amid the system: the drawing is the
+                // outline as a regular polygon and the bridge within it bowed across, as a
+                // chemist draws a bridge over a ring.
+                auto start = barycentricStart(ring, adjacency, center, bondLength);
+                if (!start || !bowBridge(*start, ring, adjacency, center)) continue;
+                ++tried;
+                fitToFixed(*start, circle, fixed, center);
+                normalise(*start);
+                if (!anchored) fitOnto(*start, sprung);
+                const Quality quality = qualityOf(*start, d, bonds, bondLength);
+                const std::int64_t left = buriedVertices(*start, carriers, bonds, bondLength);
+                if (better(*start, quality, left)) {
+                    chosen = std::move(*start);
+                    best = quality;
+                    inside = left;
+                    outside = true;
+                } else if (outside && left == inside && quality < best &&
+                           verticesOnBonds(*start, bonds, bondLength) <= onBonds) {
+                    chosen = std::move(*start);
+                    best = quality;
+                }
+            }
+            // Where no bridge bows across (adamantane hung on one of its atoms, crumpled by the
+            // springs round it), the barycentric drawings around the rings themselves: free of
+            // crossings, and left as they are, as the springs would crumple them again.
+            if (inside > 0 && !stop.stop_requested())
+                for (auto& start : makeStarts(false)) {
+                    if (inside == 0) break;
+                    normalise(start.placement);
+                    if (!anchored) fitOnto(start.placement, sprung);
+                    const Quality quality = qualityOf(start.placement, d, bonds, bondLength);
+                    const std::int64_t left = buriedVertices(start.placement, carriers, bonds, bondLength);
+                    if (better(start.placement, quality, left)) {
+                        chosen = std::move(start.placement);
+                        best = quality;
+                        inside = left;
+                    }
+                }
+        }
     }
 
     partCoincidingVertices(chosen, fixed, bonds, bondLength);

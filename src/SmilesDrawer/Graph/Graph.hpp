@@ -105,11 +105,15 @@ public:
     /// around each of `outlines` (rings of the system, each in its order around the ring);
     /// the layout that ends with the fewest crossings and crowded atoms is kept. Once `stop` is
     /// requested the springs stop where they are: the vertices are placed, but not settled.
+    /// Vertices of `outward` (those that carry a substituent) are wanted on the outside of the
+    /// drawing: where one ends amid the system, a drawing around an outline through it is kept
+    /// if it has no more crossings and crowded atoms and fewer of them inside.
     void layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                              const std::vector<std::vector<std::int64_t>>& outlines, const Vector2& center,
                              double bondLength, double threshold, double innerThreshold,
                              std::int64_t maximumIterations, std::int64_t maximumInnerIterations,
-                             double maximumEnergy, std::stop_token stop = {});
+                             double maximumEnergy, std::stop_token stop = {},
+                             const std::vector<std::int64_t>& outward = {});
 
 private:
     /// While building: the vertex of each atom with ring bonds, by its number in the text.

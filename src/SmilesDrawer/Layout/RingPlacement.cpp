@@ -56,8 +56,18 @@ void DrawerModel::placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vec
     if (ring->isBridged) {
         std::vector<std::vector<std::int64_t>> outlines;
         for (const auto& inner : ring->rings) outlines.push_back(inner->members);
+        // The members that carry a substituent (or a ring beyond the system), hydrogens apart:
+        // these want the outside of the drawing, where a bond can leave the system.
+        std::vector<std::int64_t> outward;
+        for (const auto member : ring->members)
+            for (const auto id : bondedNeighbours(vertex(member)))
+                if (std::find(ring->members.begin(), ring->members.end(), id) == ring->members.end() &&
+                    vertex(id).value->effectiveElement() != Element::H) {
+                    outward.push_back(member);
+                    break;
+                }
         graph->layOutBridgedSystem(ring->members, outlines, c, bondLength, options.kkThreshold, options.kkInnerThreshold,
-                                   options.kkMaxIteration, options.kkMaxInnerIteration, options.kkMaxEnergy, stop);
+                                   options.kkMaxIteration, options.kkMaxInnerIteration, options.kkMaxEnergy, stop, outward);
         ring->isPositioned = true;
         updateRingCenter(*ring);
         for (const auto& inner : ring->rings) updateRingCenter(*inner);
@@ -277,7 +287,8 @@ void DrawerModel::pointCageSubstituentsOutward() {
     };
     // The bonds of the cage a substituent of the atom in direction d would cross, and the atoms
     // of the cage it would run through or graze (within a fifth of a bond): a way straight
-    // through an atom crosses no bond strictly, yet hides the atom as much as a crossing does.
+    // through an atom crosses no bond strictly, yet hides the atom, worse than a clean crossing
+    // of one bond: it counts as two.
     const auto crossingsToward = [&](const Vertex& v, const Cage& cage, const Vector2& d) {
         const Vector2 c = *v.position, reach = c + d * (1.5 * bondLength);
         std::int64_t crossings = 0;
@@ -296,7 +307,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
             const Vector2 p = *cage.places[k];
             if (p.x < lowX || p.x > highX || p.y < lowY || p.y > highY || cage.atoms[k] == v.id) continue;
             const double t = std::clamp(((p.x - c.x) * along.x + (p.y - c.y) * along.y) / length2, 0.0, 1.0);
-            crossings += p.distance(c + along * t) < graze;
+            crossings += 2 * (p.distance(c + along * t) < graze);
         }
         // The substituent's atom on a bond of the cage reads as an atom of it.
         const Vector2 end = c + d * bondLength;

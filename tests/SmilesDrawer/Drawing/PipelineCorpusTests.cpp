@@ -301,6 +301,19 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"C1CC2(C34CCC(C3)C4)CCC1C2", 0, cage},
         {"C1CC2CCC(C34CCC(CC3)C4)C(C1)C2", 0, cage},
         {"C1CCC(C2CC3CCC(C45CCC(CC4)C5)C(C3)C2)CC1", 0, cage},
+        // A substituted bridge atom the springs leave amid its cage (a bicyclo[3.3.1]nonane's C9
+        // in the middle of a decalin's shared side, a bicyclo[3.2.1]octane's C8, adamantane's
+        // bridge).
+        {"C1CC2CCCC(C1)C2(C)", 0, cage},
+        {"C1(F)CC2CCCC(C1)C2(F)", 0, cage},
+        {"C1CC2CCCC(C1)C2c1ccccc1", 1, cage},
+        {"CN(C)C1C2CCCC1CC2", 1, cage},
+        {"C1CC2CCC(C1)C2O", 0, cage},
+        {"C1CC2C(C)C1C2c1ccccc1", 1, cage},
+        {"C1CC2CCC1CC2C(C)C", 0, cage},
+        {"CC1C2CC3CC(C2)CC1C3", 0, cage},
+        {"C%27CC%25C(C%33%28CC6CC(CC(C%33)C6)C%28)C%27C%25", 0, cage},
+        {"C4CC2CCCC(C4)C2/C=C\\C79CC4CC(CC(C4)C7)C9", 1, cage},
         // Six-ligand complexes whose ligands came within a tenth of a bond or onto bonds.
         {"[Ru]([n+]%11ccc%12ccccc%12c%11)(c%13ccccc%13)([n+]%15ccc(C(F)(F)F)cc%15)([n+]%17c(C)cccc%17C)"
          "([n+]%19ccccc%19)[n+]%21cc[nH]c%21",
