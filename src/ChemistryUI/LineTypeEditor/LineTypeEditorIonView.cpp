@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "ChemistryUI/Kit/FieldRanges.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
 #include "CustomUnits/IonType.hpp"
 #include "UIExtensions/NumberRefusal.hpp"
@@ -56,10 +57,8 @@ LineTypeEditorIonView::LineTypeEditorIonView(std::shared_ptr<LineTypeEditorViewM
                         "Mass Range", [this] { maximum_->setFocus(Qt::OtherFocusReason); });
     maximum_ = numberField(member(&LineTypeEditorViewModel::maximumMass, &LineTypeEditorViewModel::setMaximumMass),
                            formatter, "Mass Range");
-    // A mass-to-charge ratio is 0 or more, and no ion a dust impact makes comes near 10,000 u.
     for (QLineEdit* field : {mass_, minimum_, peak_, maximum_})
-        static_cast<FormattedNumberField*>(field)->setRange(
-            uiextensions::NumberRange::between(0, 1e4, "a mass from 0 to 10000 u"));
+        static_cast<FormattedNumberField*>(field)->setRange(fieldranges::ionMass());
     minimum_->setAccessibleName(QStringLiteral("Mass"));
     peak_->setAccessibleName(QStringLiteral("..."));
     maximum_->setAccessibleName(QStringLiteral("..."));
