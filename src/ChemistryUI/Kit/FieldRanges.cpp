@@ -1,5 +1,9 @@
 #include "ChemistryUI/Kit/FieldRanges.hpp"
 
+#include <string>
+
+#include "Chemistry/LineTypes/LineType.hpp"
+
 namespace chemistryui::fieldranges {
 
 using uiextensions::NumberRange;
@@ -28,6 +32,10 @@ NumberRange ionMass() {
 }
 NumberRange massMargin() {
     return NumberRange::zeroOrBetween(1e-6, 1e4, "a mass margin of 0 or from 0.000001 u to 10000 u");
+}
+NumberRange degreeOfIonisation() {
+    return NumberRange::between(1, double(chemistry::maximumDegreeOfIonisation),
+                                "a degree of ionisation from 1 to " + std::to_string(chemistry::maximumDegreeOfIonisation));
 }
 NumberRange clusterLength() { return NumberRange::between(0, 1e4, "a cluster length from 0 to 10000"); }
 NumberRange coatingThickness() {

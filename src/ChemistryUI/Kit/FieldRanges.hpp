@@ -29,6 +29,8 @@ uiextensions::NumberRange heatCapacity();
 uiextensions::NumberRange ionMass();
 /// A mass margin, u: as narrow as the finest spectrometer resolves, as wide as a spectrum.
 uiextensions::NumberRange massMargin();
+/// The charges an ion carries: at least one, at most the limit a line type has.
+uiextensions::NumberRange degreeOfIonisation();
 /// The number of molecules of a cluster ion: none a spectrum shows has 10,000.
 uiextensions::NumberRange clusterLength();
 /// A coating's thickness, nm: from one atomic layer to a millimetre.

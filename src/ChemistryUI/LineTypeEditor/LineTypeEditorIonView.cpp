@@ -44,6 +44,8 @@ LineTypeEditorIonView::LineTypeEditorIonView(std::shared_ptr<LineTypeEditorViewM
                                   &LineTypeEditorViewModel::setDegreeOfIonisation),
                            "Degree of Ionization", [this] { mass_->setFocus(Qt::OtherFocusReason); },
                            [this](std::int64_t degree) { return this->model()->acceptsDegreeOfIonisation(degree); });
+    // Beyond the range the model's own check names the electrons the molecule has.
+    static_cast<FormattedNumberField*>(degree_)->setRange(fieldranges::degreeOfIonisation());
     ion->addRow(QStringLiteral("Degree of Ionization"), degree_);
 
     QFormLayout* masses = addSection(this, layout);

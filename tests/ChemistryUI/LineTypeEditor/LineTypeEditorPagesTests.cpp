@@ -215,7 +215,7 @@ TEST_F(LineTypeEditorPagesTest, IonPageRefusesADegreeTheIonCannotHold) {
     const double mass = model->mass();
     const auto range = model->lineType().massRange;
     const std::string formula = model->lineType().formula();
-    for (const char* typed : {"25", "2000"}) {
+    for (const char* typed : {"25", "21"}) {
         SCOPED_TRACE(typed);
         enter(page->degreeField(), typed);
         QApplication::processEvents();
@@ -227,9 +227,7 @@ TEST_F(LineTypeEditorPagesTest, IonPageRefusesADegreeTheIonCannotHold) {
         EXPECT_EQ(page->degreeField()->text(), "1") << "the held degree is shown again";
         ASSERT_TRUE(model->alert());
         EXPECT_EQ(model->alert()->title, "Invalid Degree of Ionization");
-        EXPECT_EQ(model->alert()->message.value_or(""), std::string(typed) == "25"
-                                                            ? "Charge 25+ exceeds the 20 electrons of Ca."
-                                                            : "Degree of ionisation 2000 exceeds the limit of 1000.");
+        EXPECT_EQ(model->alert()->message.value_or(""), "Charge " + std::string(typed) + "+ exceeds the 20 electrons of Ca.");
         model->setAlert(std::nullopt);
     }
     EXPECT_EQ(undo.count(), 0) << "a refused value is no step";
