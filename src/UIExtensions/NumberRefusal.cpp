@@ -41,6 +41,10 @@ NumberRange NumberRange::between(double low, double high, std::string words) {
     return {[low, high](double value) { return value >= low && value <= high; }, std::move(words)};
 }
 
+NumberRange NumberRange::zeroOrBetween(double low, double high, std::string words) {
+    return {[low, high](double value) { return value == 0 || (value >= low && value <= high); }, std::move(words)};
+}
+
 std::string refusedNumberText(std::string_view typed, const NumberRange& range) {
     const std::string words = range.words.empty() ? "a finite number in this field's range" : range.words;
     return "\u201C" + std::string(typed) + "\u201D is not " + words + ", so the value was kept.";

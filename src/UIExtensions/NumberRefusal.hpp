@@ -41,6 +41,9 @@ struct NumberRange {
     /// From `low` to `high`, both included; `words` name the range, by default "a number from
     /// `low` to `high`".
     static NumberRange between(double low, double high, std::string words = {});
+    /// 0, where it stands for a value not known or none, or from `low` to `high`, both included:
+    /// a density of 10⁻³⁰⁰ kg/m³ is no substance's, though 0 says the density is not known.
+    static NumberRange zeroOrBetween(double low, double high, std::string words);
 };
 
 /// "“NaN” is not a finite number in this field's range, so the value was kept."; with a named

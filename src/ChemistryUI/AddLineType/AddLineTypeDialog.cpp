@@ -10,7 +10,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ChemistryUI/Kit/FieldRanges.hpp"
 #include "ChemistryUI/MoleculeTokenField/MoleculeTokenField.hpp"
+#include "UIExtensions/NumberRefusal.hpp"
 
 namespace chemistryui {
 
@@ -61,9 +63,17 @@ AddLineTypeDialog::AddLineTypeDialog(uiextensions::Binding<bool> isPresented, Ad
     connect(degree_, &QLineEdit::editingFinished, this, [this] {
         bool ok = false;
         const auto value = QLocale().toLongLong(degree_->text(), &ok);
-        if (ok && value != model_->degreeOfIonisation.value()) {
-            chargeWasTyped_.set(false);
-            degreeUndo_.undoBinding().set(value);
+        // No ion carries fewer than one charge: a degree outside the range keeps the one held,
+        // and the field says so.
+        const auto range = fieldranges::degreeOfIonisation();
+        if (ok && !range.holds(double(value))) {
+            uiextensions::sayNumberRefused(degree_, degree_->text(), range);
+        } else if (ok) {
+            uiextensions::clearNumberRefusal(degree_);
+            if (value != model_->degreeOfIonisation.value()) {
+                chargeWasTyped_.set(false);
+                degreeUndo_.undoBinding().set(value);
+            }
         }
         refresh();
     });

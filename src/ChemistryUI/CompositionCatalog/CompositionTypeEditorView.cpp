@@ -20,6 +20,12 @@ namespace {
 QString qText(const std::string& text) { return QString::fromStdString(text); }
 } // namespace
 
+QString CompositionTypeEditorView::shownDensity(float density) {
+    // Three fraction digits where they give the density back, more where they would not: a
+    // density of 10⁻⁶ 10³kg/m³ stored by another program is no "0.000 10³kg/m³".
+    return qText(platform::exactString(densityFormatter(), density).value_or(""));
+}
+
 const uiextensions::NumberRange& CompositionTypeEditorView::densityRange() {
     // From the lightest aerogel's kilogram per cubic metre to beyond osmium's 22.6 10³kg/m³: a
     // density just above 0 is no grain's.
@@ -66,9 +72,7 @@ CompositionTypeEditorView::CompositionTypeEditorView(chemistry::CompositionType 
     connect(density_, &QLineEdit::editingFinished, this, [this] {
         // The text as shown is no entry: its rounded value would replace the stored one (and the
         // words of a refusal just said stay).
-        if (density_->text().trimmed().toStdString() ==
-            densityFormatter().string(model_->density.value()).value_or(""))
-            return refresh();
+        if (density_->text().trimmed() == shownDensity(model_->density.value())) return refresh();
         // A text that is no density keeps the density as it was, and says so.
         const auto& range = densityRange();
         const auto value = densityFormatter().number(density_->text().toStdString());
@@ -109,7 +113,7 @@ void CompositionTypeEditorView::chooseColor(const QColor& color) { colorUndo_.un
 
 void CompositionTypeEditorView::refresh() {
     if (name_->text().toStdString() != model_->name.value()) name_->setText(qText(model_->name.value()));
-    if (!density_->hasFocus()) density_->setText(qText(densityFormatter().string(model_->density.value()).value_or("")));
+    if (!density_->hasFocus()) density_->setText(shownDensity(model_->density.value()));
     if (description_->toPlainText().toStdString() != model_->typeDescription.value())
         description_->setPlainText(qText(model_->typeDescription.value()));
     color_->refresh();

@@ -37,6 +37,8 @@ public:
     /// The densities the field takes: positive, and none beyond what matter on Earth has (the
     /// float column would keep a larger value as infinity).
     static const uiextensions::NumberRange& densityRange();
+    /// The density's text in the field, with the digits it needs to read back as itself.
+    static QString shownDensity(float density);
 
     CompositionTypeEditorViewModel& model() noexcept { return *model_; }
     /// Shows another composition type (an equal one changes nothing); the undo steps go.

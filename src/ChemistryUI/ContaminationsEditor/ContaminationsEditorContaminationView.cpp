@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "ChemistryUI/ContaminationsEditor/SpeciesPicker.hpp"
+#include "ChemistryUI/Kit/FieldRanges.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
 #include "UIExtensions/NumberRefusal.hpp"
 #include "ChemistryUI/Kit/ThresholdFormatters.hpp"
@@ -22,8 +23,7 @@ ContaminationsEditorContaminationView::ContaminationsEditorContaminationView(
                                    [](auto binding) { return new SpeciesPicker(std::move(binding)); });
     mass_ = undoableControl(Binding<double>::to(m.mass), "Mass",
                             [](auto binding) { return new FormattedNumberField(massFormatter(3), std::move(binding)); });
-    // A mass-to-charge ratio is 0 or more, and no ion a dust impact makes comes near 10,000 u.
-    mass_->setRange(uiextensions::NumberRange::between(0, 1e4, "a mass from 0 to 10000 u"));
+    mass_->setRange(fieldranges::ionMass());
     auto* section = new QGroupBox;
     auto* form = new QFormLayout(section);
     form->addRow(tr("Contaminant"), contaminant_);

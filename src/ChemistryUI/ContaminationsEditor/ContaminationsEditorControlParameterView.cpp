@@ -9,6 +9,7 @@
 
 #include "ChemistryUI/Kit/ChoiceBinding.hpp"
 #include "ChemistryUI/Kit/FieldBindings.hpp"
+#include "ChemistryUI/Kit/FieldRanges.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
 #include "ChemistryUI/Kit/ThresholdFormatters.hpp"
 #include "ChemistryUI/Kit/UndoableControls.hpp"
@@ -47,9 +48,12 @@ ContaminationsEditorControlParameterView::ContaminationsEditorControlParameterVi
     // The toggle and the value share the name "Upper Threshold".
     auto* upperRow = thresholdRow(hasUpper_, upper_, "Upper Threshold", m.hasUpperThreshold, m.upperThreshold,
                                   "Upper Threshold", "Upper Threshold");
+    // The unit and the range follow the control parameter; the stored numbers are not converted.
     m.controlParameter.sink([this](const ControlParameter& parameter) {
-        lower_->setFormatter(thresholdFormatter(parameter));
-        upper_->setFormatter(thresholdFormatter(parameter));
+        for (FormattedNumberField* field : {lower_, upper_}) {
+            field->setRange(fieldranges::threshold(parameter));
+            field->setFormatter(thresholdFormatter(parameter));
+        }
     }).store(subscriptions_);
 
     auto* section = new QGroupBox;

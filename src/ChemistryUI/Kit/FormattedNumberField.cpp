@@ -31,14 +31,26 @@ void FormattedNumberField::setFormatter(platform::NumberFormatter formatter) {
     refresh();
 }
 
+QString FormattedNumberField::shownText() const {
+    // The formatter's digits where they give the value back, more where they would not: a
+    // density of 10⁻⁵ kg/m³ shows as such, not as "0 kg/m³", a text that reads as another value.
+    return QString::fromStdString(platform::exactString(formatter_, value_.get()).value_or(""));
+}
+
 void FormattedNumberField::refresh() {
-    const QString shown = QString::fromStdString(formatter_.string(value_.get()).value_or(""));
+    const QString shown = shownText();
     if (text() != shown) setText(shown);
     setModified(false);
 }
 
 void FormattedNumberField::commit() {
     if (!isModified()) return;
+    // The value's own text typed again is no entry: a stored value outside the field's range
+    // (from an older database or another program) stays as it is, and so does its last digit.
+    if (text().trimmed() == shownText()) {
+        refresh();
+        return;
+    }
     // A text that is no finite number of the formatter's range keeps the value, and says so.
     if (const auto number = parse(text()); number && range_.holds(*number)) {
         uiextensions::clearNumberRefusal(this);

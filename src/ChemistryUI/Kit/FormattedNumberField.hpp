@@ -1,12 +1,14 @@
 #pragma once
 
 // A number field of the chemistry forms: shows the bound value through a number formatter
-// whose pattern carries the unit ("2650 kg/m³") and writes the value it reads back when the
-// user commits the entry (Return, or leaving the field). Input is accepted with or without the
+// whose pattern carries the unit ("2650 kg/m³"), with the digits the value needs to read back as
+// itself (0.00001 kg/m³, never "0 kg/m³"), and writes the value it reads back when the user
+// commits the entry (Return, or leaving the field). Input is accepted with or without the
 // unit; text that does not parse (or is no finite number of the formatter's range) writes nothing,
 // says so beneath the field and the field shows the bound value again. A
-// commit without a change of the text writes nothing, so that a shown rounded value never
-// replaces the stored fraction. Main thread only.
+// commit without a change of the text (or of the value's own text typed again) writes nothing,
+// so that a stored value is never replaced by what its text reads as, nor refused for lying
+// outside the range. Main thread only.
 //
 //     platform::NumberFormatter formatter;
 //     formatter.setPositiveFormat("# kg/m³");
@@ -38,6 +40,8 @@ public:
     const uiextensions::NumberRange& range() const noexcept { return range_; }
     /// Shows the bound value.
     void refresh();
+    /// The text the field shows for the bound value.
+    QString shownText() const;
     /// Takes the typed text as the user's commit would.
     void commit();
 

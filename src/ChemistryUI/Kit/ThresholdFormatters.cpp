@@ -9,6 +9,8 @@ platform::NumberFormatter patterned(const char* pattern, int minimumFractionDigi
     formatter.setPositiveFormat(pattern);
     formatter.multiplier = 1.0;
     formatter.minimumFractionDigits = minimumFractionDigits;
+    // "#.##" alone asks for no integer digit: 0.5 km/s would read ".50 km/s".
+    formatter.minimumIntegerDigits = 1;
     return formatter;
 }
 

@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "ChemistryUI/Kit/FieldRanges.hpp"
+#include "ChemistryUI/Kit/FormattedNumberField.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 
 namespace chemistryui {
@@ -63,6 +65,7 @@ LineTypeEditorClusterView::LineTypeEditorClusterView(std::shared_ptr<LineTypeEdi
 
     length_ = integerField(member(&LineTypeEditorViewModel::clusterLength, &LineTypeEditorViewModel::setClusterLength),
                            "Cluster Length", [this] { length_->clearFocus(); });
+    static_cast<FormattedNumberField*>(length_)->setRange(fieldranges::clusterLength());
     form_->addRow(QStringLiteral("Length"), length_);
     layout->addStretch(1);
     refresh();

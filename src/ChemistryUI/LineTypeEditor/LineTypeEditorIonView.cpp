@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "ChemistryUI/Kit/FieldRanges.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
 #include "CustomUnits/IonType.hpp"
 #include "UIExtensions/NumberRefusal.hpp"
@@ -43,6 +44,8 @@ LineTypeEditorIonView::LineTypeEditorIonView(std::shared_ptr<LineTypeEditorViewM
                                   &LineTypeEditorViewModel::setDegreeOfIonisation),
                            "Degree of Ionization", [this] { mass_->setFocus(Qt::OtherFocusReason); },
                            [this](std::int64_t degree) { return this->model()->acceptsDegreeOfIonisation(degree); });
+    // Beyond the range the model's own check names the electrons the molecule has.
+    static_cast<FormattedNumberField*>(degree_)->setRange(fieldranges::degreeOfIonisation());
     ion->addRow(QStringLiteral("Degree of Ionization"), degree_);
 
     QFormLayout* masses = addSection(this, layout);
@@ -56,10 +59,8 @@ LineTypeEditorIonView::LineTypeEditorIonView(std::shared_ptr<LineTypeEditorViewM
                         "Mass Range", [this] { maximum_->setFocus(Qt::OtherFocusReason); });
     maximum_ = numberField(member(&LineTypeEditorViewModel::maximumMass, &LineTypeEditorViewModel::setMaximumMass),
                            formatter, "Mass Range");
-    // A mass-to-charge ratio is 0 or more, and no ion a dust impact makes comes near 10,000 u.
     for (QLineEdit* field : {mass_, minimum_, peak_, maximum_})
-        static_cast<FormattedNumberField*>(field)->setRange(
-            uiextensions::NumberRange::between(0, 1e4, "a mass from 0 to 10000 u"));
+        static_cast<FormattedNumberField*>(field)->setRange(fieldranges::ionMass());
     minimum_->setAccessibleName(QStringLiteral("Mass"));
     peak_->setAccessibleName(QStringLiteral("..."));
     maximum_->setAccessibleName(QStringLiteral("..."));

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ChemistryUI/Kit/FieldRanges.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
 #include "UIExtensions/UndoProvider.hpp"
 
@@ -94,12 +95,9 @@ LineTypeEditorPropertiesView::LineTypeEditorPropertiesView(std::shared_ptr<LineT
     auto* layout = new QVBoxLayout(this);
     QFormLayout* mechanical = addSection(this, layout);
     density_ = numberField(member(&Model::density, &Model::setDensity), densityFormatter(), "Density");
-    // A property of 0 is one not known; no substance has a negative one, nor one beyond what
-    // matter on Earth has, many times over (a density of 22,590 kg/m³, a speed of sound of
-    // 18 km/s, a boiling point of 6,000 K).
-    using uiextensions::NumberRange;
-    static_cast<FormattedNumberField*>(density_)->setRange(
-        NumberRange::between(0, 1e6, "a density from 0 (not known) to 10\u2076 kg/m\u00B3"));
+    // A property of 0 is one not known; no substance has a negative one, one just above 0, nor
+    // one beyond what matter on Earth has.
+    static_cast<FormattedNumberField*>(density_)->setRange(fieldranges::substanceDensity());
     mechanical->addRow(QStringLiteral("Density"), density_);
     speedOfSound_ = numberField(member(&Model::speedOfSound, &Model::setSpeedOfSound), speedFormatter(),
                                 "Speed of Sound");
@@ -118,14 +116,11 @@ LineTypeEditorPropertiesView::LineTypeEditorPropertiesView(std::shared_ptr<LineT
     heatCapacity_ = numberField(member(&Model::heatCapacity, &Model::setHeatCapacity), heatCapacityFormatter(),
                                 "Heat Capacity");
     thermal->addRow(QStringLiteral("Heat Capacity"), heatCapacity_);
-    static_cast<FormattedNumberField*>(speedOfSound_)->setRange(
-        NumberRange::between(0, 1e5, "a speed from 0 (not known) to 100 km/s"));
+    static_cast<FormattedNumberField*>(speedOfSound_)->setRange(fieldranges::speedOfSound());
     for (auto* field : {meltingPoint_, boilingPoint_})
-        static_cast<FormattedNumberField*>(field)->setRange(
-            NumberRange::between(0, 1e4, "a temperature from 0 (not known) to 10,000 K"));
-    static_cast<FormattedNumberField*>(heatCapacity_)->setRange(
-        NumberRange::between(0, 1e6, "a heat capacity from 0 (not known) to 10\u2076 J/mol\u00B7K"));
-    static_cast<FormattedNumberField*>(mohsHardness_)->setRange(NumberRange::between(0, 10));
+        static_cast<FormattedNumberField*>(field)->setRange(fieldranges::transitionTemperature());
+    static_cast<FormattedNumberField*>(heatCapacity_)->setRange(fieldranges::heatCapacity());
+    static_cast<FormattedNumberField*>(mohsHardness_)->setRange(fieldranges::mohsHardness());
 
     QFormLayout* energies = addSection(this, layout);
     auto* row = new QHBoxLayout;

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 
 #include "ChemistryUI/Kit/FieldBindings.hpp"
+#include "ChemistryUI/Kit/FieldRanges.hpp"
 #include "ChemistryUI/Kit/UndoableControls.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
 
@@ -39,12 +40,9 @@ MaterialsEditorPropertyView::MaterialsEditorPropertyView(std::shared_ptr<Materia
     form()->addRow(tr("Coating Material"), coating_);
     coatingDensity_ = numberRow("Coating Density", "# kg/m³", m.coatingDensity);
     coatingThickness_ = numberRow("Coating Thickness", "# nm", m.coatingThickness);
-    // A density or a thickness of 0 is one not given; none is negative, no density of matter on
-    // Earth comes near 10⁶ kg/m³, and a coating is far thinner than a millimetre.
-    using uiextensions::NumberRange;
-    for (auto* field : {density_, coatingDensity_})
-        field->setRange(NumberRange::between(0, 1e6, "a density from 0 (not given) to 10\u2076 kg/m\u00B3"));
-    coatingThickness_->setRange(NumberRange::between(0, 1e6, "a thickness from 0 (not given) to 1 mm"));
+    // A density or a thickness of 0 is one not given.
+    for (auto* field : {density_, coatingDensity_}) field->setRange(fieldranges::materialDensity());
+    coatingThickness_->setRange(fieldranges::coatingThickness());
     m.isCoated.sink([this](const bool& coated) { showCoatingRows(coated); }).store(subscriptions_);
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "ChemistryUI/Kit/FieldRanges.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
 #include "UIExtensions/NumberRefusal.hpp"
 #include "ChemistryUI/Kit/UndoableControls.hpp"
@@ -69,9 +70,7 @@ IceTargetEditorView::IceTargetEditorView(std::shared_ptr<TargetEditorViewModel> 
     solutes_ = {picker(m.solute1ID, "Solute 1"), picker(m.solute2ID, "Solute 2"), picker(m.solute3ID, "Solute 3")};
     molarities_ = {molarity(m.solute1Molarity, "Molarity 1"), molarity(m.solute2Molarity, "Molarity 2"),
                    molarity(m.solute3Molarity, "Molarity 3")};
-    // A concentration is 0 or more, and none comes near 100 mol/l (water itself is 55 M).
-    for (auto* field : molarities_)
-        field->setRange(uiextensions::NumberRange::between(0, 100, "a molarity from 0 to 100 M"));
+    for (auto* field : molarities_) field->setRange(fieldranges::molarity());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 
 #include "ChemistryUI/Kit/ChoiceBinding.hpp"
 #include "ChemistryUI/Kit/ColorWell.hpp"
+#include "ChemistryUI/Kit/FieldRanges.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
 #include "UIExtensions/NumberRefusal.hpp"
 #include "ChemistryUI/Kit/ThresholdFormatters.hpp"
@@ -45,8 +46,7 @@ TemplateTypeEditorLineTypeView::TemplateTypeEditorLineTypeView(std::shared_ptr<T
                                                    [](Model& m, double v) { m.setMassMargin(v); }),
                                   "Mass Margin",
                                   [](auto binding) { return new FormattedNumberField(massFormatter(3), std::move(binding)); });
-    // A margin around a mass: 0 or more, and no wider than the masses a spectrum shows.
-    massMargin_->setRange(uiextensions::NumberRange::between(0, 1e4, "a mass margin from 0 to 10000 u"));
+    massMargin_->setRange(fieldranges::massMargin());
     color_ = undoableControl(accessor<platform::PlatformColor>([](const Model& m) { return m.color(); },
                                                                [](Model& m, const platform::PlatformColor& v) { m.setColor(v); }),
                              "Label Color", [](auto binding) { return new ColorWell(std::move(binding)); });
@@ -69,7 +69,7 @@ TemplateTypeEditorLineTypeView::TemplateTypeEditorLineTypeView(std::shared_ptr<T
 
 void TemplateTypeEditorLineTypeView::refresh() {
     const auto& type = model_->templateType.value();
-    mass_->setText(QString::fromStdString(massFormatter_.string(type.mass()).value_or("")));
+    mass_->setText(QString::fromStdString(platform::exactString(massFormatter_, type.mass()).value_or("")));
     footer_->setText(QString::fromStdString(type.uuid.uuidString()));
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "ChemistryUI/Kit/ChoiceBinding.hpp"
+#include "ChemistryUI/Kit/FieldRanges.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
 #include "UIExtensions/NumberRefusal.hpp"
 #include "ChemistryUI/Kit/ThresholdFormatters.hpp"
@@ -24,7 +25,7 @@ TemplateTypeEditorProbabilityView::TemplateTypeEditorProbabilityView(
     probability_ = new FormattedNumberField(decimalFormatter(),
                                             accessor<double>([](const Model& m) { return m.detectionProbability(); },
                                                              [](Model& m, double v) { m.setDetectionProbability(v); }));
-    probability_->setRange(uiextensions::NumberRange::between(0, 1, "a probability from 0 to 1"));
+    probability_->setRange(fieldranges::probability());
     controlParameter_ = new QComboBox;
     const auto parameters = describedChoices(
         {ControlParameter::none, ControlParameter::speed, ControlParameter::energy, ControlParameter::energyDensity});
@@ -76,10 +77,12 @@ void TemplateTypeEditorProbabilityView::refresh() {
     form_->setRowVisible(thresholdModel_, dependent);
     form_->setRowVisible(threshold1_, dependent);
     form_->setRowVisible(threshold2_, dependent && model_->thresholdModel() == ThresholdModel::fermi);
-    // The unit follows the control parameter; the stored numbers are not converted.
+    // The unit and the range follow the control parameter; the stored numbers are not converted.
     if (threshold1_->formatter().positiveSuffix != thresholdFormatter(parameter).positiveSuffix) {
-        threshold1_->setFormatter(thresholdFormatter(parameter));
-        threshold2_->setFormatter(thresholdFormatter(parameter));
+        for (FormattedNumberField* field : {threshold1_, threshold2_}) {
+            field->setRange(fieldranges::threshold(parameter));
+            field->setFormatter(thresholdFormatter(parameter));
+        }
     }
 }
 

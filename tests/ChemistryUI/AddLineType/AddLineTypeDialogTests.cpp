@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "UIExtensions/NumberRefusal.hpp"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -77,13 +79,22 @@ TEST_F(AddLineTypeDialogTest, StartsEmptyAndDoneHandsOverANewLineType) {
     EXPECT_EQ(d.formulaHeader()->text(), "Na");
     d.polarityPicker()->setCurrentIndex(1);
     emit d.polarityPicker()->activated(1);
-    d.degreeField()->setText("0");
+    // No ion carries fewer than one charge, nor more than a line type's limit.
+    for (const char* typed : {"0", "-3", "1001"}) {
+        d.degreeField()->setText(typed);
+        emit d.degreeField()->editingFinished();
+        EXPECT_EQ(d.degreeField()->text(), "1") << typed;
+        EXPECT_EQ(uiextensions::numberRefusal(d.degreeField()).toStdString(),
+                  "\u201C" + std::string(typed) + "\u201D is not a degree of ionisation from 1 to 1000, so the value was kept.");
+    }
+    d.degreeField()->setText("2");
     emit d.degreeField()->editingFinished();
+    EXPECT_TRUE(uiextensions::numberRefusal(d.degreeField()).isEmpty());
     d.doneButton()->click();
     ASSERT_EQ(handed.size(), 1u);
     ASSERT_TRUE(handed[0]);
     EXPECT_EQ(handed[0]->ionType, IonType::anion);
-    EXPECT_EQ(handed[0]->degreeOfIonisation, 0) << "handed over as entered";
+    EXPECT_EQ(handed[0]->degreeOfIonisation, 2);
     EXPECT_EQ(handed[0]->molecule.formula(), "Na");
     EXPECT_EQ(flagAtCallback, false);
 

@@ -132,7 +132,7 @@ TEST_F(ContaminationsEditorViewTest, ThresholdsFollowTheirTogglesAndTheControlPa
     EXPECT_EQ(pane->lowerThresholdField()->text(), "2.50 J");
     EXPECT_EQ(view->model()->contamination.lowerThreshold, 2.5) << "the number is not converted";
     choose(*pane->dependsOnPicker(), "Fixed");
-    EXPECT_EQ(pane->lowerThresholdField()->text(), "2") << "no unit and no fraction digits set";
+    EXPECT_EQ(pane->lowerThresholdField()->text(), "2.5") << "no unit, and the digits the value needs";
     executor->runUntilIdle();
 
     pane->upperThresholdToggle()->click();
@@ -147,7 +147,7 @@ TEST_F(ContaminationsEditorViewTest, ThresholdsFollowTheirTogglesAndTheControlPa
     EXPECT_EQ(undoStack.undoText(), "Has Lower Threshold");
     EXPECT_FALSE(pane->lowerThresholdField()->isVisible());
     pane->lowerThresholdToggle()->click();
-    EXPECT_EQ(pane->lowerThresholdField()->text(), "2") << "hidden values stay";
+    EXPECT_EQ(pane->lowerThresholdField()->text(), "2.5") << "hidden values stay";
 }
 
 TEST_F(ContaminationsEditorViewTest, TheModelPaneShowsOneSectionPerParameterOfTheModel) {

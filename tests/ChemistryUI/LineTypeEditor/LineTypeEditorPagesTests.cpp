@@ -215,7 +215,7 @@ TEST_F(LineTypeEditorPagesTest, IonPageRefusesADegreeTheIonCannotHold) {
     const double mass = model->mass();
     const auto range = model->lineType().massRange;
     const std::string formula = model->lineType().formula();
-    for (const char* typed : {"25", "2000"}) {
+    for (const char* typed : {"25", "21"}) {
         SCOPED_TRACE(typed);
         enter(page->degreeField(), typed);
         QApplication::processEvents();
@@ -227,9 +227,7 @@ TEST_F(LineTypeEditorPagesTest, IonPageRefusesADegreeTheIonCannotHold) {
         EXPECT_EQ(page->degreeField()->text(), "1") << "the held degree is shown again";
         ASSERT_TRUE(model->alert());
         EXPECT_EQ(model->alert()->title, "Invalid Degree of Ionization");
-        EXPECT_EQ(model->alert()->message.value_or(""), std::string(typed) == "25"
-                                                            ? "Charge 25+ exceeds the 20 electrons of Ca."
-                                                            : "Degree of ionisation 2000 exceeds the limit of 1000.");
+        EXPECT_EQ(model->alert()->message.value_or(""), "Charge " + std::string(typed) + "+ exceeds the 20 electrons of Ca.");
         model->setAlert(std::nullopt);
     }
     EXPECT_EQ(undo.count(), 0) << "a refused value is no step";
@@ -272,7 +270,7 @@ TEST_F(LineTypeEditorPagesTest, IonPageWalksItsFieldsWithOneUndoStepEach) {
         EXPECT_EQ(page->massField()->text(), "20.000 u");
     }
     EXPECT_EQ(uiextensions::numberRefusal(page->massField()).toStdString(),
-              "\u201C10001\u201D is not a mass from 0 to 10000 u, so the value was kept.");
+              "\u201C10001\u201D is not a mass of 0 or from 0.0001 u to 10000 u, so the value was kept.");
     enter(page->degreeField(), "1.5");
     EXPECT_EQ(model->degreeOfIonisation(), 2);
     EXPECT_EQ(undo.count(), 5);
@@ -329,11 +327,16 @@ TEST_F(LineTypeEditorPagesTest, ClusterPageTogglesPicksAndCounts) {
     emit page->typePicker()->activated(4);
     executor->runUntilIdle();
     EXPECT_EQ(model->clusterTypeUUID(), twin.uuid) << "each item writes its own identifier";
-    enter(page->lengthField(), "-3");
-    EXPECT_EQ(model->clusterLength(), -3) << "taken as entered";
+    enter(page->lengthField(), "12");
+    EXPECT_EQ(model->clusterLength(), 12);
     EXPECT_FALSE(page->lengthField()->hasFocus()) << "Return clears the focus";
-    enter(page->lengthField(), "x");
-    EXPECT_EQ(model->clusterLength(), -3);
+    // No cluster has fewer than no molecules, nor more than any spectrum shows.
+    for (const char* typed : {"x", "-3", "10001", "1e18"}) {
+        enter(page->lengthField(), typed);
+        EXPECT_EQ(model->clusterLength(), 12) << typed;
+    }
+    EXPECT_EQ(uiextensions::numberRefusal(page->lengthField()).toStdString(),
+              "\u201C1e18\u201D is not a cluster length from 0 to 10000, so the value was kept.");
     EXPECT_EQ(undoNames(), (Strings{"Is Cluster Ion", "Cluster Type", "Cluster Type", "Cluster Length"}));
     saveScreenshot(*window, "line-type-editor-cluster");
 
@@ -346,7 +349,7 @@ TEST_F(LineTypeEditorPagesTest, ClusterPageTogglesPicksAndCounts) {
     ASSERT_TRUE(model->lineType().clusterIon);
     EXPECT_EQ(model->lineType().clusterIon->uuid, before.uuid);
     EXPECT_EQ(model->clusterTypeUUID(), twin.uuid);
-    EXPECT_EQ(model->clusterLength(), -3);
+    EXPECT_EQ(model->clusterLength(), 12);
     EXPECT_TRUE(page->showsClusterRows());
     undo.redo();
     EXPECT_FALSE(model->lineType().clusterIon);

@@ -347,17 +347,17 @@ TEST_F(LineTypeEditorTabsTest, PropertyFieldsTakeDecimalsAndRefuseWhatNoSubstanc
         std::vector<Case> cases;
     } rows[]{
         {"density", page->densityField(), [&] { return model->density(); },
-         "a density from 0 (not known) to 10\u2076 kg/m\u00B3",
-         {{"2.5", 2.5}, {"2650.5 kg/m³", 2650.5}, {"1000000", 1e6}, {"-0", 0.0}, {"-1", {}}, {"1e39", {}}}},
+         "a density of 0 (not known) or from 0.01 kg/m\u00B3 to 100,000 kg/m\u00B3",
+         {{"2.5", 2.5}, {"2650.5 kg/m³", 2650.5}, {"100000", 1e5}, {"-0", 0.0}, {"-1", {}}, {"1e39", {}}}},
         {"speed of sound", page->speedOfSoundField(), [&] { return model->speedOfSound(); },
-         "a speed from 0 (not known) to 100 km/s",
+         "a speed of 0 (not known) or from 1 m/s to 100 km/s",
          {{"1500.5 m/s", 1500.5}, {"100000", 1e5}, {"-0", 0.0}, {"100001", {}}, {"1e39", {}}, {"-3", {}}}},
         {"melting point", page->meltingPointField(), [&] { return model->meltingPoint(); },
-         "a temperature from 0 (not known) to 10,000 K", {{"273.15", 273.15}, {"-0", 0.0}, {"1e39", {}}}},
+         "a temperature of 0 (not known) or from 0.1 K to 10,000 K", {{"273.15", 273.15}, {"-0", 0.0}, {"1e39", {}}}},
         {"boiling point", page->boilingPointField(), [&] { return model->boilingPoint(); },
-         "a temperature from 0 (not known) to 10,000 K", {{"373.124", 373.124}, {"10001", {}}}},
+         "a temperature of 0 (not known) or from 0.1 K to 10,000 K", {{"373.124", 373.124}, {"10001", {}}}},
         {"heat capacity", page->heatCapacityField(), [&] { return model->heatCapacity(); },
-         "a heat capacity from 0 (not known) to 10\u2076 J/mol\u00B7K",
+         "a heat capacity of 0 (not known) or from 0.1 J/mol\u00B7K to 10\u2076 J/mol\u00B7K",
          {{"25.1", 25.1}, {"-0", 0.0}, {"1e39", {}}, {"-25.1", {}}}},
     };
     for (const auto& row : rows) {
@@ -379,10 +379,10 @@ TEST_F(LineTypeEditorTabsTest, PropertyFieldsTakeDecimalsAndRefuseWhatNoSubstanc
             }
         }
     }
-    // Shown to three decimals, a value of more is kept whole by a Return on its shown text.
+    // A value of more than three decimals shows them all, and a Return on its text keeps it.
     model->setDensity(2650.123456);
     settle();
-    EXPECT_EQ(page->densityField()->text(), "2650.123 kg/m³");
+    EXPECT_EQ(page->densityField()->text(), "2650.123456 kg/m³");
     const int steps = undo.count();
     page->densityField()->setFocus();
     QTest::keyClick(page->densityField(), Qt::Key_Return);

@@ -13,6 +13,11 @@
 #include "../ShownBoxes.hpp"
 #include "Chemistry/Database/LineTypes/ReferenceDatabaseLineTypes.hpp"
 #include "ChemistryUI/Kit/SearchField.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorDialog.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorIonView.hpp"
+#include "ChemistryUI/LineTypeEditor/LineTypeEditorPropertiesView.hpp"
+#include "ReferenceDatabase/Statement.hpp"
+#include "UIExtensions/Presenter.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceError.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceTableView.hpp"
 #include "ChemistryUI/Maintenance/LineTypeMaintenanceView.hpp"
@@ -136,6 +141,81 @@ TEST_F(LineTypeMaintenanceViewTest, TheUpdateButtonWritesEveryType) {
     EXPECT_FALSE(view->model()->isProcessing.value());
     EXPECT_FALSE(view->model()->presentAlert.value());
     EXPECT_EQ(chemistry::lineType(*database.database, stale.uuid)->abundance, 1.0);
+}
+
+/// Every row of the line type table, each column quoted as SQLite writes it: what the file holds
+/// of the types, to the last bit of every real.
+std::vector<std::string> storedLineTypes(referencedatabase::Connection& connection) {
+    std::string columns;
+    {
+        referencedatabase::Statement info(connection, "PRAGMA table_info(LineType)");
+        while (info.step()) columns += (columns.empty() ? "quote(\"" : " || ',' || quote(\"") + info.text(1) + "\")";
+    }
+    std::vector<std::string> rows;
+    referencedatabase::Statement all(connection, "SELECT " + columns + " FROM LineType ORDER BY uuid");
+    while (all.step()) rows.push_back(all.text(0));
+    return rows;
+}
+
+// A type an older database or another program stored with properties far below what matter has
+// shows them as they are in its editor, and Return and Tab through its fields, Save (greyed)
+// and Cancel leave the database as it was.
+TEST_F(LineTypeMaintenanceViewTest, AnEditorLeftAsShownWritesNothingOfATypesTinyStoredValues) {
+    const auto& water = types[0];
+    referencedatabase::execute(*database.database->database(),
+                               "UPDATE LineType SET density = 1e-5, speedOfSound = 1e-4, meltingPoint = 1e-4, "
+                               "boilingPoint = 2e-5, mohsHardness = 1e-4 WHERE uuid = '" +
+                                   water.uuid.uuidString() + "'");
+    const auto view = shownView();
+    // The window's own choices at its opening (main isotopologues) are written by then.
+    const auto before = storedLineTypes(*database.database->database());
+    LineTypeEditorDialog* editor = nullptr;
+    for (int row = 0; row < static_cast<int>(types.size()) && !editor; ++row) {
+        view->table()->openEditor(row);
+        settle();
+        auto* shown = dynamic_cast<LineTypeEditorDialog*>(uiextensions::shownSheet(view.get(), "editLineType"));
+        ASSERT_NE(shown, nullptr);
+        if (shown->model()->lineType().uuid == water.uuid) {
+            editor = shown;
+        } else {
+            shown->cancelButton()->click();
+            settle();
+        }
+    }
+    ASSERT_NE(editor, nullptr);
+    editor->setSelectedTab(LineTypeEditorDialog::Tab::properties);
+    settle();
+    auto* properties = dynamic_cast<LineTypeEditorPropertiesView*>(editor->page());
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->densityField()->text().toStdString(), "0.00001 kg/m\u00B3");
+    EXPECT_EQ(properties->speedOfSoundField()->text().toStdString(), "0.0001 m/s");
+    EXPECT_EQ(properties->mohsHardnessField()->text().toStdString(), "0.0001");
+    EXPECT_EQ(properties->meltingPointField()->text().toStdString(), "0.0001 \u00B0K");
+    EXPECT_EQ(properties->boilingPointField()->text().toStdString(), "0.00002 \u00B0K");
+    const auto leaveAsShown = [&](QLineEdit* field) {
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClick(field, Qt::Key_Tab);
+        settle();
+    };
+    for (QLineEdit* field : {properties->densityField(), properties->speedOfSoundField(),
+                             properties->mohsHardnessField(), properties->meltingPointField(),
+                             properties->boilingPointField(), properties->heatCapacityField()})
+        leaveAsShown(field);
+    editor->setSelectedTab(LineTypeEditorDialog::Tab::ion);
+    settle();
+    auto* ion = dynamic_cast<LineTypeEditorIonView*>(editor->page());
+    ASSERT_NE(ion, nullptr);
+    for (QLineEdit* field : {ion->massField(), ion->minimumField(), ion->peakField(), ion->maximumField()})
+        leaveAsShown(field);
+    EXPECT_FALSE(editor->saveButton()->isEnabled()) << "nothing was changed";
+    EXPECT_FALSE(editor->model()->lineTypeDidChange());
+    editor->saveButton()->click();
+    editor->cancelButton()->click();
+    settle();
+    EXPECT_EQ(uiextensions::shownSheet(view.get(), "editLineType"), nullptr);
+    EXPECT_EQ(storedLineTypes(*database.database->database()), before);
 }
 
 } // namespace

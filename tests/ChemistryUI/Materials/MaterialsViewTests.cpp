@@ -190,14 +190,14 @@ TEST_F(MaterialsViewTest, PropertiesShowCoatingRowsOnlyWhileCoatedAndNumbersKeep
     executor->runUntilIdle();
     QTest::keyClicks(properties->coatingField(), "Au");
     commit(properties->coatingThicknessField(), "12.7");
-    EXPECT_EQ(properties->coatingThicknessField()->text(), "13 nm");
+    EXPECT_EQ(properties->coatingThicknessField()->text(), "12.7 nm") << "a fraction shows";
     properties->isCoatedBox()->click();
     EXPECT_FALSE(properties->coatingRowsShown());
     EXPECT_FALSE(properties->coatingField()->isEnabled());
     properties->isCoatedBox()->click();
     EXPECT_EQ(properties->coatingField()->text(), "Au") << "hidden rows keep their values";
     EXPECT_EQ(editor.coatingThickness.value(), 12.7);
-    for (const char* typed : {"1e39", "-3", "1000001"}) {
+    for (const char* typed : {"1e39", "-3", "1000001", "1e-300", "0.05"}) {
         commit(properties->coatingThicknessField(), typed);
         EXPECT_EQ(editor.coatingThickness.value(), 12.7) << typed << ": no coating is so thick";
     }
@@ -207,7 +207,7 @@ TEST_F(MaterialsViewTest, PropertiesShowCoatingRowsOnlyWhileCoatedAndNumbersKeep
         double stored;
         const char* shown;
     };
-    for (const auto& [typed, stored, shown] : {Entry{"2500.5", 2500.5, "2500 kg/m³"}, Entry{"2600 kg/m³", 2600, "2600 kg/m³"},
+    for (const auto& [typed, stored, shown] : {Entry{"2500.5", 2500.5, "2500.5 kg/m³"}, Entry{"2600 kg/m³", 2600, "2600 kg/m³"},
                                                Entry{" 2601kg/m³ ", 2601, "2601 kg/m³"}, Entry{"dense", 2601, "2601 kg/m³"},
                                                Entry{"", 2601, "2601 kg/m³"}}) {
         SCOPED_TRACE(typed);
@@ -216,7 +216,7 @@ TEST_F(MaterialsViewTest, PropertiesShowCoatingRowsOnlyWhileCoatedAndNumbersKeep
         EXPECT_EQ(properties->densityField()->text(), QString::fromUtf8(shown));
     }
     EXPECT_EQ(view->model()->items[0]->material.density()->value(), 2601);
-    // Leaving the field unchanged writes nothing: the shown whole number never replaces a fraction.
+    // Leaving the field unchanged writes nothing.
     commit(properties->densityField(), "2500.5");
     properties->densityField()->commit();
     EXPECT_EQ(editor.density.value(), 2500.5);

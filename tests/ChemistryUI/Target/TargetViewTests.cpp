@@ -181,17 +181,17 @@ TEST_F(TargetViewTest, TheIceFormShowsSolutesAsTheyAreSetAndKeepsAnUnknownSolven
     EXPECT_EQ(target->solventID(), Substance::water().id);
 }
 
-TEST_F(TargetViewTest, MolaritiesShowAtMostThreeFractionDigitsAndTheUnit) {
+TEST_F(TargetViewTest, MolaritiesShowTheirDigitsAndTheUnit) {
     auto target = std::make_shared<Target>();
     target->setType(TargetType::ice);
     target->setSolute1ID(Substance::glycine().id);
     target->setSolute1Molarity(molar(1.23456));
     target->setSolute2Molarity(molar(2));
     auto* ice = editorOver(target)->iceForm();
-    EXPECT_EQ(ice->molarityField(0)->text(), "1.235 M");
+    EXPECT_EQ(ice->molarityField(0)->text(), "1.23456 M") << "three fraction digits would show another molarity";
     EXPECT_EQ(ice->molarityField(1)->text(), "2 M");
     EXPECT_EQ(ice->molarityField(2)->text(), "0 M");
-    for (const char* typed : {"not a number", "-1 M", "1e39", "101"}) {
+    for (const char* typed : {"not a number", "-1 M", "1e39", "101", "1e-300"}) {
         commit(ice->molarityField(0), typed);
         EXPECT_EQ(target->solute1Molarity(), molar(1.23456)) << typed << ": no concentration writes nothing";
     }

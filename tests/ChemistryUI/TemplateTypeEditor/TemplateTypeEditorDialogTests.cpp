@@ -77,13 +77,13 @@ TEST_F(TemplateTypeEditorDialogTest, SaveIsEnabledByAnEditAndHandsTheEditedCopyO
     EXPECT_EQ(d->model()->templateType.value().uuid, type.uuid);
     auto* lineTab = d->lineTypeView();
     EXPECT_EQ(lineTab->footer()->text().toStdString(), type.uuid.uuidString());
-    EXPECT_EQ(lineTab->massField()->text(), "22.990 u");
+    EXPECT_EQ(lineTab->massField()->text(), "22.98977 u") << "the mass's digits, not another mass";
     EXPECT_FALSE(lineTab->massField()->isEnabled());
     QApplication::processEvents();
     saveScreenshot(*d, "template-type-editor-line-type");
 
     choose(*lineTab->lineTypePicker(), "K");
-    EXPECT_EQ(lineTab->massField()->text(), "38.964 u") << "the mass follows the chosen line type";
+    EXPECT_EQ(lineTab->massField()->text(), "38.96371 u") << "the mass follows the chosen line type";
     EXPECT_EQ(d->undoStack()->undoText(), "Line Type");
     EXPECT_TRUE(d->saveButton()->isEnabled());
     executor->runUntilIdle();
