@@ -61,14 +61,13 @@ DATA = "/usr/share/RDKit"
 # neighbours leave no way off, camphoric anhydride, a bicyclic ether, a diterpenoid cage, a
 # bisindole alkaloid and a pleuromutilin's drawn hydrogen by a ring atom; atoms inside rings not
 # their own: macrocycles holding their own substituents (rifamycin, an actinomycin, a bromoaryl
-# macrolactone), a steroid epoxide, the bisindole and a nickel(II) cage whose N-methyl stands in a
-# chelate ring; more
-# crossings than RDKit's drawing: four bridged systems.
+# macrolactone), a steroid epoxide and the bisindole; more crossings than RDKit's drawing: four
+# bridged systems.
 UNAVOIDABLE = {
     False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0,
-                atom_on_bond_molecules=5, atom_in_ring_molecules=6, more_crossings_than_rdkit=4),
+                atom_on_bond_molecules=5, atom_in_ring_molecules=5, more_crossings_than_rdkit=4),
     True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0,
-               atom_on_bond_molecules=5, atom_in_ring_molecules=6, more_crossings_than_rdkit=4),
+               atom_on_bond_molecules=5, atom_in_ring_molecules=5, more_crossings_than_rdkit=4),
 }
 
 

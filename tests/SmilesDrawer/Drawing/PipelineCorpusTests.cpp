@@ -244,8 +244,10 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
     // heavy atoms and the drawer's before its parting of atoms a twentieth to a tenth of a bond
     // apart, every configured double bond as written and every wedge showing the text's hand.
     // Six ring ligands on one metal, crowded by nature as in RDKit's drawing too: their atoms
-    // apart; those that stand clear as well are held to all the rest ("clear").
-    enum Kind { plain, cage, complex, clear = plain };
+    // apart; those that stand clear as well are held to all the rest ("clear"). A metal in three
+    // chelate rings makes a bridged system, whose envelope holds atoms of its own as a cage's
+    // rings do: only chain atoms count there too ("chelate").
+    enum Kind { plain, cage, complex, chelate, clear = plain };
     const struct {
         const char* text;
         std::int64_t rdkitCrossings;
@@ -317,6 +319,12 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"[Ru]([N+]1=CC(C)=CC=C1)([N+]1=CNC=C1)([N+]1=CC=CC=C1)([N+]1=CC=C(C=C1)c1ccccc1)([N+]1=CC=CC=C1)"
          "[N+]1=C(C)C=CC=C1",
          0, clear},
+        // Chelates whose donor carries an N-alkyl by the metal, which the ligand pushed off the
+        // metal to free the labels brought inside its chelate ring.
+        {"C[N+]12CCCC1C3=CC=C[N+](=C3)[Ni++]245([N+]6=CC(=CC=C6)C7CCC[N+]47C)[N+]8=CC(=CC=C8)C9CCC[N+]59C.SC#N", 2,
+         chelate},
+        {"[Mn++]%10%11%12([N+]1(C(C)C)CCCC1C[NH2+]%10)([NH+](C(C)C)CC[NH+]%11C(C)C)[NH+](CC)Cc1cccc[n+]1%12.[Cl-]", 0,
+         chelate},
     };
     for (const auto& c : cases)
         inBothHydrogenModes(c.text, [&](const DrawerModel& model, const Misreadings& found) {
@@ -336,7 +344,7 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
                     EXPECT_GE(p.distance(a + ab * along), 0.15 * model.options.bondLength) << atom->id << " by " << s.id << "-" << t.id;
                 }
             }
-            EXPECT_EQ(c.kind == cage ? found.chainAtomsInRings : found.atomsInRings, 0);
+            EXPECT_EQ(c.kind == cage || c.kind == chelate ? found.chainAtomsInRings : found.atomsInRings, 0);
             EXPECT_LE(found.crossings, c.rdkitCrossings);
             EXPECT_EQ(found.wrongDoubleBonds, 0);
             EXPECT_FALSE(model.stereoDoubleBonds.empty() && std::string(c.text).find('/') != std::string::npos);
