@@ -325,6 +325,14 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
          chelate},
         {"[Mn++]%10%11%12([N+]1(C(C)C)CCCC1C[NH2+]%10)([NH+](C(C)C)CC[NH+]%11C(C)C)[NH+](CC)Cc1cccc[n+]1%12.[Cl-]", 0,
          chelate},
+        // Atoms a tenth to 0.15 of a bond from a bond not their own, which the partings left: a
+        // fluoropiperidine's crowded neighbours, camphoric anhydride, a diterpenoid cage, and the
+        // drawn hydrogen of a pleuromutilin's middle cage atom, whose every way out lies in a ring
+        // or across a bond (its cage, drawn flat, crosses one bond of its own).
+        {"FC1(F)CCN(Cc2cc(Cl)ccc2Oc3ccc(cc3C#N)S(=O)(=O)Nc4nccs4)CC1", 0, plain},
+        {"CC1(C)[CH]2CC[C]1(C)C(=O)OC2=O", 2, cage},
+        {"C=C1C(=O)[C@@]23C(=O)[C@@H](O)[C@@H]4C(C)(C)[C@@H]5OC[C@]4(C(=O)/C5=C\\O)[C@@H]2CC[C@@H]1[C@H]3O", 3, cage},
+        {"C=C[C@]1(C)C[C@@H](OC(=O)CSc2nccs2)[C@]2(C)[C@H](C)CC[C@]3(CCC(=O)[C@H]32)[C@@H](C)[C@@H]1O", 2, cage},
     };
     for (const auto& c : cases)
         inBothHydrogenModes(c.text, [&](const DrawerModel& model, const Misreadings& found) {
