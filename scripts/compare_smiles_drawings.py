@@ -62,19 +62,15 @@ DATA = "/usr/share/RDKit"
 # metal, amphotericin's labels packed in its large ring, the chlorinated norbornene whose flat
 # cage puts two of its Cl labels inside it and, with hydrogens shown, an NH between a fused ring's
 # drawn stereo hydrogens, crowded on every side.
-# Atoms beside a bond not their own (within 0.15 bond lengths): a fluoropiperidine whose crowded
-# neighbours leave no way off, camphoric anhydride, a bicyclic ether, a diterpenoid cage, a
-# bisindole alkaloid and a pleuromutilin's drawn hydrogen by a ring atom; atoms inside rings not
-# their own: macrocycles holding their own substituents (rifamycin, an actinomycin, a bromoaryl
-# macrolactone), a steroid epoxide, the bisindole and a nickel(II) cage whose N-methyl stands in a
-# chelate ring; more
+# Atoms inside rings not their own: macrocycles holding their own substituents (rifamycin, an
+# actinomycin, a bromoaryl macrolactone), a steroid epoxide and a bisindole alkaloid; more
 # crossings than RDKit's drawing: two bridged systems (a bicyclo[2.2.2]octene anhydride and a
 # bicyclic ether).
 UNAVOIDABLE = {
     False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0,
-                atom_on_bond_molecules=5, atom_in_ring_molecules=6, more_crossings_than_rdkit=2),
+                atom_on_bond_molecules=0, atom_in_ring_molecules=5, more_crossings_than_rdkit=2),
     True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0,
-               atom_on_bond_molecules=5, atom_in_ring_molecules=6, more_crossings_than_rdkit=2),
+               atom_on_bond_molecules=0, atom_in_ring_molecules=5, more_crossings_than_rdkit=2),
 }
 
 

@@ -22,6 +22,8 @@ constexpr double pi = std::numbers::pi;
 constexpr double fallbackTurn = 1.0472;
 // The largest ring no atom of another may be drawn inside.
 constexpr std::size_t largestClosedRing = 8;
+// Within this share of a bond an atom reads as lying on it; the last parting looks that far.
+constexpr double besideBondShare = 0.15;
 
 bool isCarbon(const Atom& atom) {
     const auto e = atom.effectiveElement();
@@ -195,7 +197,7 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
     return inside;
 }
 
-void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
+void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besideBonds) {
     // No two drawn atoms may stand on one point (within a tenth of a bond), nor an atom on a
     // bond not its own: one would hide the other and its bonds. Of such a pair, one atom moves
     // with what hangs on it: the side behind a bond outside rings turns about that bond's other
@@ -208,6 +210,8 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
     // hand is taken: no atom is left hidden on another.
     const double bondLength = options.bondLength;
     const double near = stackedShare * bondLength;
+    // Last of all, an atom beside a bond not its own is looked for as far as it misleads.
+    const double nearBond = besideBonds ? besideBondShare * bondLength : near;
     const double clear = 0.4 * bondLength;
     const std::size_t count = graph->vertices.size();
     const auto drawnAt = [&](std::size_t i) -> const Vertex* {
@@ -229,19 +233,22 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
             const Vector2 pa = *a->position, ab = *b->position - pa;
             const double length = ab.x * ab.x + ab.y * ab.y;
             if (!(length > 0)) continue;
-            const double lowX = std::min(pa.x, b->position->x) - near, highX = std::max(pa.x, b->position->x) + near;
+            const double lowX = std::min(pa.x, b->position->x) - nearBond, highX = std::max(pa.x, b->position->x) + nearBond;
             auto it = std::lower_bound(byX.begin(), byX.end(), lowX, [&](std::size_t i, double x) { return xOf(i) < x; });
             for (; it != byX.end() && xOf(*it) <= highX; ++it) {
                 if (static_cast<std::int64_t>(*it) == a->id || static_cast<std::int64_t>(*it) == b->id) continue;
                 const Vector2 p = *graph->vertices[*it]->position;
                 const double t = std::clamp(((p.x - pa.x) * ab.x + (p.y - pa.y) * ab.y) / length, 0.0, 1.0);
-                if (p.distance(pa + ab * t) < near) onSomeBond[*it] = true;
+                if (p.distance(pa + ab * t) < nearBond) onSomeBond[*it] = true;
             }
         }
     }
+    // Atoms on one point were parted before atoms are looked for beside bonds: what is left of
+    // them is left.
+    if (besideBonds && std::none_of(onSomeBond.begin(), onSomeBond.end(), [](bool on) { return on; })) return;
     const auto coincidingWith = [&](std::size_t j) -> std::optional<std::size_t> {
         const Vertex& v = *graph->vertices[j];
-        for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t i = 0; i < count && !besideBonds; ++i)
             if (const Vertex* u = drawnAt(i); u && i != j && (!cagesOnly || u->forcePositioned || v.forcePositioned) &&
                                               v.position->distance(*u->position) < near)
                 return i;
@@ -256,7 +263,12 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
             const double length = ab.x * ab.x + ab.y * ab.y;
             if (!(length > 0)) continue;
             const double t = std::clamp(((p.x - a->position->x) * ab.x + (p.y - a->position->y) * ab.y) / length, 0.0, 1.0);
-            if (p.distance(*a->position + ab * t) < near) return static_cast<std::size_t>(t < 0.5 ? a->id : b->id);
+            if (!(p.distance(*a->position + ab * t) < nearBond)) continue;
+            // Of the bond's ends, for an atom beside a bond, a terminal one (a drawn hydrogen, a
+            // methyl) whose bond turns off the atom alone, else the nearer.
+            const bool aEnds = bondedNeighbours(*a).size() == 1, bEnds = bondedNeighbours(*b).size() == 1;
+            if (besideBonds && aEnds != bEnds) return static_cast<std::size_t>(aEnds ? a->id : b->id);
+            return static_cast<std::size_t>(t < 0.5 ? a->id : b->id);
         }
         return std::nullopt;
     };
@@ -445,6 +457,55 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
             // A ring atom stepped aside bends its ring: an atom merely on a bond is not worth it,
             // but in a cage the springs drew, which has no regular shape to keep.
             if (stacked || v.value->rings.empty() || v.forcePositioned) moves.push_back(shift);
+            // An atom beside a bond is parted only by a move that mends crossings or atoms in rings,
+            // or that leaves fewer atoms beside bonds not their own where it moves: a turn the wrong
+            // way stands as clear of every atom, and one that takes the atom off its bond may set
+            // another on one.
+            const auto besideCount = [&](const std::vector<bool>& moving, double within) {
+                std::int64_t beside = 0;
+                std::vector<std::size_t> movingAtoms;
+                for (std::size_t i = 0; i < count; ++i)
+                    if (moving[i] && drawnAt(i)) movingAtoms.push_back(i);
+                for (const auto& e : graph->edges) {
+                    const Vertex *a = drawnAt(static_cast<std::size_t>(e->sourceID)), *b = drawnAt(static_cast<std::size_t>(e->targetID));
+                    if (e->bondType == Bond::noBond || !a || !b) continue;
+                    const bool bondMoves = moving[static_cast<std::size_t>(a->id)] || moving[static_cast<std::size_t>(b->id)];
+                    const Vector2 pa = *a->position, ab = *b->position - pa;
+                    const double length = ab.x * ab.x + ab.y * ab.y;
+                    if (!(length > 0)) continue;
+                    const double lowX = std::min(pa.x, b->position->x) - within, highX = std::max(pa.x, b->position->x) + within;
+                    const double lowY = std::min(pa.y, b->position->y) - within, highY = std::max(pa.y, b->position->y) + within;
+                    const auto check = [&](std::size_t i) {
+                        const Vertex* u = drawnAt(i);
+                        if (!u || u == a || u == b) return;
+                        const Vector2 q = *u->position;
+                        if (q.x < lowX || q.x > highX || q.y < lowY || q.y > highY) return;
+                        const double t = std::clamp(((q.x - pa.x) * ab.x + (q.y - pa.y) * ab.y) / length, 0.0, 1.0);
+                        beside += q.distance(pa + ab * t) < within;
+                    };
+                    if (bondMoves)
+                        for (std::size_t i = 0; i < count; ++i) check(i);
+                    else
+                        for (const auto i : movingAtoms) check(i);
+                }
+                return beside;
+            };
+            // Nor may any move there set more atoms beside bonds, or one nearer a bond than a tenth
+            // of it anew.
+            const auto leavesOnBond = [&](const Move& move, bool mending) {
+                std::vector<bool> moving(count, false);
+                for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
+                moving[j] = true;
+                const auto before = besideCount(moving, nearBond), throughBefore = besideCount(moving, near);
+                std::vector<std::pair<std::int64_t, Vector2>> saved;
+                for (const auto id : move.atoms) saved.emplace_back(id, *vertex(id).position);
+                for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
+                const auto beside = besideCount(moving, nearBond);
+                const bool still = besideCount(moving, near) > throughBefore || beside > before ||
+                                   (!mending && (coincidingWith(j).has_value() || beside == before));
+                for (const auto& [id, q] : saved) *vertex(id).position = q;
+                return still;
+            };
             // The smallest turn that clears the pair and harms nothing, else of the moves that
             // part the pair and harm nothing the one that stands clearest.
             const Move* chosen = nullptr;
@@ -469,8 +530,10 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely) {
                 for (const auto& move : tried) {
                     if (clearFound && ++pastClear > lookedPastClear) return;
                     const double c = clearance(move);
-                    if (c < near) continue;
+                    // What fails even as a mend is passed over before its harm is weighed.
+                    if (c < near || (besideBonds && !stacked && leavesOnBond(move, true))) continue;
                     const auto harm = harmOf(move);
+                    if (besideBonds && !stacked && harm == Harm{} && mends == 0 && leavesOnBond(move, false)) continue;
                     if (harm == Harm{} && chosen) {
                         // Against the move kept: more mends win, then standing clear first.
                         if (mends < mostMends || (mends == mostMends && (clearFound || c <= clearest))) continue;

@@ -31,6 +31,10 @@ void DrawerModel::spreadCoordinationSpheres(LabelBoard& board) {
     auto& current = board.current;
     const auto clashesBefore = clashScore(&inPart).count;
     const auto doubleBondsBefore = doubleBondsAsWritten();
+    // A ligand pushed off its metal stretches its chelate ring: a substituent by the donor (an
+    // N-methyl) may come to stand inside it, read as part of the ring.
+    const auto outlines = ringOutlines();
+    const auto insideBefore = atomsInsideRings(outlines);
     std::vector<std::size_t> labelIndex(graph->vertices.size(), labelled.size());
     for (std::size_t i = 0; i < labelled.size(); ++i) labelIndex[static_cast<std::size_t>(labelled[i])] = i;
     for (const auto metal : labelled) {
@@ -131,7 +135,8 @@ void DrawerModel::spreadCoordinationSpheres(LabelBoard& board) {
             board.remeasure();
             const LabelScore s = board.score();
             const bool better = s < current || (!(current < s) && crowdedPairs() < crowdedBefore);
-            if (better && clashScore(&inPart).count <= clashesBefore && keepsDoubleBondsAsWritten(doubleBondsBefore)) {
+            if (better && clashScore(&inPart).count <= clashesBefore && keepsDoubleBondsAsWritten(doubleBondsBefore) &&
+                atomsInsideRings(outlines) <= insideBefore) {
                 current = s;
                 keep();
                 return true;

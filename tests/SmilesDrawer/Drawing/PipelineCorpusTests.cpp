@@ -244,8 +244,10 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
     // heavy atoms and the drawer's before its parting of atoms a twentieth to a tenth of a bond
     // apart, every configured double bond as written and every wedge showing the text's hand.
     // Ring ligands round one metal, crowded by nature (RDKit's drawings of them cross), held to
-    // all of it too ("clear").
-    enum Kind { plain, cage, clear = plain };
+    // all of it too ("clear"). A metal in three chelate rings makes a bridged system, whose
+    // envelope holds atoms of its own as a cage's rings do: only chain atoms count there too
+    // ("chelate").
+    enum Kind { plain, cage, chelate, clear = plain };
     const struct {
         const char* text;
         std::int64_t rdkitCrossings;
@@ -345,6 +347,20 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"[Zn](P(c1ccccc1)(c1ccccc1)c1ccccc1)([N+]1=CC=C(C=C1)C(C)C)(P(c1ccccc1)(c1ccccc1)c1ccccc1)([N+]1=CC(C)=CC=C1)"
          "([N+]1=CC(C)=CC=C1)[N+]1=CC(C)=CC=C1",
          10, clear},
+        // Chelates whose donor carries an N-alkyl by the metal, which the ligand pushed off the
+        // metal to free the labels brought inside its chelate ring.
+        {"C[N+]12CCCC1C3=CC=C[N+](=C3)[Ni++]245([N+]6=CC(=CC=C6)C7CCC[N+]47C)[N+]8=CC(=CC=C8)C9CCC[N+]59C.SC#N", 2,
+         chelate},
+        {"[Mn++]%10%11%12([N+]1(C(C)C)CCCC1C[NH2+]%10)([NH+](C(C)C)CC[NH+]%11C(C)C)[NH+](CC)Cc1cccc[n+]1%12.[Cl-]", 0,
+         chelate},
+        // Atoms a tenth to 0.15 of a bond from a bond not their own, which the partings left: a
+        // fluoropiperidine's crowded neighbours, camphoric anhydride, a diterpenoid cage, and the
+        // drawn hydrogen of a pleuromutilin's middle cage atom, whose every way out lies in a ring
+        // or across a bond (its cage, drawn flat, crosses one bond of its own).
+        {"FC1(F)CCN(Cc2cc(Cl)ccc2Oc3ccc(cc3C#N)S(=O)(=O)Nc4nccs4)CC1", 0, plain},
+        {"CC1(C)[CH]2CC[C]1(C)C(=O)OC2=O", 2, cage},
+        {"C=C1C(=O)[C@@]23C(=O)[C@@H](O)[C@@H]4C(C)(C)[C@@H]5OC[C@]4(C(=O)/C5=C\\O)[C@@H]2CC[C@@H]1[C@H]3O", 3, cage},
+        {"C=C[C@]1(C)C[C@@H](OC(=O)CSc2nccs2)[C@]2(C)[C@H](C)CC[C@]3(CCC(=O)[C@H]32)[C@@H](C)[C@@H]1O", 2, cage},
     };
     for (const auto& c : cases)
         inBothHydrogenModes(c.text, [&](const DrawerModel& model, const Misreadings& found) {
@@ -363,7 +379,7 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
                     EXPECT_GE(p.distance(a + ab * along), 0.15 * model.options.bondLength) << atom->id << " by " << s.id << "-" << t.id;
                 }
             }
-            EXPECT_EQ(c.kind == cage ? found.chainAtomsInRings : found.atomsInRings, 0);
+            EXPECT_EQ(c.kind == cage || c.kind == chelate ? found.chainAtomsInRings : found.atomsInRings, 0);
             EXPECT_LE(found.crossings, c.rdkitCrossings);
             EXPECT_EQ(found.wrongDoubleBonds, 0);
             EXPECT_FALSE(model.stereoDoubleBonds.empty() && std::string(c.text).find('/') != std::string::npos);
