@@ -990,8 +990,12 @@ TEST_F(DocumentControllerTest, ClosingAllWindowsWaitsForARunningSave) {
     closeAllWindowsThen(windows, [&] { wentOn = true; });
     EXPECT_FALSE(wentOn) << "the file is still being written";
     settle();
+    // The round goes on from a later turn of the event loop, once the save has ended.
+    EXPECT_TRUE(testsupport::turnEventLoopUntil([&] {
+        executor->runUntilIdle();
+        return wentOn;
+    }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(wentOn);
     EXPECT_TRUE(window.isNull() || !window->isVisible());
     EXPECT_EQ(projectNameIn(file), "Saved before quitting");
 
