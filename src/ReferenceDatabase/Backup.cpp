@@ -13,6 +13,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// How long a copy waits for a database another connection is committing to (a rollback journal
+/// holds readers off while it commits): as long as the program's own connection does.
+constexpr int busyWait = 10'000;
+
 /// The copy into `destination` failed. A failure to write it says so, where, and why in words;
 /// a source that could not be read stays SQLite's error.
 [[noreturn]] void copyFailed(Connection& target, const fs::path& destination) {
@@ -67,6 +71,7 @@ void backupDatabase(Connection& source, const fs::path& destination) {
         ConnectionPointer target;
         try {
             target = openConnection(destination, false, true);
+            sqlite3_busy_timeout(target->getHandle(), busyWait);
         } catch (const SQLiteResultError& error) {
             throw platform::FileError("The file \"" + destination.string() + "\" could not be written: " +
                                           error.alertText(),
@@ -91,6 +96,7 @@ void backupDatabase(Connection& source, const fs::path& destination) {
 
 void backupDatabase(const fs::path& source, const fs::path& destination) {
     ConnectionPointer connection = openConnection(source, true, false);
+    sqlite3_busy_timeout(connection->getHandle(), busyWait);
     backupDatabase(*connection, destination);
 }
 

@@ -1,6 +1,8 @@
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -476,6 +478,25 @@ TEST(BackupDatabase, TakesInTheLogAndNeverReplacesADatabaseInUse) {
     }
     user.reset();
     EXPECT_EQ(storedValue(inUse), 42);
+}
+
+// A copy asked for while another connection commits to the database (a rollback journal holds
+// every reader off meanwhile) waits for the commit, as the program's own reads do, and takes it in.
+TEST(BackupDatabase, ACopyWaitsForACommitUnderWay) {
+    testsupport::TemporaryFolder folder;
+    const auto source = folder.path / "source.sqlite";
+    auto writer = openConnection(source);
+    execute(*writer, "CREATE TABLE t (x)");
+    execute(*writer, "BEGIN EXCLUSIVE");
+    execute(*writer, "INSERT INTO t VALUES (42)");
+    auto commit = std::async(std::launch::async, [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        execute(*writer, "COMMIT");
+    });
+    const auto copy = folder.path / "copy.sqlite";
+    EXPECT_NO_THROW(backupDatabase(source, copy));
+    commit.get();
+    EXPECT_EQ(storedValue(copy), 42);
 }
 
 // What the user reads of an SQLite failure says why in words, without the statement; the

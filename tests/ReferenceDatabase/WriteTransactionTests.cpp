@@ -122,6 +122,8 @@ TEST_F(WriteTransactionTest, ABusyWriteIsRefusedInWordsAndWritesNothing) {
 TEST_F(WriteTransactionTest, AWaitingWriteHoldsNoOtherThreadBehindIt) {
     sqlite3_busy_timeout(db().getHandle(), 10'000);
     auto other = referencedatabase::openConnection(*database().databaseURL(), false, false);
+    // Its commit waits, as an update's does, for the instant the waiting write looks for its turn.
+    sqlite3_busy_timeout(other->getHandle(), 30'000);
     referencedatabase::execute(*other, "BEGIN IMMEDIATE");
     auto waiting = std::async(std::launch::async, [&] {
         referencedatabase::write(database(), "the row", [&](Connection&) { insert("waited"); });
@@ -185,6 +187,8 @@ TEST_F(WriteTransactionTest, AWriteOnTheMainThreadIsHandedBackOrRefusedButNeverW
 // when asked to or when its deadline passes.
 TEST_F(WriteTransactionTest, TheWaitForTheWriteLockEndsFreeStoppedOrTimedOut) {
     auto other = referencedatabase::openConnection(*database().databaseURL(), false, false);
+    // Its commit waits, as an update's does, for the instant the wait looks for its turn.
+    sqlite3_busy_timeout(other->getHandle(), 30'000);
     using referencedatabase::WriteTurn;
     const auto path = *database().databaseURL();
     struct Case {

@@ -268,7 +268,11 @@ void DocumentController::saveEnded(const QString& failure, std::optional<FileSta
     lastWritten_ = written;
     if (!written) {
         saveFailed(path, failure, incomplete);
-        closeWhenSaved_ = false;
+        // A failed save keeps its window with the edits, so that its close asks again; one whose
+        // project is not whole keeps nothing (no save of it can succeed, and its close asks
+        // nothing): the close asked meanwhile, the one after the alert of its opening among them,
+        // follows as if the save had not run.
+        if (!incomplete) closeWhenSaved_ = false;
     } else {
         const bool moved = file_ != path;
         file_ = path;
@@ -295,7 +299,7 @@ void DocumentController::saveEnded(const QString& failure, std::optional<FileSta
         ended = false;
         lastWritten_ = false;
     }
-    if (std::exchange(closeWhenSaved_, false) && ended)
+    if (std::exchange(closeWhenSaved_, false) && (ended || (!written && incomplete)))
         QMetaObject::invokeMethod(&window_, &QWidget::close, Qt::QueuedConnection);
     for (auto& waiter : std::exchange(afterSave_, {})) waiter(ended);
 }

@@ -68,10 +68,15 @@ public:
     OtherWriter(const OtherWriter&) = delete;
     OtherWriter& operator=(const OtherWriter&) = delete;
 
-    /// Writes what it holds (nothing), letting the database go.
+    /// Writes what it holds (nothing), letting the database go. A commit in a rollback journal
+    /// needs the file to itself for a moment, which the program's wait for its turn (a reader for
+    /// an instant, over and over) may hold: it waits as an update's commit does, rather than
+    /// failing at once as taking the lock does.
     void commit() {
         if (!open_) return;
+        sqlite3_busy_timeout(other_->getHandle(), 30'000);
         referencedatabase::execute(*other_, "COMMIT");
+        sqlite3_busy_timeout(other_->getHandle(), 0);
         open_ = false;
     }
 

@@ -18,8 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -778,64 +780,128 @@ int shownMessageBoxes() {
     return shown;
 }
 
+/// Workers of threads of their own, whose blocks given while `holding` wait until `release`: a
+/// test decides whether that work ends before or after what the main thread does meanwhile.
+class HeldWorkers : public platform::Executor {
+public:
+    void execute(Block block) override {
+        std::unique_lock lock(mutex_);
+        if (holding_) {
+            held_.push_back(std::move(block));
+            return;
+        }
+        lock.unlock();
+        threads_.execute(std::move(block));
+    }
+    /// Holds the blocks given during `give`.
+    template <typename F> auto holding(F&& give) {
+        setHolding(true);
+        auto result = give();
+        setHolding(false);
+        return result;
+    }
+    void release() {
+        std::vector<Block> held;
+        {
+            const std::lock_guard lock(mutex_);
+            held.swap(held_);
+        }
+        for (auto& block : held) threads_.execute(std::move(block));
+    }
+
+private:
+    void setHolding(bool holding) {
+        const std::lock_guard lock(mutex_);
+        holding_ = holding;
+    }
+    std::mutex mutex_;
+    bool holding_ = false;
+    std::vector<Block> held_;
+    testsupport::ThreadExecutor threads_{2};
+};
+
 // A project whose file has a spectrum that cannot be read never becomes whole: a save of it, asked
 // for during its load or after, says that no save of the window can succeed (not to choose
 // another folder), each box stands alone, and the window closes after the alert of its opening
 // without asking about the change made meanwhile (what is still queued behind that alert goes
-// with the window). The file stays as it was.
+// with the window), whether the save that waited for the load ended before that alert was read
+// or only after it. The file stays as it was.
 TEST_F(DocumentControllerTest, ADamagedProjectIsNeverSavedAndShowsOneBoxAtATime) {
-    const auto file = damagedProjectFile("damaged.vlr");
-    const auto before = readBytes(file);
-    const QPointer<QWidget> window = opened(file);
-    ASSERT_TRUE(window);
-    // The save waits for the load on a worker of its own.
-    struct Workers {
-        platform::Executors previous;
-        ~Workers() { platform::installExecutors(previous); }
-    } workers{platform::installExecutors({executor.executor(), std::make_shared<testsupport::ThreadExecutor>(2)})};
-    auto& saving = controller(window);
-    rename(dynamic_cast<VelorametricsDocumentView*>(window.data()), "Edited during the load");
-    ASSERT_TRUE(saving.save()) << "the save waits for the spectra still to load";
+    for (const bool saveEndsFirst : {true, false}) {
+        SCOPED_TRACE(saveEndsFirst ? "the save ends before the alert is read" : "the save ends after the alert is read");
+        const auto file = damagedProjectFile(saveEndsFirst ? "damaged.vlr" : "damaged-late.vlr");
+        const auto before = readBytes(file);
+        const QPointer<QWidget> window = opened(file);
+        ASSERT_TRUE(window);
+        // The save waits for the load on a worker of its own.
+        const auto held = std::make_shared<HeldWorkers>();
+        struct Workers {
+            platform::Executors previous;
+            ~Workers() { platform::installExecutors(previous); }
+        } workers{platform::installExecutors({executor.executor(), held})};
+        auto& saving = controller(window);
+        rename(dynamic_cast<VelorametricsDocumentView*>(window.data()), "Edited during the load");
+        // The save's task, held when it is to end only after the alert.
+        ASSERT_TRUE(saveEndsFirst ? saving.save() : held->holding([&] { return saving.save(); }))
+            << "the save waits for the spectra still to load";
 
-    const QString advice = "Not all of the project's spectra could be read from its file, so this window cannot be "
-                           "saved, under this name or another.";
-    QStringList saveAlerts;
-    const QPointer<DocumentController> alive(&saving); // goes with its window
-    const auto answerSaveAlert = [&] {
-        QMessageBox* box = alive ? alive->alertBox() : nullptr;
-        if (!box || !box->isVisible()) return;
-        EXPECT_EQ(shownMessageBoxes(), 1) << "the save's alert stands alone";
-        saveAlerts << box->informativeText();
-        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();
-    };
-    bool opening = false;
-    responder->expect("documentAlert", [&](QDialog* box) {
-        opening = true;
-        EXPECT_EQ(shownMessageBoxes(), 1) << "the alert of the opening stands alone";
-        // Asked for now, a save says at once that none can succeed: no dialog, and its alert
-        // waits behind this one.
-        EXPECT_FALSE(saving.saveAs());
-        EXPECT_FALSE(saving.save());
-        EXPECT_EQ(shownMessageBoxes(), 1);
-        for (const auto& request : dynamic_cast<VelorametricsDocumentView*>(window.data())->presentations().requests())
-            if (request.name == "documentFileAlert") saveAlerts << QString::fromStdString(request.text.informativeText);
-        static_cast<QMessageBox*>(box)->buttons().front()->click();
-    });
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (window && window->isVisible() && std::chrono::steady_clock::now() < end) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        executor->runUntilIdle();
-        answerSaveAlert();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        const QString advice = "Not all of the project's spectra could be read from its file, so this window cannot be "
+                               "saved, under this name or another.";
+        QStringList saveAlerts;
+        const QPointer<DocumentController> alive(&saving); // goes with its window
+        const auto answerSaveAlert = [&] {
+            QMessageBox* box = alive ? alive->alertBox() : nullptr;
+            if (!box || !box->isVisible()) return;
+            EXPECT_EQ(shownMessageBoxes(), 1) << "the save's alert stands alone";
+            saveAlerts << box->informativeText();
+            box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click() : box->accept();
+        };
+        bool opening = false;
+        responder->expect("documentAlert", [&](QDialog* box) {
+            opening = true;
+            EXPECT_EQ(shownMessageBoxes(), 1) << "the alert of the opening stands alone";
+            if (saveEndsFirst) {
+                // Its failure waits behind this alert.
+                EXPECT_TRUE(testsupport::turnEventLoopUntil([&] {
+                    executor->runUntilIdle();
+                    return !saving.isSaving();
+                }));
+                EXPECT_EQ(shownMessageBoxes(), 1);
+            } else {
+                EXPECT_TRUE(saving.isSaving());
+            }
+            // Asked for now, a save says at once that none can succeed: no dialog, and its alert
+            // waits behind this one.
+            EXPECT_FALSE(saving.saveAs());
+            EXPECT_FALSE(saving.save());
+            EXPECT_EQ(shownMessageBoxes(), 1);
+            for (const auto& request : dynamic_cast<VelorametricsDocumentView*>(window.data())->presentations().requests())
+                if (request.name == "documentFileAlert") saveAlerts << QString::fromStdString(request.text.informativeText);
+            static_cast<QMessageBox*>(box)->buttons().front()->click();
+            held->release();
+        });
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (window && window->isVisible() && std::chrono::steady_clock::now() < end) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            executor->runUntilIdle();
+            answerSaveAlert();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_TRUE(opening);
+        EXPECT_TRUE(!window || !window->isVisible()) << "closed after the alert of its opening, asking nothing";
+        EXPECT_GE(saveAlerts.size(), 2) << "the saves asked for after the failure said why they failed";
+        for (const auto& text : saveAlerts) {
+            EXPECT_TRUE(text.contains(advice)) << text.toStdString();
+            EXPECT_FALSE(text.contains("free some space")) << text.toStdString();
+        }
+        EXPECT_EQ(readBytes(file), before);
+        // The save's task has ended before its workers go.
+        EXPECT_TRUE(testsupport::turnEventLoopUntil([&] {
+            executor->runUntilIdle();
+            return !alive || !alive->isSaving();
+        }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    EXPECT_TRUE(opening);
-    EXPECT_TRUE(!window || !window->isVisible()) << "closed after the alert of its opening, asking nothing";
-    EXPECT_GE(saveAlerts.size(), 2) << "the saves asked for after the failure said why they failed";
-    for (const auto& text : saveAlerts) {
-        EXPECT_TRUE(text.contains(advice)) << text.toStdString();
-        EXPECT_FALSE(text.contains("free some space")) << text.toStdString();
-    }
-    EXPECT_EQ(readBytes(file), before);
 }
 
 // A damaged project's window whose load fails while a dialog of its own waits in an event loop
@@ -924,8 +990,12 @@ TEST_F(DocumentControllerTest, ClosingAllWindowsWaitsForARunningSave) {
     closeAllWindowsThen(windows, [&] { wentOn = true; });
     EXPECT_FALSE(wentOn) << "the file is still being written";
     settle();
+    // The round goes on from a later turn of the event loop, once the save has ended.
+    EXPECT_TRUE(testsupport::turnEventLoopUntil([&] {
+        executor->runUntilIdle();
+        return wentOn;
+    }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(wentOn);
     EXPECT_TRUE(window.isNull() || !window->isVisible());
     EXPECT_EQ(projectNameIn(file), "Saved before quitting");
 

@@ -249,6 +249,8 @@ TEST_F(TypeStoreTest, SavingACatalogWritesItsListAndNewTypesButNoStoredTypeRow) 
 TEST_F(TypeStoreTest, AStoreWriteWaitsForAnotherConnectionsTransactionAndLandsAfterIt) {
     sqlite3_busy_timeout(db().getHandle(), 10'000);
     auto other = referencedatabase::openConnection(*database().databaseURL(), false, false);
+    // Its commit waits, as an update's does, for the instant the waiting write looks for its turn.
+    sqlite3_busy_timeout(other->getHandle(), 30'000);
     referencedatabase::execute(*other, "BEGIN IMMEDIATE");
     referencedatabase::execute(*other, "UPDATE \"ClusterType\" SET \"group\" = 'U'");
 
