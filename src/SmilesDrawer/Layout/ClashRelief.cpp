@@ -216,12 +216,159 @@ SidePartition partitionBySide(const Graph& graph, const std::vector<bool>& side,
     return partition;
 }
 
-/// The clashes between a side and the rest where they stand now.
-DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const std::vector<std::shared_ptr<Vertex>>& vertices,
-                                       double limit, double closest, std::int64_t worst) {
+/// The atoms and bonds that stay, filed by the cells of a square grid laid over them, so that a
+/// count looks only at those in the cells about what moves. A bond is filed in every cell its
+/// box, widened by `margin`, reaches; an atom or bond with a place that is not finite is filed
+/// apart and looked at always, as is everything where the grid has one cell. A query's bounds
+/// are those of the test that follows it, so that nothing the test would accept is left out.
+class StayingGrid {
+public:
+    StayingGrid(const SidePartition& partition, const std::vector<std::shared_ptr<Vertex>>& vertices, double cell,
+                double margin)
+        : bondSeen(partition.stayingBonds.size(), 0) {
+        const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
+        const auto finite = [](const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
+        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+        const auto include = [&](const Vector2& p) {
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        };
+        for (const auto* v : partition.staying)
+            if (finite(*v->position)) include(*v->position);
+        for (const auto* f : partition.stayingBonds)
+            if (finite(at(f->sourceID)) && finite(at(f->targetID))) {
+                include(at(f->sourceID) - Vector2(margin, margin));
+                include(at(f->targetID) + Vector2(margin, margin));
+                include(at(f->sourceID) + Vector2(margin, margin));
+                include(at(f->targetID) - Vector2(margin, margin));
+            }
+        if (cell > 0 && minX <= maxX && std::isfinite(maxX - minX) && std::isfinite(maxY - minY)) {
+            // Never many more cells than things filed: a drawing spread wide takes wider cells.
+            const double things = static_cast<double>(partition.staying.size() + partition.stayingBonds.size());
+            while (((maxX - minX) / cell + 1) * ((maxY - minY) / cell + 1) > 4 * things + 64) cell *= 2;
+            size = cell;
+            originX = minX;
+            originY = minY;
+            columns = static_cast<std::int64_t>((maxX - minX) / cell) + 1;
+            rows = static_cast<std::int64_t>((maxY - minY) / cell) + 1;
+        }
+        const auto cells = static_cast<std::size_t>(columns * rows);
+        // Each list filed by counting first: the items of a cell in the order of the partition.
+        const auto file = [&](std::size_t count, const auto& span, std::vector<std::uint32_t>& first,
+                              std::vector<std::uint32_t>& items, std::vector<std::uint32_t>& wild) {
+            first.assign(cells + 1, 0);
+            std::vector<std::uint32_t> next;
+            for (int pass = 0; pass < 2; ++pass) {
+                if (pass == 1) {
+                    for (std::size_t c = 0; c < cells; ++c) first[c + 1] += first[c];
+                    items.resize(first[cells]);
+                    next.assign(first.begin(), first.end() - 1);
+                }
+                for (std::size_t k = 0; k < count; ++k) {
+                    Span s;
+                    if (!span(k, s)) {
+                        if (pass == 0) wild.push_back(static_cast<std::uint32_t>(k));
+                        continue;
+                    }
+                    for (auto y = s.firstRow; y <= s.lastRow; ++y)
+                        for (auto x = s.firstColumn; x <= s.lastColumn; ++x) {
+                            const auto c = static_cast<std::size_t>(y * columns + x);
+                            if (pass == 0) ++first[c + 1];
+                            else items[next[c]++] = static_cast<std::uint32_t>(k);
+                        }
+                }
+            }
+        };
+        file(
+            partition.staying.size(),
+            [&](std::size_t k, Span& s) {
+                const Vector2& p = *partition.staying[k]->position;
+                return finite(p) && cover(p.x, p.y, p.x, p.y, s);
+            },
+            atomFirst, atomItems, wildAtoms);
+        file(
+            partition.stayingBonds.size(),
+            [&](std::size_t k, Span& s) {
+                const Vector2 &a = at(partition.stayingBonds[k]->sourceID), &b = at(partition.stayingBonds[k]->targetID);
+                return finite(a) && finite(b) &&
+                       cover(std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::max(a.x, b.x) + margin,
+                             std::max(a.y, b.y) + margin, s);
+            },
+            bondFirst, bondItems, wildBonds);
+    }
+
+    /// Calls `visit(k)` for the atoms `partition.staying[k]` filed in the cells over the box
+    /// (each once; not in the partition's order) and those filed apart.
+    template <typename Visit> void atomsIn(double lowX, double lowY, double highX, double highY, const Visit& visit) const {
+        for (const auto k : wildAtoms) visit(k);
+        Span s;
+        if (!cover(lowX, lowY, highX, highY, s)) return;
+        for (auto y = s.firstRow; y <= s.lastRow; ++y)
+            for (auto x = s.firstColumn; x <= s.lastColumn; ++x) {
+                const auto c = static_cast<std::size_t>(y * columns + x);
+                for (auto i = atomFirst[c]; i < atomFirst[c + 1]; ++i) visit(atomItems[i]);
+            }
+    }
+
+    /// Calls `visit(k)` once for each bond `partition.stayingBonds[k]` filed in a cell over the
+    /// box, and for those filed apart.
+    template <typename Visit> void bondsIn(double lowX, double lowY, double highX, double highY, const Visit& visit) const {
+        for (const auto k : wildBonds) visit(k);
+        Span s;
+        if (!cover(lowX, lowY, highX, highY, s)) return;
+        if (++stamp == 0) {
+            std::fill(bondSeen.begin(), bondSeen.end(), 0);
+            stamp = 1;
+        }
+        for (auto y = s.firstRow; y <= s.lastRow; ++y)
+            for (auto x = s.firstColumn; x <= s.lastColumn; ++x) {
+                const auto c = static_cast<std::size_t>(y * columns + x);
+                for (auto i = bondFirst[c]; i < bondFirst[c + 1]; ++i)
+                    if (bondSeen[bondItems[i]] != stamp) {
+                        bondSeen[bondItems[i]] = stamp;
+                        visit(bondItems[i]);
+                    }
+            }
+    }
+
+private:
+    struct Span {
+        std::int64_t firstColumn, lastColumn, firstRow, lastRow;
+    };
+    /// The cells over the box; false where it misses the grid. A bound that is no number reaches
+    /// the grid's edge.
+    bool cover(double lowX, double lowY, double highX, double highY, Span& s) const {
+        const auto along = [&](double low, double high, double origin, std::int64_t count, std::int64_t& first,
+                               std::int64_t& last) {
+            const double a = std::floor((low - origin) / size), b = std::floor((high - origin) / size);
+            if (b < 0 || a >= static_cast<double>(count)) return false;
+            first = a >= 0 ? static_cast<std::int64_t>(a) : 0;
+            last = b < static_cast<double>(count) ? static_cast<std::int64_t>(b) : count - 1;
+            return first <= last;
+        };
+        if (columns == 1 && rows == 1) {
+            s = {0, 0, 0, 0};
+            return true;
+        }
+        return along(lowX, highX, originX, columns, s.firstColumn, s.lastColumn) &&
+               along(lowY, highY, originY, rows, s.firstRow, s.lastRow);
+    }
+
+    double originX = 0, originY = 0, size = 1;
+    std::int64_t columns = 1, rows = 1;
+    std::vector<std::uint32_t> atomFirst, atomItems, wildAtoms, bondFirst, bondItems, wildBonds;
+    mutable std::vector<std::uint32_t> bondSeen;
+    mutable std::uint32_t stamp = 0;
+};
+
+/// The clashes between a side and the rest where they stand now, the rest looked up in `grid`
+/// (filed where it stands now). The clashes counted, and the order in which their depths are
+/// added, are those of every pair of one of the side and one of the rest.
+DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const StayingGrid& grid,
+                                       const std::vector<std::shared_ptr<Vertex>>& vertices, double limit, double closest,
+                                       std::int64_t worst) {
     DrawerModel::ClashScore score;
     // What stands well clear of the box round the moving atoms (or bonds) cannot meet them and
-    // is passed over; the pairs counted, and the order of their depths, stay those of all pairs.
+    // is passed over.
     struct Box {
         double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
         void include(const Vector2& p) {
@@ -237,26 +384,33 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const std
     const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
     Box movingBox;
     for (const auto* a : partition.moving) movingBox.include(*a->position);
-    std::vector<const Vertex*> near;
-    for (const auto* b : partition.staying)
-        if (!movingBox.farFrom(*b->position, limit)) near.push_back(b);
     const double reach2 = limit * limit;
-    for (const auto* a : partition.moving)
-        for (const auto* b : near) {
+    // Two atoms closer than the limit stand within it in x and in y; their depths are added in
+    // the order of the atoms that stay, as a loop over all of them would.
+    const double reach = 1.25 * limit;
+    std::vector<std::pair<std::uint32_t, double>> close;
+    for (const auto* a : partition.moving) {
+        const Vector2& p = *a->position;
+        close.clear();
+        grid.atomsIn(p.x - reach, p.y - reach, p.x + reach, p.y + reach, [&](std::uint32_t k) {
+            const Vertex* b = partition.staying[k];
+            if (movingBox.farFrom(*b->position, limit)) return;
             // Most pairs stand farther than the limit: no root for them.
-            if (!(a->position->distanceSquared(*b->position) < reach2) && std::isfinite(a->position->x) &&
-                std::isfinite(b->position->x))
-                continue;
-            const double d = a->position->distance(*b->position);
+            if (!(p.distanceSquared(*b->position) < reach2) && std::isfinite(p.x) && std::isfinite(b->position->x)) return;
+            const double d = p.distance(*b->position);
+            if (d < limit) close.emplace_back(k, d);
+        });
+        std::sort(close.begin(), close.end());
+        for (const auto& [k, d] : close)
             if (d < closest) {
                 score.count += worst;
                 ++score.stacked;
                 score.depth += limit;
-            } else if (d < limit) {
+            } else {
                 ++score.count;
                 score.depth += limit - d;
             }
-        }
+    }
     Box bondBox;
     for (const auto* e : partition.movingBonds) {
         bondBox.include(at(e->sourceID));
@@ -271,28 +425,40 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const std
                (p.y < bondBox.minY - margin && q.y < bondBox.minY - margin) ||
                (p.y > bondBox.maxY + margin && q.y > bondBox.maxY + margin);
     };
-    std::vector<const Edge*> nearBonds;
-    for (const auto* f : partition.stayingBonds)
-        if (!clearOf(*f)) nearBonds.push_back(f);
-    for (const auto* e : partition.movingBonds)
-        for (const auto* f : nearBonds)
-            if (bondsCross(*e, *f, vertices)) {
-                ++score.count;
-                ++score.crossings;
-                score.depth += limit;
-            }
-    // A moving bond through an atom that stays, or a bond that stays through a moving atom.
-    const auto through = [&](const Edge& e, const Vertex& v) {
-        if (v.id == e.sourceID || v.id == e.targetID || !onBond(*v.position, at(e.sourceID), at(e.targetID), closest)) return;
+    // Every clash from here on adds the same depth: their order no longer matters.
+    const auto worstFound = [&] {
         score.count += worst;
         ++score.stacked;
         score.depth += limit;
     };
-    for (const auto* e : partition.movingBonds)
-        for (const auto* v : partition.staying)
-            if (!bondBox.farFrom(*v->position, closest)) through(*e, *v);
-    for (const auto* f : nearBonds)
-        for (const auto* v : partition.moving) through(*f, *v);
+    // A moving bond through an atom that stays, or a bond that stays through a moving atom.
+    const auto through = [&](const Edge& e, const Vertex& v) {
+        return v.id != e.sourceID && v.id != e.targetID && onBond(*v.position, at(e.sourceID), at(e.targetID), closest);
+    };
+    for (const auto* e : partition.movingBonds) {
+        const Vector2 &a = at(e->sourceID), &b = at(e->targetID);
+        // Two bonds that cross have boxes that meet.
+        grid.bondsIn(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), [&](std::uint32_t k) {
+            const Edge& f = *partition.stayingBonds[k];
+            if (!clearOf(f) && bondsCross(*e, f, vertices)) {
+                ++score.count;
+                ++score.crossings;
+                score.depth += limit;
+            }
+        });
+        grid.atomsIn(std::min(a.x, b.x) - closest, std::min(a.y, b.y) - closest, std::max(a.x, b.x) + closest,
+                     std::max(a.y, b.y) + closest, [&](std::uint32_t k) {
+                         const Vertex& v = *partition.staying[k];
+                         if (!bondBox.farFrom(*v.position, closest) && through(*e, v)) worstFound();
+                     });
+    }
+    for (const auto* v : partition.moving) {
+        const Vector2& p = *v->position;
+        grid.bondsIn(p.x, p.y, p.x, p.y, [&](std::uint32_t k) {
+            const Edge& f = *partition.stayingBonds[k];
+            if (!clearOf(f) && through(f, *v)) worstFound();
+        });
+    }
     return score;
 }
 
@@ -301,8 +467,11 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const std
 DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side, const std::vector<bool>* within) const {
     // As clashScore counts them, but only the pairs of one atom or bond of the side and one of
     // the rest.
-    return clashesBetween(partitionBySide(*graph, side, within), graph->vertices, 0.5 * options.bondLength,
-                          options.bondLength / 20, worstClash(*graph));
+    // Counted once: the rest is not worth filing in cells.
+    const auto partition = partitionBySide(*graph, side, within);
+    const double near = options.bondLength / 20;
+    return clashesBetween(partition, StayingGrid(partition, graph->vertices, 0, near), graph->vertices,
+                          0.5 * options.bondLength, near, worstClash(*graph));
 }
 
 std::function<DrawerModel::ClashScore()> DrawerModel::clashesWhileTurning(const std::vector<bool>& side,
@@ -312,14 +481,16 @@ std::function<DrawerModel::ClashScore()> DrawerModel::clashesWhileTurning(const 
     // The side and the rest are sorted out once; each turn only counts again.
     auto partition = std::make_shared<const SidePartition>(partitionBySide(*graph, side, nullptr));
     const double limit = 0.5 * options.bondLength, near = options.bondLength / 20;
+    // The rest stays where it stands while the side turns: filed in cells a bond wide once.
+    auto grid = std::make_shared<const StayingGrid>(*partition, graph->vertices, options.bondLength, near);
     const std::int64_t worst = worstClash(*graph);
-    const ClashScore across = clashesBetween(*partition, graph->vertices, limit, near, worst);
+    const ClashScore across = clashesBetween(*partition, *grid, graph->vertices, limit, near, worst);
     ClashScore apart;
     apart.count = now.count - across.count;
     apart.crossings = now.crossings - across.crossings;
     apart.depth = now.depth - across.depth;
-    return [this, partition, limit, near, worst, apart] {
-        ClashScore score = clashesBetween(*partition, graph->vertices, limit, near, worst);
+    return [this, partition, grid, limit, near, worst, apart] {
+        ClashScore score = clashesBetween(*partition, *grid, graph->vertices, limit, near, worst);
         score.count += apart.count;
         score.crossings += apart.crossings;
         score.depth += apart.depth;
