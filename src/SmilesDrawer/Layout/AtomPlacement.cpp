@@ -177,8 +177,9 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
             minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
         }
         for (const auto& v : graph->vertices) {
+            if (!ringMarked && !marked(v->id)) continue;
             const Vector2 p = *v->position;
-            if ((!ringMarked && !marked(v->id)) || !(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) ||
+            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) ||
                 !v->value->isDrawn || std::find(cycle.begin(), cycle.end(), v->id) != cycle.end())
                 continue;
             bool in = false;

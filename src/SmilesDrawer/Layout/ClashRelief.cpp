@@ -41,13 +41,9 @@ double cross(const Vector2& o, const Vector2& a, const Vector2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-/// Whether two bonds cross or touch, each meeting the other's line between its ends (an end on
-/// the other bond counts); bonds that share an atom never do.
-bool bondsCross(const Edge& e, const Edge& f, const std::vector<std::shared_ptr<Vertex>>& vertices) {
-    if (e.sourceID == f.sourceID || e.sourceID == f.targetID || e.targetID == f.sourceID || e.targetID == f.targetID)
-        return false;
-    const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
-    const Vector2 &a = at(e.sourceID), &b = at(e.targetID), &c = at(f.sourceID), &d = at(f.targetID);
+/// Whether two bonds that share no atom cross or touch, each meeting the other's line between its
+/// ends (an end on the other bond counts).
+bool segmentsMeet(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d) {
     // Bonds whose boxes stand apart cannot meet.
     if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
         std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
@@ -61,6 +57,15 @@ bool bondsCross(const Edge& e, const Edge& f, const std::vector<std::shared_ptr<
         return std::max(std::min(t(c), t(d)), 0.0) <= std::min(std::max(t(c), t(d)), length);
     }
     return c1 * c2 <= 0 && c3 * c4 <= 0;
+}
+
+bool sharesAtom(std::int64_t s, std::int64_t t, std::int64_t u, std::int64_t v) { return s == u || s == v || t == u || t == v; }
+
+/// Whether two bonds cross or touch; bonds that share an atom never do.
+bool bondsCross(const Edge& e, const Edge& f, const std::vector<std::shared_ptr<Vertex>>& vertices) {
+    if (sharesAtom(e.sourceID, e.targetID, f.sourceID, f.targetID)) return false;
+    const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
+    return segmentsMeet(at(e.sourceID), at(e.targetID), at(f.sourceID), at(f.targetID));
 }
 
 /// Whether the atom at `p` lies on the bond a–b (within `near` of it).
@@ -216,6 +221,16 @@ SidePartition partitionBySide(const Graph& graph, const std::vector<bool>& side,
     return partition;
 }
 
+/// An atom or a bond of the rest where it stands, held by value for the counts to read.
+struct PlacedAtom {
+    Vector2 p;
+    std::int64_t id;
+};
+struct PlacedBond {
+    Vector2 a, b;
+    std::int64_t source, target;
+};
+
 /// The atoms and bonds that stay, filed by the cells of a square grid laid over them, so that a
 /// count looks only at those in the cells about what moves. A bond is filed in every cell its
 /// box, widened by `margin`, reaches; an atom or bond with a place that is not finite is filed
@@ -227,29 +242,29 @@ public:
                 double margin)
         : bondSeen(partition.stayingBonds.size(), 0) {
         const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
+        for (const auto* v : partition.staying) atoms.push_back({*v->position, v->id});
+        for (const auto* f : partition.stayingBonds) bonds.push_back({at(f->sourceID), at(f->targetID), f->sourceID, f->targetID});
         const auto finite = [](const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
         double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
-        const auto include = [&](const Vector2& p) {
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        const auto include = [&](double x, double y) {
+            minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
         };
-        for (const auto* v : partition.staying)
-            if (finite(*v->position)) include(*v->position);
-        for (const auto* f : partition.stayingBonds)
-            if (finite(at(f->sourceID)) && finite(at(f->targetID))) {
-                include(at(f->sourceID) - Vector2(margin, margin));
-                include(at(f->targetID) + Vector2(margin, margin));
-                include(at(f->sourceID) + Vector2(margin, margin));
-                include(at(f->targetID) - Vector2(margin, margin));
+        for (const auto& v : atoms)
+            if (finite(v.p)) include(v.p.x, v.p.y);
+        for (const auto& f : bonds)
+            if (finite(f.a) && finite(f.b)) {
+                include(std::min(f.a.x, f.b.x) - margin, std::min(f.a.y, f.b.y) - margin);
+                include(std::max(f.a.x, f.b.x) + margin, std::max(f.a.y, f.b.y) + margin);
             }
         if (cell > 0 && minX <= maxX && std::isfinite(maxX - minX) && std::isfinite(maxY - minY)) {
             // Never many more cells than things filed: a drawing spread wide takes wider cells.
-            const double things = static_cast<double>(partition.staying.size() + partition.stayingBonds.size());
+            const double things = static_cast<double>(atoms.size() + bonds.size());
             while (((maxX - minX) / cell + 1) * ((maxY - minY) / cell + 1) > 4 * things + 64) cell *= 2;
-            size = cell;
+            perCell = 1 / cell;
             originX = minX;
             originY = minY;
-            columns = static_cast<std::int64_t>((maxX - minX) / cell) + 1;
-            rows = static_cast<std::int64_t>((maxY - minY) / cell) + 1;
+            columns = static_cast<std::int64_t>((maxX - minX) * perCell) + 1;
+            rows = static_cast<std::int64_t>((maxY - minY) * perCell) + 1;
         }
         const auto cells = static_cast<std::size_t>(columns * rows);
         // Each list filed by counting first: the items of a cell in the order of the partition.
@@ -279,29 +294,33 @@ public:
             }
         };
         file(
-            partition.staying.size(),
-            [&](std::size_t k, Span& s) {
-                const Vector2& p = *partition.staying[k]->position;
-                return finite(p) && cover(p.x, p.y, p.x, p.y, s);
-            },
+            atoms.size(), [&](std::size_t k, Span& s) { return finite(atoms[k].p) && cover(atoms[k].p, atoms[k].p, s); },
             atomFirst, atomItems, wildAtoms);
         file(
-            partition.stayingBonds.size(),
+            bonds.size(),
             [&](std::size_t k, Span& s) {
-                const Vector2 &a = at(partition.stayingBonds[k]->sourceID), &b = at(partition.stayingBonds[k]->targetID);
+                const Vector2 &a = bonds[k].a, &b = bonds[k].b;
                 return finite(a) && finite(b) &&
-                       cover(std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin, std::max(a.x, b.x) + margin,
-                             std::max(a.y, b.y) + margin, s);
+                       cover({std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin},
+                             {std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin}, s);
             },
             bondFirst, bondItems, wildBonds);
     }
 
-    /// Calls `visit(k)` for the atoms `partition.staying[k]` filed in the cells over the box
-    /// (each once; not in the partition's order) and those filed apart.
-    template <typename Visit> void atomsIn(double lowX, double lowY, double highX, double highY, const Visit& visit) const {
+    /// The atoms and bonds that stay, in the partition's order.
+    std::vector<PlacedAtom> atoms;
+    std::vector<PlacedBond> bonds;
+    /// Room for the counts' own lists, that no count allocates its own.
+    mutable std::vector<PlacedAtom> movingAtoms;
+    mutable std::vector<PlacedBond> movingBonds;
+    mutable std::vector<std::pair<std::uint32_t, double>> close;
+
+    /// Calls `visit(k)` for the atoms `atoms[k]` filed in the cells over the box from `low` to
+    /// `high` (each once; not in their order) and those filed apart.
+    template <typename Visit> void atomsIn(const Vector2& low, const Vector2& high, const Visit& visit) const {
         for (const auto k : wildAtoms) visit(k);
         Span s;
-        if (!cover(lowX, lowY, highX, highY, s)) return;
+        if (!cover(low, high, s)) return;
         for (auto y = s.firstRow; y <= s.lastRow; ++y)
             for (auto x = s.firstColumn; x <= s.lastColumn; ++x) {
                 const auto c = static_cast<std::size_t>(y * columns + x);
@@ -309,12 +328,12 @@ public:
             }
     }
 
-    /// Calls `visit(k)` once for each bond `partition.stayingBonds[k]` filed in a cell over the
-    /// box, and for those filed apart.
-    template <typename Visit> void bondsIn(double lowX, double lowY, double highX, double highY, const Visit& visit) const {
+    /// Calls `visit(k)` once for each bond `bonds[k]` filed in a cell over the box, and for those
+    /// filed apart.
+    template <typename Visit> void bondsIn(const Vector2& low, const Vector2& high, const Visit& visit) const {
         for (const auto k : wildBonds) visit(k);
         Span s;
-        if (!cover(lowX, lowY, highX, highY, s)) return;
+        if (!cover(low, high, s)) return;
         if (++stamp == 0) {
             std::fill(bondSeen.begin(), bondSeen.end(), 0);
             stamp = 1;
@@ -336,24 +355,24 @@ private:
     };
     /// The cells over the box; false where it misses the grid. A bound that is no number reaches
     /// the grid's edge.
-    bool cover(double lowX, double lowY, double highX, double highY, Span& s) const {
-        const auto along = [&](double low, double high, double origin, std::int64_t count, std::int64_t& first,
+    bool cover(const Vector2& low, const Vector2& high, Span& s) const {
+        if (columns == 1 && rows == 1) {
+            s = {0, 0, 0, 0};
+            return true;
+        }
+        const auto along = [&](double from, double to, double origin, std::int64_t count, std::int64_t& first,
                                std::int64_t& last) {
-            const double a = std::floor((low - origin) / size), b = std::floor((high - origin) / size);
+            const double a = std::floor((from - origin) * perCell), b = std::floor((to - origin) * perCell);
             if (b < 0 || a >= static_cast<double>(count)) return false;
             first = a >= 0 ? static_cast<std::int64_t>(a) : 0;
             last = b < static_cast<double>(count) ? static_cast<std::int64_t>(b) : count - 1;
             return first <= last;
         };
-        if (columns == 1 && rows == 1) {
-            s = {0, 0, 0, 0};
-            return true;
-        }
-        return along(lowX, highX, originX, columns, s.firstColumn, s.lastColumn) &&
-               along(lowY, highY, originY, rows, s.firstRow, s.lastRow);
+        return along(low.x, high.x, originX, columns, s.firstColumn, s.lastColumn) &&
+               along(low.y, high.y, originY, rows, s.firstRow, s.lastRow);
     }
 
-    double originX = 0, originY = 0, size = 1;
+    double originX = 0, originY = 0, perCell = 1;
     std::int64_t columns = 1, rows = 1;
     std::vector<std::uint32_t> atomFirst, atomItems, wildAtoms, bondFirst, bondItems, wildBonds;
     mutable std::vector<std::uint32_t> bondSeen;
@@ -382,22 +401,33 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const Sta
         }
     };
     const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
-    Box movingBox;
-    for (const auto* a : partition.moving) movingBox.include(*a->position);
+    auto& moving = grid.movingAtoms;
+    auto& movingBonds = grid.movingBonds;
+    moving.clear();
+    movingBonds.clear();
+    Box movingBox, bondBox;
+    for (const auto* a : partition.moving) {
+        moving.push_back({*a->position, a->id});
+        movingBox.include(moving.back().p);
+    }
+    for (const auto* e : partition.movingBonds) {
+        movingBonds.push_back({at(e->sourceID), at(e->targetID), e->sourceID, e->targetID});
+        bondBox.include(movingBonds.back().a);
+        bondBox.include(movingBonds.back().b);
+    }
     const double reach2 = limit * limit;
     // Two atoms closer than the limit stand within it in x and in y; their depths are added in
     // the order of the atoms that stay, as a loop over all of them would.
-    const double reach = 1.25 * limit;
-    std::vector<std::pair<std::uint32_t, double>> close;
-    for (const auto* a : partition.moving) {
-        const Vector2& p = *a->position;
+    const Vector2 reach(1.25 * limit, 1.25 * limit);
+    auto& close = grid.close;
+    for (const auto& [p, id] : moving) {
         close.clear();
-        grid.atomsIn(p.x - reach, p.y - reach, p.x + reach, p.y + reach, [&](std::uint32_t k) {
-            const Vertex* b = partition.staying[k];
-            if (movingBox.farFrom(*b->position, limit)) return;
+        grid.atomsIn(p - reach, p + reach, [&](std::uint32_t k) {
+            const Vector2& q = grid.atoms[k].p;
             // Most pairs stand farther than the limit: no root for them.
-            if (!(p.distanceSquared(*b->position) < reach2) && std::isfinite(p.x) && std::isfinite(b->position->x)) return;
-            const double d = p.distance(*b->position);
+            if (!(p.distanceSquared(q) < reach2) && std::isfinite(p.x) && std::isfinite(q.x)) return;
+            if (movingBox.farFrom(q, limit)) return;
+            const double d = p.distance(q);
             if (d < limit) close.emplace_back(k, d);
         });
         std::sort(close.begin(), close.end());
@@ -411,14 +441,9 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const Sta
                 score.depth += limit - d;
             }
     }
-    Box bondBox;
-    for (const auto* e : partition.movingBonds) {
-        bondBox.include(at(e->sourceID));
-        bondBox.include(at(e->targetID));
-    }
     // A bond wholly beyond the moving bonds' box on one side crosses none of them.
-    const auto clearOf = [&](const Edge& f) {
-        const Vector2 &p = at(f.sourceID), &q = at(f.targetID);
+    const auto clearOf = [&](const PlacedBond& f) {
+        const Vector2 &p = f.a, &q = f.b;
         const double margin = limit;
         return (p.x < bondBox.minX - margin && q.x < bondBox.minX - margin) ||
                (p.x > bondBox.maxX + margin && q.x > bondBox.maxX + margin) ||
@@ -432,33 +457,30 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const Sta
         score.depth += limit;
     };
     // A moving bond through an atom that stays, or a bond that stays through a moving atom.
-    const auto through = [&](const Edge& e, const Vertex& v) {
-        return v.id != e.sourceID && v.id != e.targetID && onBond(*v.position, at(e.sourceID), at(e.targetID), closest);
+    const auto through = [&](const PlacedBond& e, const PlacedAtom& v) {
+        return v.id != e.source && v.id != e.target && onBond(v.p, e.a, e.b, closest);
     };
-    for (const auto* e : partition.movingBonds) {
-        const Vector2 &a = at(e->sourceID), &b = at(e->targetID);
+    for (const auto& e : movingBonds) {
+        const Vector2 low(std::min(e.a.x, e.b.x), std::min(e.a.y, e.b.y)), high(std::max(e.a.x, e.b.x), std::max(e.a.y, e.b.y));
         // Two bonds that cross have boxes that meet.
-        grid.bondsIn(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y), [&](std::uint32_t k) {
-            const Edge& f = *partition.stayingBonds[k];
-            if (!clearOf(f) && bondsCross(*e, f, vertices)) {
+        grid.bondsIn(low, high, [&](std::uint32_t k) {
+            const PlacedBond& f = grid.bonds[k];
+            if (!sharesAtom(e.source, e.target, f.source, f.target) && segmentsMeet(e.a, e.b, f.a, f.b) && !clearOf(f)) {
                 ++score.count;
                 ++score.crossings;
                 score.depth += limit;
             }
         });
-        grid.atomsIn(std::min(a.x, b.x) - closest, std::min(a.y, b.y) - closest, std::max(a.x, b.x) + closest,
-                     std::max(a.y, b.y) + closest, [&](std::uint32_t k) {
-                         const Vertex& v = *partition.staying[k];
-                         if (!bondBox.farFrom(*v.position, closest) && through(*e, v)) worstFound();
-                     });
-    }
-    for (const auto* v : partition.moving) {
-        const Vector2& p = *v->position;
-        grid.bondsIn(p.x, p.y, p.x, p.y, [&](std::uint32_t k) {
-            const Edge& f = *partition.stayingBonds[k];
-            if (!clearOf(f) && through(f, *v)) worstFound();
+        grid.atomsIn(low - Vector2(closest, closest), high + Vector2(closest, closest), [&](std::uint32_t k) {
+            const PlacedAtom& v = grid.atoms[k];
+            if (through(e, v) && !bondBox.farFrom(v.p, closest)) worstFound();
         });
     }
+    for (const auto& v : moving)
+        grid.bondsIn(v.p, v.p, [&](std::uint32_t k) {
+            const PlacedBond& f = grid.bonds[k];
+            if (through(f, v) && !clearOf(f)) worstFound();
+        });
     return score;
 }
 
@@ -626,6 +648,13 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
         if (pairs.size() > 8) pairs.resize(8);
         score.pairs = std::move(pairs);
         return score;
+    };
+    // The atoms inside rings not their own while `side` turns (or is mirrored) rigidly: only an
+    // atom of the side, or a ring with an atom on it, can come to stand otherwise, so the others
+    // are counted once, where they stand now. The function reads `side`, which must outlive it.
+    const auto insidersWhileTurning = [&](const std::vector<bool>& side) {
+        const auto apart = atomsInsideRings(outlines) - atomsInsideRings(outlines, nullptr, &side);
+        return [this, &outlines, &side, apart] { return apart + atomsInsideRings(outlines, nullptr, &side); };
     };
     // The tries of a large drawing are rationed so that the whole relief costs about as much at
     // any size; a small drawing never reaches the ration.
@@ -805,6 +834,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                 const std::int64_t pivotId = moveSource ? edge.targetID : edge.sourceID;
                 const std::int64_t endId = moveSource ? edge.sourceID : edge.targetID;
                 const auto clashesAfterTurn = clashesWhileTurning(side, plain);
+                const auto insidersAfterTurn = insidersWhileTurning(side);
                 for (const double angle : {0.0, pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2, 2 * pi / 3, -2 * pi / 3}) {
                     std::vector<std::pair<std::size_t, Vector2>> saved;
                     for (std::size_t i = 0; i < side.size(); ++i)
@@ -816,7 +846,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                     moveSide(side, [&](Vector2& p) { p.turnOrMirror(pivot, axis, angle); });
                     --tries;
                     auto score = clashesAfterTurn();
-                    score.count += worst * atomsInsideRings(outlines);
+                    score.count += worst * insidersAfterTurn();
                     if (better(score, bestScore) && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
                         bestScore = std::move(score);
                         best = Move{id, moveSource, angle};
@@ -862,6 +892,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                     const auto& [part, widest] = known->second;
                     if (widest == 0) continue;
                     const auto clashesAfterTurn = clashesWhileTurning(part, plain);
+                    const auto insidersAfterTurn = insidersWhileTurning(part);
                     const Vector2 pivot = *vertex(pivotId).position;
                     for (const double angle : {pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2}) {
                         if (std::abs(angle) > widest + 1e-9 || tries <= 0) break;
@@ -873,7 +904,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                         moveSide(part, [&](Vector2& p) { p.rotateAround(pivot, angle); });
                         --tries;
                         auto score = clashesAfterTurn();
-                        score.count += worst * atomsInsideRings(outlines);
+                        score.count += worst * insidersAfterTurn();
                         // No crossing added: a ring turned over its neighbour (two ligands' rings
                         // on one metal) would count as atoms apart.
                         if (better(score, bestScore) && score.crossings <= plain.crossings &&
