@@ -221,6 +221,26 @@ SidePartition partitionBySide(const Graph& graph, const std::vector<bool>& side,
     return partition;
 }
 
+/// The box round the moving atoms (or bonds): what stands well clear of it cannot meet them.
+struct Box {
+    double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+    void include(const Vector2& p) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    bool farFrom(const Vector2& p, double margin) const {
+        return p.x < minX - margin || p.x > maxX + margin || p.y < minY - margin || p.y > maxY + margin;
+    }
+    /// A bond from `p` to `q` wholly beyond the box on one side, by more than `margin`, crosses
+    /// none of the bonds in it.
+    bool wholeBeyond(const Vector2& p, const Vector2& q, double margin) const {
+        return (p.x < minX - margin && q.x < minX - margin) || (p.x > maxX + margin && q.x > maxX + margin) ||
+               (p.y < minY - margin && q.y < minY - margin) || (p.y > maxY + margin && q.y > maxY + margin);
+    }
+};
+
 /// An atom or a bond of the rest where it stands, held by value for the counts to read.
 struct PlacedAtom {
     Vector2 p;
@@ -386,20 +406,6 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const Sta
                                        const std::vector<std::shared_ptr<Vertex>>& vertices, double limit, double closest,
                                        std::int64_t worst) {
     DrawerModel::ClashScore score;
-    // What stands well clear of the box round the moving atoms (or bonds) cannot meet them and
-    // is passed over.
-    struct Box {
-        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
-        void include(const Vector2& p) {
-            minX = std::min(minX, p.x);
-            minY = std::min(minY, p.y);
-            maxX = std::max(maxX, p.x);
-            maxY = std::max(maxY, p.y);
-        }
-        bool farFrom(const Vector2& p, double margin) const {
-            return p.x < minX - margin || p.x > maxX + margin || p.y < minY - margin || p.y > maxY + margin;
-        }
-    };
     const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
     auto& moving = grid.movingAtoms;
     auto& movingBonds = grid.movingBonds;
@@ -441,15 +447,7 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const Sta
                 score.depth += limit - d;
             }
     }
-    // A bond wholly beyond the moving bonds' box on one side crosses none of them.
-    const auto clearOf = [&](const PlacedBond& f) {
-        const Vector2 &p = f.a, &q = f.b;
-        const double margin = limit;
-        return (p.x < bondBox.minX - margin && q.x < bondBox.minX - margin) ||
-               (p.x > bondBox.maxX + margin && q.x > bondBox.maxX + margin) ||
-               (p.y < bondBox.minY - margin && q.y < bondBox.minY - margin) ||
-               (p.y > bondBox.maxY + margin && q.y > bondBox.maxY + margin);
-    };
+    const auto clearOf = [&](const PlacedBond& f) { return bondBox.wholeBeyond(f.a, f.b, limit); };
     // Every clash from here on adds the same depth: their order no longer matters.
     const auto worstFound = [&] {
         score.count += worst;
@@ -489,11 +487,24 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const Sta
 DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side, const std::vector<bool>* within) const {
     // As clashScore counts them, but only the pairs of one atom or bond of the side and one of
     // the rest.
-    // Counted once: the rest is not worth filing in cells.
-    const auto partition = partitionBySide(*graph, side, within);
-    const double near = options.bondLength / 20;
-    return clashesBetween(partition, StayingGrid(partition, graph->vertices, 0, near), graph->vertices,
-                          0.5 * options.bondLength, near, worstClash(*graph));
+    // Counted once: the rest is not worth filing in cells. What every count passes over is left
+    // out at once; the rest keeps its order.
+    auto partition = partitionBySide(*graph, side, within);
+    const double limit = 0.5 * options.bondLength, near = options.bondLength / 20;
+    Box atomsBox, bondsBox;
+    for (const auto* v : partition.moving) atomsBox.include(*v->position);
+    for (const auto* e : partition.movingBonds) {
+        bondsBox.include(*vertex(e->sourceID).position);
+        bondsBox.include(*vertex(e->targetID).position);
+    }
+    std::erase_if(partition.staying, [&](const Vertex* v) {
+        return atomsBox.farFrom(*v->position, limit) && bondsBox.farFrom(*v->position, near);
+    });
+    std::erase_if(partition.stayingBonds, [&](const Edge* f) {
+        return bondsBox.wholeBeyond(*vertex(f->sourceID).position, *vertex(f->targetID).position, limit);
+    });
+    return clashesBetween(partition, StayingGrid(partition, graph->vertices, 0, near), graph->vertices, limit, near,
+                          worstClash(*graph));
 }
 
 std::function<DrawerModel::ClashScore()> DrawerModel::clashesWhileTurning(const std::vector<bool>& side,
