@@ -382,7 +382,8 @@ private:
         }
         const auto along = [&](double from, double to, double origin, std::int64_t count, std::int64_t& first,
                                std::int64_t& last) {
-            const double a = std::floor((from - origin) * perCell), b = std::floor((to - origin) * perCell);
+            // Cut towards zero, which is the floor where it is not negative.
+            const double a = (from - origin) * perCell, b = (to - origin) * perCell;
             if (b < 0 || a >= static_cast<double>(count)) return false;
             first = a >= 0 ? static_cast<std::int64_t>(a) : 0;
             last = b < static_cast<double>(count) ? static_cast<std::int64_t>(b) : count - 1;
@@ -640,6 +641,8 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
     // read as part of the ring.
     const auto outlines = ringOutlines();
     const std::int64_t worst = worstClash(*graph);
+    // The atoms inside rings where the drawing stood when withInsiders last looked.
+    std::int64_t insidersNow = 0;
     const auto withInsiders = [&](ClashScore score) {
         if (crossingsFirst && !score.crossingPairs.empty()) {
             auto pairs = score.crossingPairs;
@@ -648,7 +651,8 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
             score.pairs = std::move(pairs);
         }
         std::vector<std::pair<std::int64_t, std::int64_t>> inside;
-        score.count += worst * atomsInsideRings(outlines, &inside);
+        insidersNow = atomsInsideRings(outlines, &inside);
+        score.count += worst * insidersNow;
         // Among the worst clashes, first in the pairs the next move starts from.
         if (inside.empty()) return score;
         std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
@@ -662,9 +666,10 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
     };
     // The atoms inside rings not their own while `side` turns (or is mirrored) rigidly: only an
     // atom of the side, or a ring with an atom on it, can come to stand otherwise, so the others
-    // are counted once, where they stand now. The function reads `side`, which must outlive it.
+    // are counted once, where they stand now: as they stood when withInsiders last looked, each
+    // try being undone. The function reads `side`, which must outlive it.
     const auto insidersWhileTurning = [&](const std::vector<bool>& side) {
-        const auto apart = atomsInsideRings(outlines) - atomsInsideRings(outlines, nullptr, &side);
+        const auto apart = insidersNow - atomsInsideRings(outlines, nullptr, &side);
         return [this, &outlines, &side, apart] { return apart + atomsInsideRings(outlines, nullptr, &side); };
     };
     // The tries of a large drawing are rationed so that the whole relief costs about as much at
