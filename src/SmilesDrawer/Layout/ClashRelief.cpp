@@ -61,13 +61,6 @@ bool segmentsMeet(const Vector2& a, const Vector2& b, const Vector2& c, const Ve
 
 bool sharesAtom(std::int64_t s, std::int64_t t, std::int64_t u, std::int64_t v) { return s == u || s == v || t == u || t == v; }
 
-/// Whether two bonds cross or touch; bonds that share an atom never do.
-bool bondsCross(const Edge& e, const Edge& f, const std::vector<std::shared_ptr<Vertex>>& vertices) {
-    if (sharesAtom(e.sourceID, e.targetID, f.sourceID, f.targetID)) return false;
-    const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
-    return segmentsMeet(at(e.sourceID), at(e.targetID), at(f.sourceID), at(f.targetID));
-}
-
 /// Whether the atom at `p` lies on the bond a–b (within `near` of it).
 bool onBond(const Vector2& p, const Vector2& a, const Vector2& b, double near) {
     // Beyond the bond's box by more than `near` it lies on no point of it.
@@ -129,23 +122,25 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
         }
     };
     std::vector<Found> found;
+    // The points by x (a place that is no number taken as 0), those at one x in their order.
+    const auto finite = [](double value) { return std::isfinite(value) ? value : 0.0; };
+    const auto sortedByX = [&](const std::vector<Vector2>& points) {
+        std::vector<std::pair<double, std::size_t>> order(points.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = {finite(points[i].x), i};
+        std::sort(order.begin(), order.end());
+        return order;
+    };
     // Calls `visit(i, j)` for every pair i < j of points at most `reach` apart in x and in y.
-    const auto nearPairs = [&](const std::vector<Vector2>& points, double reach, const auto& visit) {
-        const auto finite = [](double value) { return std::isfinite(value) ? value : 0.0; };
-        std::vector<std::size_t> order(points.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            const double xa = finite(points[a].x), xb = finite(points[b].x);
-            return xa != xb ? xa < xb : a < b;
-        });
+    const auto nearPairs = [&](const std::vector<Vector2>& points, const std::vector<std::pair<double, std::size_t>>& order,
+                               double reach, const auto& visit) {
         for (std::size_t a = 0; a < order.size(); ++a) {
-            const Vector2& p = points[order[a]];
-            const double x = finite(p.x), y = finite(p.y);
+            const auto [x, i] = order[a];
+            const double y = finite(points[i].y);
             for (std::size_t b = a + 1; b < order.size(); ++b) {
-                const Vector2& q = points[order[b]];
-                if (finite(q.x) - x > reach) break;
-                if (std::abs(finite(q.y) - y) > reach) continue;
-                visit(std::min(order[a], order[b]), std::max(order[a], order[b]));
+                const auto [qx, j] = order[b];
+                if (qx - x > reach) break;
+                if (std::abs(finite(points[j].y) - y) > reach) continue;
+                visit(std::min(i, j), std::max(i, j));
             }
         }
     };
@@ -162,34 +157,35 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
 
     std::vector<Vector2> atomPoints;
     for (const auto* v : drawn) atomPoints.push_back(*v->position);
-    nearPairs(atomPoints, limit, [&](std::size_t i, std::size_t j) {
-        const double d = drawn[i]->position->distance(*drawn[j]->position);
+    const auto byX = sortedByX(atomPoints);
+    nearPairs(atomPoints, byX, limit, [&](std::size_t i, std::size_t j) {
+        const double d = atomPoints[i].distance(atomPoints[j]);
         if (d < near) found.push_back({i, j, limit, drawn[i]->id, drawn[j]->id, worst});
         else if (d < limit) found.push_back({i, j, limit - d, drawn[i]->id, drawn[j]->id});
     });
     // A bond through an atom: the atoms within the bond's box, found along the points sorted by x.
-    std::vector<std::size_t> byX(drawn.size());
-    for (std::size_t i = 0; i < byX.size(); ++i) byX[i] = i;
-    const auto xOf = [&](std::size_t i) { return std::isfinite(atomPoints[i].x) ? atomPoints[i].x : 0.0; };
-    std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return xOf(a) != xOf(b) ? xOf(a) < xOf(b) : a < b; });
+    std::vector<std::pair<Vector2, Vector2>> ends;
+    for (const auto* e : bonds) ends.emplace_back(*vertex(e->sourceID).position, *vertex(e->targetID).position);
     for (std::size_t k = 0; k < bonds.size(); ++k) {
-        const Vector2 &a = *vertex(bonds[k]->sourceID).position, &b = *vertex(bonds[k]->targetID).position;
+        const auto& [a, b] = ends[k];
         const double lowX = std::min(a.x, b.x) - near, highX = std::max(a.x, b.x) + near;
-        auto it = std::lower_bound(byX.begin(), byX.end(), lowX, [&](std::size_t i, double x) { return xOf(i) < x; });
-        for (; it != byX.end() && xOf(*it) <= highX; ++it) {
-            const Vertex* v = drawn[*it];
-            if (v->id != bonds[k]->sourceID && v->id != bonds[k]->targetID && onBond(*v->position, a, b, near))
-                found.push_back({*it, drawn.size() + k, limit, v->id, bonds[k]->sourceID, worst});
+        auto it = std::lower_bound(byX.begin(), byX.end(), lowX, [](const auto& entry, double x) { return entry.first < x; });
+        for (; it != byX.end() && it->first <= highX; ++it) {
+            const Vertex* v = drawn[it->second];
+            if (v->id != bonds[k]->sourceID && v->id != bonds[k]->targetID && onBond(atomPoints[it->second], a, b, near))
+                found.push_back({it->second, drawn.size() + k, limit, v->id, bonds[k]->sourceID, worst});
         }
     }
     tally();
     std::vector<Vector2> middles;
-    for (const auto* e : bonds) middles.push_back((*vertex(e->sourceID).position + *vertex(e->targetID).position) * 0.5);
-    nearPairs(middles, longest, [&](std::size_t k, std::size_t l) {
-        if (bondsCross(*bonds[k], *bonds[l], graph->vertices)) {
-            found.push_back({k, l, limit, bonds[k]->sourceID, bonds[l]->sourceID});
+    for (const auto& [a, b] : ends) middles.push_back((a + b) * 0.5);
+    nearPairs(middles, sortedByX(middles), longest, [&](std::size_t k, std::size_t l) {
+        const Edge &e = *bonds[k], &f = *bonds[l];
+        if (!sharesAtom(e.sourceID, e.targetID, f.sourceID, f.targetID) &&
+            segmentsMeet(ends[k].first, ends[k].second, ends[l].first, ends[l].second)) {
+            found.push_back({k, l, limit, e.sourceID, f.sourceID});
             ++score.crossings;
-            if (score.crossingPairs.size() < 8) score.crossingPairs.emplace_back(bonds[k]->sourceID, bonds[l]->sourceID);
+            if (score.crossingPairs.size() < 8) score.crossingPairs.emplace_back(e.sourceID, f.sourceID);
         }
     });
     tally();
