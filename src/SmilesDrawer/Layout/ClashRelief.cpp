@@ -858,7 +858,9 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                     moveSide(side, [&](Vector2& p) { p.turnOrMirror(pivot, axis, angle); });
                     --tries;
                     auto score = clashesAfterTurn();
-                    score.count += worst * insidersAfterTurn();
+                    // Atoms inside rings only add to a score: one that is no better without them
+                    // is not counted further.
+                    if (better(score, bestScore)) score.count += worst * insidersAfterTurn();
                     if (better(score, bestScore) && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
                         bestScore = std::move(score);
                         best = Move{id, moveSource, angle};
@@ -916,7 +918,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                         moveSide(part, [&](Vector2& p) { p.rotateAround(pivot, angle); });
                         --tries;
                         auto score = clashesAfterTurn();
-                        score.count += worst * insidersAfterTurn();
+                        if (better(score, bestScore)) score.count += worst * insidersAfterTurn();
                         // No crossing added: a ring turned over its neighbour (two ligands' rings
                         // on one metal) would count as atoms apart.
                         if (better(score, bestScore) && score.crossings <= plain.crossings &&
@@ -946,7 +948,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                             if (spreadAround(centreId, ringRoom, interleave)) {
                                 --tries;
                                 auto score = clashScore();
-                                score.count += worst * atomsInsideRings(outlines);
+                                if (better(score, bestScore)) score.count += worst * atomsInsideRings(outlines);
                                 if (better(score, bestScore) && score.count / worst < current.count / worst &&
                                     score.crossings <= current.crossings && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
                                     bestScore = std::move(score);
