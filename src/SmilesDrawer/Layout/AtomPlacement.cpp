@@ -172,6 +172,11 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
                                            const std::vector<bool>* moving) const {
     std::int64_t inside = 0;
     const auto marked = [&](std::int64_t id) { return !moving || (*moving)[static_cast<std::size_t>(id)]; };
+    // A ring none of whose atoms is marked is looked at for the marked atoms alone.
+    std::vector<std::size_t> markedAtoms;
+    if (moving)
+        for (std::size_t i = 0; i < moving->size(); ++i)
+            if ((*moving)[i]) markedAtoms.push_back(i);
     for (const auto& cycle : outlines) {
         const bool ringMarked = !moving || std::any_of(cycle.begin(), cycle.end(), marked);
         // Only what stands within the ring's box can be inside it.
@@ -180,9 +185,10 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
             const Vector2& p = *vertex(id).position;
             minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
         }
-        for (const auto& v : graph->vertices) {
+        for (std::size_t n = 0, count = ringMarked ? graph->vertices.size() : markedAtoms.size(); n < count; ++n) {
+            const auto& v = graph->vertices[ringMarked ? n : markedAtoms[n]];
             const Vector2 p = *v->position;
-            if ((!ringMarked && !marked(v->id)) || !(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) ||
+            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) ||
                 !v->value->isDrawn || std::find(cycle.begin(), cycle.end(), v->id) != cycle.end())
                 continue;
             bool in = false;

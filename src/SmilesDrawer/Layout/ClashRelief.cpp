@@ -41,13 +41,9 @@ double cross(const Vector2& o, const Vector2& a, const Vector2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
 }
 
-/// Whether two bonds cross or touch, each meeting the other's line between its ends (an end on
-/// the other bond counts); bonds that share an atom never do.
-bool bondsCross(const Edge& e, const Edge& f, const std::vector<std::shared_ptr<Vertex>>& vertices) {
-    if (e.sourceID == f.sourceID || e.sourceID == f.targetID || e.targetID == f.sourceID || e.targetID == f.targetID)
-        return false;
-    const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
-    const Vector2 &a = at(e.sourceID), &b = at(e.targetID), &c = at(f.sourceID), &d = at(f.targetID);
+/// Whether two bonds that share no atom cross or touch, each meeting the other's line between its
+/// ends (an end on the other bond counts).
+bool segmentsMeet(const Vector2& a, const Vector2& b, const Vector2& c, const Vector2& d) {
     // Bonds whose boxes stand apart cannot meet.
     if (std::max(a.x, b.x) < std::min(c.x, d.x) || std::max(c.x, d.x) < std::min(a.x, b.x) ||
         std::max(a.y, b.y) < std::min(c.y, d.y) || std::max(c.y, d.y) < std::min(a.y, b.y))
@@ -62,6 +58,8 @@ bool bondsCross(const Edge& e, const Edge& f, const std::vector<std::shared_ptr<
     }
     return c1 * c2 <= 0 && c3 * c4 <= 0;
 }
+
+bool sharesAtom(std::int64_t s, std::int64_t t, std::int64_t u, std::int64_t v) { return s == u || s == v || t == u || t == v; }
 
 /// Whether the atom at `p` lies on the bond a–b (within `near` of it).
 bool onBond(const Vector2& p, const Vector2& a, const Vector2& b, double near) {
@@ -124,23 +122,25 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
         }
     };
     std::vector<Found> found;
+    // The points by x (a place that is no number taken as 0), those at one x in their order.
+    const auto finite = [](double value) { return std::isfinite(value) ? value : 0.0; };
+    const auto sortedByX = [&](const std::vector<Vector2>& points) {
+        std::vector<std::pair<double, std::size_t>> order(points.size());
+        for (std::size_t i = 0; i < order.size(); ++i) order[i] = {finite(points[i].x), i};
+        std::sort(order.begin(), order.end());
+        return order;
+    };
     // Calls `visit(i, j)` for every pair i < j of points at most `reach` apart in x and in y.
-    const auto nearPairs = [&](const std::vector<Vector2>& points, double reach, const auto& visit) {
-        const auto finite = [](double value) { return std::isfinite(value) ? value : 0.0; };
-        std::vector<std::size_t> order(points.size());
-        for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-            const double xa = finite(points[a].x), xb = finite(points[b].x);
-            return xa != xb ? xa < xb : a < b;
-        });
+    const auto nearPairs = [&](const std::vector<Vector2>& points, const std::vector<std::pair<double, std::size_t>>& order,
+                               double reach, const auto& visit) {
         for (std::size_t a = 0; a < order.size(); ++a) {
-            const Vector2& p = points[order[a]];
-            const double x = finite(p.x), y = finite(p.y);
+            const auto [x, i] = order[a];
+            const double y = finite(points[i].y);
             for (std::size_t b = a + 1; b < order.size(); ++b) {
-                const Vector2& q = points[order[b]];
-                if (finite(q.x) - x > reach) break;
-                if (std::abs(finite(q.y) - y) > reach) continue;
-                visit(std::min(order[a], order[b]), std::max(order[a], order[b]));
+                const auto [qx, j] = order[b];
+                if (qx - x > reach) break;
+                if (std::abs(finite(points[j].y) - y) > reach) continue;
+                visit(std::min(i, j), std::max(i, j));
             }
         }
     };
@@ -157,34 +157,35 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
 
     std::vector<Vector2> atomPoints;
     for (const auto* v : drawn) atomPoints.push_back(*v->position);
-    nearPairs(atomPoints, limit, [&](std::size_t i, std::size_t j) {
-        const double d = drawn[i]->position->distance(*drawn[j]->position);
+    const auto byX = sortedByX(atomPoints);
+    nearPairs(atomPoints, byX, limit, [&](std::size_t i, std::size_t j) {
+        const double d = atomPoints[i].distance(atomPoints[j]);
         if (d < near) found.push_back({i, j, limit, drawn[i]->id, drawn[j]->id, worst});
         else if (d < limit) found.push_back({i, j, limit - d, drawn[i]->id, drawn[j]->id});
     });
     // A bond through an atom: the atoms within the bond's box, found along the points sorted by x.
-    std::vector<std::size_t> byX(drawn.size());
-    for (std::size_t i = 0; i < byX.size(); ++i) byX[i] = i;
-    const auto xOf = [&](std::size_t i) { return std::isfinite(atomPoints[i].x) ? atomPoints[i].x : 0.0; };
-    std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return xOf(a) != xOf(b) ? xOf(a) < xOf(b) : a < b; });
+    std::vector<std::pair<Vector2, Vector2>> ends;
+    for (const auto* e : bonds) ends.emplace_back(*vertex(e->sourceID).position, *vertex(e->targetID).position);
     for (std::size_t k = 0; k < bonds.size(); ++k) {
-        const Vector2 &a = *vertex(bonds[k]->sourceID).position, &b = *vertex(bonds[k]->targetID).position;
+        const auto& [a, b] = ends[k];
         const double lowX = std::min(a.x, b.x) - near, highX = std::max(a.x, b.x) + near;
-        auto it = std::lower_bound(byX.begin(), byX.end(), lowX, [&](std::size_t i, double x) { return xOf(i) < x; });
-        for (; it != byX.end() && xOf(*it) <= highX; ++it) {
-            const Vertex* v = drawn[*it];
-            if (v->id != bonds[k]->sourceID && v->id != bonds[k]->targetID && onBond(*v->position, a, b, near))
-                found.push_back({*it, drawn.size() + k, limit, v->id, bonds[k]->sourceID, worst});
+        auto it = std::lower_bound(byX.begin(), byX.end(), lowX, [](const auto& entry, double x) { return entry.first < x; });
+        for (; it != byX.end() && it->first <= highX; ++it) {
+            const Vertex* v = drawn[it->second];
+            if (v->id != bonds[k]->sourceID && v->id != bonds[k]->targetID && onBond(atomPoints[it->second], a, b, near))
+                found.push_back({it->second, drawn.size() + k, limit, v->id, bonds[k]->sourceID, worst});
         }
     }
     tally();
     std::vector<Vector2> middles;
-    for (const auto* e : bonds) middles.push_back((*vertex(e->sourceID).position + *vertex(e->targetID).position) * 0.5);
-    nearPairs(middles, longest, [&](std::size_t k, std::size_t l) {
-        if (bondsCross(*bonds[k], *bonds[l], graph->vertices)) {
-            found.push_back({k, l, limit, bonds[k]->sourceID, bonds[l]->sourceID});
+    for (const auto& [a, b] : ends) middles.push_back((a + b) * 0.5);
+    nearPairs(middles, sortedByX(middles), longest, [&](std::size_t k, std::size_t l) {
+        const Edge &e = *bonds[k], &f = *bonds[l];
+        if (!sharesAtom(e.sourceID, e.targetID, f.sourceID, f.targetID) &&
+            segmentsMeet(ends[k].first, ends[k].second, ends[l].first, ends[l].second)) {
+            found.push_back({k, l, limit, e.sourceID, f.sourceID});
             ++score.crossings;
-            if (score.crossingPairs.size() < 8) score.crossingPairs.emplace_back(bonds[k]->sourceID, bonds[l]->sourceID);
+            if (score.crossingPairs.size() < 8) score.crossingPairs.emplace_back(e.sourceID, f.sourceID);
         }
     });
     tally();
@@ -216,83 +217,265 @@ SidePartition partitionBySide(const Graph& graph, const std::vector<bool>& side,
     return partition;
 }
 
-/// The clashes between a side and the rest where they stand now.
-DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const std::vector<std::shared_ptr<Vertex>>& vertices,
-                                       double limit, double closest, std::int64_t worst) {
-    DrawerModel::ClashScore score;
-    // What stands well clear of the box round the moving atoms (or bonds) cannot meet them and
-    // is passed over; the pairs counted, and the order of their depths, stay those of all pairs.
-    struct Box {
+/// The box round the moving atoms (or bonds): what stands well clear of it cannot meet them.
+struct Box {
+    double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+    void include(const Vector2& p) {
+        minX = std::min(minX, p.x);
+        minY = std::min(minY, p.y);
+        maxX = std::max(maxX, p.x);
+        maxY = std::max(maxY, p.y);
+    }
+    bool farFrom(const Vector2& p, double margin) const {
+        return p.x < minX - margin || p.x > maxX + margin || p.y < minY - margin || p.y > maxY + margin;
+    }
+    /// A bond from `p` to `q` wholly beyond the box on one side, by more than `margin`, crosses
+    /// none of the bonds in it.
+    bool wholeBeyond(const Vector2& p, const Vector2& q, double margin) const {
+        return (p.x < minX - margin && q.x < minX - margin) || (p.x > maxX + margin && q.x > maxX + margin) ||
+               (p.y < minY - margin && q.y < minY - margin) || (p.y > maxY + margin && q.y > maxY + margin);
+    }
+};
+
+/// An atom or a bond of the rest where it stands, held by value for the counts to read.
+struct PlacedAtom {
+    Vector2 p;
+    std::int64_t id;
+};
+struct PlacedBond {
+    Vector2 a, b;
+    std::int64_t source, target;
+};
+
+/// The atoms and bonds that stay, filed by the cells of a square grid laid over them, so that a
+/// count looks only at those in the cells about what moves. A bond is filed in every cell its
+/// box, widened by `margin`, reaches; an atom or bond with a place that is not finite is filed
+/// apart and looked at always, as is everything where the grid has one cell. A query's bounds
+/// are those of the test that follows it, so that nothing the test would accept is left out.
+class StayingGrid {
+public:
+    StayingGrid(const SidePartition& partition, const std::vector<std::shared_ptr<Vertex>>& vertices, double cell,
+                double margin)
+        : bondSeen(partition.stayingBonds.size(), 0) {
+        const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
+        for (const auto* v : partition.staying) atoms.push_back({*v->position, v->id});
+        for (const auto* f : partition.stayingBonds) bonds.push_back({at(f->sourceID), at(f->targetID), f->sourceID, f->targetID});
+        const auto finite = [](const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
         double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
-        void include(const Vector2& p) {
-            minX = std::min(minX, p.x);
-            minY = std::min(minY, p.y);
-            maxX = std::max(maxX, p.x);
-            maxY = std::max(maxY, p.y);
+        const auto include = [&](double x, double y) {
+            minX = std::min(minX, x), maxX = std::max(maxX, x), minY = std::min(minY, y), maxY = std::max(maxY, y);
+        };
+        for (const auto& v : atoms)
+            if (finite(v.p)) include(v.p.x, v.p.y);
+        for (const auto& f : bonds)
+            if (finite(f.a) && finite(f.b)) {
+                include(std::min(f.a.x, f.b.x) - margin, std::min(f.a.y, f.b.y) - margin);
+                include(std::max(f.a.x, f.b.x) + margin, std::max(f.a.y, f.b.y) + margin);
+            }
+        if (cell > 0 && minX <= maxX && std::isfinite(maxX - minX) && std::isfinite(maxY - minY)) {
+            // Never many more cells than things filed: a drawing spread wide takes wider cells.
+            const double things = static_cast<double>(atoms.size() + bonds.size());
+            while (((maxX - minX) / cell + 1) * ((maxY - minY) / cell + 1) > 4 * things + 64) cell *= 2;
+            perCell = 1 / cell;
+            originX = minX;
+            originY = minY;
+            columns = static_cast<std::int64_t>((maxX - minX) * perCell) + 1;
+            rows = static_cast<std::int64_t>((maxY - minY) * perCell) + 1;
         }
-        bool farFrom(const Vector2& p, double margin) const {
-            return p.x < minX - margin || p.x > maxX + margin || p.y < minY - margin || p.y > maxY + margin;
+        const auto cells = static_cast<std::size_t>(columns * rows);
+        // Each list filed by counting first: the items of a cell in the order of the partition.
+        const auto file = [&](std::size_t count, const auto& span, std::vector<std::uint32_t>& first,
+                              std::vector<std::uint32_t>& items, std::vector<std::uint32_t>& wild) {
+            first.assign(cells + 1, 0);
+            std::vector<std::uint32_t> next;
+            for (int pass = 0; pass < 2; ++pass) {
+                if (pass == 1) {
+                    for (std::size_t c = 0; c < cells; ++c) first[c + 1] += first[c];
+                    items.resize(first[cells]);
+                    next.assign(first.begin(), first.end() - 1);
+                }
+                for (std::size_t k = 0; k < count; ++k) {
+                    Span s;
+                    if (!span(k, s)) {
+                        if (pass == 0) wild.push_back(static_cast<std::uint32_t>(k));
+                        continue;
+                    }
+                    for (auto y = s.firstRow; y <= s.lastRow; ++y)
+                        for (auto x = s.firstColumn; x <= s.lastColumn; ++x) {
+                            const auto c = static_cast<std::size_t>(y * columns + x);
+                            if (pass == 0) ++first[c + 1];
+                            else items[next[c]++] = static_cast<std::uint32_t>(k);
+                        }
+                }
+            }
+        };
+        file(
+            atoms.size(), [&](std::size_t k, Span& s) { return finite(atoms[k].p) && cover(atoms[k].p, atoms[k].p, s); },
+            atomFirst, atomItems, wildAtoms);
+        file(
+            bonds.size(),
+            [&](std::size_t k, Span& s) {
+                const Vector2 &a = bonds[k].a, &b = bonds[k].b;
+                return finite(a) && finite(b) &&
+                       cover({std::min(a.x, b.x) - margin, std::min(a.y, b.y) - margin},
+                             {std::max(a.x, b.x) + margin, std::max(a.y, b.y) + margin}, s);
+            },
+            bondFirst, bondItems, wildBonds);
+    }
+
+    /// The atoms and bonds that stay, in the partition's order.
+    std::vector<PlacedAtom> atoms;
+    std::vector<PlacedBond> bonds;
+    /// Room for the counts' own lists, that no count allocates its own.
+    mutable std::vector<PlacedAtom> movingAtoms;
+    mutable std::vector<PlacedBond> movingBonds;
+    mutable std::vector<std::pair<std::uint32_t, double>> close;
+
+    /// Calls `visit(k)` for the atoms `atoms[k]` filed in the cells over the box from `low` to
+    /// `high` (each once; not in their order) and those filed apart.
+    template <typename Visit> void atomsIn(const Vector2& low, const Vector2& high, const Visit& visit) const {
+        for (const auto k : wildAtoms) visit(k);
+        Span s;
+        if (!cover(low, high, s)) return;
+        for (auto y = s.firstRow; y <= s.lastRow; ++y)
+            for (auto x = s.firstColumn; x <= s.lastColumn; ++x) {
+                const auto c = static_cast<std::size_t>(y * columns + x);
+                for (auto i = atomFirst[c]; i < atomFirst[c + 1]; ++i) visit(atomItems[i]);
+            }
+    }
+
+    /// Calls `visit(k)` once for each bond `bonds[k]` filed in a cell over the box, and for those
+    /// filed apart.
+    template <typename Visit> void bondsIn(const Vector2& low, const Vector2& high, const Visit& visit) const {
+        for (const auto k : wildBonds) visit(k);
+        Span s;
+        if (!cover(low, high, s)) return;
+        if (++stamp == 0) {
+            std::fill(bondSeen.begin(), bondSeen.end(), 0);
+            stamp = 1;
         }
+        for (auto y = s.firstRow; y <= s.lastRow; ++y)
+            for (auto x = s.firstColumn; x <= s.lastColumn; ++x) {
+                const auto c = static_cast<std::size_t>(y * columns + x);
+                for (auto i = bondFirst[c]; i < bondFirst[c + 1]; ++i)
+                    if (bondSeen[bondItems[i]] != stamp) {
+                        bondSeen[bondItems[i]] = stamp;
+                        visit(bondItems[i]);
+                    }
+            }
+    }
+
+private:
+    struct Span {
+        std::int64_t firstColumn, lastColumn, firstRow, lastRow;
     };
+    /// The cells over the box; false where it misses the grid. A bound that is no number reaches
+    /// the grid's edge.
+    bool cover(const Vector2& low, const Vector2& high, Span& s) const {
+        if (columns == 1 && rows == 1) {
+            s = {0, 0, 0, 0};
+            return true;
+        }
+        const auto along = [&](double from, double to, double origin, std::int64_t count, std::int64_t& first,
+                               std::int64_t& last) {
+            // Cut towards zero, which is the floor where it is not negative.
+            const double a = (from - origin) * perCell, b = (to - origin) * perCell;
+            if (b < 0 || a >= static_cast<double>(count)) return false;
+            first = a >= 0 ? static_cast<std::int64_t>(a) : 0;
+            last = b < static_cast<double>(count) ? static_cast<std::int64_t>(b) : count - 1;
+            return first <= last;
+        };
+        return along(low.x, high.x, originX, columns, s.firstColumn, s.lastColumn) &&
+               along(low.y, high.y, originY, rows, s.firstRow, s.lastRow);
+    }
+
+    double originX = 0, originY = 0, perCell = 1;
+    std::int64_t columns = 1, rows = 1;
+    std::vector<std::uint32_t> atomFirst, atomItems, wildAtoms, bondFirst, bondItems, wildBonds;
+    mutable std::vector<std::uint32_t> bondSeen;
+    mutable std::uint32_t stamp = 0;
+};
+
+/// The clashes between a side and the rest where they stand now, the rest looked up in `grid`
+/// (filed where it stands now). The clashes counted, and the order in which their depths are
+/// added, are those of every pair of one of the side and one of the rest.
+DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const StayingGrid& grid,
+                                       const std::vector<std::shared_ptr<Vertex>>& vertices, double limit, double closest,
+                                       std::int64_t worst) {
+    DrawerModel::ClashScore score;
     const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
-    Box movingBox;
-    for (const auto* a : partition.moving) movingBox.include(*a->position);
-    std::vector<const Vertex*> near;
-    for (const auto* b : partition.staying)
-        if (!movingBox.farFrom(*b->position, limit)) near.push_back(b);
+    auto& moving = grid.movingAtoms;
+    auto& movingBonds = grid.movingBonds;
+    moving.clear();
+    movingBonds.clear();
+    Box movingBox, bondBox;
+    for (const auto* a : partition.moving) {
+        moving.push_back({*a->position, a->id});
+        movingBox.include(moving.back().p);
+    }
+    for (const auto* e : partition.movingBonds) {
+        movingBonds.push_back({at(e->sourceID), at(e->targetID), e->sourceID, e->targetID});
+        bondBox.include(movingBonds.back().a);
+        bondBox.include(movingBonds.back().b);
+    }
     const double reach2 = limit * limit;
-    for (const auto* a : partition.moving)
-        for (const auto* b : near) {
+    // Two atoms closer than the limit stand within it in x and in y; their depths are added in
+    // the order of the atoms that stay, as a loop over all of them would.
+    const Vector2 reach(1.25 * limit, 1.25 * limit);
+    auto& close = grid.close;
+    for (const auto& [p, id] : moving) {
+        close.clear();
+        grid.atomsIn(p - reach, p + reach, [&](std::uint32_t k) {
+            const Vector2& q = grid.atoms[k].p;
             // Most pairs stand farther than the limit: no root for them.
-            if (!(a->position->distanceSquared(*b->position) < reach2) && std::isfinite(a->position->x) &&
-                std::isfinite(b->position->x))
-                continue;
-            const double d = a->position->distance(*b->position);
+            if (!(p.distanceSquared(q) < reach2) && std::isfinite(p.x) && std::isfinite(q.x)) return;
+            if (movingBox.farFrom(q, limit)) return;
+            const double d = p.distance(q);
+            if (d < limit) close.emplace_back(k, d);
+        });
+        std::sort(close.begin(), close.end());
+        for (const auto& [k, d] : close)
             if (d < closest) {
                 score.count += worst;
                 ++score.stacked;
                 score.depth += limit;
-            } else if (d < limit) {
+            } else {
                 ++score.count;
                 score.depth += limit - d;
             }
-        }
-    Box bondBox;
-    for (const auto* e : partition.movingBonds) {
-        bondBox.include(at(e->sourceID));
-        bondBox.include(at(e->targetID));
     }
-    // A bond wholly beyond the moving bonds' box on one side crosses none of them.
-    const auto clearOf = [&](const Edge& f) {
-        const Vector2 &p = at(f.sourceID), &q = at(f.targetID);
-        const double margin = limit;
-        return (p.x < bondBox.minX - margin && q.x < bondBox.minX - margin) ||
-               (p.x > bondBox.maxX + margin && q.x > bondBox.maxX + margin) ||
-               (p.y < bondBox.minY - margin && q.y < bondBox.minY - margin) ||
-               (p.y > bondBox.maxY + margin && q.y > bondBox.maxY + margin);
-    };
-    std::vector<const Edge*> nearBonds;
-    for (const auto* f : partition.stayingBonds)
-        if (!clearOf(*f)) nearBonds.push_back(f);
-    for (const auto* e : partition.movingBonds)
-        for (const auto* f : nearBonds)
-            if (bondsCross(*e, *f, vertices)) {
-                ++score.count;
-                ++score.crossings;
-                score.depth += limit;
-            }
-    // A moving bond through an atom that stays, or a bond that stays through a moving atom.
-    const auto through = [&](const Edge& e, const Vertex& v) {
-        if (v.id == e.sourceID || v.id == e.targetID || !onBond(*v.position, at(e.sourceID), at(e.targetID), closest)) return;
+    const auto clearOf = [&](const PlacedBond& f) { return bondBox.wholeBeyond(f.a, f.b, limit); };
+    // Every clash from here on adds the same depth: their order no longer matters.
+    const auto worstFound = [&] {
         score.count += worst;
         ++score.stacked;
         score.depth += limit;
     };
-    for (const auto* e : partition.movingBonds)
-        for (const auto* v : partition.staying)
-            if (!bondBox.farFrom(*v->position, closest)) through(*e, *v);
-    for (const auto* f : nearBonds)
-        for (const auto* v : partition.moving) through(*f, *v);
+    // A moving bond through an atom that stays, or a bond that stays through a moving atom.
+    const auto through = [&](const PlacedBond& e, const PlacedAtom& v) {
+        return v.id != e.source && v.id != e.target && onBond(v.p, e.a, e.b, closest);
+    };
+    for (const auto& e : movingBonds) {
+        const Vector2 low(std::min(e.a.x, e.b.x), std::min(e.a.y, e.b.y)), high(std::max(e.a.x, e.b.x), std::max(e.a.y, e.b.y));
+        // Two bonds that cross have boxes that meet.
+        grid.bondsIn(low, high, [&](std::uint32_t k) {
+            const PlacedBond& f = grid.bonds[k];
+            if (!sharesAtom(e.source, e.target, f.source, f.target) && segmentsMeet(e.a, e.b, f.a, f.b) && !clearOf(f)) {
+                ++score.count;
+                ++score.crossings;
+                score.depth += limit;
+            }
+        });
+        grid.atomsIn(low - Vector2(closest, closest), high + Vector2(closest, closest), [&](std::uint32_t k) {
+            const PlacedAtom& v = grid.atoms[k];
+            if (through(e, v) && !bondBox.farFrom(v.p, closest)) worstFound();
+        });
+    }
+    for (const auto& v : moving)
+        grid.bondsIn(v.p, v.p, [&](std::uint32_t k) {
+            const PlacedBond& f = grid.bonds[k];
+            if (through(f, v) && !clearOf(f)) worstFound();
+        });
     return score;
 }
 
@@ -301,8 +484,24 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const std
 DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side, const std::vector<bool>* within) const {
     // As clashScore counts them, but only the pairs of one atom or bond of the side and one of
     // the rest.
-    return clashesBetween(partitionBySide(*graph, side, within), graph->vertices, 0.5 * options.bondLength,
-                          options.bondLength / 20, worstClash(*graph));
+    // Counted once: the rest is not worth filing in cells. What every count passes over is left
+    // out at once; the rest keeps its order.
+    auto partition = partitionBySide(*graph, side, within);
+    const double limit = 0.5 * options.bondLength, near = options.bondLength / 20;
+    Box atomsBox, bondsBox;
+    for (const auto* v : partition.moving) atomsBox.include(*v->position);
+    for (const auto* e : partition.movingBonds) {
+        bondsBox.include(*vertex(e->sourceID).position);
+        bondsBox.include(*vertex(e->targetID).position);
+    }
+    std::erase_if(partition.staying, [&](const Vertex* v) {
+        return atomsBox.farFrom(*v->position, limit) && bondsBox.farFrom(*v->position, near);
+    });
+    std::erase_if(partition.stayingBonds, [&](const Edge* f) {
+        return bondsBox.wholeBeyond(*vertex(f->sourceID).position, *vertex(f->targetID).position, limit);
+    });
+    return clashesBetween(partition, StayingGrid(partition, graph->vertices, 0, near), graph->vertices, limit, near,
+                          worstClash(*graph));
 }
 
 std::function<DrawerModel::ClashScore()> DrawerModel::clashesWhileTurning(const std::vector<bool>& side,
@@ -312,14 +511,16 @@ std::function<DrawerModel::ClashScore()> DrawerModel::clashesWhileTurning(const 
     // The side and the rest are sorted out once; each turn only counts again.
     auto partition = std::make_shared<const SidePartition>(partitionBySide(*graph, side, nullptr));
     const double limit = 0.5 * options.bondLength, near = options.bondLength / 20;
+    // The rest stays where it stands while the side turns: filed in cells a bond wide once.
+    auto grid = std::make_shared<const StayingGrid>(*partition, graph->vertices, options.bondLength, near);
     const std::int64_t worst = worstClash(*graph);
-    const ClashScore across = clashesBetween(*partition, graph->vertices, limit, near, worst);
+    const ClashScore across = clashesBetween(*partition, *grid, graph->vertices, limit, near, worst);
     ClashScore apart;
     apart.count = now.count - across.count;
     apart.crossings = now.crossings - across.crossings;
     apart.depth = now.depth - across.depth;
-    return [this, partition, limit, near, worst, apart] {
-        ClashScore score = clashesBetween(*partition, graph->vertices, limit, near, worst);
+    return [this, partition, grid, limit, near, worst, apart] {
+        ClashScore score = clashesBetween(*partition, *grid, graph->vertices, limit, near, worst);
         score.count += apart.count;
         score.crossings += apart.crossings;
         score.depth += apart.depth;
@@ -436,6 +637,8 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
     // read as part of the ring.
     const auto outlines = ringOutlines();
     const std::int64_t worst = worstClash(*graph);
+    // The atoms inside rings where the drawing stood when withInsiders last looked.
+    std::int64_t insidersNow = 0;
     const auto withInsiders = [&](ClashScore score) {
         if (crossingsFirst && !score.crossingPairs.empty()) {
             auto pairs = score.crossingPairs;
@@ -444,7 +647,8 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
             score.pairs = std::move(pairs);
         }
         std::vector<std::pair<std::int64_t, std::int64_t>> inside;
-        score.count += worst * atomsInsideRings(outlines, &inside);
+        insidersNow = atomsInsideRings(outlines, &inside);
+        score.count += worst * insidersNow;
         // Among the worst clashes, first in the pairs the next move starts from.
         if (inside.empty()) return score;
         std::vector<std::pair<std::int64_t, std::int64_t>> pairs;
@@ -455,6 +659,14 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
         if (pairs.size() > 8) pairs.resize(8);
         score.pairs = std::move(pairs);
         return score;
+    };
+    // The atoms inside rings not their own while `side` turns (or is mirrored) rigidly: only an
+    // atom of the side, or a ring with an atom on it, can come to stand otherwise, so the others
+    // are counted once, where they stand now: as they stood when withInsiders last looked, each
+    // try being undone. The function reads `side`, which must outlive it.
+    const auto insidersWhileTurning = [&](const std::vector<bool>& side) {
+        const auto apart = insidersNow - atomsInsideRings(outlines, nullptr, &side);
+        return [this, &outlines, &side, apart] { return apart + atomsInsideRings(outlines, nullptr, &side); };
     };
     // The tries of a large drawing are rationed so that the whole relief costs about as much at
     // any size; a small drawing never reaches the ration.
@@ -634,6 +846,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                 const std::int64_t pivotId = moveSource ? edge.targetID : edge.sourceID;
                 const std::int64_t endId = moveSource ? edge.sourceID : edge.targetID;
                 const auto clashesAfterTurn = clashesWhileTurning(side, plain);
+                const auto insidersAfterTurn = insidersWhileTurning(side);
                 for (const double angle : {0.0, pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2, 2 * pi / 3, -2 * pi / 3}) {
                     std::vector<std::pair<std::size_t, Vector2>> saved;
                     for (std::size_t i = 0; i < side.size(); ++i)
@@ -645,7 +858,9 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                     moveSide(side, [&](Vector2& p) { p.turnOrMirror(pivot, axis, angle); });
                     --tries;
                     auto score = clashesAfterTurn();
-                    score.count += worst * atomsInsideRings(outlines);
+                    // Atoms inside rings only add to a score: one that is no better without them
+                    // is not counted further.
+                    if (better(score, bestScore)) score.count += worst * insidersAfterTurn();
                     if (better(score, bestScore) && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
                         bestScore = std::move(score);
                         best = Move{id, moveSource, angle};
@@ -691,6 +906,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                     const auto& [part, widest] = known->second;
                     if (widest == 0) continue;
                     const auto clashesAfterTurn = clashesWhileTurning(part, plain);
+                    const auto insidersAfterTurn = insidersWhileTurning(part);
                     const Vector2 pivot = *vertex(pivotId).position;
                     for (const double angle : {pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2}) {
                         if (std::abs(angle) > widest + 1e-9 || tries <= 0) break;
@@ -702,7 +918,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                         moveSide(part, [&](Vector2& p) { p.rotateAround(pivot, angle); });
                         --tries;
                         auto score = clashesAfterTurn();
-                        score.count += worst * atomsInsideRings(outlines);
+                        if (better(score, bestScore)) score.count += worst * insidersAfterTurn();
                         // No crossing added: a ring turned over its neighbour (two ligands' rings
                         // on one metal) would count as atoms apart.
                         if (better(score, bestScore) && score.crossings <= plain.crossings &&
@@ -732,7 +948,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                             if (spreadAround(centreId, ringRoom, interleave)) {
                                 --tries;
                                 auto score = clashScore();
-                                score.count += worst * atomsInsideRings(outlines);
+                                if (better(score, bestScore)) score.count += worst * atomsInsideRings(outlines);
                                 if (better(score, bestScore) && score.count / worst < current.count / worst &&
                                     score.crossings <= current.crossings && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
                                     bestScore = std::move(score);

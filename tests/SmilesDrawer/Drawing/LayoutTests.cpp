@@ -171,6 +171,43 @@ TEST(OverlapResolutionTests, CrowdedCentresAndBiarylsDrawWithoutClashes) {
     }
 }
 
+TEST(OverlapResolutionTests, ClashesAcrossATurningSideAreThoseOfACountOfThemAlone) {
+    // Every side of a single bond turned and mirrored as the relief tries it: what the count
+    // kept while it turns finds changed across the bond, against two counts across it, before
+    // and after. Crowded as placed (ligands stacked on one another round a metal, spiro rings
+    // over each other, a flat cage) and as finally drawn.
+    for (const char* text :
+         {"[Cr+]([n+]1ccc2ccccc2c1)([n+]1c(N(C)C)cccc1)([n+]1c(C)ccc(C(C)(C)C)c1)([n+]1c(C)ccc(c2ccccc2)c1)"
+          "([n+]1ccc2ccccc2c1)[n+]1cccc2ccccc21",
+          "[Ru]9([N+]1=CC=C(C=C1)c1ccccc1)(P(c1ccccc1)(c1ccccc1)c1ccccc1)([N+]1=CN(C)C=C1)(SC#N)[O+]=C(C)C=C(C)O9",
+          "C12(CCCC1)C1(CCCC1)CCCCC2", "C1CC2CC(/C(C34CCC(CC3)C4)=N/C)CC(C1)C2", "CC(C)(C)c1cc(C(C)(C)C)cc(C(C)(C)C)c1"})
+        for (const bool drawn : {false, true}) {
+            SCOPED_TRACE(std::string(text) + (drawn ? " drawn" : " placed"));
+            const auto model = drawn ? testing::laidOut(text) : placed(text);
+            auto& graph = *model->graph;
+            for (const auto& edge : graph.edges) {
+                auto side = model->sideOfBond(edge->sourceID, edge->targetID);
+                if (side.empty() || edge->bondType != Bond::single) continue;
+                const Vector2 pivot = *graph.vertices[static_cast<std::size_t>(edge->targetID)]->position;
+                const Vector2 axis = (*graph.vertices[static_cast<std::size_t>(edge->sourceID)]->position - pivot).normalized();
+                const auto acrossBefore = model->clashesAcross(side);
+                const auto change = model->clashesWhileTurning(side, DrawerModel::ClashScore());
+                for (const double angle : {0.0, pi / 6, -pi / 3, pi / 2, 2 * pi / 3, pi}) {
+                    std::vector<std::pair<std::size_t, Vector2>> saved;
+                    for (std::size_t i = 0; i < side.size(); ++i)
+                        if (side[i]) saved.emplace_back(i, *graph.vertices[i]->position);
+                    for (const auto& [i, p] : saved) graph.vertices[i]->position->turnOrMirror(pivot, axis, angle);
+                    const auto across = model->clashesAcross(side);
+                    const auto changed = change();
+                    EXPECT_EQ(changed.count, across.count - acrossBefore.count) << edge->id << " " << angle;
+                    EXPECT_EQ(changed.crossings, across.crossings - acrossBefore.crossings) << edge->id << " " << angle;
+                    EXPECT_NEAR(changed.depth, across.depth - acrossBefore.depth, 1e-6) << edge->id << " " << angle;
+                    for (const auto& [i, p] : saved) *graph.vertices[i]->position = p;
+                }
+            }
+        }
+}
+
 TEST(RingPlacementTests, CagesDrawFlatAtTheBondLength) {
     // Springs alone fold these onto themselves; each has a drawing without crossing bonds, and
     // it is drawn with bonds as long as any other molecule's on average, at full size in a frame
