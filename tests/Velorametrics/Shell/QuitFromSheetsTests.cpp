@@ -384,6 +384,7 @@ TEST_F(QuitFromSheets, AQuitOverAnotherWindowsQuestionAsksAboutTheEditorsTypedEd
 // edits with a log line each, nothing is saved, and the event loop ends with 0 at once.
 TEST_F(QuitFromSheets, ASignalOverAnotherWindowsQuestionLogsWhatEveryWindowDrops) {
     testsupport::LogCapture log("ChemistryUI", "CloseQuestion");
+    testsupport::LogCapture sheetLog("UIExtensions", "SheetBase");
     int asked = 0;
     QPointer<AskingWindow> document = new AskingWindow(asked);
     document->show();
@@ -416,7 +417,10 @@ TEST_F(QuitFromSheets, ASignalOverAnotherWindowsQuestionLogsWhatEveryWindowDrops
         return log.count("info|The unsaved edits of the window \u201c" + title.toStdString() +
                          "\u201d were not kept: the program was asked to end");
     };
-    EXPECT_EQ(dropped(editorTitle), 1u) << "the editor's typed edits";
+    EXPECT_EQ(sheetLog.count("info|The typed changes of the sheet \u201c" + editorTitle.toStdString() +
+                             "\u201d were not kept: the program was asked to end"),
+              1u)
+        << "the editor's typed edits";
     EXPECT_EQ(dropped("Rings"), 1u);
 }
 
