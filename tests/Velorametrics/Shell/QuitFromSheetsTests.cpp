@@ -199,16 +199,8 @@ protected:
         return editor;
     }
 
-    static QMessageBox* shownBox() {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) return box;
-        return nullptr;
-    }
-    static void press(QMessageBox* box, const QString& text) {
-        for (QAbstractButton* button : box->buttons())
-            if (button->text() == text) return button->click();
-        ADD_FAILURE() << "no button " << text.toStdString();
-    }
+    static QMessageBox* shownBox() { return testing::shownBox(); }
+    static void press(QMessageBox* box, const QString& text) { testing::press(box, text); }
 
     std::unique_ptr<QObject> everywhere_;
     QPointer<QWidget> host_;

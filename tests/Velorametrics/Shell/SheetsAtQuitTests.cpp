@@ -65,11 +65,7 @@ protected:
     void SetUp() override {
         LineEditorViewModelTest::SetUp();
         testsupport::qtApplication();
-        carbon = velorametrics::testing::lineType("!U12!NC", customunits::IonType::cation, "C");
-        store(carbon);
-        edited.lineTypeUUID = carbon.uuid;
-        edited.molecule = "C";
-        edited.abundance = carbon.abundance;
+        editCarbon();
         settingsProject_->projectName = "Enceladus plume";
         settingsProject_->setLineTypeLibrary(nullptr);
         settingsProject_->clusterBackbone.reset();
@@ -237,7 +233,6 @@ protected:
         return sheet;
     }
 
-    chemistry::LineType carbon;
     QUndoStack undo_;
     std::shared_ptr<Project> settingsProject_ = Project::makeNew();
     std::shared_ptr<ProjectEditHistory> settingsHistory_ = std::make_shared<ProjectEditHistory>(settingsProject_);
