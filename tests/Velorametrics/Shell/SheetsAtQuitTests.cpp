@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
 
 #include "../Core/LineEditorFixture.hpp"
@@ -388,6 +389,25 @@ TEST_F(SheetAtQuitRound, AQuitOverProjectSettingsGoesOnWithTheAnswer) {
         EXPECT_EQ(project_->projectName, answer == "Save" ? "Enceladus plume II" : "Enceladus plume");
         EXPECT_EQ(history_->canUndo(), answer == "Save") << "Save is the sheet's OK: one edit of the project";
     }
+}
+
+// A name typed on the General tab, then another tab chosen (the General fields are gone): the
+// quit still asks, and Save applies the name.
+TEST_F(SheetAtQuitRound, TypingOnATabLeftStillCounts) {
+    auto sheet = presentTyped(" II");
+    ASSERT_TRUE(sheet);
+    QTest::mouseClick(sheet->tabButton(ProjectView::Tabs::instrument), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(sheet->selectedTab(), ProjectView::Tabs::instrument);
+    bool wentOn = false;
+    closeAllWindowsThen(windows, [&] { wentOn = true; });
+    settle();
+    QMessageBox* box = shownBox();
+    ASSERT_TRUE(box);
+    press(box, "Save");
+    settle();
+    EXPECT_TRUE(wentOn);
+    EXPECT_EQ(project_->projectName, "Enceladus plume II");
 }
 
 // A Save that the sheet refuses on itself (a dynamic range no spectrum has, in words beneath the
