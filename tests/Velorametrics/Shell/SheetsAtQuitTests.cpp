@@ -355,6 +355,18 @@ protected:
         return sheet;
     }
 
+    /// Quits, answers the sheet's question with `answer`; whether the quit went on.
+    bool quitAnswering(const QString& answer) {
+        bool wentOn = false;
+        closeAllWindowsThen(windows, [&] { wentOn = true; });
+        settle();
+        QMessageBox* box = shownBox();
+        if (!box) return ADD_FAILURE() << "no question", false;
+        press(box, answer);
+        settle();
+        return wentOn;
+    }
+
     std::shared_ptr<Project> project_ = Project::makeNew();
     std::shared_ptr<ProjectEditHistory> history_ = std::make_shared<ProjectEditHistory>(project_);
     QPointer<QWidget> host_;
@@ -399,14 +411,7 @@ TEST_F(SheetAtQuitRound, TypingOnATabLeftStillCounts) {
     QTest::mouseClick(sheet->tabButton(ProjectView::Tabs::instrument), Qt::LeftButton);
     settle();
     ASSERT_EQ(sheet->selectedTab(), ProjectView::Tabs::instrument);
-    bool wentOn = false;
-    closeAllWindowsThen(windows, [&] { wentOn = true; });
-    settle();
-    QMessageBox* box = shownBox();
-    ASSERT_TRUE(box);
-    press(box, "Save");
-    settle();
-    EXPECT_TRUE(wentOn);
+    EXPECT_TRUE(quitAnswering("Save")) << "the quit went on";
     EXPECT_EQ(project_->projectName, "Enceladus plume II");
 }
 
@@ -424,14 +429,7 @@ TEST_F(SheetAtQuitRound, ASaveTheSheetRefusesStopsTheQuit) {
     settle();
     sheet->field()->selectAll();
     QTest::keyClicks(sheet->field(), "-5");
-    bool wentOn = false;
-    closeAllWindowsThen(windows, [&] { wentOn = true; });
-    settle();
-    QMessageBox* box = shownBox();
-    ASSERT_TRUE(box);
-    press(box, "Save");
-    settle();
-    EXPECT_FALSE(wentOn);
+    EXPECT_FALSE(quitAnswering("Save")) << "the quit stopped";
     ASSERT_TRUE(sheet && sheet->isVisible());
     EXPECT_TRUE(ranges.empty());
     EXPECT_TRUE(host_ && host_->isVisible());
