@@ -193,8 +193,9 @@ QString SheetBase::quitTitle() const {
 }
 
 SheetBase::QuitQuestion SheetBase::quitQuestion() const {
-    // The document's close question, said of the sheet.
-    const QString title = quitTitle();
+    // The document's close question, said of the sheet; one without a title stands right under
+    // its question.
+    const QString title = windowTitle();
     QuitQuestion question;
     question.text = title.isEmpty()
                         ? std::string("Do you want to save the changes made in this sheet?")

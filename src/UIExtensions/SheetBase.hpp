@@ -120,8 +120,7 @@ public:
     /// Whether the Save answered at a quit left the sheet open (its confirming button refused or
     /// was disabled, its words on the sheet): the quit stops there. Told once.
     bool takeRefusedSaveAtQuit() { return std::exchange(saveRefusedAtQuit_, false); }
-    /// How the quit's question and the log name the sheet: its title, else the words it heads
-    /// its fields with.
+    /// How the log names the sheet: its title, else the words it heads its fields with.
     QString quitTitle() const;
 
     /// What a quit asks a sheet with typed changes.

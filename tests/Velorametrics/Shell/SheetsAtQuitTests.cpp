@@ -22,6 +22,7 @@
 
 #include "../Core/LineEditorFixture.hpp"
 #include "../Views/QtTestApplication.hpp"
+#include "ChemistryUI/AddLineType/AddLineTypeDialog.hpp"
 #include "ChemistryUI/CatalogNameEditor/CatalogNameEditorDialog.hpp"
 #include "ChemistryUI/Kit/FormattedNumberField.hpp"
 #include "ChemistryUI/MoleculeEditor/MoleculeEditorDialog.hpp"
@@ -90,6 +91,8 @@ protected:
     std::vector<SheetCase> cases() {
         using uiextensions::SheetBase;
         const QString question = "Do you want to save the changes made in \u201c%1\u201d?";
+        // A sheet without a title stands right under its question.
+        const QString untitled = "Do you want to save the changes made in this sheet?";
         chemistry::ClusterType argon;
         argon.name = "Argon cluster";
         chemistry::ClusterType water;
@@ -140,7 +143,7 @@ protected:
                      platform::Locale("en_US"));
              },
              [](SheetBase& sheet) -> QWidget* { return static_cast<DynamicRangeDialog&>(sheet).field(); }, "0",
-             "100000", question.arg("Set the Dynamic Range")},
+             "100000", untitled},
             {"mass resolution",
              [this](QWidget* host, std::vector<std::string>& saved) -> SheetBase* {
                  auto project = Project::makeNew();
@@ -157,7 +160,7 @@ protected:
                      host);
              },
              [](SheetBase& sheet) -> QWidget* { return static_cast<MassResolutionSheet&>(sheet).field(); }, "0",
-             "derived", question.arg("Mass Resolution")},
+             "derived", untitled},
             {"cluster filter",
              [argon, water](QWidget* host, std::vector<std::string>& saved) -> SheetBase* {
                  auto model = std::make_shared<ClusterFilterDialogViewModel>(std::vector{argon, water},
@@ -167,7 +170,7 @@ protected:
                      host);
              },
              [](SheetBase& sheet) -> QWidget* { return static_cast<ClusterFilterDialog&>(sheet).switches()[0]; }, " ",
-             "1", question.arg("Include Cluster Lines of Type")},
+             "1", untitled},
             {"catalog name",
              [](QWidget* host, std::vector<std::string>& saved) -> SheetBase* {
                  return new chemistryui::CatalogNameEditorDialog(
@@ -178,7 +181,7 @@ protected:
              [](SheetBase& sheet) -> QWidget* {
                  return static_cast<chemistryui::CatalogNameEditorDialog&>(sheet).nameField();
              },
-             " 2", "Default Copy 2", question.arg("Catalog Name")},
+             " 2", "Default Copy 2", untitled},
             {"formula",
              [](QWidget* host, std::vector<std::string>& saved) -> SheetBase* {
                  return new chemistryui::MoleculeEditorDialog(
@@ -192,6 +195,19 @@ protected:
                  return static_cast<chemistryui::MoleculeEditorDialog&>(sheet).tokenField()->editor();
              },
              "K2O,", "K\u2082O", question.arg("Edit Formula")},
+            {"new line type",
+             [](QWidget* host, std::vector<std::string>& saved) -> SheetBase* {
+                 return new chemistryui::AddLineTypeDialog(
+                     uiextensions::Binding<bool>::constant(true),
+                     [&saved](const std::optional<chemistry::LineType>& type) {
+                         if (type) saved.push_back(type->formula());
+                     },
+                     host);
+             },
+             [](SheetBase& sheet) -> QWidget* {
+                 return static_cast<chemistryui::AddLineTypeDialog&>(sheet).tokenField()->editor();
+             },
+             "Na,", "", untitled},
             {"template line",
              [](QWidget* host, std::vector<std::string>& saved) -> SheetBase* {
                  chemistry::TemplateType type;
