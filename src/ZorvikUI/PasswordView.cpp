@@ -19,6 +19,8 @@ PasswordView::PasswordView(Handler onDismiss, QWidget* parent)
     layout->addLayout(form);
     // Return in the field does nothing by itself: only the button confirms.
     addButtonRow(layout, "OK", true);
+    // A password is asked for again when needed: a quit signs in with none.
+    setAsksAtQuit(false);
     connect(okButton(), &QPushButton::clicked, this, [this] { confirm(); });
     connect(this, &QDialog::rejected, field_, &QLineEdit::clear);
 }

@@ -53,6 +53,12 @@ bool CatalogNameEditorDialog::eventFilter(QObject* watched, QEvent* event) {
     return SheetBase::eventFilter(watched, event);
 }
 
+void CatalogNameEditorDialog::saveAtQuit() {
+    didChange_ = true;
+    okButton()->setEnabled(true);
+    SheetBase::saveAtQuit();
+}
+
 void presentRenameSheet(QWidget& over, std::string name, CatalogNameEditorDialog::Action rename, std::string label,
                         const std::string& sheetName) {
     presentSheet(over, sheetName,

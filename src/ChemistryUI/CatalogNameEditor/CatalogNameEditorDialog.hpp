@@ -37,6 +37,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    /// Save at a quit takes the name as typed, as Return in the field would.
+    void saveAtQuit() override;
 
 private:
     bool didChange_;

@@ -16,7 +16,7 @@ namespace chemistryui {
 
 ClusterTypeEditorDialogView::ClusterTypeEditorDialogView(ClusterTypeEditorRequest request, LineTypePicker picker,
                                                          QWidget* parent)
-    : SheetBase(parent), request_(std::move(request)), header_(new QLabel), save_(dialogButton("Save")),
+    : TypeEditorSheet(parent), request_(std::move(request)), header_(new QLabel), save_(dialogButton("Save")),
       cancel_(dialogButton("Cancel")) {
     setWindowTitle(QString::fromStdString(request_.windowTitle));
     model_.load(request_.clusterType);
@@ -62,11 +62,5 @@ void ClusterTypeEditorDialogView::save() {
 }
 
 void ClusterTypeEditorDialogView::cancel() { reject(); }
-
-bool ClusterTypeEditorDialogView::mayQuit() {
-    return askAboutTypedEditsAtQuit<ClusterTypeEditorDialogView>(*this, model_.didChange.value(), askingAtQuit_,
-                                                                 &ClusterTypeEditorDialogView::save,
-                                                                 [](auto& sheet) { sheet.reject(); });
-}
 
 } // namespace chemistryui

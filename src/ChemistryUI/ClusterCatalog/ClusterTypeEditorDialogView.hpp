@@ -12,6 +12,7 @@
 #include "ChemistryUI/ClusterCatalog/ClusterTypeEditorRequest.hpp"
 #include "ChemistryUI/ClusterCatalog/ClusterTypeEditorView.hpp"
 #include "Platform/Observation/Cancellable.hpp"
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
 #include "UIExtensions/SheetBase.hpp"
 
 class QLabel;
@@ -19,7 +20,7 @@ class QPushButton;
 
 namespace chemistryui {
 
-class ClusterTypeEditorDialogView : public uiextensions::SheetBase {
+class ClusterTypeEditorDialogView : public TypeEditorSheet {
 public:
     ClusterTypeEditorDialogView(ClusterTypeEditorRequest request, LineTypePicker picker = {}, QWidget* parent = nullptr);
 
@@ -31,8 +32,10 @@ public:
 
     void save();
     void cancel();
-    /// The program quits with typed edits: asks whether to save them first.
-    bool mayQuit() override;
+
+protected:
+    bool typeDidChange() override { return model_.didChange.value(); }
+    void saveType() override { save(); }
 
 private:
     void refresh();
@@ -44,7 +47,6 @@ private:
     QPushButton* save_;
     QPushButton* cancel_;
     platform::Cancellable didChange_;
-    bool askingAtQuit_ = false;
 };
 
 } // namespace chemistryui

@@ -13,7 +13,7 @@
 namespace chemistryui {
 
 CompositionTypeEditorDialogView::CompositionTypeEditorDialogView(CompositionTypeEditorRequest request, QWidget* parent)
-    : SheetBase(parent), request_(std::move(request)), save_(dialogButton("Save")), cancel_(dialogButton("Cancel")) {
+    : TypeEditorSheet(parent), request_(std::move(request)), save_(dialogButton("Save")), cancel_(dialogButton("Cancel")) {
     setWindowTitle(QString::fromStdString(request_.windowTitle));
     model_.load(request_.compositionType);
     auto* stack = new QVBoxLayout(this);
@@ -36,12 +36,6 @@ CompositionTypeEditorDialogView::CompositionTypeEditorDialogView(CompositionType
 void CompositionTypeEditorDialogView::save() {
     saveFromSheet<CompositionTypeEditorDialogView>(*this, request_.saveAction, model_.compositionType,
                                                    [](auto& sheet) { sheet.template finish<bool>(true); });
-}
-
-bool CompositionTypeEditorDialogView::mayQuit() {
-    return askAboutTypedEditsAtQuit<CompositionTypeEditorDialogView>(*this, model_.didChange.value(), askingAtQuit_,
-                                                                     &CompositionTypeEditorDialogView::save,
-                                                                     [](auto& sheet) { sheet.reject(); });
 }
 
 } // namespace chemistryui

@@ -9,13 +9,14 @@
 #include "ChemistryUI/CompositionCatalog/CompositionTypeEditorRequest.hpp"
 #include "ChemistryUI/CompositionCatalog/CompositionTypeEditorView.hpp"
 #include "Platform/Observation/Cancellable.hpp"
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
 #include "UIExtensions/SheetBase.hpp"
 
 class QPushButton;
 
 namespace chemistryui {
 
-class CompositionTypeEditorDialogView : public uiextensions::SheetBase {
+class CompositionTypeEditorDialogView : public TypeEditorSheet {
 public:
     explicit CompositionTypeEditorDialogView(CompositionTypeEditorRequest request, QWidget* parent = nullptr);
 
@@ -25,8 +26,10 @@ public:
     QPushButton* cancelButton() const noexcept { return cancel_; }
 
     void save();
-    /// The program quits with typed edits: asks whether to save them first.
-    bool mayQuit() override;
+
+protected:
+    bool typeDidChange() override { return model_.didChange.value(); }
+    void saveType() override { save(); }
 
 private:
     CompositionTypeEditorRequest request_;
@@ -35,7 +38,6 @@ private:
     QPushButton* save_;
     QPushButton* cancel_;
     platform::Cancellable didChange_;
-    bool askingAtQuit_ = false;
 };
 
 } // namespace chemistryui

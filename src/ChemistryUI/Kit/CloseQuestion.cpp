@@ -80,25 +80,8 @@ CloseQuestion::Question unsavedEditsQuestion(std::function<void()> save, std::fu
             }};
 }
 
-bool askUnsavedEditsAtQuit(QWidget& window, platform::PresentationQueue& queue, bool& asking, std::function<void()> save,
-                           std::function<void()> close) {
-    if (dropsUnasked(&window)) return true;
-    if (asking) return false;
-    asking = true;
-    window.raise();
-    window.activateWindow();
-    const QPointer<QWidget> self(&window);
-    // At a quit, Cancel keeps the sheet, and so the program.
-    auto question = unsavedEditsQuestion(std::move(save), std::move(close), true);
-    queue.confirm(
-        std::move(question.text), std::move(question.buttons),
-        [self, &asking, mayClose = std::move(question.mayClose)](std::optional<std::size_t> chosen) {
-            if (!self) return;
-            asking = false;
-            mayClose(chosen);
-        },
-        std::move(question.name));
-    return false;
+uiextensions::SheetBase::QuitQuestion TypeEditorSheet::quitQuestion() const {
+    return {"The are unsaved changes!", "If you don't save, all edits will be lost.", "Save", "Close"};
 }
 
 CloseQuestion::Question saveBeforeClosingQuestion(std::function<bool()> save, std::function<void()> discard) {

@@ -20,6 +20,7 @@
 #include <QPointer>
 
 #include "Platform/Foundation/PresentationQueue.hpp"
+#include "UIExtensions/SheetBase.hpp"
 
 class QCloseEvent;
 class QWidget;
@@ -70,29 +71,26 @@ CloseQuestion::Question saveBeforeClosingQuestion(std::function<bool()> save, st
 CloseQuestion::Question unsavedEditsQuestion(std::function<void()> save, std::function<void()> close,
                                              bool cancel = false);
 
-/// The program quits while `window` (a type editor's sheet) holds typed edits: whether it may go
-/// without asking (the program was asked to end, and the log says what was dropped); otherwise it
-/// asks the question above on `queue`, once at a time (`asking`, a member of the window), and
-/// answers false.
-bool askUnsavedEditsAtQuit(QWidget& window, platform::PresentationQueue& queue, bool& asking, std::function<void()> save,
-                           std::function<void()> close);
+/// The sheet of a type editor: a quit asks about its edited type (or a field still being typed)
+/// in the words of the windows that edit reference-database data, "Save" (the editor's Save),
+/// "Close" (its Cancel) and "Cancel".
+class TypeEditorSheet : public uiextensions::SheetBase {
+public:
+    using SheetBase::SheetBase;
 
-/// The same for a type editor's sheet with `typed` edits: Save is the sheet's `save`, Close runs
-/// `drop` (its Cancel); a sheet already ended or without typed edits may go.
-template <class Sheet>
-bool askAboutTypedEditsAtQuit(Sheet& sheet, bool typed, bool& asking, void (Sheet::*save)(),
-                              std::function<void(Sheet&)> drop) {
-    if (sheet.isFinished() || !typed) return true;
-    const QPointer<Sheet> self(&sheet);
-    return askUnsavedEditsAtQuit(
-        sheet, sheet.alerts(), asking,
-        [self, save] {
-            if (self) (self->*save)();
-        },
-        [self, drop = std::move(drop)] {
-            if (self) drop(*self);
-        });
-}
+protected:
+    /// Whether the edited type differs from the one the editor read.
+    virtual bool typeDidChange() = 0;
+    /// The editor's Save.
+    virtual void saveType() = 0;
+
+    bool hasTypedChanges() override { return typeDidChange() || SheetBase::hasTypedChanges(); }
+    QuitQuestion quitQuestion() const override;
+    void saveAtQuit() override {
+        commitTyping();
+        saveType();
+    }
+};
 
 /// Whether a window closes without asking about its unsaved edits, since the program was asked
 /// to end; it then logs that they were not kept.

@@ -60,7 +60,7 @@ std::string LineTypeEditorDialog::titleFor(const Arguments& arguments) {
 }
 
 LineTypeEditorDialog::LineTypeEditorDialog(Arguments arguments, QWidget* parent)
-    : SheetBase(parent), arguments_(std::move(arguments)),
+    : TypeEditorSheet(parent), arguments_(std::move(arguments)),
       model_(std::make_shared<LineTypeEditorViewModel>(arguments_.developer)) {
     // Every way of closing clears the flag; only Save hands the line type on, before closing.
     setResultHandler<chemistry::LineType>(
@@ -176,12 +176,7 @@ void LineTypeEditorDialog::reject() {
                                    }));
 }
 
-bool LineTypeEditorDialog::mayQuit() {
-    // Close is the choice to drop the edits: not asked again.
-    return askAboutTypedEditsAtQuit<LineTypeEditorDialog>(*this, model_->lineTypeDidChange(), askingAtQuit_,
-                                                          &LineTypeEditorDialog::save,
-                                                          [](auto& sheet) { sheet.SheetBase::reject(); });
-}
+bool LineTypeEditorDialog::typeDidChange() { return model_->lineTypeDidChange(); }
 
 void LineTypeEditorDialog::updateSaveButton() {
     // Never a type without formula at mass 0 (one typed as SMILES only): Save waits for it.

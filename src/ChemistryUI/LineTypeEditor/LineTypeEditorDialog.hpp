@@ -29,6 +29,7 @@
 
 #include "Chemistry/Clusters/ClusterType.hpp"
 #include "Chemistry/LineTypes/LineType.hpp"
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
 #include "ChemistryUI/Kit/EditorSaveAction.hpp"
 #include "ChemistryUI/LineTypeEditor/LineTypeEditorViewModel.hpp"
 #include "Platform/Observation/Cancellable.hpp"
@@ -44,7 +45,7 @@ namespace chemistryui {
 
 class LineTypeEditorPage;
 
-class LineTypeEditorDialog : public uiextensions::SheetBase {
+class LineTypeEditorDialog : public TypeEditorSheet {
 public:
     /// A refused save (it answers with why) keeps the sheet open with what was typed.
     using SaveAction = EditorSaveAction<chemistry::LineType>;
@@ -89,11 +90,10 @@ public:
 
     /// Escape and the close button: closes at once without edits, else asks first.
     void reject() override;
-    /// The program quits with typed edits: asks whether to save them first.
-    bool mayQuit() override;
-
 protected:
     void showEvent(QShowEvent* event) override;
+    bool typeDidChange() override;
+    void saveType() override { save(); }
 
 private:
     /// Copies the opener's lists and then its line type into the model (no edit).
@@ -113,7 +113,6 @@ private:
     QPushButton* cancel_ = nullptr;
     QUndoStack* undoStack_ = nullptr;
     bool askingToDiscard_ = false;
-    bool askingAtQuit_ = false;
     platform::Cancellable lineTypeChanges_;
     platform::Cancellable alertChanges_;
 };

@@ -44,6 +44,7 @@ MoleculeEditorDialog::MoleculeEditorDialog(std::string title, std::optional<chem
     uiextensions::applyButtonTone(done_, uiextensions::ButtonTone::confirm);
     // Return belongs to the field (it ends a token); neither button is a default.
     addDividedButtonRow(*stack, done_, cancel_);
+    setConfirmingButton(done_);
 
     connect(done_, &QPushButton::clicked, this, [this] {
         field_->commitEditing();

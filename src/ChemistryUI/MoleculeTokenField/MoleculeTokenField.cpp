@@ -17,6 +17,7 @@
 #include <QToolTip>
 
 #include "ChemistryUI/MoleculeToken/FormulaText.hpp"
+#include "UIExtensions/SheetBase.hpp"
 #include "Platform/Concurrency/Executor.hpp"
 
 namespace chemistryui {
@@ -104,6 +105,12 @@ MoleculeTokenField::MoleculeTokenField(std::shared_ptr<MoleculeTokenFieldControl
     : QScrollArea(parent), controller_(std::move(controller)) {
     build();
     refresh();
+    // In a sheet, the chips and the tail being typed are one field of typed work.
+    uiextensions::markAsTypedField(this, [this] {
+        QString shown;
+        for (const auto& token : shownTokens()) shown += QString::fromStdString(token.description()) + QLatin1Char(',');
+        return QVariant(shown + QLatin1Char('|') + (editor_ ? editor_->text() : QString()));
+    });
     tokenChanges_ = uiextensions::refreshOnChange(controller_->tokens(), this);
     editableChanges_ = uiextensions::refreshOnChange(controller_->isEditableBinding(), this);
 }

@@ -20,7 +20,7 @@ namespace chemistryui {
 TemplateTypeEditorDialog::TemplateTypeEditorDialog(chemistry::TemplateType templateType, bool alwaysAllowSave,
                                                    std::vector<chemistry::LineType> lineTypes, SaveAction saveAction,
                                                    QWidget* parent)
-    : QDialog(parent), model_(std::make_shared<TemplateTypeEditorViewModel>(false, std::move(lineTypes))),
+    : TypeEditorSheet(parent), model_(std::make_shared<TemplateTypeEditorViewModel>(false, std::move(lineTypes))),
       templateType_(std::move(templateType)), alwaysAllowSave_(alwaysAllowSave), saveAction_(std::move(saveAction)),
       undoStack_(new QUndoStack(this)), tabBar_(new QTabBar), pages_(new QStackedWidget),
       lineTypeView_(new TemplateTypeEditorLineTypeView(model_)),
@@ -57,7 +57,7 @@ TemplateTypeEditorDialog::TemplateTypeEditorDialog(chemistry::TemplateType templ
         accept(); // closed before the owner hears of the edit
         if (saveAction_) saveAction_(edited);
     });
-    connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
     model_->templateType.sink([this](const chemistry::TemplateType&) { refresh(); }).store(subscriptions_);
 }
 
@@ -70,11 +70,15 @@ TemplateTypeEditorDialog::Tab TemplateTypeEditorDialog::selectedTab() const {
 void TemplateTypeEditorDialog::selectTab(Tab tab) { tabBar_->setCurrentIndex(static_cast<int>(tab)); }
 
 void TemplateTypeEditorDialog::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    SheetBase::showEvent(event);
     if (shown_) return;
     shown_ = true;
     // The copy under edit, taken in without counting as an edit.
     model_->templateType.send(templateType_);
+}
+
+void TemplateTypeEditorDialog::saveType() {
+    if (save_->isEnabled()) save_->click();
 }
 
 void TemplateTypeEditorDialog::refresh() {

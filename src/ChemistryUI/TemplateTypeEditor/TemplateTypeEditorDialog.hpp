@@ -4,19 +4,20 @@
 // "Probability", "Line Profile", chosen by a segmented bar, opening on the first). It works on a
 // copy, taken in when the dialog is first shown; "Save" (left, enabled by an edit or by
 // `alwaysAllowSave`) closes the dialog and then hands the edited copy to `saveAction`;
-// "Cancel" (right) closes it and drops the edits. The dialog keeps its own undo stack.
+// "Cancel" (right) closes it and drops the edits. The dialog keeps its own undo stack. A quit
+// asks about its edits as the type editors ask.
 // Main thread only.
 
 #include <functional>
 #include <memory>
 #include <vector>
 
-#include <QDialog>
 
 #include "Chemistry/LineTypes/LineType.hpp"
 #include "Chemistry/Templates/TemplateType.hpp"
 #include "ChemistryUI/TemplateTypeEditor/TemplateTypeEditorViewModel.hpp"
 #include "Platform/Observation/Cancellable.hpp"
+#include "ChemistryUI/Kit/CloseQuestion.hpp"
 
 class QPushButton;
 class QStackedWidget;
@@ -29,7 +30,7 @@ class TemplateTypeEditorLineTypeView;
 class TemplateTypeEditorProbabilityView;
 class TemplateTypeEditorProfileView;
 
-class TemplateTypeEditorDialog : public QDialog {
+class TemplateTypeEditorDialog : public TypeEditorSheet {
 public:
     using SaveAction = std::function<void(const chemistry::TemplateType&)>;
     enum class Tab { lineType, probability, profile };
@@ -52,6 +53,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool typeDidChange() override { return model_->templateTypeDidChange; }
+    void saveType() override;
 
 private:
     void refresh();

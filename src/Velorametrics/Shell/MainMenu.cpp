@@ -109,6 +109,16 @@ bool isMessageBoxShown() {
                        [](const QWidget* window) { return window->isVisible() && qobject_cast<const QMessageBox*>(window); });
 }
 
+/// Whether a sheet's Save answered at the quit left it open: it refused on the sheet, and its
+/// typing stays there for the user.
+bool isSaveRefusedOnASheet() {
+    bool refused = false;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* sheet = dynamic_cast<uiextensions::SheetBase*>(window); sheet && sheet->takeRefusedSaveAtQuit())
+            refused = refused || sheet->isVisible();
+    return refused;
+}
+
 void holdUntilAnswered(WindowManager& windows, std::function<void()> then, std::uint64_t quit) {
     static const platform::Cancellable listening =
         uiextensions::confirmationAnswers().sink([](const uiextensions::ConfirmationAnswer& role) {
@@ -119,7 +129,7 @@ void holdUntilAnswered(WindowManager& windows, std::function<void()> then, std::
             // The answer's own work (closing, saving) comes first; a failure it shows ends the quit
             // there, rather than being closed unread by the next round.
             QTimer::singleShot(0, qApp, [held = std::move(*held)]() mutable {
-                if (isMessageBoxShown()) return quitStopped(held.quit);
+                if (isSaveRefusedOnASheet() || isMessageBoxShown()) return quitStopped(held.quit);
                 closeAllWindowsThen(*held.windows, std::move(held.then));
             });
         });
@@ -158,7 +168,8 @@ void closeAllWindowsThen(WindowManager& windows, std::function<void()> then) {
     // way (Update Types): the quit waits for it, its note offering Stop Waiting, and the windows
     // close once it has landed or ended.
     if (chemistryui::areWritesWaiting()) return closeOnceWritten(windows, std::move(then), quit);
-    // A sheet holding typed edits asks about them before it, or the window under it, closes.
+    // A sheet holding typed changes asks about them before it, or the window under it, closes;
+    // one question at a time.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* sheet = dynamic_cast<uiextensions::SheetBase*>(window); sheet && sheet->isVisible() && !sheet->mayQuit())
             return holdUntilAnswered(windows, std::move(then), quit);

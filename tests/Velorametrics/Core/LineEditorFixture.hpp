@@ -64,6 +64,15 @@ protected:
         return std::make_shared<LineEditorViewModel>(spectrum, project, source(), &settings);
     }
     void store(const LineType& type) { stored.emplace(type.uuid, type); }
+    /// Stores C⁺ and makes the edited line its line: the line editor sheet's set-up.
+    LineType editCarbon() {
+        auto carbon = lineType("!U12!NC", IonType::cation, "C");
+        store(carbon);
+        edited.lineTypeUUID = carbon.uuid;
+        edited.molecule = "C";
+        edited.abundance = carbon.abundance;
+        return carbon;
+    }
     static std::vector<std::string> shortNames(const std::vector<LineType>& types) {
         std::vector<std::string> names;
         for (const auto& type : types) names.push_back(type.shortName);

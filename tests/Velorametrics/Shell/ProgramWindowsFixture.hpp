@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
 #include "../Views/QtTestApplication.hpp"
 #include "TestAppModel.hpp"
 #include "Platform/Concurrency/TestExecutor.hpp"
@@ -27,6 +31,20 @@
 #include "Velorametrics/Core/Spectra/Spectrum.hpp"
 
 namespace velorametrics::testing {
+
+/// The message box on show, if one is.
+inline QMessageBox* shownBox() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) return box;
+    return nullptr;
+}
+
+/// Clicks the button of `box` titled `text`.
+inline void press(QMessageBox* box, const QString& text) {
+    for (QAbstractButton* button : box->buttons())
+        if (button->text() == text) return button->click();
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
 
 /// A secret store that holds nothing and keeps nothing.
 class NoSecrets : public zorvikquery::SecretStore {

@@ -80,17 +80,8 @@ private:
                                          }};
 };
 
-QMessageBox* shownBox() {
-    for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) return box;
-    return nullptr;
-}
-
-void press(QMessageBox* box, const QString& text) {
-    for (QAbstractButton* button : box->buttons())
-        if (button->text() == text) return button->click();
-    ADD_FAILURE() << "no button " << text.toStdString();
-}
+using testing::press;
+using testing::shownBox;
 
 void stopWaitingOver(QWidget* window) {
     for (auto* note : window->findChildren<QProgressDialog*>())

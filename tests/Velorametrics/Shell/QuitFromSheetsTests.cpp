@@ -199,16 +199,8 @@ protected:
         return editor;
     }
 
-    static QMessageBox* shownBox() {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) return box;
-        return nullptr;
-    }
-    static void press(QMessageBox* box, const QString& text) {
-        for (QAbstractButton* button : box->buttons())
-            if (button->text() == text) return button->click();
-        ADD_FAILURE() << "no button " << text.toStdString();
-    }
+    static QMessageBox* shownBox() { return testing::shownBox(); }
+    static void press(QMessageBox* box, const QString& text) { testing::press(box, text); }
 
     std::unique_ptr<QObject> everywhere_;
     QPointer<QWidget> host_;
@@ -384,6 +376,7 @@ TEST_F(QuitFromSheets, AQuitOverAnotherWindowsQuestionAsksAboutTheEditorsTypedEd
 // edits with a log line each, nothing is saved, and the event loop ends with 0 at once.
 TEST_F(QuitFromSheets, ASignalOverAnotherWindowsQuestionLogsWhatEveryWindowDrops) {
     testsupport::LogCapture log("ChemistryUI", "CloseQuestion");
+    testsupport::LogCapture sheetLog("UIExtensions", "SheetBase");
     int asked = 0;
     QPointer<AskingWindow> document = new AskingWindow(asked);
     document->show();
@@ -416,7 +409,10 @@ TEST_F(QuitFromSheets, ASignalOverAnotherWindowsQuestionLogsWhatEveryWindowDrops
         return log.count("info|The unsaved edits of the window \u201c" + title.toStdString() +
                          "\u201d were not kept: the program was asked to end");
     };
-    EXPECT_EQ(dropped(editorTitle), 1u) << "the editor's typed edits";
+    EXPECT_EQ(sheetLog.count("info|The typed changes of the sheet \u201c" + editorTitle.toStdString() +
+                             "\u201d were not kept: the program was asked to end"),
+              1u)
+        << "the editor's typed edits";
     EXPECT_EQ(dropped("Rings"), 1u);
 }
 

@@ -81,6 +81,8 @@ CSVExportView::CSVExportView(std::shared_ptr<const Project> project, QUndoStack*
     stack->addWidget(section);
 
     addButtonRow(stack, QStringLiteral("Export"), true);
+    // Its Export asks where to write: a quit starts no export, and asks nothing.
+    setAsksAtQuit(false);
     okButton()->setDefault(true);
     connect(okButton(), &QPushButton::clicked, this, [this] { exportData(); });
 

@@ -97,6 +97,8 @@ ImportSelectionView::ImportSelectionView(ImportedData data, dataplot::PlotTheme 
 
     // Return must not import by accident: neither button of the row is the default.
     addButtonRow(stack, QStringLiteral("Import"), true);
+    // It chooses what to import: a quit has nothing typed to ask about.
+    setAsksAtQuit(false);
     const int inset = style()->pixelMetric(QStyle::PM_LayoutLeftMargin);
     buttonBox()->setContentsMargins(inset, inset, inset, inset);
     connect(okButton(), &QPushButton::clicked, this, &ImportSelectionView::importSelected);

@@ -129,6 +129,7 @@ ProjectView::ProjectView(std::shared_ptr<ProjectSheetModel> sheet, DismissHandle
         finishWith(onDismiss_ ? std::any(true) : std::any());
     });
     connect(cancel_, &QAbstractButton::clicked, this, &ProjectView::reject);
+    setConfirmingButton(ok_);
 
     selectTab(Tabs::general);
 }

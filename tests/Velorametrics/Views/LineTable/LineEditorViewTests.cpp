@@ -29,11 +29,7 @@ protected:
     void SetUp() override {
         LineEditorViewModelTest::SetUp();
         testsupport::qtApplication();
-        carbon = velorametrics::testing::lineType("!U12!NC", customunits::IonType::cation, "C");
-        store(carbon);
-        edited.lineTypeUUID = carbon.uuid;
-        edited.molecule = "C";
-        edited.abundance = carbon.abundance;
+        carbon = editCarbon();
     }
     /// A shown sheet for `line` whose results are recorded.
     std::unique_ptr<LineEditorView> sheet(const Line& line, bool withCallback = true) {
