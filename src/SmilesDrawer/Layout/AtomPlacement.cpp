@@ -568,7 +568,9 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             };
             look(moves);
             std::vector<Move> further;
-            if (!chosen && stacked) {
+            // Beside bonds, an atom that only such a ring turned about its spiro atom can take off
+            // the bond (a ring's atom by the bond of a ring on the next spiro atom) tries them too.
+            if (!chosen && (stacked || besideBonds)) {
                 further = furtherMoves();
                 look(further);
             }

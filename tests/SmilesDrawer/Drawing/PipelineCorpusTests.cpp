@@ -287,7 +287,8 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"C%12%11(CCCCCC%12)C%13(CCCCC%13)CCCC%11", 2, plain},
         {"C%12%11(CCCCCC%12)C%13(CCCCCC%13)CCCCC%11", 2, plain},
         // Rings on spiro atoms whose atoms stood a tenth to 0.15 of a bond apart, one by the
-        // end of the other's bond.
+        // end of the other's bond, or on the bond of the ring on the next spiro atom.
+        {"C7CCCC%38(CCC%38)C8(CCCCCC8)C7", 0, plain},
         {"CC2CCCC9(CCCC9)C28C(C)CCCC8", 0, plain},
         {"C%30C%23(C%19(CCCC%23)CCCCC%19)CCC%30", 0, plain},
         {"C%22%26(CCC%34(CCC(C)C%34)C%15(C%22)CCCCC%15)CC%26C", 0, plain},
