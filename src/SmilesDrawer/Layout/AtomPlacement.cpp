@@ -378,7 +378,12 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             // An atom on a bond is still seen beside it: it takes only a harmless turn of a
             // twelfth of a round, or a harmless step, at the first attempt; only two atoms on one
             // point take a further move, or one that harms.
-            const bool stacked = graph->vertices[j]->position->distance(*graph->vertices[*other]->position) < near;
+            // Beside bonds, two atoms closer than that share of a bond (a ring's atom by the
+            // bond of a ring on the next spiro atom) read as one point as well: they take the
+            // turns of atoms on one point, rings turned about a spiro atom among them, but only
+            // those within a tenth, one hidden on the other, a harmful move or a step aside.
+            const double apart = graph->vertices[j]->position->distance(*graph->vertices[*other]->position);
+            const bool hidden = apart < near, stacked = apart < (besideBonds ? nearBond : near);
             if (!stacked && attempt > 0) break;
             std::vector<std::pair<std::vector<std::int64_t>, Vector2>> sides; // (atoms, pivot)
             for (const auto& [mover, stays] : {std::pair{static_cast<std::int64_t>(j), static_cast<std::int64_t>(*other)},
@@ -462,7 +467,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             ++steps;
             // A ring atom stepped aside bends its ring: an atom merely on a bond is not worth it,
             // but in a cage the springs drew, which has no regular shape to keep.
-            if (stacked || v.value->rings.empty() || v.forcePositioned) moves.push_back(shift);
+            if (hidden || v.value->rings.empty() || v.forcePositioned) moves.push_back(shift);
             // An atom beside a bond is parted only by a move that mends crossings or atoms in rings,
             // or that leaves fewer atoms beside bonds not their own where it moves: a turn the wrong
             // way stands as clear of every atom, and one that takes the atom off its bond may set
@@ -537,9 +542,10 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                     if (clearFound && ++pastClear > lookedPastClear) return;
                     const double c = clearance(move);
                     // What fails even as a mend is passed over before its harm is weighed.
-                    if (c < near || (besideBonds && !stacked && leavesOnBond(move, true))) continue;
+                    if (c < (stacked && !hidden ? nearBond : near) || (besideBonds && !hidden && leavesOnBond(move, true)))
+                        continue;
                     const auto harm = harmOf(move);
-                    if (besideBonds && !stacked && harm == Harm{} && mends == 0 && leavesOnBond(move, false)) continue;
+                    if (besideBonds && !hidden && harm == Harm{} && mends == 0 && leavesOnBond(move, false)) continue;
                     if (harm == Harm{} && chosen) {
                         // Against the move kept: more mends win, then standing clear first.
                         if (mends < mostMends || (mends == mostMends && (clearFound || c <= clearest))) continue;
@@ -568,11 +574,13 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             };
             look(moves);
             std::vector<Move> further;
-            if (!chosen && stacked) {
+            // Beside bonds, an atom that only such a ring turned about its spiro atom can take off
+            // the bond (a ring's atom by the bond of a ring on the next spiro atom) tries them too.
+            if (!chosen && (stacked || besideBonds)) {
                 further = furtherMoves();
                 look(further);
             }
-            if (!chosen && stacked)
+            if (!chosen && hidden)
                 chosen = leastHarmful && (!harmfulShift || std::get<0>(leastHarm) <= std::get<0>(shiftHarm)) ? leastHarmful
                                                                                                          : harmfulShift;
             if (!chosen) break;

@@ -286,6 +286,24 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"C%12%11(CCCC%12)C%13(CCCC%13)CCCCC%11", 0, plain},
         {"C%12%11(CCCCCC%12)C%13(CCCCC%13)CCCC%11", 2, plain},
         {"C%12%11(CCCCCC%12)C%13(CCCCCC%13)CCCCC%11", 2, plain},
+        // Rings on spiro atoms whose atoms stood a tenth to 0.15 of a bond apart, one by the
+        // end of the other's bond, or on the bond of the ring on the next spiro atom.
+        {"C7CCCC%38(CCC%38)C8(CCCCCC8)C7", 0, plain},
+        {"CC2CCCC9(CCCC9)C28C(C)CCCC8", 0, plain},
+        {"C%30C%23(C%19(CCCC%23)CCCCC%19)CCC%30", 0, plain},
+        {"C%22%26(CCC%34(CCC(C)C%34)C%15(C%22)CCCCC%15)CC%26C", 0, plain},
+        {"C8CCCC87C5(C9(CCC9)CCC7)CCCCC5", 0, plain},
+        {"C%31CC%33(CC%33)CC%14(CCCC%14)C%31%11CCCC(C)C%11C", 0, plain},
+        {"C%38CC%20(CC%38)C%17(CCCCC%17)CC%26(CCCCC%26)CC%20", 0, plain},
+        {"C1CCCC8(C13CCCCC3)CCCC8", 0, plain},
+        {"C6C%19(CCC%19)CC%29(CCC%29)C%14(CCC6)CCCC%14", 0, plain},
+        // Fused systems entered at a fusion atom whose chains came a tenth to 0.15 of a bond
+        // from a ring's bond.
+        {"[C@]%36%13(/C=C\\C)CCCC[C@H]%36C(C(C)(C)C)[C@@H]%22[C@@H](CCCC%22)[C@H]%13CCCC", 0, plain},
+        {"[C@@]%27%14(CCCC)CC[C@H]%32[C@@H](C%27CC[C@H]%38CCC[C@]%14%38C(=O)OC)CCCC%32", 1, plain},
+        {"C%30%23(C(=O)OC)CCC[C@H]%30CC[C@@H]%30CCCC[C@@]%30%23C(CCCC(C)C)C", 0, plain},
+        {"C%194(C(C)CCCC(C)C)[C@@H]%11C(CCC%11)CC[C@H]%19CCC[C@H]4C(C)(C)C", 0, plain},
+        {"C81(/C=C\\C)C9CCCC[C@H]9CC[C@H]8C4CCC[C@@H]4C[C@H]1C(C)(C)C", 1, plain},
         // Substituted bicyclo[2.2.1] and [3.2.1] cages with an atom on a cage bond.
         {"C1CC2C(CC)C1CC2", 1, cage},
         {"C1C(CC)C2C(C%91CCCCC%91)C1(CC)CC2", 1, cage},
