@@ -19,7 +19,10 @@ RDKit's own depictions of the same molecules.
 With --hydrogens the drawings show every hydrogen atom (the view's switch), else they hide them
 as the view does by default. With --records it writes a line of JSON per drawing compared: its
 time, drawn atoms closer than a tenth of a bond, atoms within a tenth or 0.15 of a bond not
-their own, atoms inside rings not their own, its crossings and RDKit's, and its problems.
+their own, atoms inside rings not their own, its crossings, the same figures of RDKit's drawing,
+the configured double bonds and stereocentres with those drawn as the text gives them, RDKit's
+time to read and lay out the text, a digest of the drawing (its places, bonds, rings and labels,
+the same only where the drawing is) and its problems.
 
 With --check it exits non-zero when the drawer refuses a text RDKit reads, finds other rings
 than the smallest set (or that and the envelope of each bridged system), draws a stereocentre or a
@@ -36,6 +39,7 @@ the text, or more stereocentres are drawn straight.
 import csv
 import glob
 import gzip
+import hashlib
 import json
 import math
 import os
@@ -44,6 +48,7 @@ import sqlite3
 import subprocess
 import sys
 import tempfile
+import time
 
 from rdkit import Chem, RDLogger
 from rdkit.Chem import AllChem, rdDepictor
@@ -724,6 +729,7 @@ def main():
             problems.append(("rings", smiles, f"{rings} vs {sssr}"))
 
         centres, double_bonds = stereo_of(Chem.Mol(mol))
+        good, bonds_ok = 0, 0
         wedges = [(ours[c], ours[o if s == c else s], w) for s, o, _, w, c in
                   ((b[0], b[1], b[2], b[3], b[4]) for b in layout["bonds"]) if w and c in ours and
                   (o if s == c else s) in ours]
@@ -754,6 +760,7 @@ def main():
             # line, or beside the other neighbour of its end, shows neither E nor Z.
             if neighbours_on_their_sides(mol, coords, a, b, s0, s1, cis, {k for k, at in enumerate(atoms) if at[2]}):
                 figures["double_bonds_ok"] += 1
+                bonds_ok += 1
                 figures["bridged_double_bonds_ok"] += bridged
             elif bond.IsInRing():
                 figures["ring_double_bonds_missed"] += 1
@@ -818,7 +825,8 @@ def main():
             figures["atom_on_bond_molecules"] += 1
             problems.append(("atom on a bond", smiles, ", ".join(
                 f"{drawn[k]} on {drawn[drawn_bonds[n][0]]}-{drawn[drawn_bonds[n][1]]}" for k, n in on_bonds[:3])))
-        if atoms_on_bonds(rd_coords, rd_bonds, 1.5):
+        rd_on_bonds = atoms_on_bonds(rd_coords, rd_bonds, 1.5)
+        if rd_on_bonds:
             figures["rdkit_atom_on_bond_molecules"] += 1
         rings_of = [list(r) for r in heavy_mol.GetRingInfo().AtomRings()]
         drawn_rings = [[relabel[i] for i in r] for r in rings_of if all(i in drawn_set for i in r)]
@@ -827,7 +835,8 @@ def main():
             figures["atom_in_ring_molecules"] += 1
             problems.append(("atom in a ring", smiles, ", ".join(f"{drawn[k]} in ring {r}" for k, r in in_rings[:3])))
         rd_rings = [list(r) for r in heavy.GetRingInfo().AtomRings()]
-        if atoms_in_rings(rd_coords, rd_rings, range(heavy.GetNumAtoms())):
+        rd_in_rings = atoms_in_rings(rd_coords, rd_rings, range(heavy.GetNumAtoms()))
+        if rd_in_rings:
             figures["rdkit_atom_in_ring_molecules"] += 1
         ours_crossing, theirs_crossing = crossings(drawn_coords, drawn_bonds), crossings(rd_coords, rd_bonds)
         figures["our_crossings"] += ours_crossing
@@ -837,9 +846,21 @@ def main():
             problems.append(("more crossings than RDKit", smiles, f"{ours_crossing} vs {theirs_crossing}"))
         # A bond through an atom: the atom within a tenth of a bond of its line between the ends.
         through_atoms = atoms_on_bonds(drawn_coords, drawn_bonds, 30.0 * 0.1 / 0.15)
+        # RDKit's time for the same work as the dump's: reading the text and laying it out.
+        start = time.perf_counter()
+        rdDepictor.Compute2DCoords(Chem.MolFromSmiles(smiles))
+        rd_seconds = time.perf_counter() - start
         records.append(dict(smiles=smiles, seconds=layout["seconds"], close=len(on_one_point),
                             through=len(through_atoms), on_bond=len(on_bonds), in_ring=len(in_rings),
-                            crossings=ours_crossing, rdkit_crossings=theirs_crossing))
+                            crossings=ours_crossing, rdkit_crossings=theirs_crossing,
+                            rdkit_close=sum(1 for n, p in enumerate(rd_coords) for q in rd_coords[n + 1:]
+                                            if math.dist(p, q) < 0.15),
+                            rdkit_through=len(atoms_on_bonds(rd_coords, rd_bonds, 1.5 * 0.1 / 0.15)),
+                            rdkit_on_bond=len(rd_on_bonds), rdkit_in_ring=len(rd_in_rings),
+                            double_bonds=len(double_bonds), double_bonds_ok=bonds_ok,
+                            centres=len(centres), centres_ok=good, rdkit_seconds=rd_seconds,
+                            layout=hashlib.sha1(json.dumps({k: v for k, v in layout.items() if k != "seconds"},
+                                                           sort_keys=True).encode()).hexdigest()[:16]))
 
     if "--records" in args:
         kinds = {}
