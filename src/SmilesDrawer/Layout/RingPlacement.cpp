@@ -682,6 +682,13 @@ void DrawerModel::showCageAtomsInLines() {
         }
         return found;
     };
+    // What each move is held to, counted again only once a move is kept. A drawing without a
+    // wedge keeps its hands whatever moves.
+    ClashScore before = clashScore();
+    std::int64_t besideBefore = besideBonds();
+    std::vector<bool> straightBefore = straightAtoms();
+    const auto hands = wedgedHands();
+    const bool wedged = std::any_of(hands.begin(), hands.end(), [](int hand) { return hand != 0; });
     for (const auto id : candidates) {
         Vertex& v = vertex(id);
         if (!inLine(v)) continue;
@@ -693,10 +700,6 @@ void DrawerModel::showCageAtomsInLines() {
         const Vector2 middle = (a + b) * 0.5;
         const double offset = along.length() / 2 * std::tan(25 * std::numbers::pi / 180);
         const Vector2 kept = *v.position;
-        const ClashScore before = clashScore();
-        const std::int64_t besideBefore = besideBonds();
-        const std::vector<bool> straightBefore = straightAtoms();
-        const auto hands = wedgedHands();
         std::optional<Vector2> best;
         double bestRoom = 0;
         for (const double sign : {1.0, -1.0}) {
@@ -707,7 +710,7 @@ void DrawerModel::showCageAtomsInLines() {
             if (!worse) {
                 const std::vector<bool> straight = straightAtoms();
                 for (std::size_t k = 0; k < straight.size() && !worse; ++k) worse = straight[k] && !straightBefore[k];
-                worse = worse || straight[static_cast<std::size_t>(id)] || wedgedHands() != hands;
+                worse = worse || straight[static_cast<std::size_t>(id)] || (wedged && wedgedHands() != hands);
             }
             if (!worse) {
                 double room = std::numeric_limits<double>::infinity();
@@ -720,7 +723,12 @@ void DrawerModel::showCageAtomsInLines() {
             }
             *v.position = kept;
         }
-        if (best) *v.position = *best;
+        if (best) {
+            *v.position = *best;
+            before = clashScore();
+            besideBefore = besideBonds();
+            straightBefore = straightAtoms();
+        }
     }
 }
 
