@@ -19,7 +19,8 @@ RDKit's own depictions of the same molecules.
 With --hydrogens the drawings show every hydrogen atom (the view's switch), else they hide them
 as the view does by default. With --records it writes a line of JSON per drawing compared: its
 time, drawn atoms closer than a tenth of a bond, atoms within a tenth or 0.15 of a bond not
-their own, atoms inside rings not their own, its crossings, the same figures of RDKit's drawing,
+their own, atoms inside rings not their own, its crossings, atoms in a straight line between two of their bonds (sp
+centres and metals apart), the same figures of RDKit's drawing,
 the configured double bonds and stereocentres with those drawn as the text gives them, RDKit's
 time to read and lay out the text, a digest of the drawing (its places, bonds, rings and labels,
 the same only where the drawing is) and its problems.
@@ -604,6 +605,43 @@ def straight_centres(mol, coords, centres, drawn):
     return found
 
 
+# The elements that are no metal: a metal's bonds may stand in a line (a linear complex) by nature.
+NON_METALS = {"H", "He", "B", "C", "N", "O", "F", "Ne", "Si", "P", "S", "Cl", "Ar", "Ge", "As", "Se", "Br", "Kr",
+              "Sb", "Te", "I", "Xe", "At", "Rn"}
+
+
+def atoms_in_straight_lines(mol, coords, bonds, atom_of):
+    """The drawn atoms two of whose bonds stand within 10 degrees of a straight line: an atom
+    between two bonds in line reads as part of one longer bond and is not seen. `bonds` are pairs
+    of indices into `coords`, `atom_of` maps those to the atoms of `mol`. An sp centre (a triple
+    bond, two double bonds) is drawn straight by rule, and so may a metal and a bond to one."""
+    least = math.cos(math.radians(170))
+    neighbours = {}
+    for a, b in bonds:
+        neighbours.setdefault(a, []).append(b)
+        neighbours.setdefault(b, []).append(a)
+    metal = lambda k: mol.GetAtomWithIdx(atom_of[k]).GetSymbol() not in NON_METALS
+    found = []
+    for k, bonded in neighbours.items():
+        if len(bonded) < 2 or metal(k):
+            continue
+        atom = mol.GetAtomWithIdx(atom_of[k])
+        orders = [b.GetBondType() for b in atom.GetBonds()]
+        if Chem.BondType.TRIPLE in orders or orders.count(Chem.BondType.DOUBLE) >= 2:
+            continue
+        ends = [n for n in bonded if not metal(n)]
+        straight = False
+        for x in range(len(ends)):
+            for y in range(x + 1, len(ends)):
+                u = (coords[ends[x]][0] - coords[k][0], coords[ends[x]][1] - coords[k][1])
+                v = (coords[ends[y]][0] - coords[k][0], coords[ends[y]][1] - coords[k][1])
+                lengths = math.hypot(*u) * math.hypot(*v)
+                straight = straight or (lengths > 0 and (u[0] * v[0] + u[1] * v[1]) / lengths <= least)
+        if straight:
+            found.append(atom_of[k])
+    return found
+
+
 def rdkit_depiction(mol):
     depicted = Chem.Mol(mol)
     rdDepictor.Compute2DCoords(depicted)
@@ -842,6 +880,8 @@ def main():
             problems.append(("more crossings than RDKit", smiles, f"{ours_crossing} vs {theirs_crossing}"))
         # A bond through an atom: the atom within a tenth of a bond of its line between the ends.
         through_atoms = atoms_on_bonds(drawn_coords, drawn_bonds, 30.0 * 0.1 / 0.15)
+        straight_atoms = atoms_in_straight_lines(mol, drawn_coords, drawn_bonds, drawn)
+        rd_straight = atoms_in_straight_lines(heavy, rd_coords, rd_bonds, list(range(heavy.GetNumAtoms())))
         # RDKit's time for the same work as the dump's: reading the text and laying it out.
         start = time.perf_counter()
         rdDepictor.Compute2DCoords(Chem.MolFromSmiles(smiles))
@@ -853,6 +893,7 @@ def main():
                                             if math.dist(p, q) < 0.15),
                             rdkit_through=len(atoms_on_bonds(rd_coords, rd_bonds, 1.5 * 0.1 / 0.15)),
                             rdkit_on_bond=len(rd_on_bonds), rdkit_in_ring=len(rd_in_rings),
+                            straight=len(straight_atoms), rdkit_straight=len(rd_straight),
                             double_bonds=len(double_bonds), double_bonds_ok=bonds_ok,
                             centres=len(centres), centres_ok=good, rdkit_seconds=rd_seconds,
                             layout=hashlib.sha1(json.dumps({k: v for k, v in layout.items() if k != "seconds"},

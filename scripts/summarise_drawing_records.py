@@ -17,6 +17,8 @@ build, the drawings with
 - through: an atom within a tenth of a bond (3 px) of a bond not its own;
 - on: an atom within 0.15 of a bond not its own;
 - in ring: an atom inside a ring not its own;
+- straight: an atom between two of its bonds in a straight line (within 10 degrees), which reads as
+  part of one bond (sp centres, metals and bonds to them apart);
 - > RDKit: more crossing bonds than RDKit's drawing of the text;
 and the crossings in all; the drawings crossing more than min(RDKit, previous) and those with at
 least three crossings more than the previous drawer's; the configured double bonds and
@@ -35,9 +37,9 @@ import json
 import os
 import sys
 
-MEASURES = ["texts", "close", "through", "on", "in ring", "> RDKit", "crossings", "> min", ">= prev+3",
+MEASURES = ["texts", "close", "through", "on", "in ring", "straight", "> RDKit", "crossings", "> min", ">= prev+3",
             "double bonds wrong", "centres wrong", "time ms", "> 3x RDKit time", "> 2x prev time", "moved", "changed", "worse"]
-FAULTS = ("crossings", "close", "through", "on_bond", "in_ring")
+FAULTS = ("crossings", "close", "through", "on_bond", "in_ring", "straight")
 
 
 def read(files):
@@ -64,7 +66,7 @@ def bound(record, previous):
 
 def worse_than(r, other):
     """Whether a drawing has more of any fault than another's drawing of the same text."""
-    return other is not None and any(r[k] > other[k] for k in FAULTS)
+    return other is not None and any(r.get(k, 0) > other.get(k, 0) for k in FAULTS if k in r and k in other)
 
 
 def figures(records, previous, before=None):
@@ -79,6 +81,7 @@ def figures(records, previous, before=None):
         f["through"] += r["through"] > 0
         f["on"] += r["on_bond"] > 0
         f["in ring"] += r["in_ring"] > 0
+        f["straight"] += r.get("straight", 0) > 0
         f["> RDKit"] += r["crossings"] > r["rdkit_crossings"]
         f["crossings"] += r["crossings"]
         if previous is not None:
@@ -97,9 +100,12 @@ def figures(records, previous, before=None):
             f["> 3x RDKit time"] += r["seconds"] > 3 * r["rdkit_seconds"]
         if before is not None:
             b = before.get(text)
-            f["changed"] += b is not None and any(r[k] != b[k] for k in FAULTS)
+            f["changed"] += b is not None and any(r[k] != b[k] for k in FAULTS if k in r and k in b)
             f["moved"] += b is not None and r.get("layout") != b.get("layout")
             f["worse"] += worse_than(r, b)
+    # Records of older scripts hold no count of atoms in straight lines.
+    if not all("straight" in r for r in records.values()):
+        f["straight"] = None
     # Records of older scripts hold no digest: whether a drawing moved is not known then.
     if before is not None and not all("layout" in r for r in list(records.values()) + list(before.values())):
         f["moved"] = None
@@ -118,6 +124,8 @@ def rdkit_figures(records):
         f["through"] = sum(r["rdkit_through"] > 0 for r in records.values())
         f["on"] = sum(r["rdkit_on_bond"] > 0 for r in records.values())
         f["in ring"] = sum(r["rdkit_in_ring"] > 0 for r in records.values())
+    if all("rdkit_straight" in r for r in records.values()):
+        f["straight"] = sum(r["rdkit_straight"] > 0 for r in records.values())
     f["crossings"] = sum(r["rdkit_crossings"] for r in records.values())
     if all("rdkit_seconds" in r for r in records.values()):
         f["time ms"] = 1000 * sum(r["rdkit_seconds"] for r in records.values())
@@ -139,7 +147,7 @@ def cell(f, key):
 
 def counts(r):
     return (f"crossings {r['crossings']}, close {r['close']}, through {r['through']}, on {r['on_bond']}, "
-            f"in ring {r['in_ring']}")
+            f"in ring {r['in_ring']}, straight {r.get('straight', '–')}")
 
 
 def main():

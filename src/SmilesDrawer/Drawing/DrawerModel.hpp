@@ -190,6 +190,8 @@ public:
     void bendStraightStereoCentres();
     /// Turns the substituent of a cage atom that points into the cage out of it.
     void pointCageSubstituentsOutward();
+    /// Steps a cage atom that stands between its two bonds in one line aside, so that it shows.
+    void showCageAtomsInLines();
 
     // Overlaps and orientation.
 

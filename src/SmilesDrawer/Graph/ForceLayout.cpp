@@ -1072,6 +1072,86 @@ std::int64_t verticesOnBonds(const Placement& p, const std::vector<std::pair<std
     return found;
 }
 
+/// Which vertices stand between two of their bonds in a straight line (within 10 degrees): drawn
+/// so, the atom reads as the middle of one longer bond and is not seen. A vertex of `carriers`
+/// has its substituent's bond counted too, where it will go: away from the vertex's bonds.
+std::vector<bool> verticesInStraightLines(const Placement& p,
+                                          const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
+                                          const std::vector<std::size_t>& carriers) {
+    const std::size_t n = p.x.size();
+    const double least = std::cos(170 * std::numbers::pi / 180);
+    std::vector<std::vector<Vector2>> ways(n);
+    for (const auto& [i, j] : bonds) {
+        const Vector2 u(p.x[j] - p.x[i], p.y[j] - p.y[i]);
+        if (!(u.length() > 0)) continue;
+        ways[i].push_back(u.normalized());
+        ways[j].push_back(u.normalized() * -1.0);
+    }
+    for (const auto k : carriers) {
+        Vector2 sum;
+        for (const auto& u : ways[k]) sum += u;
+        if (sum.length() > 1e-6) ways[k].push_back(sum.normalized() * -1.0);
+    }
+    std::vector<bool> straight(n, false);
+    for (std::size_t k = 0; k < n; ++k)
+        for (std::size_t a = 0; a < ways[k].size() && !straight[k]; ++a)
+            for (std::size_t b = a + 1; b < ways[k].size() && !straight[k]; ++b)
+                straight[k] = ways[k][a].x * ways[k][b].x + ways[k][a].y * ways[k][b].y <= least;
+    return straight;
+}
+
+/// Steps each vertex with just two bonds in one line aside to a corner of 130 degrees, to the
+/// side with more room, where that adds no crossing, crowded vertex, vertex on a bond or other
+/// vertex in a line.
+void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
+                        const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
+                        const std::vector<std::size_t>& carriers, const std::vector<bool>& fixed, double bondLength) {
+    const std::size_t n = p.x.size();
+    std::vector<std::vector<std::size_t>> bonded(n);
+    for (const auto& [i, j] : bonds) {
+        bonded[i].push_back(j);
+        bonded[j].push_back(i);
+    }
+    std::vector<bool> straight = verticesInStraightLines(p, bonds, carriers);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (!straight[k] || fixed[k] || bonded[k].size() != 2) continue;
+        const Vector2 a(p.x[bonded[k][0]], p.y[bonded[k][0]]), b(p.x[bonded[k][1]], p.y[bonded[k][1]]);
+        const Vector2 along = b - a;
+        if (!(along.length() > 0)) continue;
+        const Vector2 aside = Vector2(-along.y, along.x).normalized();
+        const Vector2 middle = (a + b) * 0.5;
+        const double offset = along.length() / 2 * std::tan(25 * std::numbers::pi / 180);
+        const Quality before = qualityOf(p, d, bonds, bondLength);
+        const std::int64_t onBefore = verticesOnBonds(p, bonds, bondLength);
+        std::optional<Placement> best;
+        double bestRoom = 0;
+        for (const double sign : {1.0, -1.0}) {
+            Placement moved = p;
+            moved.x[k] = middle.x + sign * offset * aside.x;
+            moved.y[k] = middle.y + sign * offset * aside.y;
+            const Quality quality = qualityOf(moved, d, bonds, bondLength);
+            if (quality.crossings + quality.crowded > before.crossings + before.crowded ||
+                verticesOnBonds(moved, bonds, bondLength) > onBefore)
+                continue;
+            const std::vector<bool> after = verticesInStraightLines(moved, bonds, carriers);
+            bool worse = after[k];
+            for (std::size_t m = 0; m < n && !worse; ++m) worse = after[m] && !straight[m];
+            if (worse) continue;
+            double room = std::numeric_limits<double>::infinity();
+            for (std::size_t m = 0; m < n; ++m)
+                if (m != k) room = std::min(room, std::hypot(moved.x[m] - moved.x[k], moved.y[m] - moved.y[k]));
+            if (!best || room > bestRoom) {
+                best = std::move(moved);
+                bestRoom = room;
+            }
+        }
+        if (best) {
+            p = std::move(*best);
+            straight = verticesInStraightLines(p, bonds, carriers);
+        }
+    }
+}
+
 /// How many of `carriers` stand amid the drawing: no ray from the vertex, in any of 72
 /// directions, leaves it without crossing a bond or passing by another vertex (within a fifth
 /// of a bond), so that whatever hangs on the vertex is drawn over the system.
@@ -1387,6 +1467,15 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             std::size_t tried = 0;
             bool outside = false;
             const std::int64_t onBonds = verticesOnBonds(chosen, bonds, bondLength);
+            // An atom the springs drew clear of a straight line stays so: one between two bonds
+            // in line (the middle of a bridge laid along a chord) is hidden as much as a buried one.
+            const std::vector<bool> straightBefore = verticesInStraightLines(chosen, bonds, carriers);
+            const auto noNewStraight = [&](const Placement& p) {
+                const std::vector<bool> straight = verticesInStraightLines(p, bonds, carriers);
+                for (std::size_t k = 0; k < n; ++k)
+                    if (straight[k] && !straightBefore[k]) return false;
+                return true;
+            };
             // A system hung on nothing keeps the place and the way round the springs gave it.
             const Placement sprung = chosen;
             const bool anchored = std::any_of(fixed.begin(), fixed.end(), [](bool f) { return f; });
@@ -1394,7 +1483,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             // inside did.
             const auto better = [&](const Placement& p, const Quality& quality, std::int64_t left) {
                 return left < inside && quality.crossings + quality.crowded <= best.crossings + best.crowded &&
-                       verticesOnBonds(p, bonds, bondLength) <= onBonds;
+                       verticesOnBonds(p, bonds, bondLength) <= onBonds && noNewStraight(p);
             };
             for (const auto& outline : outlines) {
                 if (tried >= outlinesTried || stop.stop_requested()) break;
@@ -1417,6 +1506,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                 fitToFixed(*start, circle, fixed, center);
                 normalise(*start);
                 if (!anchored) fitOnto(*start, sprung);
+                stepAsideFromLines(*start, d, bonds, carriers, fixed, bondLength);
                 const Quality quality = qualityOf(*start, d, bonds, bondLength);
                 const std::int64_t left = buriedVertices(*start, carriers, bonds, bondLength);
                 if (better(*start, quality, left)) {
@@ -1425,7 +1515,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                     inside = left;
                     outside = true;
                 } else if (outside && left == inside && quality < best &&
-                           verticesOnBonds(*start, bonds, bondLength) <= onBonds) {
+                           verticesOnBonds(*start, bonds, bondLength) <= onBonds && noNewStraight(*start)) {
                     chosen = std::move(*start);
                     best = quality;
                 }
@@ -1438,6 +1528,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                     if (inside == 0) break;
                     normalise(start.placement);
                     if (!anchored) fitOnto(start.placement, sprung);
+                    stepAsideFromLines(start.placement, d, bonds, carriers, fixed, bondLength);
                     const Quality quality = qualityOf(start.placement, d, bonds, bondLength);
                     const std::int64_t left = buriedVertices(start.placement, carriers, bonds, bondLength);
                     if (better(start.placement, quality, left)) {

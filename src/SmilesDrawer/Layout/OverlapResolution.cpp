@@ -325,6 +325,7 @@ void DrawerModel::orientDrawing() {
         relieveClashes(true);
         if (wedgedHands() != hands) restorePlaces(before);
     }
+    showCageAtomsInLines();
     const auto parts = fragments();
     for (const auto& part : parts) {
         orientPart(part);

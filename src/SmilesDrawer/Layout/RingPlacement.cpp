@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <tuple>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
@@ -617,6 +618,116 @@ void DrawerModel::pointCageSubstituentsOutward() {
                     for (const auto m : ring->members) sum += *vertex(m).position;
                     *ring->center = sum / static_cast<double>(ring->members.size());
                 }
+        }
+    }
+}
+
+void DrawerModel::showCageAtomsInLines() {
+    // A cage drawn flat may lay an atom with two bonds in the middle of a straight line between
+    // its neighbours (a spoke of adamantane drawn as a hexagon): the line reads as one bond and
+    // the atom is not seen. It steps aside to a corner of 130 degrees, to the side with more room,
+    // where that adds no clash, no atom beside a bond not its own, no other atom in a line and
+    // turns no wedge's hand.
+    const double bondLength = options.bondLength;
+    const double least = std::cos(170 * std::numbers::pi / 180);
+    const auto drawnNeighbours = [&](const Vertex& v) {
+        std::vector<std::int64_t> out;
+        for (const auto id : bondedNeighbours(v))
+            if (vertex(id).value->isDrawn && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+        return out;
+    };
+    const auto inLine = [&](const Vertex& v) {
+        if (!v.value->isDrawn) return false;
+        const auto bonded = drawnNeighbours(v);
+        for (std::size_t a = 0; a < bonded.size(); ++a)
+            for (std::size_t b = a + 1; b < bonded.size(); ++b) {
+                const Vector2 u = *vertex(bonded[a]).position - *v.position;
+                const Vector2 w = *vertex(bonded[b]).position - *v.position;
+                const double lengths = u.length() * w.length();
+                if (lengths > 0 && (u.x * w.x + u.y * w.y) / lengths <= least) return true;
+            }
+        return false;
+    };
+    std::vector<std::int64_t> candidates;
+    for (const auto& v : graph->vertices)
+        if (v->forcePositioned && v->value->isDrawn && drawnNeighbours(*v).size() == 2 && inLine(*v))
+            candidates.push_back(v->id);
+    if (candidates.empty()) return;
+    const auto straightAtoms = [&] {
+        std::vector<bool> straight(graph->vertices.size(), false);
+        for (const auto& v : graph->vertices) straight[static_cast<std::size_t>(v->id)] = inLine(*v);
+        return straight;
+    };
+    // The drawn atoms within 0.15 of a bond of a bond not their own.
+    const auto besideBonds = [&] {
+        std::int64_t found = 0;
+        for (const auto& v : graph->vertices) {
+            if (!v->value->isDrawn) continue;
+            const Vector2 p = *v->position;
+            for (const auto& e : graph->edges) {
+                if (e->bondType == Bond::noBond || e->sourceID == v->id || e->targetID == v->id) continue;
+                const Vertex& a = vertex(e->sourceID);
+                const Vertex& b = vertex(e->targetID);
+                if (!a.value->isDrawn || !b.value->isDrawn) continue;
+                const Vector2 along = *b.position - *a.position;
+                const double length2 = along.x * along.x + along.y * along.y;
+                if (!(length2 > 0)) continue;
+                const double t = ((p.x - a.position->x) * along.x + (p.y - a.position->y) * along.y) / length2;
+                if (t <= 0 || t >= 1) continue;
+                if (p.distance(*a.position + along * t) < 0.15 * bondLength) {
+                    ++found;
+                    break;
+                }
+            }
+        }
+        return found;
+    };
+    // What each move is held to, counted again only once a move is kept. A drawing without a
+    // wedge keeps its hands whatever moves.
+    ClashScore before = clashScore();
+    std::int64_t besideBefore = besideBonds();
+    std::vector<bool> straightBefore = straightAtoms();
+    const auto hands = wedgedHands();
+    const bool wedged = std::any_of(hands.begin(), hands.end(), [](int hand) { return hand != 0; });
+    for (const auto id : candidates) {
+        Vertex& v = vertex(id);
+        if (!inLine(v)) continue;
+        const auto bonded = drawnNeighbours(v);
+        const Vector2 a = *vertex(bonded[0]).position, b = *vertex(bonded[1]).position;
+        const Vector2 along = b - a;
+        if (!(along.length() > 0)) continue;
+        const Vector2 aside = Vector2(-along.y, along.x).normalized();
+        const Vector2 middle = (a + b) * 0.5;
+        const double offset = along.length() / 2 * std::tan(25 * std::numbers::pi / 180);
+        const Vector2 kept = *v.position;
+        std::optional<Vector2> best;
+        double bestRoom = 0;
+        for (const double sign : {1.0, -1.0}) {
+            *v.position = middle + aside * (sign * offset);
+            const ClashScore after = clashScore();
+            bool worse = after.count > before.count || after.crossings > before.crossings ||
+                         after.stacked > before.stacked || besideBonds() > besideBefore;
+            if (!worse) {
+                const std::vector<bool> straight = straightAtoms();
+                for (std::size_t k = 0; k < straight.size() && !worse; ++k) worse = straight[k] && !straightBefore[k];
+                worse = worse || straight[static_cast<std::size_t>(id)] || (wedged && wedgedHands() != hands);
+            }
+            if (!worse) {
+                double room = std::numeric_limits<double>::infinity();
+                for (const auto& u : graph->vertices)
+                    if (u->id != id && u->value->isDrawn) room = std::min(room, u->position->distance(*v.position));
+                if (!best || room > bestRoom) {
+                    best = *v.position;
+                    bestRoom = room;
+                }
+            }
+            *v.position = kept;
+        }
+        if (best) {
+            *v.position = *best;
+            before = clashScore();
+            besideBefore = besideBonds();
+            straightBefore = straightAtoms();
         }
     }
 }

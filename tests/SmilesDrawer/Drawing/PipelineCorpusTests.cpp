@@ -246,8 +246,9 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
     // Ring ligands round one metal, crowded by nature (RDKit's drawings of them cross), held to
     // all of it too ("clear"). A metal in three chelate rings makes a bridged system, whose
     // envelope holds atoms of its own as a cage's rings do: only chain atoms count there too
-    // ("chelate").
-    enum Kind { plain, cage, chelate, clear = plain };
+    // ("chelate"). Cages drawn flat that once hid an atom in a line are held to every atom seen
+    // as a corner too ("seen").
+    enum Kind { plain, cage, chelate, seen, clear = plain };
     const struct {
         const char* text;
         std::int64_t rdkitCrossings;
@@ -334,6 +335,12 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"CC1C2CC3CC(C2)CC1C3", 0, cage},
         {"C%27CC%25C(C%33%28CC6CC(CC(C%33)C6)C%28)C%27C%25", 0, cage},
         {"C4CC2CCCC(C4)C2/C=C\\C79CC4CC(CC(C4)C7)C9", 1, cage},
+        // Cages drawn flat with an atom between two of its bonds in one line (the spokes of
+        // adamantane drawn as a hexagon, a bridge laid along a chord), alone and on a cage.
+        {"C12CC3CC(CC(C3)C1)C2O", 0, seen},
+        {"C4%39CCC(CC4)C%39/C(C#N)=C/C%29%27CC8CC(CC(C8)C%29)C%27", 0, seen},
+        {"C69(C78CC3CC(CC(C3)C7)C8)CC8CC(C6)CC(C8)C9", 0, seen},
+        {"C3(C#N)C5CC3C5", 0, seen},
         // Six-ligand complexes whose ligands came within a tenth of a bond or onto bonds.
         {"[Ru]([n+]%11ccc%12ccccc%12c%11)(c%13ccccc%13)([n+]%15ccc(C(F)(F)F)cc%15)([n+]%17c(C)cccc%17C)"
          "([n+]%19ccccc%19)[n+]%21cc[nH]c%21",
@@ -397,7 +404,29 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
                     EXPECT_GE(p.distance(a + ab * along), 0.15 * model.options.bondLength) << atom->id << " by " << s.id << "-" << t.id;
                 }
             }
-            EXPECT_EQ(c.kind == cage || c.kind == chelate ? found.chainAtomsInRings : found.atomsInRings, 0);
+            EXPECT_EQ(c.kind == cage || c.kind == chelate || c.kind == seen ? found.chainAtomsInRings : found.atomsInRings, 0);
+            // Of the cages drawn flat that once hid an atom in a line ("seen"): no atom with two of
+            // its bonds in a straight line (within 10°), where it reads as the middle of one bond.
+            // An sp centre (a triple bond, two double bonds) is drawn so.
+            for (const auto& atom : v) {
+                if (!atom->value->isDrawn || c.kind != seen) continue;
+                std::vector<Vector2> ways;
+                std::int64_t doubles = 0;
+                bool triple = false;
+                for (const auto& e : model.graph->edges) {
+                    if (e->bondType == Bond::noBond || (e->sourceID != atom->id && e->targetID != atom->id)) continue;
+                    const Vertex& other = *v[static_cast<std::size_t>(e->sourceID == atom->id ? e->targetID : e->sourceID)];
+                    if (!other.value->isDrawn) continue;
+                    doubles += e->bondType == Bond::double_;
+                    triple = triple || e->bondType == Bond::triple;
+                    ways.push_back((*other.position - *atom->position).normalized());
+                }
+                if (triple || doubles >= 2) continue;
+                for (std::size_t a = 0; a < ways.size(); ++a)
+                    for (std::size_t b = a + 1; b < ways.size(); ++b)
+                        EXPECT_GT(ways[a].x * ways[b].x + ways[a].y * ways[b].y, std::cos(170 * std::numbers::pi / 180))
+                            << atom->id << " in a line";
+            }
             EXPECT_LE(found.crossings, c.rdkitCrossings);
             EXPECT_EQ(found.wrongDoubleBonds, 0);
             EXPECT_FALSE(model.stereoDoubleBonds.empty() && std::string(c.text).find('/') != std::string::npos);
