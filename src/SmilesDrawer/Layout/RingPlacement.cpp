@@ -368,10 +368,11 @@ void DrawerModel::pointCageSubstituentsOutward() {
         return fewest;
     };
 
-    // Moves that are undone when they leave more clashes. Only they move atoms for good, so the
-    // clashes each leaves are those the next starts from.
+    // Moves that are undone when they leave more clashes (more than `slack` plain ones: no
+    // slack ever lets an atom onto another or a bond through an atom, which outweigh them all).
+    // Only they move atoms for good, so the clashes each leaves are those the next starts from.
     std::optional<std::int64_t> clashesNow;
-    const auto kept = [&](const std::function<void()>& move) {
+    const auto kept = [&](const std::function<void()>& move, std::int64_t slack = 0) {
         const auto clashes = clashesNow ? *clashesNow : clashScore().count;
         std::vector<Vector2> saved;
         for (const auto& v : graph->vertices) saved.push_back(*v->position);
@@ -382,7 +383,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         const bool finite = std::all_of(graph->vertices.begin(), graph->vertices.end(), [](const auto& v) {
             return std::isfinite(v->position->x) && std::isfinite(v->position->y);
         });
-        if (const auto after = clashScore().count; finite && after <= clashes) {
+        if (const auto after = clashScore().count; finite && after <= clashes + slack) {
             clashesNow = after;
             return;
         }
@@ -523,6 +524,11 @@ void DrawerModel::pointCageSubstituentsOutward() {
                 std::vector<std::size_t> identity(atoms.size());
                 for (std::size_t k = 0; k < atoms.size(); ++k) identity[k] = k;
                 apply(identity);
+                // The image gives a substituent a way out across fewer of the cage's bonds, for
+                // good; its branches may meanwhile meet others, which the overlap resolution
+                // turns apart later: a clash or two more do not outweigh it. (The cage drawn
+                // with one atom amid a straight line of its bonds has that atom's substituent
+                // through its neighbour otherwise.)
                 if (!bestImage.empty())
                     kept([&] {
                         // The substituents go with their atoms; the rings' middles follow.
@@ -554,7 +560,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
                             for (const auto m : ring->members) sum += *vertex(m).position;
                             *ring->center = sum / static_cast<double>(ring->members.size());
                         }
-                    });
+                    }, 2);
             }
         }
 

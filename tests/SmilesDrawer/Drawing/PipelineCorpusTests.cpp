@@ -335,6 +335,10 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"CC1C2CC3CC(C2)CC1C3", 0, cage},
         {"C%27CC%25C(C%33%28CC6CC(CC(C%33)C6)C%28)C%27C%25", 0, cage},
         {"C4CC2CCCC(C4)C2/C=C\\C79CC4CC(CC(C4)C7)C9", 1, cage},
+        // An adamantane whose substituted atom stands amid a straight line of cage bonds, its
+        // carbinol's drawn hydrogen crowding the branch: the substituent ran along its own cage
+        // bond, through the bridgehead.
+        {"C12C([C@H](O)C%11(C%12CCCCC%12)CCCCC%11)C3CC(F)(C(OC)C(C3)C1)C2", 1, cage},
         // Cages drawn flat with an atom between two of its bonds in one line (the spokes of
         // adamantane drawn as a hexagon, a bridge laid along a chord), alone and on a cage.
         {"C12CC3CC(CC(C3)C1)C2O", 0, seen},
