@@ -252,12 +252,46 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     // Atoms on one point were parted before atoms are looked for beside bonds: what is left of
     // them is left.
     if (besideBonds && std::none_of(onSomeBond.begin(), onSomeBond.end(), [](bool on) { return on; })) return;
+    // The drawn atoms with finite places sorted by x, made again after every move kept: a partner
+    // within `near` lies within `near` in x, so only that stretch is searched, and of what is
+    // found there the first by index is taken, as a walk over every atom would. An atom with a
+    // place not finite is within `near` of none. While a move is tried the places differ from the
+    // sorted ones and every atom is walked.
+    std::vector<std::pair<double, std::size_t>> sortedByX;
+    bool sortedValid = false, trying = false;
+    const auto stackedPartner = [&](const Vertex& v, std::size_t j) -> std::optional<std::size_t> {
+        const auto partners = [&](std::size_t i) {
+            const Vertex* u = drawnAt(i);
+            return u && i != j && (!cagesOnly || u->forcePositioned || v.forcePositioned) &&
+                   v.position->distance(*u->position) < near;
+        };
+        if (trying) {
+            for (std::size_t i = 0; i < count; ++i)
+                if (partners(i)) return i;
+            return std::nullopt;
+        }
+        if (!sortedValid) {
+            sortedByX.clear();
+            for (std::size_t i = 0; i < count; ++i)
+                if (const Vertex* u = drawnAt(i); u && std::isfinite(u->position->x) && std::isfinite(u->position->y))
+                    sortedByX.emplace_back(u->position->x, i);
+            std::sort(sortedByX.begin(), sortedByX.end());
+            sortedValid = true;
+        }
+        const Vector2 p = *v.position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
+        // Twice the reach in x: rounding in the distance can never bring a farther atom within it.
+        const double reach = 2 * near;
+        std::optional<std::size_t> first;
+        auto it = std::lower_bound(sortedByX.begin(), sortedByX.end(), std::pair{p.x - reach, std::size_t{0}});
+        for (; it != sortedByX.end() && it->first <= p.x + reach; ++it)
+            if ((!first || it->second < *first) && partners(it->second)) first = it->second;
+        return first;
+    };
     const auto coincidingWith = [&](std::size_t j) -> std::optional<std::size_t> {
         const Vertex& v = *graph->vertices[j];
-        for (std::size_t i = 0; i < count && !besideBonds; ++i)
-            if (const Vertex* u = drawnAt(i); u && i != j && (!cagesOnly || u->forcePositioned || v.forcePositioned) &&
-                                              v.position->distance(*u->position) < near)
-                return i;
+        if (!besideBonds)
+            if (const auto partner = stackedPartner(v, j)) return partner;
         // A bond through the atom hides it as well: the pair is the atom and the bond's nearer end.
         if (cagesOnly || !onSomeBond[j]) return std::nullopt;
         const Vector2 p = *v.position;
@@ -512,8 +546,10 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                 for (const auto id : move.atoms) saved.emplace_back(id, *vertex(id).position);
                 for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
                 const auto beside = besideCount(moving, nearBond);
+                trying = true;
                 const bool still = besideCount(moving, near) > throughBefore || beside > before ||
                                    (!mending && (coincidingWith(j).has_value() || beside == before));
+                trying = false;
                 for (const auto& [id, q] : saved) *vertex(id).position = q;
                 return still;
             };
@@ -585,6 +621,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                                                                                                          : harmfulShift;
             if (!chosen) break;
             for (const auto id : chosen->atoms) *vertex(id).position = moved(*chosen, *vertex(id).position);
+            sortedValid = false;
             // The middle of a ring that moved whole goes with it; one that moved in part (turned
             // about its own atom, one atom stepped aside) is the middle of its atoms again.
             std::vector<bool> moving(count, false);

@@ -658,34 +658,35 @@ void DrawerModel::showCageAtomsInLines() {
         for (const auto& v : graph->vertices) straight[static_cast<std::size_t>(v->id)] = inLine(*v);
         return straight;
     };
-    // The drawn atoms within 0.15 of a bond of a bond not their own.
+    // Whether a drawn atom stands within 0.15 of a bond of the bond e, not its own.
+    const auto besideBond = [&](const Vertex& v, const Edge& e) {
+        if (e.bondType == Bond::noBond || e.sourceID == v.id || e.targetID == v.id) return false;
+        const Vertex& a = vertex(e.sourceID);
+        const Vertex& b = vertex(e.targetID);
+        if (!a.value->isDrawn || !b.value->isDrawn) return false;
+        const Vector2 p = *v.position;
+        const Vector2 along = *b.position - *a.position;
+        const double length2 = along.x * along.x + along.y * along.y;
+        if (!(length2 > 0)) return false;
+        const double t = ((p.x - a.position->x) * along.x + (p.y - a.position->y) * along.y) / length2;
+        if (t <= 0 || t >= 1) return false;
+        return p.distance(*a.position + along * t) < 0.15 * bondLength;
+    };
+    const auto besideSomeBond = [&](const Vertex& v) {
+        return v.value->isDrawn &&
+               std::any_of(graph->edges.begin(), graph->edges.end(), [&](const auto& e) { return besideBond(v, *e); });
+    };
+    // The drawn atoms beside a bond not their own, each once.
     const auto besideBonds = [&] {
-        std::int64_t found = 0;
-        for (const auto& v : graph->vertices) {
-            if (!v->value->isDrawn) continue;
-            const Vector2 p = *v->position;
-            for (const auto& e : graph->edges) {
-                if (e->bondType == Bond::noBond || e->sourceID == v->id || e->targetID == v->id) continue;
-                const Vertex& a = vertex(e->sourceID);
-                const Vertex& b = vertex(e->targetID);
-                if (!a.value->isDrawn || !b.value->isDrawn) continue;
-                const Vector2 along = *b.position - *a.position;
-                const double length2 = along.x * along.x + along.y * along.y;
-                if (!(length2 > 0)) continue;
-                const double t = ((p.x - a.position->x) * along.x + (p.y - a.position->y) * along.y) / length2;
-                if (t <= 0 || t >= 1) continue;
-                if (p.distance(*a.position + along * t) < 0.15 * bondLength) {
-                    ++found;
-                    break;
-                }
-            }
-        }
-        return found;
+        std::vector<bool> beside(graph->vertices.size(), false);
+        for (const auto& v : graph->vertices) beside[static_cast<std::size_t>(v->id)] = besideSomeBond(*v);
+        return beside;
     };
     // What each move is held to, counted again only once a move is kept. A drawing without a
     // wedge keeps its hands whatever moves.
     ClashScore before = clashScore();
-    std::int64_t besideBefore = besideBonds();
+    std::vector<bool> besideBefore = besideBonds();
+    std::int64_t besideCountBefore = std::count(besideBefore.begin(), besideBefore.end(), true);
     std::vector<bool> straightBefore = straightAtoms();
     const auto hands = wedgedHands();
     const bool wedged = std::any_of(hands.begin(), hands.end(), [](int hand) { return hand != 0; });
@@ -693,6 +694,28 @@ void DrawerModel::showCageAtomsInLines() {
         Vertex& v = vertex(id);
         if (!inLine(v)) continue;
         const auto bonded = drawnNeighbours(v);
+        // Only the atom moves: whether an atom lies in a line changes only for it and the atoms
+        // it is bonded to, and whether one lies beside a bond only for it and, by the atom's own
+        // bonds, for the others.
+        std::vector<std::int64_t> lineDependents{id};
+        for (const auto& u : graph->vertices) {
+            const auto theirs = bondedNeighbours(*u);
+            if (u->id != id && std::find(theirs.begin(), theirs.end(), id) != theirs.end()) lineDependents.push_back(u->id);
+        }
+        std::vector<const Edge*> ownBonds;
+        for (const auto& e : graph->edges)
+            if (e->sourceID == id || e->targetID == id) ownBonds.push_back(e.get());
+        // The count of atoms beside bonds with the atom where it stands now.
+        const auto besideNow = [&] {
+            std::int64_t found = 0;
+            for (const auto& u : graph->vertices) {
+                const auto k = static_cast<std::size_t>(u->id);
+                if (u->id == id || besideBefore[k]) found += besideSomeBond(*u);
+                else if (u->value->isDrawn)
+                    found += std::any_of(ownBonds.begin(), ownBonds.end(), [&](const Edge* e) { return besideBond(*u, *e); });
+            }
+            return found;
+        };
         const Vector2 a = *vertex(bonded[0]).position, b = *vertex(bonded[1]).position;
         const Vector2 along = b - a;
         if (!(along.length() > 0)) continue;
@@ -706,11 +729,13 @@ void DrawerModel::showCageAtomsInLines() {
             *v.position = middle + aside * (sign * offset);
             const ClashScore after = clashScore();
             bool worse = after.count > before.count || after.crossings > before.crossings ||
-                         after.stacked > before.stacked || besideBonds() > besideBefore;
+                         after.stacked > before.stacked || besideNow() > besideCountBefore;
             if (!worse) {
-                const std::vector<bool> straight = straightAtoms();
-                for (std::size_t k = 0; k < straight.size() && !worse; ++k) worse = straight[k] && !straightBefore[k];
-                worse = worse || straight[static_cast<std::size_t>(id)] || (wedged && wedgedHands() != hands);
+                for (const auto u : lineDependents) {
+                    const auto k = static_cast<std::size_t>(u);
+                    worse = worse || (inLine(vertex(u)) && (!straightBefore[k] || u == id));
+                }
+                worse = worse || (wedged && wedgedHands() != hands);
             }
             if (!worse) {
                 double room = std::numeric_limits<double>::infinity();
@@ -727,6 +752,7 @@ void DrawerModel::showCageAtomsInLines() {
             *v.position = *best;
             before = clashScore();
             besideBefore = besideBonds();
+            besideCountBefore = std::count(besideBefore.begin(), besideBefore.end(), true);
             straightBefore = straightAtoms();
         }
     }
