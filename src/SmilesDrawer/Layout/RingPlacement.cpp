@@ -676,15 +676,29 @@ void DrawerModel::showCageAtomsInLines() {
         return v.value->isDrawn &&
                std::any_of(graph->edges.begin(), graph->edges.end(), [&](const auto& e) { return besideBond(v, *e); });
     };
-    // The drawn atoms beside a bond not their own, each once.
+    // The drawn atoms beside a bond not their own, each once: each bond looks only at the atoms
+    // within its box widened by twice the reach, along the atoms sorted by x. An atom or a bond
+    // whose place is no number is never beside one; a bond with such an end looks at every atom.
     const auto besideBonds = [&] {
         std::vector<bool> beside(graph->vertices.size(), false);
-        for (const auto& v : graph->vertices) beside[static_cast<std::size_t>(v->id)] = besideSomeBond(*v);
+        std::vector<std::pair<double, std::size_t>> byX;
+        for (const auto& v : graph->vertices)
+            if (v->value->isDrawn && std::isfinite(v->position->x) && std::isfinite(v->position->y))
+                byX.emplace_back(v->position->x, static_cast<std::size_t>(v->id));
+        std::sort(byX.begin(), byX.end());
+        const double reach = 0.3 * bondLength;
+        for (const auto& e : graph->edges) {
+            const Vector2 &p = *vertex(e->sourceID).position, &q = *vertex(e->targetID).position;
+            const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y);
+            auto it = finite ? std::lower_bound(byX.begin(), byX.end(), std::pair{std::min(p.x, q.x) - reach, std::size_t{0}})
+                             : byX.begin();
+            for (; it != byX.end() && (!finite || it->first <= std::max(p.x, q.x) + reach); ++it)
+                if (!beside[it->second]) beside[it->second] = besideBond(*graph->vertices[it->second], *e);
+        }
         return beside;
     };
     // What each move is held to, counted again only once a move is kept. A drawing without a
     // wedge keeps its hands whatever moves.
-    ClashScore before = clashScore();
     std::vector<bool> besideBefore = besideBonds();
     std::int64_t besideCountBefore = std::count(besideBefore.begin(), besideBefore.end(), true);
     std::vector<bool> straightBefore = straightAtoms();
@@ -694,17 +708,24 @@ void DrawerModel::showCageAtomsInLines() {
         Vertex& v = vertex(id);
         if (!inLine(v)) continue;
         const auto bonded = drawnNeighbours(v);
-        // Only the atom moves: whether an atom lies in a line changes only for it and the atoms
-        // it is bonded to, and whether one lies beside a bond only for it and, by the atom's own
-        // bonds, for the others.
-        std::vector<std::int64_t> lineDependents{id};
-        for (const auto& u : graph->vertices) {
-            const auto theirs = bondedNeighbours(*u);
-            if (u->id != id && std::find(theirs.begin(), theirs.end(), id) != theirs.end()) lineDependents.push_back(u->id);
-        }
+        // Only the atom moves: only the clashes between it and the rest change; whether an atom
+        // lies in a line changes only for it and the atoms it is bonded to, and whether one lies
+        // beside a bond only for it and, by the atom's own bonds, for the others.
         std::vector<const Edge*> ownBonds;
         for (const auto& e : graph->edges)
             if (e->sourceID == id || e->targetID == id) ownBonds.push_back(e.get());
+        // An atom it is bonded to ends one of its bonds.
+        std::vector<std::int64_t> lineDependents{id};
+        for (const auto* e : ownBonds) {
+            const auto u = e->sourceID == id ? e->targetID : e->sourceID;
+            const auto theirs = bondedNeighbours(vertex(u));
+            if (u != id && std::find(lineDependents.begin(), lineDependents.end(), u) == lineDependents.end() &&
+                std::find(theirs.begin(), theirs.end(), id) != theirs.end())
+                lineDependents.push_back(u);
+        }
+        std::vector<bool> alone(graph->vertices.size(), false);
+        alone[static_cast<std::size_t>(id)] = true;
+        const ClashScore before = clashesAcross(alone);
         // The count of atoms beside bonds with the atom where it stands now.
         const auto besideNow = [&] {
             std::int64_t found = 0;
@@ -727,7 +748,7 @@ void DrawerModel::showCageAtomsInLines() {
         double bestRoom = 0;
         for (const double sign : {1.0, -1.0}) {
             *v.position = middle + aside * (sign * offset);
-            const ClashScore after = clashScore();
+            const ClashScore after = clashesAcross(alone);
             bool worse = after.count > before.count || after.crossings > before.crossings ||
                          after.stacked > before.stacked || besideNow() > besideCountBefore;
             if (!worse) {
@@ -750,7 +771,6 @@ void DrawerModel::showCageAtomsInLines() {
         }
         if (best) {
             *v.position = *best;
-            before = clashScore();
             besideBefore = besideBonds();
             besideCountBefore = std::count(besideBefore.begin(), besideBefore.end(), true);
             straightBefore = straightAtoms();
