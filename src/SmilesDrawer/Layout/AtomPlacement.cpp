@@ -359,9 +359,15 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         }
         return nearest;
     };
-    const auto outlines = ringOutlines();
-    const auto heldDoubleBonds = doubleBondsAsWritten();
-    const auto heldHands = wedgedHands();
+    // The rings' outlines and what a move must keep, taken as the parting starts: first wanted
+    // when the first pair is found, before any move, and not at all in a drawing with none.
+    std::optional<std::vector<std::vector<std::int64_t>>> outlinesAtStart;
+    std::optional<std::vector<bool>> heldDoubleBondsAtStart;
+    std::optional<std::vector<int>> heldHandsAtStart;
+    const auto outlinesOf = [&]() -> const std::vector<std::vector<std::int64_t>>& {
+        if (!outlinesAtStart) outlinesAtStart = ringOutlines();
+        return *outlinesAtStart;
+    };
     // What a move breaks, from worst: double bonds no longer drawn as written and wedges that
     // show the other hand, atoms brought inside rings, crossings and bonds through atoms added.
     using Harm = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>;
@@ -369,7 +375,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     // The atoms inside rings where an atom or the ring moves: no other pair changes in a move.
     const auto insideWhere = [&](const std::vector<bool>& moving) {
         Inside inside;
-        atomsInsideRings(outlines, &inside, &moving);
+        atomsInsideRings(outlinesOf(), &inside, &moving);
         std::sort(inside.begin(), inside.end());
         return inside;
     };
@@ -386,6 +392,8 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
         const auto now = doubleBondsAsWritten();
         std::int64_t undone = 0;
+        const auto& heldDoubleBonds = *heldDoubleBondsAtStart;
+        const auto& heldHands = *heldHandsAtStart;
         for (std::size_t k = 0; k < now.size() && k < heldDoubleBonds.size(); ++k) undone += heldDoubleBonds[k] && !now[k];
         const auto hands = wedgedHands();
         for (std::size_t k = 0; k < hands.size() && k < heldHands.size(); ++k) undone += heldHands[k] != 0 && hands[k] != heldHands[k];
@@ -566,7 +574,12 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             std::tuple<std::int64_t, std::int64_t, double> leastHarm{}, shiftHarm{};
             // Of the harmless moves, the one that mends the most crossings and atoms in rings;
             // where none can be mended the first that stands clear ends the search.
-            const bool mendable = atomsInsideRings(outlines) > 0 || clashScore().crossings > 0;
+            if (!heldDoubleBondsAtStart) {
+                outlinesOf();
+                heldDoubleBondsAtStart = doubleBondsAsWritten();
+                heldHandsAtStart = wedgedHands();
+            }
+            const bool mendable = atomsInsideRings(outlinesOf()) > 0 || clashScore().crossings > 0;
             std::int64_t mostMends = 0;
             bool clearFound = false;
             // Past a move that stands clear, the mends are looked for among a turn's worth more.
