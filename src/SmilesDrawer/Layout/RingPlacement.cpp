@@ -636,9 +636,14 @@ void DrawerModel::showCageAtomsInLines() {
             if (vertex(id).value->isDrawn && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
         return out;
     };
+    // The drawn atoms each atom is bonded to, once there is an atom to step aside: only places
+    // change here.
+    std::vector<std::vector<std::int64_t>> drawnOf;
     const auto inLine = [&](const Vertex& v) {
         if (!v.value->isDrawn) return false;
-        const auto bonded = drawnNeighbours(v);
+        std::vector<std::int64_t> found;
+        if (drawnOf.empty()) found = drawnNeighbours(v);
+        const auto& bonded = drawnOf.empty() ? found : drawnOf[static_cast<std::size_t>(v.id)];
         for (std::size_t a = 0; a < bonded.size(); ++a)
             for (std::size_t b = a + 1; b < bonded.size(); ++b) {
                 const Vector2 u = *vertex(bonded[a]).position - *v.position;
@@ -653,6 +658,7 @@ void DrawerModel::showCageAtomsInLines() {
         if (v->forcePositioned && v->value->isDrawn && drawnNeighbours(*v).size() == 2 && inLine(*v))
             candidates.push_back(v->id);
     if (candidates.empty()) return;
+    for (const auto& v : graph->vertices) drawnOf.push_back(drawnNeighbours(*v));
     const auto straightAtoms = [&] {
         std::vector<bool> straight(graph->vertices.size(), false);
         for (const auto& v : graph->vertices) straight[static_cast<std::size_t>(v->id)] = inLine(*v);
@@ -707,7 +713,7 @@ void DrawerModel::showCageAtomsInLines() {
     for (const auto id : candidates) {
         Vertex& v = vertex(id);
         if (!inLine(v)) continue;
-        const auto bonded = drawnNeighbours(v);
+        const auto& bonded = drawnOf[static_cast<std::size_t>(id)];
         // Only the atom moves: only the clashes between it and the rest change; whether an atom
         // lies in a line changes only for it and the atoms it is bonded to, and whether one lies
         // beside a bond only for it and, by the atom's own bonds, for the others.
