@@ -252,12 +252,46 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     // Atoms on one point were parted before atoms are looked for beside bonds: what is left of
     // them is left.
     if (besideBonds && std::none_of(onSomeBond.begin(), onSomeBond.end(), [](bool on) { return on; })) return;
+    // The drawn atoms with finite places sorted by x, made again after every move kept: a partner
+    // within `near` lies within `near` in x, so only that stretch is searched, and of what is
+    // found there the first by index is taken, as a walk over every atom would. An atom with a
+    // place not finite is within `near` of none. While a move is tried the places differ from the
+    // sorted ones and every atom is walked.
+    std::vector<std::pair<double, std::size_t>> sortedByX;
+    bool sortedValid = false, trying = false;
+    const auto stackedPartner = [&](const Vertex& v, std::size_t j) -> std::optional<std::size_t> {
+        const auto partners = [&](std::size_t i) {
+            const Vertex* u = drawnAt(i);
+            return u && i != j && (!cagesOnly || u->forcePositioned || v.forcePositioned) &&
+                   v.position->distance(*u->position) < near;
+        };
+        if (trying) {
+            for (std::size_t i = 0; i < count; ++i)
+                if (partners(i)) return i;
+            return std::nullopt;
+        }
+        if (!sortedValid) {
+            sortedByX.clear();
+            for (std::size_t i = 0; i < count; ++i)
+                if (const Vertex* u = drawnAt(i); u && std::isfinite(u->position->x) && std::isfinite(u->position->y))
+                    sortedByX.emplace_back(u->position->x, i);
+            std::sort(sortedByX.begin(), sortedByX.end());
+            sortedValid = true;
+        }
+        const Vector2 p = *v.position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return std::nullopt;
+        // Twice the reach in x: rounding in the distance can never bring a farther atom within it.
+        const double reach = 2 * near;
+        std::optional<std::size_t> first;
+        auto it = std::lower_bound(sortedByX.begin(), sortedByX.end(), std::pair{p.x - reach, std::size_t{0}});
+        for (; it != sortedByX.end() && it->first <= p.x + reach; ++it)
+            if ((!first || it->second < *first) && partners(it->second)) first = it->second;
+        return first;
+    };
     const auto coincidingWith = [&](std::size_t j) -> std::optional<std::size_t> {
         const Vertex& v = *graph->vertices[j];
-        for (std::size_t i = 0; i < count && !besideBonds; ++i)
-            if (const Vertex* u = drawnAt(i); u && i != j && (!cagesOnly || u->forcePositioned || v.forcePositioned) &&
-                                              v.position->distance(*u->position) < near)
-                return i;
+        if (!besideBonds)
+            if (const auto partner = stackedPartner(v, j)) return partner;
         // A bond through the atom hides it as well: the pair is the atom and the bond's nearer end.
         if (cagesOnly || !onSomeBond[j]) return std::nullopt;
         const Vector2 p = *v.position;
@@ -325,9 +359,15 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         }
         return nearest;
     };
-    const auto outlines = ringOutlines();
-    const auto heldDoubleBonds = doubleBondsAsWritten();
-    const auto heldHands = wedgedHands();
+    // The rings' outlines and what a move must keep, taken as the parting starts: first wanted
+    // when the first pair is found, before any move, and not at all in a drawing with none.
+    std::optional<std::vector<std::vector<std::int64_t>>> outlinesAtStart;
+    std::optional<std::vector<bool>> heldDoubleBondsAtStart;
+    std::optional<std::vector<int>> heldHandsAtStart;
+    const auto outlinesOf = [&]() -> const std::vector<std::vector<std::int64_t>>& {
+        if (!outlinesAtStart) outlinesAtStart = ringOutlines();
+        return *outlinesAtStart;
+    };
     // What a move breaks, from worst: double bonds no longer drawn as written and wedges that
     // show the other hand, atoms brought inside rings, crossings and bonds through atoms added.
     using Harm = std::tuple<std::int64_t, std::int64_t, std::int64_t, std::int64_t>;
@@ -335,7 +375,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     // The atoms inside rings where an atom or the ring moves: no other pair changes in a move.
     const auto insideWhere = [&](const std::vector<bool>& moving) {
         Inside inside;
-        atomsInsideRings(outlines, &inside, &moving);
+        atomsInsideRings(outlinesOf(), &inside, &moving);
         std::sort(inside.begin(), inside.end());
         return inside;
     };
@@ -352,6 +392,8 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
         const auto now = doubleBondsAsWritten();
         std::int64_t undone = 0;
+        const auto& heldDoubleBonds = *heldDoubleBondsAtStart;
+        const auto& heldHands = *heldHandsAtStart;
         for (std::size_t k = 0; k < now.size() && k < heldDoubleBonds.size(); ++k) undone += heldDoubleBonds[k] && !now[k];
         const auto hands = wedgedHands();
         for (std::size_t k = 0; k < hands.size() && k < heldHands.size(); ++k) undone += heldHands[k] != 0 && hands[k] != heldHands[k];
@@ -512,8 +554,10 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                 for (const auto id : move.atoms) saved.emplace_back(id, *vertex(id).position);
                 for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
                 const auto beside = besideCount(moving, nearBond);
+                trying = true;
                 const bool still = besideCount(moving, near) > throughBefore || beside > before ||
                                    (!mending && (coincidingWith(j).has_value() || beside == before));
+                trying = false;
                 for (const auto& [id, q] : saved) *vertex(id).position = q;
                 return still;
             };
@@ -530,7 +574,12 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             std::tuple<std::int64_t, std::int64_t, double> leastHarm{}, shiftHarm{};
             // Of the harmless moves, the one that mends the most crossings and atoms in rings;
             // where none can be mended the first that stands clear ends the search.
-            const bool mendable = atomsInsideRings(outlines) > 0 || clashScore().crossings > 0;
+            if (!heldDoubleBondsAtStart) {
+                outlinesOf();
+                heldDoubleBondsAtStart = doubleBondsAsWritten();
+                heldHandsAtStart = wedgedHands();
+            }
+            const bool mendable = atomsInsideRings(outlinesOf()) > 0 || clashScore().crossings > 0;
             std::int64_t mostMends = 0;
             bool clearFound = false;
             // Past a move that stands clear, the mends are looked for among a turn's worth more.
@@ -585,6 +634,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                                                                                                          : harmfulShift;
             if (!chosen) break;
             for (const auto id : chosen->atoms) *vertex(id).position = moved(*chosen, *vertex(id).position);
+            sortedValid = false;
             // The middle of a ring that moved whole goes with it; one that moved in part (turned
             // about its own atom, one atom stepped aside) is the middle of its atoms again.
             std::vector<bool> moving(count, false);

@@ -642,9 +642,14 @@ void DrawerModel::showCageAtomsInLines() {
             if (vertex(id).value->isDrawn && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
         return out;
     };
+    // The drawn atoms each atom is bonded to, once there is an atom to step aside: only places
+    // change here.
+    std::vector<std::vector<std::int64_t>> drawnOf;
     const auto inLine = [&](const Vertex& v) {
         if (!v.value->isDrawn) return false;
-        const auto bonded = drawnNeighbours(v);
+        std::vector<std::int64_t> found;
+        if (drawnOf.empty()) found = drawnNeighbours(v);
+        const auto& bonded = drawnOf.empty() ? found : drawnOf[static_cast<std::size_t>(v.id)];
         for (std::size_t a = 0; a < bonded.size(); ++a)
             for (std::size_t b = a + 1; b < bonded.size(); ++b) {
                 const Vector2 u = *vertex(bonded[a]).position - *v.position;
@@ -659,46 +664,91 @@ void DrawerModel::showCageAtomsInLines() {
         if (v->forcePositioned && v->value->isDrawn && drawnNeighbours(*v).size() == 2 && inLine(*v))
             candidates.push_back(v->id);
     if (candidates.empty()) return;
+    for (const auto& v : graph->vertices) drawnOf.push_back(drawnNeighbours(*v));
     const auto straightAtoms = [&] {
         std::vector<bool> straight(graph->vertices.size(), false);
         for (const auto& v : graph->vertices) straight[static_cast<std::size_t>(v->id)] = inLine(*v);
         return straight;
     };
-    // The drawn atoms within 0.15 of a bond of a bond not their own.
+    // Whether a drawn atom stands within 0.15 of a bond of the bond e, not its own.
+    const auto besideBond = [&](const Vertex& v, const Edge& e) {
+        if (e.bondType == Bond::noBond || e.sourceID == v.id || e.targetID == v.id) return false;
+        const Vertex& a = vertex(e.sourceID);
+        const Vertex& b = vertex(e.targetID);
+        if (!a.value->isDrawn || !b.value->isDrawn) return false;
+        const Vector2 p = *v.position;
+        const Vector2 along = *b.position - *a.position;
+        const double length2 = along.x * along.x + along.y * along.y;
+        if (!(length2 > 0)) return false;
+        const double t = ((p.x - a.position->x) * along.x + (p.y - a.position->y) * along.y) / length2;
+        if (t <= 0 || t >= 1) return false;
+        return p.distance(*a.position + along * t) < 0.15 * bondLength;
+    };
+    const auto besideSomeBond = [&](const Vertex& v) {
+        return v.value->isDrawn &&
+               std::any_of(graph->edges.begin(), graph->edges.end(), [&](const auto& e) { return besideBond(v, *e); });
+    };
+    // The drawn atoms beside a bond not their own, each once: each bond looks only at the atoms
+    // within its box widened by twice the reach, along the atoms sorted by x. An atom or a bond
+    // whose place is no number is never beside one; a bond with such an end looks at every atom.
     const auto besideBonds = [&] {
-        std::int64_t found = 0;
-        for (const auto& v : graph->vertices) {
-            if (!v->value->isDrawn) continue;
-            const Vector2 p = *v->position;
-            for (const auto& e : graph->edges) {
-                if (e->bondType == Bond::noBond || e->sourceID == v->id || e->targetID == v->id) continue;
-                const Vertex& a = vertex(e->sourceID);
-                const Vertex& b = vertex(e->targetID);
-                if (!a.value->isDrawn || !b.value->isDrawn) continue;
-                const Vector2 along = *b.position - *a.position;
-                const double length2 = along.x * along.x + along.y * along.y;
-                if (!(length2 > 0)) continue;
-                const double t = ((p.x - a.position->x) * along.x + (p.y - a.position->y) * along.y) / length2;
-                if (t <= 0 || t >= 1) continue;
-                if (p.distance(*a.position + along * t) < 0.15 * bondLength) {
-                    ++found;
-                    break;
-                }
-            }
+        std::vector<bool> beside(graph->vertices.size(), false);
+        std::vector<std::pair<double, std::size_t>> byX;
+        for (const auto& v : graph->vertices)
+            if (v->value->isDrawn && std::isfinite(v->position->x) && std::isfinite(v->position->y))
+                byX.emplace_back(v->position->x, static_cast<std::size_t>(v->id));
+        std::sort(byX.begin(), byX.end());
+        const double reach = 0.3 * bondLength;
+        for (const auto& e : graph->edges) {
+            const Vector2 &p = *vertex(e->sourceID).position, &q = *vertex(e->targetID).position;
+            const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y);
+            auto it = finite ? std::lower_bound(byX.begin(), byX.end(), std::pair{std::min(p.x, q.x) - reach, std::size_t{0}})
+                             : byX.begin();
+            for (; it != byX.end() && (!finite || it->first <= std::max(p.x, q.x) + reach); ++it)
+                if (!beside[it->second]) beside[it->second] = besideBond(*graph->vertices[it->second], *e);
         }
-        return found;
+        return beside;
     };
     // What each move is held to, counted again only once a move is kept. A drawing without a
     // wedge keeps its hands whatever moves.
-    ClashScore before = clashScore();
-    std::int64_t besideBefore = besideBonds();
+    std::vector<bool> besideBefore = besideBonds();
+    std::int64_t besideCountBefore = std::count(besideBefore.begin(), besideBefore.end(), true);
     std::vector<bool> straightBefore = straightAtoms();
     const auto hands = wedgedHands();
     const bool wedged = std::any_of(hands.begin(), hands.end(), [](int hand) { return hand != 0; });
     for (const auto id : candidates) {
         Vertex& v = vertex(id);
         if (!inLine(v)) continue;
-        const auto bonded = drawnNeighbours(v);
+        const auto& bonded = drawnOf[static_cast<std::size_t>(id)];
+        // Only the atom moves: only the clashes between it and the rest change; whether an atom
+        // lies in a line changes only for it and the atoms it is bonded to, and whether one lies
+        // beside a bond only for it and, by the atom's own bonds, for the others.
+        std::vector<const Edge*> ownBonds;
+        for (const auto& e : graph->edges)
+            if (e->sourceID == id || e->targetID == id) ownBonds.push_back(e.get());
+        // An atom it is bonded to ends one of its bonds.
+        std::vector<std::int64_t> lineDependents{id};
+        for (const auto* e : ownBonds) {
+            const auto u = e->sourceID == id ? e->targetID : e->sourceID;
+            const auto theirs = bondedNeighbours(vertex(u));
+            if (u != id && std::find(lineDependents.begin(), lineDependents.end(), u) == lineDependents.end() &&
+                std::find(theirs.begin(), theirs.end(), id) != theirs.end())
+                lineDependents.push_back(u);
+        }
+        std::vector<bool> alone(graph->vertices.size(), false);
+        alone[static_cast<std::size_t>(id)] = true;
+        const ClashScore before = clashesAcross(alone);
+        // The count of atoms beside bonds with the atom where it stands now.
+        const auto besideNow = [&] {
+            std::int64_t found = 0;
+            for (const auto& u : graph->vertices) {
+                const auto k = static_cast<std::size_t>(u->id);
+                if (u->id == id || besideBefore[k]) found += besideSomeBond(*u);
+                else if (u->value->isDrawn)
+                    found += std::any_of(ownBonds.begin(), ownBonds.end(), [&](const Edge* e) { return besideBond(*u, *e); });
+            }
+            return found;
+        };
         const Vector2 a = *vertex(bonded[0]).position, b = *vertex(bonded[1]).position;
         const Vector2 along = b - a;
         if (!(along.length() > 0)) continue;
@@ -710,13 +760,15 @@ void DrawerModel::showCageAtomsInLines() {
         double bestRoom = 0;
         for (const double sign : {1.0, -1.0}) {
             *v.position = middle + aside * (sign * offset);
-            const ClashScore after = clashScore();
+            const ClashScore after = clashesAcross(alone);
             bool worse = after.count > before.count || after.crossings > before.crossings ||
-                         after.stacked > before.stacked || besideBonds() > besideBefore;
+                         after.stacked > before.stacked || besideNow() > besideCountBefore;
             if (!worse) {
-                const std::vector<bool> straight = straightAtoms();
-                for (std::size_t k = 0; k < straight.size() && !worse; ++k) worse = straight[k] && !straightBefore[k];
-                worse = worse || straight[static_cast<std::size_t>(id)] || (wedged && wedgedHands() != hands);
+                for (const auto u : lineDependents) {
+                    const auto k = static_cast<std::size_t>(u);
+                    worse = worse || (inLine(vertex(u)) && (!straightBefore[k] || u == id));
+                }
+                worse = worse || (wedged && wedgedHands() != hands);
             }
             if (!worse) {
                 double room = std::numeric_limits<double>::infinity();
@@ -731,8 +783,8 @@ void DrawerModel::showCageAtomsInLines() {
         }
         if (best) {
             *v.position = *best;
-            before = clashScore();
             besideBefore = besideBonds();
+            besideCountBefore = std::count(besideBefore.begin(), besideBefore.end(), true);
             straightBefore = straightAtoms();
         }
     }
