@@ -1,6 +1,7 @@
 // The Kamada–Kawai style spring layout of bridged ring systems.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -1113,6 +1114,8 @@ void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
         bonded[j].push_back(i);
     }
     std::vector<bool> straight = verticesInStraightLines(p, bonds, carriers);
+    bool counted = false;
+    std::int64_t before = 0, onBefore = 0;
     for (std::size_t k = 0; k < n; ++k) {
         if (!straight[k] || fixed[k] || bonded[k].size() != 2) continue;
         const Vector2 a(p.x[bonded[k][0]], p.y[bonded[k][0]]), b(p.x[bonded[k][1]], p.y[bonded[k][1]]);
@@ -1121,33 +1124,43 @@ void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
         const Vector2 aside = Vector2(-along.y, along.x).normalized();
         const Vector2 middle = (a + b) * 0.5;
         const double offset = along.length() / 2 * std::tan(25 * std::numbers::pi / 180);
-        const Quality before = qualityOf(p, d, bonds, bondLength);
-        const std::int64_t onBefore = verticesOnBonds(p, bonds, bondLength);
-        std::optional<Placement> best;
+        // The drawing is counted once for every vertex it stays the same for.
+        if (!counted) {
+            before = crowding(p, d, bonds, bondLength);
+            onBefore = verticesOnBonds(p, bonds, bondLength);
+            counted = true;
+        }
+        // Each side is tried on the drawing itself, the vertex put back after.
+        const double x = p.x[k], y = p.y[k];
+        std::optional<Vector2> best;
         double bestRoom = 0;
         for (const double sign : {1.0, -1.0}) {
-            Placement moved = p;
-            moved.x[k] = middle.x + sign * offset * aside.x;
-            moved.y[k] = middle.y + sign * offset * aside.y;
-            const Quality quality = qualityOf(moved, d, bonds, bondLength);
-            if (quality.crossings + quality.crowded > before.crossings + before.crowded ||
-                verticesOnBonds(moved, bonds, bondLength) > onBefore)
-                continue;
-            const std::vector<bool> after = verticesInStraightLines(moved, bonds, carriers);
+            const Vector2 tried(middle.x + sign * offset * aside.x, middle.y + sign * offset * aside.y);
+            p.x[k] = tried.x;
+            p.y[k] = tried.y;
+            // The cheapest test first: a step that puts a vertex in a line is refused before the
+            // drawing is counted.
+            const std::vector<bool> after = verticesInStraightLines(p, bonds, carriers);
             bool worse = after[k];
             for (std::size_t m = 0; m < n && !worse; ++m) worse = after[m] && !straight[m];
-            if (worse) continue;
-            double room = std::numeric_limits<double>::infinity();
-            for (std::size_t m = 0; m < n; ++m)
-                if (m != k) room = std::min(room, std::hypot(moved.x[m] - moved.x[k], moved.y[m] - moved.y[k]));
-            if (!best || room > bestRoom) {
-                best = std::move(moved);
-                bestRoom = room;
+            if (!(worse || verticesOnBonds(p, bonds, bondLength) > onBefore ||
+                  crowding(p, d, bonds, bondLength) > before)) {
+                double room = std::numeric_limits<double>::infinity();
+                for (std::size_t m = 0; m < n; ++m)
+                    if (m != k) room = std::min(room, std::hypot(p.x[m] - p.x[k], p.y[m] - p.y[k]));
+                if (!best || room > bestRoom) {
+                    best = tried;
+                    bestRoom = room;
+                }
             }
+            p.x[k] = x;
+            p.y[k] = y;
         }
         if (best) {
-            p = std::move(*best);
+            p.x[k] = best->x;
+            p.y[k] = best->y;
             straight = verticesInStraightLines(p, bonds, carriers);
+            counted = false;
         }
     }
 }
@@ -1160,12 +1173,19 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
     constexpr int directions = 72;
     const std::size_t n = p.x.size();
     const double graze = 0.2 * bondLength, far = 1000 * bondLength;
+    static const auto rays = [] {
+        std::array<std::pair<double, double>, directions> found{};
+        for (int step = 0; step < directions; ++step) {
+            const double angle = 2 * std::numbers::pi * step / directions;
+            found[static_cast<std::size_t>(step)] = {std::cos(angle), std::sin(angle)};
+        }
+        return found;
+    }();
     std::int64_t buried = 0;
     for (const auto k : carriers) {
         bool out = false;
         for (int step = 0; step < directions && !out; ++step) {
-            const double angle = 2 * std::numbers::pi * step / directions;
-            const double ux = std::cos(angle), uy = std::sin(angle);
+            const auto [ux, uy] = rays[static_cast<std::size_t>(step)];
             const double qx = p.x[k] + far * ux, qy = p.y[k] + far * uy;
             bool blocked = false;
             for (std::size_t i = 0; i < n && !blocked; ++i) {
@@ -1179,9 +1199,10 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
                 if (i == k || j == k) continue;
                 const double s1 = cross(p.x[k], p.y[k], qx, qy, p.x[i], p.y[i]);
                 const double s2 = cross(p.x[k], p.y[k], qx, qy, p.x[j], p.y[j]);
+                if (!(s1 * s2 < 0)) continue;
                 const double s3 = cross(p.x[i], p.y[i], p.x[j], p.y[j], p.x[k], p.y[k]);
                 const double s4 = cross(p.x[i], p.y[i], p.x[j], p.y[j], qx, qy);
-                blocked = s1 * s2 < 0 && s3 * s4 < 0;
+                blocked = s3 * s4 < 0;
             }
             out = !blocked;
         }
@@ -1507,8 +1528,10 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                 normalise(*start);
                 if (!anchored) fitOnto(*start, sprung);
                 stepAsideFromLines(*start, d, bonds, carriers, fixed, bondLength);
-                const Quality quality = qualityOf(*start, d, bonds, bondLength);
                 const std::int64_t left = buriedVertices(*start, carriers, bonds, bondLength);
+                // A drawing with more buried vertices than the one kept is refused uncounted.
+                if (left > inside || (left == inside && !outside)) continue;
+                const Quality quality = qualityOf(*start, d, bonds, bondLength);
                 if (better(*start, quality, left)) {
                     chosen = std::move(*start);
                     best = quality;
@@ -1529,8 +1552,9 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                     normalise(start.placement);
                     if (!anchored) fitOnto(start.placement, sprung);
                     stepAsideFromLines(start.placement, d, bonds, carriers, fixed, bondLength);
-                    const Quality quality = qualityOf(start.placement, d, bonds, bondLength);
                     const std::int64_t left = buriedVertices(start.placement, carriers, bonds, bondLength);
+                    if (left >= inside) continue;
+                    const Quality quality = qualityOf(start.placement, d, bonds, bondLength);
                     if (better(start.placement, quality, left)) {
                         chosen = std::move(start.placement);
                         best = quality;
