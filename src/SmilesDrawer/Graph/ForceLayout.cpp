@@ -1057,10 +1057,34 @@ void fitOnto(Placement& p, const Placement& target) {
 std::int64_t verticesOnBonds(const Placement& p, const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
                              double bondLength) {
     const double near = 0.2 * bondLength;
+    // A vertex outside a bond's box widened by twice `near` is farther than `near` from it
+    // whatever the rounding: only places of a size a drawing has are tested so, the rest (and
+    // any that is not a number) go the whole way.
+    const auto modest = [](double v) { return std::abs(v) < 1e9; };
+    struct Box {
+        double left, right, bottom, top;
+        bool finite;
+    };
+    std::vector<Box> boxes;
+    boxes.reserve(bonds.size());
+    const double margin = 2 * near;
+    for (const auto& [i, j] : bonds) {
+        const Box box{std::min(p.x[i], p.x[j]) - margin, std::max(p.x[i], p.x[j]) + margin,
+                      std::min(p.y[i], p.y[j]) - margin, std::max(p.y[i], p.y[j]) + margin, false};
+        boxes.push_back(box);
+        boxes.back().finite = modest(p.x[i]) && modest(p.x[j]) && modest(p.y[i]) && modest(p.y[j]) &&
+                              margin > 1e-3 && margin < 1e9;
+    }
     std::int64_t found = 0;
-    for (std::size_t k = 0; k < p.x.size(); ++k)
-        for (const auto& [i, j] : bonds) {
+    for (std::size_t k = 0; k < p.x.size(); ++k) {
+        const bool finite = modest(p.x[k]) && modest(p.y[k]);
+        for (std::size_t b = 0; b < bonds.size(); ++b) {
+            const auto [i, j] = bonds[b];
             if (i == k || j == k) continue;
+            const Box& box = boxes[b];
+            if (finite && box.finite &&
+                (p.x[k] < box.left || p.x[k] > box.right || p.y[k] < box.bottom || p.y[k] > box.top))
+                continue;
             const double ax = p.x[j] - p.x[i], ay = p.y[j] - p.y[i];
             const double length2 = ax * ax + ay * ay;
             if (!(length2 > 0)) continue;
@@ -1070,6 +1094,7 @@ std::int64_t verticesOnBonds(const Placement& p, const std::vector<std::pair<std
                 break;
             }
         }
+    }
     return found;
 }
 
@@ -1191,8 +1216,8 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
             for (std::size_t i = 0; i < n && !blocked; ++i) {
                 if (i == k) continue;
                 const double along = (p.x[i] - p.x[k]) * ux + (p.y[i] - p.y[k]) * uy;
-                const double aside = std::abs((p.x[i] - p.x[k]) * uy - (p.y[i] - p.y[k]) * ux);
-                blocked = along > 0 && aside < graze;
+                if (!(along > 0)) continue;
+                blocked = std::abs((p.x[i] - p.x[k]) * uy - (p.y[i] - p.y[k]) * ux) < graze;
             }
             for (std::size_t b = 0; b < bonds.size() && !blocked; ++b) {
                 const auto [i, j] = bonds[b];
