@@ -766,10 +766,23 @@ Quality qualityOf(const Placement& p, const Graph::Matrix& d, const std::vector<
 }
 
 /// Bonds that cross and atoms on top of one another, as counted by `qualityOf`.
-std::int64_t crowding(const Placement& p, const Graph::Matrix& d,
+std::int64_t crowding(const Placement& p, [[maybe_unused]] const Graph::Matrix& d,
                       const std::vector<std::pair<std::size_t, std::size_t>>& bonds, double bondLength) {
-    const Quality q = qualityOf(p, d, bonds, bondLength);
-    return q.crossings + q.crowded;
+    // `qualityOf` without the stress, which this count does not use.
+    std::int64_t crowded = 0;
+    const std::size_t n = p.x.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double dx = p.x[i] - p.x[j], dy = p.y[i] - p.y[j];
+            const double distance = std::sqrt(dx * dx + dy * dy);
+            if (!std::isfinite(distance)) return std::numeric_limits<std::int64_t>::max();
+            if (distance < 0.5 * bondLength) ++crowded;
+        }
+    std::int64_t crossings = 0;
+    for (std::size_t k = 0; k < bonds.size(); ++k)
+        for (std::size_t m = k + 1; m < bonds.size(); ++m)
+            crossings += bondsCross(p, bonds[k].first, bonds[k].second, bonds[m].first, bonds[m].second);
+    return crossings + crowded;
 }
 
 /// Whether two settled layouts are one drawing: the same faults and the same stress but for
@@ -1367,8 +1380,14 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // encloses more gives the roomier drawing; among rings of one size, the start that is itself
     // the least tangled. With `largestOnly`, those around the largest rings alone, the first of
     // them the first of all.
+    // The bonds of the system as a matrix, for the starts: found once, when first wanted.
+    std::optional<Matrix> adjacencyFound;
+    const auto adjacencyOf = [&]() -> const Matrix& {
+        if (!adjacencyFound) adjacencyFound = subgraphAdjacencyMatrix(vertexIds);
+        return *adjacencyFound;
+    };
     const auto makeStarts = [&](bool largestOnly) {
-        const Matrix adjacency = subgraphAdjacencyMatrix(vertexIds);
+        const Matrix& adjacency = adjacencyOf();
         std::vector<std::vector<std::size_t>> tried;
         for (const auto& outline : outlines) {
             std::vector<std::size_t> ring;
@@ -1508,7 +1527,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                 carriers.push_back(static_cast<std::size_t>(found - vertexIds.begin()));
         std::int64_t inside = buriedVertices(chosen, carriers, bonds, bondLength);
         if (inside > 0) {
-            const Matrix adjacency = subgraphAdjacencyMatrix(vertexIds);
+            const Matrix& adjacency = adjacencyOf();
             Quality best = qualityOf(chosen, d, bonds, bondLength);
             std::size_t tried = 0;
             bool outside = false;
