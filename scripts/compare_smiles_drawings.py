@@ -65,13 +65,14 @@ DATA = "/usr/share/RDKit"
 # drawn stereo hydrogens, crowded on every side.
 # Atoms inside rings not their own: macrocycles holding their own substituents (rifamycin, an
 # actinomycin, a bromoaryl macrolactone), a steroid epoxide and a bisindole alkaloid; more
-# crossings than RDKit's drawing: two bridged systems (a bicyclo[2.2.2]octene anhydride and a
-# bicyclic ether).
+# crossings than RDKit's drawing: a bicyclo[3.3.1] ether each of whose three bridges carries a
+# substituent, so that the one drawn within has its substituent across a bond or inside a ring
+# (RDKit's drawing puts it inside the ring).
 UNAVOIDABLE = {
     False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0,
-                atom_on_bond_molecules=0, atom_in_ring_molecules=5, more_crossings_than_rdkit=2),
+                atom_on_bond_molecules=0, atom_in_ring_molecules=5, more_crossings_than_rdkit=1),
     True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0,
-               atom_on_bond_molecules=0, atom_in_ring_molecules=5, more_crossings_than_rdkit=2),
+               atom_on_bond_molecules=0, atom_in_ring_molecules=5, more_crossings_than_rdkit=1),
 }
 
 

@@ -1249,6 +1249,204 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
     return buried;
 }
 
+/// The rings of a system given by vertex ids, as positions in `vertexIds`, in their order round
+/// each ring; rings with a vertex outside the system are left out.
+std::vector<std::vector<std::size_t>> ringsByPosition(const std::vector<std::int64_t>& vertexIds,
+                                                      const std::vector<std::vector<std::int64_t>>& outlines) {
+    std::vector<std::vector<std::size_t>> rings;
+    for (const auto& outline : outlines) {
+        std::vector<std::size_t> ring;
+        for (const auto id : outline) {
+            const auto found = std::find(vertexIds.begin(), vertexIds.end(), id);
+            if (found == vertexIds.end()) break;
+            ring.push_back(static_cast<std::size_t>(found - vertexIds.begin()));
+        }
+        if (ring.size() == outline.size() && ring.size() >= 3) rings.push_back(std::move(ring));
+    }
+    return rings;
+}
+
+/// A ring fused to the rest of its system on one bond: its two ends are the only vertices it
+/// shares with the other rings, and its other vertices, in order from `from` to `to`, are its own.
+struct FusedRing {
+    std::size_t from, to;
+    std::vector<std::size_t> own;
+};
+
+/// The rings of `rings` fused on one bond to the rest of the system (an anhydride on a bridge of
+/// a bicyclo[2.2.2]octene), where the rest still has a ring of its own.
+std::vector<FusedRing> ringsFusedOnABond(const std::vector<std::vector<std::size_t>>& rings,
+                                         const Graph::Matrix& adjacency, std::vector<bool>& isFused) {
+    const std::size_t n = adjacency.size();
+    std::vector<int> memberships(n, 0);
+    for (const auto& ring : rings)
+        for (const auto k : ring) ++memberships[k];
+    std::vector<FusedRing> fused;
+    isFused.assign(rings.size(), false);
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const auto& ring = rings[r];
+        const std::size_t m = ring.size();
+        std::vector<std::size_t> shared;
+        for (std::size_t i = 0; i < m; ++i)
+            if (memberships[ring[i]] > 1) shared.push_back(i);
+        if (shared.size() != 2) continue;
+        // The two shared vertices follow one another round the ring and are bonded.
+        std::size_t first = shared[0], second = shared[1];
+        if (second == first + 1) std::swap(first, second);
+        else if (!(first == 0 && second == m - 1)) continue;
+        // Round the ring from `first` away from `second`: its own vertices, then `second`.
+        if (adjacency[ring[first]][ring[second]] != 1) continue;
+        FusedRing f{ring[first], ring[second], {}};
+        for (std::size_t step = 1; step + 1 < m; ++step) f.own.push_back(ring[(first + step) % m]);
+        fused.push_back(std::move(f));
+        isFused[r] = true;
+    }
+    if (std::count(isFused.begin(), isFused.end(), false) < 2) return {};
+    return fused;
+}
+
+/// Puts the own vertices of `f` on the regular polygon on its bond, on the side away from `middle`.
+void placeOnBond(Placement& p, const FusedRing& f, const Vector2& middle) {
+    const std::size_t size = f.own.size() + 2;
+    const Vector2 a(p.x[f.from], p.y[f.from]), b(p.x[f.to], p.y[f.to]);
+    const Vector2 halfway = (a + b) * 0.5;
+    const double side = a.distance(b);
+    Vector2 away = halfway - middle;
+    if (!(away.length() > 1e-9 * side)) away = Vector2(a.y - b.y, b.x - a.x);
+    if (!(away.length() > 0)) return;
+    away = away.normalized();
+    const double turn = std::numbers::pi / static_cast<double>(size);
+    const double radius = side / (2 * std::sin(turn));
+    const Vector2 centre = halfway + away * (radius * std::cos(turn));
+    const double angleOfA = std::atan2(a.y - centre.y, a.x - centre.x);
+    const double angleOfB = std::atan2(b.y - centre.y, b.x - centre.x);
+    // From `from` the way round that reaches `to` last.
+    const double step = std::remainder(angleOfA - angleOfB, 2 * std::numbers::pi);
+    for (std::size_t k = 0; k < f.own.size(); ++k) {
+        const double angle = angleOfA + step * static_cast<double>(k + 1);
+        p.x[f.own[k]] = centre.x + radius * std::cos(angle);
+        p.y[f.own[k]] = centre.y + radius * std::sin(angle);
+    }
+}
+
+/// Starts in which each ring fused on a bond of a bridged system lies outside it, and the
+/// rest is drawn within one of its rings that holds every such bond on its outline: that ring
+/// as a regular polygon, the vertices within at the mean of their neighbours (a single bridge
+/// bowed across), and each fused ring a regular polygon on its bond, on the far side from the
+/// middle. From the circle and the starts round single rings the springs may fold such a
+/// system so that one bridge crosses another.
+std::vector<Placement> fusedRingsOutsideStarts(const std::vector<std::vector<std::size_t>>& rings,
+                                               const Graph::Matrix& adjacency, const Vector2& center,
+                                               double bondLength, std::size_t largest) {
+    std::vector<bool> isFused;
+    const std::vector<FusedRing> fused = ringsFusedOnABond(rings, adjacency, isFused);
+    if (fused.empty()) return {};
+    std::vector<Placement> starts;
+    std::size_t tried = 0;
+    for (std::size_t r = 0; r < rings.size() && tried < largest; ++r) {
+        if (isFused[r]) continue;
+        const auto& outline = rings[r];
+        const std::size_t m = outline.size();
+        const auto onOutline = [&](std::size_t a, std::size_t b) {
+            for (std::size_t i = 0; i < m; ++i) {
+                const std::size_t j = (i + 1) % m;
+                if ((outline[i] == a && outline[j] == b) || (outline[i] == b && outline[j] == a)) return true;
+            }
+            return false;
+        };
+        if (!std::all_of(fused.begin(), fused.end(), [&](const FusedRing& f) { return onOutline(f.from, f.to); }))
+            continue;
+        const auto flat = barycentricStart(outline, adjacency, center, bondLength);
+        if (!flat) continue;
+        ++tried;
+        // The fused rings' own vertices count as placed for the bowing: they go outside.
+        std::vector<std::size_t> around = outline;
+        for (const auto& f : fused) around.insert(around.end(), f.own.begin(), f.own.end());
+        Placement bowed = *flat;
+        const bool bows = bowBridge(bowed, around, adjacency, center);
+        // A bridge bowed deep comes near the outline's vertices across from its ends: shallower
+        // bows too, the springs' measure choosing.
+        for (const double depth : {1.0, 0.6, 0.35}) {
+            if (!bows && depth != 1.0) break;
+            Placement start = bowed;
+            for (std::size_t k = 0; k < start.x.size(); ++k) {
+                start.x[k] = flat->x[k] + depth * (bowed.x[k] - flat->x[k]);
+                start.y[k] = flat->y[k] + depth * (bowed.y[k] - flat->y[k]);
+            }
+            for (const auto& f : fused) placeOnBond(start, f, center);
+            starts.push_back(std::move(start));
+        }
+    }
+    return starts;
+}
+
+/// Where bonds of a system with a ring fused on a bond cross, the drawings with the fused rings
+/// outside (`fusedRingsOutsideStarts`), as they start and as the springs leave them, take its
+/// place: one with fewer crossings and no more crowded vertices, vertices on bonds, buried
+/// carriers or vertices in a line, the best of them by `qualityOf`.
+template <typename Adjacency, typename Normalise, typename Settle>
+void drawFusedRingsOutside(Placement& chosen, const std::vector<std::int64_t>& vertexIds,
+                           const std::vector<std::vector<std::int64_t>>& outlines, const Adjacency& adjacencyOf,
+                           const Graph::Matrix& d, const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
+                           const std::vector<std::int64_t>& outward, const Placement& circle,
+                           const std::vector<bool>& fixed, const Vector2& center, double bondLength,
+                           std::size_t largest, const Normalise& normalise, const Settle& settle,
+                           const std::stop_token& stop) {
+    // Most systems end with no bonds crossing: for them this is the whole cost.
+    bool crossed = false;
+    for (std::size_t k = 0; k < bonds.size() && !crossed; ++k)
+        for (std::size_t m = k + 1; m < bonds.size() && !crossed; ++m)
+            crossed = bondsCross(chosen, bonds[k].first, bonds[k].second, bonds[m].first, bonds[m].second);
+    if (!crossed) return;
+    std::vector<Placement> starts =
+        fusedRingsOutsideStarts(ringsByPosition(vertexIds, outlines), adjacencyOf(), center, bondLength, largest);
+    if (starts.empty()) return;
+    std::vector<std::size_t> carriers;
+    for (const auto id : outward)
+        if (const auto found = std::find(vertexIds.begin(), vertexIds.end(), id); found != vertexIds.end())
+            carriers.push_back(static_cast<std::size_t>(found - vertexIds.begin()));
+    const Quality before = qualityOf(chosen, d, bonds, bondLength);
+    const std::int64_t onBonds = verticesOnBonds(chosen, bonds, bondLength);
+    const std::int64_t buried = buriedVertices(chosen, carriers, bonds, bondLength);
+    const std::vector<bool> straightBefore = verticesInStraightLines(chosen, bonds, carriers);
+    const std::size_t n = chosen.x.size();
+    const Placement sprung = chosen;
+    const bool anchored = std::any_of(fixed.begin(), fixed.end(), [](bool f) { return f; });
+    std::optional<Quality> best;
+    const auto consider = [&](const Placement& p, const Quality& quality) {
+        if (!(quality.crossings < before.crossings) || quality.crowded > before.crowded) return;
+        if (best && !(quality < *best)) return;
+        if (verticesOnBonds(p, bonds, bondLength) > onBonds || buriedVertices(p, carriers, bonds, bondLength) > buried)
+            return;
+        const std::vector<bool> straight = verticesInStraightLines(p, bonds, carriers);
+        for (std::size_t k = 0; k < n; ++k)
+            if (straight[k] && !straightBefore[k]) return;
+        best = quality;
+        chosen = p;
+    };
+    // The springs go on from the start that ends best alone: they mostly fold the fused ring
+    // back over the bicycle, and each settling costs as much as the rest of this.
+    std::optional<std::size_t> springsFrom;
+    Quality least;
+    for (std::size_t s = 0; s < starts.size(); ++s) {
+        Placement& start = starts[s];
+        fitToFixed(start, circle, fixed, center);
+        normalise(start);
+        if (!anchored) fitOnto(start, sprung);
+        const Quality quality = qualityOf(start, d, bonds, bondLength);
+        consider(start, quality);
+        if (!springsFrom || quality < least) {
+            springsFrom = s;
+            least = quality;
+        }
+    }
+    if (!springsFrom || stop.stop_requested()) return;
+    Placement relaxed = starts[*springsFrom];
+    settle(relaxed);
+    normalise(relaxed);
+    if (!stop.stop_requested()) consider(relaxed, qualityOf(relaxed, d, bonds, bondLength));
+}
+
 } // namespace
 
 void Graph::forceDirectedLayout(const std::vector<std::int64_t>& vertexIds, const Vector2& center, double bondLength,
@@ -1388,17 +1586,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     };
     const auto makeStarts = [&](bool largestOnly) {
         const Matrix& adjacency = adjacencyOf();
-        std::vector<std::vector<std::size_t>> tried;
-        for (const auto& outline : outlines) {
-            std::vector<std::size_t> ring;
-            for (const auto id : outline) {
-                const auto found = std::find(vertexIds.begin(), vertexIds.end(), id);
-                if (found == vertexIds.end()) break;
-                ring.push_back(static_cast<std::size_t>(found - vertexIds.begin()));
-            }
-            if (ring.size() != outline.size() || ring.size() < 3) continue;
-            tried.push_back(std::move(ring));
-        }
+        std::vector<std::vector<std::size_t>> tried = ringsByPosition(vertexIds, outlines);
         std::stable_sort(tried.begin(), tried.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
         if (tried.size() > outlinesTried) tried.resize(outlinesTried);
         if (largestOnly && !tried.empty()) {
@@ -1607,6 +1795,10 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                 }
         }
     }
+
+    if (n <= largestSystemTried && !outlines.empty() && !stop.stop_requested())
+        drawFusedRingsOutside(chosen, vertexIds, outlines, adjacencyOf, d, bonds, outward, circle, fixed, center,
+                              bondLength, outlinesTried, normalise, settle, stop);
 
     partCoincidingVertices(chosen, fixed, bonds, bondLength);
 

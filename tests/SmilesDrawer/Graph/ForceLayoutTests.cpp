@@ -116,7 +116,7 @@ TEST(ForceLayoutTest, CagesWhoseJointStepsLetBondsCrossEndAtRest) {
     // The joint steps let bonds of these cages cross that the springs' drawing keeps apart;
     // the springs, going on alone, let them cross as well, and the cage ends at the minimum
     // the joint steps found, not where the springs were stopped.
-    for (const std::string text : {"O=C1OC(=O)[CH]2[CH]3CC[CH](C=C3)[CH]12",
+    for (const std::string text : {"C%18C%13(CC)CC(C%31C%34CCC(C%31)CC%34)C(CC%13)C%18",
                                    "C=C1C(=O)[C@@]23C(=O)[C@@H](O)[C@@H]4C(C)(C)[C@@H]5OC[C@]4(C(=O)/C5=C\\O)[C@@H]2CC[C@@H]1[C@H]3O"}) {
         smilesdrawer::DrawerModel model;
         model.options.explicitHydrogens = false;
