@@ -1424,8 +1424,9 @@ void drawFusedRingsOutside(Placement& chosen, const std::vector<std::int64_t>& v
         best = quality;
         chosen = p;
     };
-    // The springs go on from the start that ends best alone: they mostly fold the fused ring
-    // back over the bicycle, and each settling costs as much as the rest of this.
+    // The springs go on from the start that ends best alone, and only where no start is free of
+    // crossings: they mostly fold the fused ring back over the bicycle, and a settling costs as
+    // much as the rest of this.
     std::optional<std::size_t> springsFrom;
     Quality least;
     for (std::size_t s = 0; s < starts.size(); ++s) {
@@ -1440,7 +1441,7 @@ void drawFusedRingsOutside(Placement& chosen, const std::vector<std::int64_t>& v
             least = quality;
         }
     }
-    if (!springsFrom || stop.stop_requested()) return;
+    if (!springsFrom || (best && best->crossings == 0) || stop.stop_requested()) return;
     Placement relaxed = starts[*springsFrom];
     settle(relaxed);
     normalise(relaxed);

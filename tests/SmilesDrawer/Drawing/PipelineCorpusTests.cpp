@@ -347,7 +347,7 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"C3(C#N)C5CC3C5", 0, seen},
         // A ring fused on a bridge of a bicycle, which the springs folded back over the other
         // bridges: an anhydride, an imide, a cyclopentane, benzo rings on a bicyclo[2.2.2]octane
-        // or octene, and a diterpenoid lactone bridging a decalin.
+        // or octene, rings on two of its bridges, and a diterpenoid lactone bridging a decalin.
         {"O=C1OC(=O)[CH]2[CH]3CC[CH](C=C3)[CH]12", 0, seen},
         {"C12C(=O)OC(=O)C1C1C=CC2CC1", 0, seen},
         {"O=C1NC(=O)C2C3CCC(CC3)C12", 0, seen},
@@ -355,6 +355,7 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"C1CC2C(C1)C1C=CC2CC1", 0, seen},
         {"C1CC2CCC1c1ccccc12", 0, seen},
         {"C1CC2c3ccccc3C1c1ccccc12", 0, seen},
+        {"C1CC2C3CCCC3C1C1CCCC21", 0, seen},
         {"CC(C)C1CCC2(C)C(CCC3C4(C)CCCC23OC4=O)C1", 0, seen},
         // Six-ligand complexes whose ligands came within a tenth of a bond or onto bonds.
         {"[Ru]([n+]%11ccc%12ccccc%12c%11)(c%13ccccc%13)([n+]%15ccc(C(F)(F)F)cc%15)([n+]%17c(C)cccc%17C)"
