@@ -397,7 +397,11 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         // Atoms a tenth to 0.15 of a bond from a bond not their own, which the partings left: a
         // fluoropiperidine's crowded neighbours, camphoric anhydride, a diterpenoid cage, and the
         // drawn hydrogen of a pleuromutilin's middle cage atom, whose every way out lies in a ring
-        // or across a bond (its cage, drawn flat, crosses one bond of its own).
+        // or across a bond (its cage, drawn flat, crosses one bond of its own). No drawing of its
+        // three rings free of crossings has all the substituted atoms outside them, so two
+        // crossings are the fewest, as in RDKit's drawing: a single one is had only with two of
+        // its ring bonds across each other (the skeleton drawn twisted), which bends its rings out
+        // of shape and crowds the bridgeheads.
         {"FC1(F)CCN(Cc2cc(Cl)ccc2Oc3ccc(cc3C#N)S(=O)(=O)Nc4nccs4)CC1", 0, plain},
         {"CC1(C)[CH]2CC[C]1(C)C(=O)OC2=O", 2, cage},
         {"C=C1C(=O)[C@@]23C(=O)[C@@H](O)[C@@H]4C(C)(C)[C@@H]5OC[C@]4(C(=O)/C5=C\\O)[C@@H]2CC[C@@H]1[C@H]3O", 3, cage},
