@@ -591,8 +591,61 @@ void DrawerModel::bendStraightStereoCentres() {
     }
 }
 
+void DrawerModel::turnHydrogensOffCageLines() {
+    // An atom of a bridged system with three ring bonds takes its hydrogen in the middle of the
+    // widest gap, which can be right opposite one of them: the bond then reads as running on
+    // through the centre to the hydrogen. The hydrogen turns about its centre to 15° off that
+    // line, to the side it leans to or else the other, where that brings no more bonds across
+    // others or atoms near others and leaves it in line with no bond.
+    const double inLine = std::cos(170 * std::numbers::pi / 180);
+    const double off = 15 * std::numbers::pi / 180;
+    const auto straightAt = [&](const Vertex& centre, std::int64_t hydrogen) {
+        const Vector2 c = *centre.position, h = *vertex(hydrogen).position - c;
+        std::optional<std::int64_t> found;
+        for (const auto w : bondedNeighbours(centre)) {
+            if (w == hydrogen || !vertex(w).value->isDrawn) continue;
+            const Vector2 d = *vertex(w).position - c;
+            const double lengths = d.length() * h.length();
+            if (lengths > 0 && (d.x * h.x + d.y * h.y) / lengths <= inLine) found = w;
+        }
+        return found;
+    };
+    for (const auto& v : graph->vertices) {
+        const Atom& atom = *v->value;
+        if (atom.effectiveElement() != Element::H || !atom.isDrawn) continue;
+        const auto bonded = bondedNeighbours(*v);
+        if (bonded.size() != 1) continue;
+        Vertex& centre = vertex(bonded.front());
+        if (!centre.value->bridgedRing || !centre.value->isDrawn) continue;
+        std::size_t ringBonds = 0;
+        for (const auto w : bondedNeighbours(centre))
+            ringBonds += w != v->id && vertex(w).value->isDrawn && vertex(w).value->bridgedRing == centre.value->bridgedRing;
+        if (ringBonds < 3) continue;
+        const auto line = straightAt(centre, v->id);
+        if (!line) continue;
+        const Vector2 c = *centre.position, was = *v->position;
+        const Vector2 h = was - c;
+        // First toward the side the hydrogen already leans to.
+        const Vector2 opposite = c - *vertex(*line).position;
+        const double base = std::atan2(opposite.y, opposite.x), radius = h.length();
+        const double lean = opposite.x * h.y - opposite.y * h.x < 0 ? -1.0 : 1.0;
+        const auto clashes = clashScore().count;
+        bool kept = false;
+        for (const double sign : {lean, -lean}) {
+            const double angle = base + sign * off;
+            *v->position = c + Vector2(std::cos(angle), std::sin(angle)) * radius;
+            if (!straightAt(centre, v->id) && clashScore().count <= clashes) {
+                kept = true;
+                break;
+            }
+        }
+        if (!kept) *v->position = was;
+    }
+}
+
 void DrawerModel::orientStereoCenters(bool debug) {
     bendStraightStereoCentres();
+    turnHydrogensOffCageLines();
     for (const auto& centre : graph->vertices)
         if (centre->value->isStereoCenter) wedgeStereoCentre(*centre);
     const auto count = graph->vertices.size();
