@@ -596,8 +596,9 @@ void DrawerModel::turnHydrogensOffCageLines() {
     // widest gap, which can be right opposite one of them: the bond then reads as running on
     // through the centre to the hydrogen. The hydrogen turns about its centre to 15° off that
     // line, to the side it leans to or else the other, where that brings no more bonds across
-    // others or atoms near others and leaves it in line with no bond and 30° from every one.
-    // It runs before the wedges are chosen, which look at where the hydrogen is.
+    // others or atoms near others and leaves it in line with no bond and 30° from every one: it
+    // passes no bond, and the wedges chosen keep their hand. It runs last, that no pass after
+    // it weighs the drawing anew.
     const double inLine = std::cos(170 * std::numbers::pi / 180), near = std::cos(30 * std::numbers::pi / 180);
     const double off = 15 * std::numbers::pi / 180;
     // The cosines of the angles between the hydrogen and the other bonds of its centre, with the
@@ -654,7 +655,6 @@ void DrawerModel::turnHydrogensOffCageLines() {
 
 void DrawerModel::orientStereoCenters(bool debug) {
     bendStraightStereoCentres();
-    turnHydrogensOffCageLines();
     for (const auto& centre : graph->vertices)
         if (centre->value->isStereoCenter) wedgeStereoCentre(*centre);
     const auto count = graph->vertices.size();
