@@ -622,11 +622,10 @@ void DrawerModel::turnHydrogensOffCageLines() {
     };
     for (const auto& v : graph->vertices) {
         const Atom& atom = *v->value;
-        if (atom.effectiveElement() != Element::H || !atom.isDrawn) continue;
-        const auto bonded = bondedNeighbours(*v);
-        if (bonded.size() != 1) continue;
-        Vertex& centre = vertex(bonded.front());
-        if (!centre.value->bridgedRing || !centre.value->isDrawn) continue;
+        // Cheap tests first: most drawings have no hydrogen on a cage atom.
+        if (v->neighbours.size() != 1 || atom.effectiveElement() != Element::H || !atom.isDrawn) continue;
+        Vertex& centre = vertex(v->neighbours.front());
+        if (!centre.value->bridgedRing || !centre.value->isDrawn || bondedNeighbours(*v).size() != 1) continue;
         std::size_t ringBonds = 0;
         for (const auto w : bondedNeighbours(centre))
             ringBonds += w != v->id && vertex(w).value->isDrawn && vertex(w).value->bridgedRing == centre.value->bridgedRing;
