@@ -185,9 +185,15 @@ public:
     std::pair<Vertex*, Vertex*> orderBranchPair(Vertex& c0, std::int64_t d0, Vertex& c1, std::int64_t d1) const;
     void placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vector2> center, Vertex* start, Vertex* previous);
     void updateRingCenter(Ring& ring);
+    /// Mirrors the bridged system `system`, just laid out on the bond `a`–`b` of a ring placed
+    /// before it, across that bond where its rings on the bond lie on the side of the ring before
+    /// (away from `away`, the centre the system was to take).
+    void turnBridgedSystemOffFusedRing(const Ring& system, const Vertex& a, const Vertex& b, const Vector2& away);
     void restoreOriginalRings();
     /// Steps a stereocentre two of whose bonds stand straight through it back from the empty side.
     void bendStraightStereoCentres();
+    /// Turns a hydrogen that stands in line with a bond of a bridged-system atom off that line.
+    void turnHydrogensOffCageLines();
     /// Turns the substituent of a cage atom that points into the cage out of it.
     void pointCageSubstituentsOutward();
     /// Steps a cage atom that stands between its two bonds in one line aside, so that it shows.

@@ -336,6 +336,7 @@ void DrawerModel::orientDrawing() {
     // Then an atom a tenth to 0.15 of a bond from a bond, still read as lying on it.
     separateCoincidingAtoms(false, true, true);
     if (parts.size() > 1) placeFragmentsSideBySide(parts);
+    turnHydrogensOffCageLines();
 }
 
 void DrawerModel::orientPart(const std::vector<std::int64_t>& part) {

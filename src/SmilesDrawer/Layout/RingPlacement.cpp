@@ -70,8 +70,10 @@ void DrawerModel::placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vec
         graph->layOutBridgedSystem(ring->members, outlines, c, bondLength, options.kkThreshold, options.kkInnerThreshold,
                                    options.kkMaxIteration, options.kkMaxInnerIteration, options.kkMaxEnergy, stop, outward);
         ring->isPositioned = true;
-        updateRingCenter(*ring);
         for (const auto& inner : ring->rings) updateRingCenter(*inner);
+        if (start && previous && start->isPositioned && previous->isPositioned && start->id == startId)
+            turnBridgedSystemOffFusedRing(*ring, *start, *previous, c);
+        updateRingCenter(*ring);
         c = *ring->center;
     } else {
         const double radius = bondLength / (2 * std::sin(pi / n));
@@ -151,6 +153,46 @@ void DrawerModel::updateRingCenter(Ring& ring) {
     Vector2 sum;
     for (const auto member : ring.members) sum += *vertex(member).position;
     ring.center = std::make_shared<Vector2>(sum / static_cast<double>(ring.members.size()));
+}
+
+void DrawerModel::turnBridgedSystemOffFusedRing(const Ring& system, const Vertex& a, const Vertex& b,
+                                                 const Vector2& away) {
+    // The springs hold the two shared atoms where the ring before put them, but nothing keeps the
+    // rest of the system off that ring: an indole's pyrrole of an alkaloid cage can end on top of
+    // its benzene. Seen from the shared bond, the system's rings through it then lie on the side
+    // of the ring before; mirrored across the bond, the system keeps its own drawing.
+    const Vector2 pa = *a.position, pb = *b.position;
+    const Vector2 bond = pb - pa;
+    const double length = bond.length();
+    if (!(length > 0) || !std::isfinite(length)) return;
+    const auto side = [&](const Vector2& point) {
+        const Vector2 d = point - pa;
+        return bond.x * d.y - bond.y * d.x;
+    };
+    const double wanted = side(away);
+    if (wanted == 0) return;
+    bool through = false;
+    for (const auto& inner : system.rings) {
+        const auto& members = inner->members;
+        if (!inner->center || std::find(members.begin(), members.end(), a.id) == members.end() ||
+            std::find(members.begin(), members.end(), b.id) == members.end())
+            continue;
+        if (side(*inner->center) * wanted >= 0) return;
+        through = true;
+    }
+    if (!through) return;
+    const Vector2 u = bond / length;
+    const auto mirrored = [&](const Vector2& point) {
+        const Vector2 d = point - pa;
+        const double along = d.x * u.x + d.y * u.y;
+        return pa + u * (2 * along) - d;
+    };
+    for (const auto member : system.members) {
+        Vertex& v = vertex(member);
+        if (member == a.id || member == b.id) continue;
+        *v.position = mirrored(*v.position);
+    }
+    for (const auto& inner : system.rings) updateRingCenter(*inner);
 }
 
 void DrawerModel::restoreOriginalRings() {

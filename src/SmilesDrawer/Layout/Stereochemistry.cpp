@@ -591,6 +591,67 @@ void DrawerModel::bendStraightStereoCentres() {
     }
 }
 
+void DrawerModel::turnHydrogensOffCageLines() {
+    // An atom of a bridged system with three ring bonds takes its hydrogen in the middle of the
+    // widest gap, which can be right opposite one of them: the bond then reads as running on
+    // through the centre to the hydrogen. The hydrogen turns about its centre to 15° off that
+    // line, to the side it leans to or else the other, where that brings no more bonds across
+    // others or atoms near others and leaves it in line with no bond and 30° from every one: it
+    // passes no bond, and the wedges chosen keep their hand. It runs last, that no pass after
+    // it weighs the drawing anew.
+    const double inLine = std::cos(170 * std::numbers::pi / 180), near = std::cos(30 * std::numbers::pi / 180);
+    const double off = 15 * std::numbers::pi / 180;
+    // The cosines of the angles between the hydrogen and the other bonds of its centre, with the
+    // bond of the smallest (the one it stands in line with, where it does).
+    const auto angles = [&](const Vertex& centre, std::int64_t hydrogen) {
+        const Vector2 c = *centre.position, h = *vertex(hydrogen).position - c;
+        std::pair<double, double> extremes{1.0, -1.0}; // least, greatest
+        std::optional<std::int64_t> opposite;
+        for (const auto w : bondedNeighbours(centre)) {
+            if (w == hydrogen || !vertex(w).value->isDrawn) continue;
+            const Vector2 d = *vertex(w).position - c;
+            const double lengths = d.length() * h.length();
+            const double cosine = lengths > 0 ? (d.x * h.x + d.y * h.y) / lengths : 1.0;
+            if (cosine < extremes.first) {
+                extremes.first = cosine;
+                opposite = w;
+            }
+            extremes.second = std::max(extremes.second, cosine);
+        }
+        return std::tuple{extremes.first, extremes.second, opposite};
+    };
+    for (const auto& v : graph->vertices) {
+        const Atom& atom = *v->value;
+        // Cheap tests first: most drawings have no hydrogen on a cage atom.
+        if (v->neighbours.size() != 1 || atom.effectiveElement() != Element::H || !atom.isDrawn) continue;
+        Vertex& centre = vertex(v->neighbours.front());
+        if (!centre.value->bridgedRing || !centre.value->isDrawn || bondedNeighbours(*v).size() != 1) continue;
+        std::size_t ringBonds = 0;
+        for (const auto w : bondedNeighbours(centre))
+            ringBonds += w != v->id && vertex(w).value->isDrawn && vertex(w).value->bridgedRing == centre.value->bridgedRing;
+        if (ringBonds < 3) continue;
+        const auto [least, greatest, line] = angles(centre, v->id);
+        if (least > inLine || !line) continue;
+        const Vector2 c = *centre.position, was = *v->position;
+        const Vector2 h = was - c;
+        const Vector2 opposite = c - *vertex(*line).position;
+        const double base = std::atan2(opposite.y, opposite.x), radius = h.length();
+        const double lean = opposite.x * h.y - opposite.y * h.x < 0 ? -1.0 : 1.0;
+        const auto clashes = clashScore().count;
+        bool kept = false;
+        for (const double sign : {lean, -lean}) {
+            const double angle = base + sign * off;
+            *v->position = c + Vector2(std::cos(angle), std::sin(angle)) * radius;
+            const auto [turnedLeast, turnedGreatest, turnedLine] = angles(centre, v->id);
+            if (turnedLeast > inLine && turnedGreatest < near && clashScore().count <= clashes) {
+                kept = true;
+                break;
+            }
+        }
+        if (!kept) *v->position = was;
+    }
+}
+
 void DrawerModel::orientStereoCenters(bool debug) {
     bendStraightStereoCentres();
     for (const auto& centre : graph->vertices)

@@ -247,8 +247,11 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
     // all of it too ("clear"). A metal in three chelate rings makes a bridged system, whose
     // envelope holds atoms of its own as a cage's rings do: only chain atoms count there too
     // ("chelate"). Cages drawn flat that once hid an atom in a line are held to every atom seen
-    // as a corner too ("seen").
-    enum Kind { plain, cage, chelate, seen, clear = plain };
+    // as a corner too ("seen"). A cage atom amid its system (the one-atom bridge of a bicycle,
+    // an atom of three of its rings) has no way out that does not run into one of its rings or
+    // across one of its bonds: the chain it carries may lie inside a ring, all else holds, and
+    // no hydrogen of a cage atom stands in line with one of its bonds ("amid").
+    enum Kind { plain, cage, chelate, seen, amid, clear = plain };
     const struct {
         const char* text;
         std::int64_t rdkitCrossings;
@@ -406,6 +409,19 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"CC1(C)[CH]2CC[C]1(C)C(=O)OC2=O", 2, cage},
         {"C=C1C(=O)[C@@]23C(=O)[C@@H](O)[C@@H]4C(C)(C)[C@@H]5OC[C@]4(C(=O)/C5=C\\O)[C@@H]2CC[C@@H]1[C@H]3O", 3, cage},
         {"C=C[C@]1(C)C[C@@H](OC(=O)CSc2nccs2)[C@]2(C)[C@H](C)CC[C@]3(CCC(=O)[C@H]32)[C@@H](C)[C@@H]1O", 2, cage},
+        // Bisindole alkaloids: a vobasine-type bicycle on an indole joined by one bond to an
+        // ibogamine-type cage fused on the benzene of another. The springs laid the cage's pyrrole
+        // over that benzene, the two halves over one another (14 crossings, atoms through bonds).
+        // The esters on the vobasine bridge and the ibogamine carbon of three rings lie amid.
+        {"c1c2c([nH]c3c2C[C@@H]2N(C)C/C(=C/C)[C@@H](C[C@H]3c3c(OC)cc4c(n5c6c4CCN[C@H]4[C@@]6(C(=O)OC)C[C@H]"
+         "(C[C@H]4CC)C5)c3)[C@@]2(C(OC)=O)CO)ccc1",
+         4, amid},
+        {"N1CCc2c3c(cc([C@H]4c5[nH]c6c(cccc6)c5C[C@H]5[C@@](CO)(C(OC)=O)[C@@H](/C(=C\\C)CN5C)C4)c(OC)c3)n3c2[C@]2"
+         "(C(=O)OC)C[C@@H](C3)C[C@@H](CC)[C@H]21",
+         6, amid},
+        {"C/C=C1/CN(C)[C@H]2Cc3c([nH]c4ccccc34)[C@H](c3cc4c(cc3OC)c3c5n4C[C@H]4C[C@@H](CC)[C@@H](NCC3)[C@@]5"
+         "(C(=O)OC)C4)C[C@H]1[C@]2(CO)C(=O)OC",
+         5, amid},
     };
     for (const auto& c : cases)
         inBothHydrogenModes(c.text, [&](const DrawerModel& model, const Misreadings& found) {
@@ -424,10 +440,27 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
                     EXPECT_GE(p.distance(a + ab * along), 0.15 * model.options.bondLength) << atom->id << " by " << s.id << "-" << t.id;
                 }
             }
-            EXPECT_EQ(c.kind == cage || c.kind == chelate || c.kind == seen ? found.chainAtomsInRings : found.atomsInRings, 0);
+            if (c.kind != amid)
+                EXPECT_EQ(c.kind == cage || c.kind == chelate || c.kind == seen ? found.chainAtomsInRings : found.atomsInRings, 0);
             // Of the cages drawn flat that once hid an atom in a line ("seen"): no atom with two of
             // its bonds in a straight line (within 10°), where it reads as the middle of one bond.
             // An sp centre (a triple bond, two double bonds) is drawn so.
+            for (const auto& atom : v) {
+                const bool cageHydrogen = c.kind == amid && atom->value->effectiveElement() == Element::H && atom->value->isDrawn;
+                if (!cageHydrogen) continue;
+                for (const auto centre : atom->neighbours) {
+                    const Vertex& middle = *v[static_cast<std::size_t>(centre)];
+                    if (!middle.value->bridgedRing) continue;
+                    const Vector2 h = (*atom->position - *middle.position).normalized();
+                    for (const auto other : middle.neighbours) {
+                        const Vertex& end = *v[static_cast<std::size_t>(other)];
+                        if (other == atom->id || !end.value->isDrawn) continue;
+                        const Vector2 way = (*end.position - *middle.position).normalized();
+                        EXPECT_GT(h.x * way.x + h.y * way.y, std::cos(170 * std::numbers::pi / 180))
+                            << atom->id << " in line with " << centre << "-" << other;
+                    }
+                }
+            }
             for (const auto& atom : v) {
                 if (!atom->value->isDrawn || c.kind != seen) continue;
                 std::vector<Vector2> ways;
