@@ -345,6 +345,11 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"C4%39CCC(CC4)C%39/C(C#N)=C/C%29%27CC8CC(CC(C8)C%29)C%27", 0, seen},
         {"C69(C78CC3CC(CC(C3)C7)C8)CC8CC(C6)CC(C8)C9", 0, seen},
         {"C3(C#N)C5CC3C5", 0, seen},
+        // A bicyclo[1.1.1]pentane's bridge atom carrying a cage and a second substituent: the two
+        // left it close together, the norbornyl folded back over the pentane, and their rings lay
+        // on each other and across the pentane's bonds.
+        {"C%169C(C7CCCCC7)(C%32%35CCC(CC%32)C%35)C(C%16)C9", 0, seen},
+        {"C7(C6C3CC(CC3)C6)(C(C)C)C5CC7C5", 0, seen},
         // Six-ligand complexes whose ligands came within a tenth of a bond or onto bonds.
         {"[Ru]([n+]%11ccc%12ccccc%12c%11)(c%13ccccc%13)([n+]%15ccc(C(F)(F)F)cc%15)([n+]%17c(C)cccc%17C)"
          "([n+]%19ccccc%19)[n+]%21cc[nH]c%21",
