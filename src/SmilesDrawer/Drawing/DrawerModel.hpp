@@ -198,6 +198,9 @@ public:
     void pointCageSubstituentsOutward();
     /// Steps a cage atom that stands between its two bonds in one line aside, so that it shows.
     void showCageAtomsInLines();
+    /// Spreads the two substituents of a cage atom that stand close together (one of them an
+    /// atom of another cage, which the ring substituents' spread leaves) over its way out.
+    void spreadCrowdedCageSubstituents();
 
     // Overlaps and orientation.
 

@@ -166,6 +166,7 @@ void DrawerModel::spreadRingSubstituents() {
                 rotateSubtree(b, member, center, -2 * theta);
             }
         }
+    spreadCrowdedCageSubstituents();
 }
 
 OverlapScores DrawerModel::resolveSubtreeOverlaps() {

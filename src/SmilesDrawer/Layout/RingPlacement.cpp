@@ -832,4 +832,151 @@ void DrawerModel::showCageAtomsInLines() {
     }
 }
 
+void DrawerModel::spreadCrowdedCageSubstituents() {
+    // A cage atom with two substituents has them spread over its way out by the ring
+    // substituents' spread, but not where one of them is an atom of another cage (a norbornyl on
+    // a bicyclopentane): placed where the cage stood before it was turned outward, the two then
+    // leave close together, and the rings behind them come to lie on each other and on the cage.
+    // A pair still that close shares the gap between the atom's cage bonds evenly instead, where
+    // that leaves fewer clashes (a pair of which one is a drawn hydrogen otherwise often just
+    // trades one close pair for another).
+    constexpr double crowded = pi / 4;
+    const double straightLine = std::cos(170 * pi / 180);
+    constexpr double clearOfLine = pi / 15;
+    const double tiny = 1e-9 * options.bondLength;
+    const auto sharesRing = [](const Vertex& a, const Vertex& b) {
+        const auto &ra = a.value->rings, &rb = b.value->rings;
+        return std::any_of(ra.begin(), ra.end(), [&](auto id) { return std::find(rb.begin(), rb.end(), id) != rb.end(); });
+    };
+    for (const auto& shared : graph->vertices) {
+        const Vertex& v = *shared;
+        if (!v.forcePositioned || !v.value->isDrawn) continue;
+        const Vector2 c = *v.position;
+        std::vector<double> cageAngles;
+        std::vector<std::int64_t> substituents;
+        bool cut = false;
+        for (const auto id : bondedNeighbours(v)) {
+            const Vertex& n = vertex(id);
+            if (!n.value->isDrawn) continue;
+            const Vector2 d = *n.position - c;
+            if (!(d.length() > tiny) || !std::isfinite(d.length())) cut = true;
+            else if (sharesRing(v, n)) cageAngles.push_back(std::atan2(d.y, d.x));
+            else substituents.push_back(id);
+        }
+        if (cut || substituents.size() != 2 || cageAngles.size() < 2) continue;
+        const auto angleOf = [&](std::int64_t id) {
+            const Vector2 d = *vertex(id).position - c;
+            return std::atan2(d.y, d.x);
+        };
+        const double first = angleOf(substituents[0]), second = angleOf(substituents[1]);
+        if (std::abs(std::remainder(second - first, 2 * pi)) >= crowded) continue;
+        // The gap between cage bonds that holds the pair's middle.
+        const double middle = first + std::remainder(second - first, 2 * pi) / 2;
+        std::sort(cageAngles.begin(), cageAngles.end());
+        double from = 0, width = 0;
+        for (std::size_t k = 0; k < cageAngles.size(); ++k) {
+            const double to = k + 1 < cageAngles.size() ? cageAngles[k + 1] : cageAngles.front() + 2 * pi;
+            const double into = std::fmod(middle - cageAngles[k] + 4 * pi, 2 * pi);
+            if (into < to - cageAngles[k]) from = cageAngles[k], width = to - cageAngles[k];
+        }
+        // Evenly; or, where that sets each nearly straight across from the cage bond beyond it
+        // (a narrow corner), wider or narrower, clear of those lines.
+        const double evenly = width / 3, narrower = 2 * (pi - clearOfLine) - width, wider = 2 * (pi + clearOfLine) - width;
+        if (evenly <= crowded) continue;
+        std::vector<double> spreads;
+        if (evenly < narrower || evenly > wider) spreads.push_back(evenly);
+        else {
+            if (wider < width - 2 * crowded) spreads.push_back(wider);
+            if (narrower > crowded) spreads.push_back(narrower);
+        }
+        // Each substituent must hang on the atom alone, and the pair keeps its order about it.
+        const auto sideA = sideOfBond(substituents[0], v.id), sideB = sideOfBond(substituents[1], v.id);
+        if (sideA.empty() || sideB.empty() || sideA[static_cast<std::size_t>(v.id)] || sideB[static_cast<std::size_t>(v.id)]) continue;
+        const double intoFirst = std::fmod(first - from + 4 * pi, 2 * pi), intoSecond = std::fmod(second - from + 4 * pi, 2 * pi);
+        const bool inOrder = intoFirst <= intoSecond;
+        // Only the angles at the atom and at the two substituents' atoms change (the rest turns
+        // rigidly): none of them may come to have more pairs of its bonds in a straight line,
+        // where it reads as part of one bond.
+        const auto inLines = [&] {
+            std::vector<int> straight;
+            for (const auto id : {v.id, substituents[0], substituents[1]}) {
+                const Vertex& a = vertex(id);
+                std::vector<Vector2> bonds;
+                for (const auto w : bondedNeighbours(a))
+                    if (const Vertex& n = vertex(w); n.value->isDrawn) bonds.push_back(*n.position - *a.position);
+                int found = 0;
+                for (std::size_t i = 0; i < bonds.size(); ++i)
+                    for (std::size_t j = i + 1; j < bonds.size(); ++j) {
+                        const double lengths = bonds[i].length() * bonds[j].length();
+                        found += lengths > 0 && (bonds[i].x * bonds[j].x + bonds[i].y * bonds[j].y) / lengths <= straightLine;
+                    }
+                straight.push_back(found);
+            }
+            return straight;
+        };
+        const auto before = clashScore();
+        const auto straightBefore = inLines();
+        const auto kept = places();
+        // A cage hung on the atom was laid out about a middle set before the atom moved out: a
+        // bond of it may run back along the bond to the atom. It turns about its own atom first,
+        // so that the bond to the atom stands amid its widest gap.
+        const auto turnHungCages = [&] {
+            for (const auto id : substituents) {
+                const Vertex& s = vertex(id);
+                if (!s.forcePositioned) continue;
+                const Vector2 centre = *s.position, in = c - centre;
+                const double entry = std::atan2(in.y, in.x);
+                std::vector<double> angles;
+                bool beyond = false;
+                for (const auto w : bondedNeighbours(s))
+                    if (const Vertex& n = vertex(w); n.value->isDrawn && sharesRing(s, n)) {
+                        const Vector2 d = *n.position - centre;
+                        if (d.length() > tiny && std::isfinite(d.length())) angles.push_back(std::atan2(d.y, d.x));
+                    } else {
+                        beyond = beyond || (n.value->isDrawn && w != v.id);
+                    }
+                // (One with a substituent of its own, a drawn hydrogen say, has it set later among its
+                // bonds: it is left as it is.)
+                if (beyond || angles.size() < 2 || std::none_of(angles.begin(), angles.end(), [&](double a) {
+                        return std::abs(std::remainder(a - entry, 2 * pi)) < pi / 6;
+                    }))
+                    continue;
+                std::sort(angles.begin(), angles.end());
+                double widest = -1, middleOfGap = 0;
+                for (std::size_t k = 0; k < angles.size(); ++k) {
+                    const double to = k + 1 < angles.size() ? angles[k + 1] : angles.front() + 2 * pi;
+                    if (to - angles[k] > widest) widest = to - angles[k], middleOfGap = (angles[k] + to) / 2;
+                }
+                // The middle of a bridgehead's widest gap may lie straight across from its third
+                // bond: then a little aside, still well clear of the gap's bonds.
+                double way = middleOfGap;
+                for (const double aside : {0.0, pi / 9, -pi / 9}) {
+                    way = middleOfGap + aside;
+                    if (std::none_of(angles.begin(), angles.end(), [&](double a) {
+                            return std::abs(std::remainder(a - way, 2 * pi)) > pi - pi / 12;
+                        }))
+                        break;
+                }
+                rotateSubtree(id, v.id, centre, std::remainder(entry - way, 2 * pi));
+            }
+        };
+        const auto worse = [&] {
+            const auto after = clashScore();
+            if (after.count >= before.count || after.crossings > before.crossings || after.stacked > before.stacked) return true;
+            const auto straightAfter = inLines();
+            for (std::size_t k = 0; k < straightAfter.size(); ++k)
+                if (straightAfter[k] > straightBefore[k]) return true;
+            return false;
+        };
+        for (const double spread : spreads) {
+            turnHungCages();
+            const double middleOfWay = from + width / 2;
+            rotateSubtree(substituents[0], v.id, c, std::remainder(middleOfWay + (inOrder ? -spread : spread) / 2 - first, 2 * pi));
+            rotateSubtree(substituents[1], v.id, c, std::remainder(middleOfWay + (inOrder ? spread : -spread) / 2 - second, 2 * pi));
+            if (!worse()) break;
+            restorePlaces(kept);
+        }
+    }
+}
+
 } // namespace smilesdrawer

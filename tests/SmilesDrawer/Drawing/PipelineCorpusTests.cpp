@@ -360,6 +360,11 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"C1CC2c3ccccc3C1c1ccccc12", 0, seen},
         {"C1CC2C3CCCC3C1C1CCCC21", 0, seen},
         {"CC(C)C1CCC2(C)C(CCC3C4(C)CCCC23OC4=O)C1", 0, seen},
+        // A bicyclo[1.1.1]pentane's bridge atom carrying a cage and a second substituent: the two
+        // left it close together, the norbornyl folded back over the pentane, and their rings lay
+        // on each other and across the pentane's bonds.
+        {"C%169C(C7CCCCC7)(C%32%35CCC(CC%32)C%35)C(C%16)C9", 0, seen},
+        {"C7(C6C3CC(CC3)C6)(C(C)C)C5CC7C5", 0, seen},
         // Six-ligand complexes whose ligands came within a tenth of a bond or onto bonds.
         {"[Ru]([n+]%11ccc%12ccccc%12c%11)(c%13ccccc%13)([n+]%15ccc(C(F)(F)F)cc%15)([n+]%17c(C)cccc%17C)"
          "([n+]%19ccccc%19)[n+]%21cc[nH]c%21",
