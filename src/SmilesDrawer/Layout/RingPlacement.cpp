@@ -645,11 +645,7 @@ void DrawerModel::showCageAtomsInLines() {
     // The drawn atoms each atom is bonded to, once there is an atom to step aside: only places
     // change here.
     std::vector<std::vector<std::int64_t>> drawnOf;
-    const auto inLine = [&](const Vertex& v) {
-        if (!v.value->isDrawn) return false;
-        std::vector<std::int64_t> found;
-        if (drawnOf.empty()) found = drawnNeighbours(v);
-        const auto& bonded = drawnOf.empty() ? found : drawnOf[static_cast<std::size_t>(v.id)];
+    const auto inLineAmong = [&](const Vertex& v, const std::vector<std::int64_t>& bonded) {
         for (std::size_t a = 0; a < bonded.size(); ++a)
             for (std::size_t b = a + 1; b < bonded.size(); ++b) {
                 const Vector2 u = *vertex(bonded[a]).position - *v.position;
@@ -659,17 +655,18 @@ void DrawerModel::showCageAtomsInLines() {
             }
         return false;
     };
+    const auto inLine = [&](const Vertex& v) {
+        if (!v.value->isDrawn) return false;
+        return inLineAmong(v, drawnOf.empty() ? drawnNeighbours(v) : drawnOf[static_cast<std::size_t>(v.id)]);
+    };
+    // An atom with fewer than two neighbours has no two drawn ones; the rest are looked up once.
     std::vector<std::int64_t> candidates;
     for (const auto& v : graph->vertices)
-        if (v->forcePositioned && v->value->isDrawn && drawnNeighbours(*v).size() == 2 && inLine(*v))
-            candidates.push_back(v->id);
+        if (v->forcePositioned && v->value->isDrawn && v->neighbours.size() >= 2)
+            if (const auto bonded = drawnNeighbours(*v); bonded.size() == 2 && inLineAmong(*v, bonded))
+                candidates.push_back(v->id);
     if (candidates.empty()) return;
     for (const auto& v : graph->vertices) drawnOf.push_back(drawnNeighbours(*v));
-    const auto straightAtoms = [&] {
-        std::vector<bool> straight(graph->vertices.size(), false);
-        for (const auto& v : graph->vertices) straight[static_cast<std::size_t>(v->id)] = inLine(*v);
-        return straight;
-    };
     // Whether a drawn atom stands within 0.15 of a bond of the bond e, not its own.
     const auto besideBond = [&](const Vertex& v, const Edge& e) {
         if (e.bondType == Bond::noBond || e.sourceID == v.id || e.targetID == v.id) return false;
@@ -688,32 +685,7 @@ void DrawerModel::showCageAtomsInLines() {
         return v.value->isDrawn &&
                std::any_of(graph->edges.begin(), graph->edges.end(), [&](const auto& e) { return besideBond(v, *e); });
     };
-    // The drawn atoms beside a bond not their own, each once: each bond looks only at the atoms
-    // within its box widened by twice the reach, along the atoms sorted by x. An atom or a bond
-    // whose place is no number is never beside one; a bond with such an end looks at every atom.
-    const auto besideBonds = [&] {
-        std::vector<bool> beside(graph->vertices.size(), false);
-        std::vector<std::pair<double, std::size_t>> byX;
-        for (const auto& v : graph->vertices)
-            if (v->value->isDrawn && std::isfinite(v->position->x) && std::isfinite(v->position->y))
-                byX.emplace_back(v->position->x, static_cast<std::size_t>(v->id));
-        std::sort(byX.begin(), byX.end());
-        const double reach = 0.3 * bondLength;
-        for (const auto& e : graph->edges) {
-            const Vector2 &p = *vertex(e->sourceID).position, &q = *vertex(e->targetID).position;
-            const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y);
-            auto it = finite ? std::lower_bound(byX.begin(), byX.end(), std::pair{std::min(p.x, q.x) - reach, std::size_t{0}})
-                             : byX.begin();
-            for (; it != byX.end() && (!finite || it->first <= std::max(p.x, q.x) + reach); ++it)
-                if (!beside[it->second]) beside[it->second] = besideBond(*graph->vertices[it->second], *e);
-        }
-        return beside;
-    };
-    // What each move is held to, counted again only once a move is kept. A drawing without a
-    // wedge keeps its hands whatever moves.
-    std::vector<bool> besideBefore = besideBonds();
-    std::int64_t besideCountBefore = std::count(besideBefore.begin(), besideBefore.end(), true);
-    std::vector<bool> straightBefore = straightAtoms();
+    // A drawing without a wedge keeps its hands whatever moves.
     const auto hands = wedgedHands();
     const bool wedged = std::any_of(hands.begin(), hands.end(), [](int hand) { return hand != 0; });
     for (const auto id : candidates) {
@@ -735,19 +707,37 @@ void DrawerModel::showCageAtomsInLines() {
                 std::find(theirs.begin(), theirs.end(), id) != theirs.end())
                 lineDependents.push_back(u);
         }
+        // Whether each of them lies in a line where the atom stands now.
+        std::vector<bool> straightBefore;
+        for (const auto u : lineDependents) straightBefore.push_back(inLine(vertex(u)));
         std::vector<bool> alone(graph->vertices.size(), false);
         alone[static_cast<std::size_t>(id)] = true;
-        const ClashScore before = clashesAcross(alone);
-        // The count of atoms beside bonds with the atom where it stands now.
-        const auto besideNow = [&] {
-            std::int64_t found = 0;
+        // The clashes of the atom where it stands, counted once a move has passed the cheaper tests.
+        std::optional<ClashScore> before;
+        // Which drawn atoms lie beside one of the atom's own bonds, and whether the atom lies
+        // beside a bond, where it stands now.
+        const auto besideOwn = [&](const Vertex& u) {
+            return std::any_of(ownBonds.begin(), ownBonds.end(), [&](const Edge* e) { return besideBond(u, *e); });
+        };
+        std::vector<bool> besideOwnBefore(graph->vertices.size(), false);
+        for (const auto& u : graph->vertices)
+            if (u->id != id && u->value->isDrawn) besideOwnBefore[static_cast<std::size_t>(u->id)] = besideOwn(*u);
+        const bool besideBefore = besideSomeBond(v);
+        // How many more atoms lie beside a bond not their own with the atom where it stands now:
+        // only its own bonds move, so only an atom that comes beside one of them or leaves it
+        // counts, and only where no other bond has it beside it.
+        const auto moreBeside = [&] {
+            std::int64_t more = std::int64_t{besideSomeBond(v)} - std::int64_t{besideBefore};
             for (const auto& u : graph->vertices) {
-                const auto k = static_cast<std::size_t>(u->id);
-                if (u->id == id || besideBefore[k]) found += besideSomeBond(*u);
-                else if (u->value->isDrawn)
-                    found += std::any_of(ownBonds.begin(), ownBonds.end(), [&](const Edge* e) { return besideBond(*u, *e); });
+                if (u->id == id || !u->value->isDrawn) continue;
+                const bool now = besideOwn(*u);
+                if (now == besideOwnBefore[static_cast<std::size_t>(u->id)]) continue;
+                const bool elsewhere = std::any_of(graph->edges.begin(), graph->edges.end(), [&](const auto& e) {
+                    return e->sourceID != id && e->targetID != id && besideBond(*u, *e);
+                });
+                if (!elsewhere) more += now ? 1 : -1;
             }
-            return found;
+            return more;
         };
         const Vector2 a = *vertex(bonded[0]).position, b = *vertex(bonded[1]).position;
         const Vector2 along = b - a;
@@ -760,16 +750,24 @@ void DrawerModel::showCageAtomsInLines() {
         double bestRoom = 0;
         for (const double sign : {1.0, -1.0}) {
             *v.position = middle + aside * (sign * offset);
-            const ClashScore after = clashesAcross(alone);
-            bool worse = after.count > before.count || after.crossings > before.crossings ||
-                         after.stacked > before.stacked || besideNow() > besideCountBefore;
+            // The tests cheapest first; all of them only count.
+            bool worse = false;
+            for (std::size_t k = 0; k < lineDependents.size() && !worse; ++k)
+                worse = inLine(vertex(lineDependents[k])) && (!straightBefore[k] || lineDependents[k] == id);
+            worse = worse || moreBeside() > 0;
             if (!worse) {
-                for (const auto u : lineDependents) {
-                    const auto k = static_cast<std::size_t>(u);
-                    worse = worse || (inLine(vertex(u)) && (!straightBefore[k] || u == id));
+                if (!before) {
+                    // Counted with the atom put back at its place.
+                    const Vector2 tried = *v.position;
+                    *v.position = kept;
+                    before = clashesAcross(alone);
+                    *v.position = tried;
                 }
-                worse = worse || (wedged && wedgedHands() != hands);
+                const ClashScore after = clashesAcross(alone);
+                worse = after.count > before->count || after.crossings > before->crossings ||
+                        after.stacked > before->stacked;
             }
+            worse = worse || (wedged && wedgedHands() != hands);
             if (!worse) {
                 double room = std::numeric_limits<double>::infinity();
                 for (const auto& u : graph->vertices)
@@ -781,12 +779,7 @@ void DrawerModel::showCageAtomsInLines() {
             }
             *v.position = kept;
         }
-        if (best) {
-            *v.position = *best;
-            besideBefore = besideBonds();
-            besideCountBefore = std::count(besideBefore.begin(), besideBefore.end(), true);
-            straightBefore = straightAtoms();
-        }
+        if (best) *v.position = *best;
     }
 }
 
