@@ -1114,30 +1114,52 @@ std::int64_t verticesOnBonds(const Placement& p, const std::vector<std::pair<std
 /// Which vertices stand between two of their bonds in a straight line (within 10 degrees): drawn
 /// so, the atom reads as the middle of one longer bond and is not seen. A vertex of `carriers`
 /// has its substituent's bond counted too, where it will go: away from the vertex's bonds.
-std::vector<bool> verticesInStraightLines(const Placement& p,
-                                          const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
-                                          const std::vector<std::size_t>& carriers) {
-    const std::size_t n = p.x.size();
-    const double least = std::cos(170 * std::numbers::pi / 180);
-    std::vector<std::vector<Vector2>> ways(n);
-    for (const auto& [i, j] : bonds) {
-        const Vector2 u(p.x[j] - p.x[i], p.y[j] - p.y[i]);
-        if (!(u.length() > 0)) continue;
-        ways[i].push_back(u.normalized());
-        ways[j].push_back(u.normalized() * -1.0);
+/// Tested one vertex at a time: each reads only its own bonds (found once), its own place and
+/// theirs, so a step of one vertex is tested again at it and the vertices bonded to it alone.
+class StraightLines {
+public:
+    StraightLines(std::size_t n, const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
+                  const std::vector<std::size_t>& carriers)
+        : bonds_(bonds), bondsAt_(n), carried_(n, 0) {
+        for (std::size_t b = 0; b < bonds.size(); ++b) {
+            bondsAt_[bonds[b].first].push_back(b);
+            bondsAt_[bonds[b].second].push_back(b);
+        }
+        for (const auto k : carriers) ++carried_[k];
     }
-    for (const auto k : carriers) {
-        Vector2 sum;
-        for (const auto& u : ways[k]) sum += u;
-        if (sum.length() > 1e-6) ways[k].push_back(sum.normalized() * -1.0);
+
+    bool at(const Placement& p, std::size_t k) const {
+        const double least = std::cos(170 * std::numbers::pi / 180);
+        ways_.clear();
+        for (const auto b : bondsAt_[k]) {
+            const auto [i, j] = bonds_[b];
+            const Vector2 u(p.x[j] - p.x[i], p.y[j] - p.y[i]);
+            if (!(u.length() > 0)) continue;
+            ways_.push_back(i == k ? u.normalized() : u.normalized() * -1.0);
+        }
+        for (std::size_t c = 0; c < carried_[k]; ++c) {
+            Vector2 sum;
+            for (const auto& u : ways_) sum += u;
+            if (sum.length() > 1e-6) ways_.push_back(sum.normalized() * -1.0);
+        }
+        for (std::size_t a = 0; a < ways_.size(); ++a)
+            for (std::size_t b = a + 1; b < ways_.size(); ++b)
+                if (ways_[a].x * ways_[b].x + ways_[a].y * ways_[b].y <= least) return true;
+        return false;
     }
-    std::vector<bool> straight(n, false);
-    for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t a = 0; a < ways[k].size() && !straight[k]; ++a)
-            for (std::size_t b = a + 1; b < ways[k].size() && !straight[k]; ++b)
-                straight[k] = ways[k][a].x * ways[k][b].x + ways[k][a].y * ways[k][b].y <= least;
-    return straight;
-}
+
+    std::vector<bool> all(const Placement& p) const {
+        std::vector<bool> straight(bondsAt_.size(), false);
+        for (std::size_t k = 0; k < bondsAt_.size(); ++k) straight[k] = at(p, k);
+        return straight;
+    }
+
+private:
+    const std::vector<std::pair<std::size_t, std::size_t>>& bonds_;
+    std::vector<std::vector<std::size_t>> bondsAt_;
+    std::vector<std::size_t> carried_;
+    mutable std::vector<Vector2> ways_;
+};
 
 /// Steps each vertex with just two bonds in one line aside to a corner of 130 degrees, to the
 /// side with more room, where that adds no crossing, crowded vertex, vertex on a bond or other
@@ -1151,7 +1173,8 @@ void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
         bonded[i].push_back(j);
         bonded[j].push_back(i);
     }
-    std::vector<bool> straight = verticesInStraightLines(p, bonds, carriers);
+    const StraightLines lines(n, bonds, carriers);
+    std::vector<bool> straight = lines.all(p);
     bool counted = false;
     std::int64_t before = 0, onBefore = 0;
     for (std::size_t k = 0; k < n; ++k) {
@@ -1177,10 +1200,10 @@ void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
             p.x[k] = tried.x;
             p.y[k] = tried.y;
             // The cheapest test first: a step that puts a vertex in a line is refused before the
-            // drawing is counted.
-            const std::vector<bool> after = verticesInStraightLines(p, bonds, carriers);
-            bool worse = after[k];
-            for (std::size_t m = 0; m < n && !worse; ++m) worse = after[m] && !straight[m];
+            // drawing is counted. Only the vertex and those bonded to it can come to lie in one.
+            bool worse = lines.at(p, k);
+            for (std::size_t m = 0; m < bonded[k].size() && !worse; ++m)
+                worse = !straight[bonded[k][m]] && lines.at(p, bonded[k][m]);
             if (!(worse || verticesOnBonds(p, bonds, bondLength) > onBefore ||
                   crowding(p, d, bonds, bondLength) > before)) {
                 double room = std::numeric_limits<double>::infinity();
@@ -1197,7 +1220,7 @@ void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
         if (best) {
             p.x[k] = best->x;
             p.y[k] = best->y;
-            straight = verticesInStraightLines(p, bonds, carriers);
+            straight = lines.all(p);
             counted = false;
         }
     }
@@ -1219,10 +1242,25 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
         }
         return found;
     }();
+    // Whether some ray leaves does not hang on the order they are tried in: from the one away
+    // from the middle of the drawing, the likeliest way out, round both ways.
+    double middleX = 0, middleY = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        middleX += p.x[i];
+        middleY += p.y[i];
+    }
+    middleX /= static_cast<double>(std::max<std::size_t>(n, 1));
+    middleY /= static_cast<double>(std::max<std::size_t>(n, 1));
     std::int64_t buried = 0;
     for (const auto k : carriers) {
         bool out = false;
-        for (int step = 0; step < directions && !out; ++step) {
+        const double away = std::atan2(p.y[k] - middleY, p.x[k] - middleX);
+        const int first = std::isfinite(away)
+                              ? static_cast<int>(std::lround(away / (2 * std::numbers::pi) * directions))
+                              : 0;
+        for (int tried = 0; tried < directions && !out; ++tried) {
+            const int turn = tried % 2 == 1 ? (tried + 1) / 2 : -(tried / 2);
+            const int step = ((first + turn) % directions + directions) % directions;
             const auto [ux, uy] = rays[static_cast<std::size_t>(step)];
             const double qx = p.x[k] + far * ux, qy = p.y[k] + far * uy;
             bool blocked = false;
@@ -1534,11 +1572,11 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             const std::int64_t onBonds = verticesOnBonds(chosen, bonds, bondLength);
             // An atom the springs drew clear of a straight line stays so: one between two bonds
             // in line (the middle of a bridge laid along a chord) is hidden as much as a buried one.
-            const std::vector<bool> straightBefore = verticesInStraightLines(chosen, bonds, carriers);
+            const StraightLines lines(n, bonds, carriers);
+            const std::vector<bool> straightBefore = lines.all(chosen);
             const auto noNewStraight = [&](const Placement& p) {
-                const std::vector<bool> straight = verticesInStraightLines(p, bonds, carriers);
                 for (std::size_t k = 0; k < n; ++k)
-                    if (straight[k] && !straightBefore[k]) return false;
+                    if (!straightBefore[k] && lines.at(p, k)) return false;
                 return true;
             };
             // A system hung on nothing keeps the place and the way round the springs gave it.
