@@ -1120,19 +1120,33 @@ class StraightLines {
 public:
     StraightLines(std::size_t n, const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
                   const std::vector<std::size_t>& carriers)
-        : bonds_(bonds), bondsAt_(n), carried_(n, 0) {
+        : bonds_(bonds), first_(n + 1, 0), bondsAt_(2 * bonds.size()), carried_(n, 0) {
+        // The bonds of each vertex in their order, one run per vertex.
+        for (const auto& [i, j] : bonds) {
+            ++first_[i + 1];
+            ++first_[j + 1];
+        }
+        for (std::size_t k = 0; k < n; ++k) first_[k + 1] += first_[k];
+        std::vector<std::size_t> filled(first_.begin(), first_.end() - 1);
         for (std::size_t b = 0; b < bonds.size(); ++b) {
-            bondsAt_[bonds[b].first].push_back(b);
-            bondsAt_[bonds[b].second].push_back(b);
+            bondsAt_[filled[bonds[b].first]++] = b;
+            bondsAt_[filled[bonds[b].second]++] = b;
         }
         for (const auto k : carriers) ++carried_[k];
+    }
+
+    /// How many bonds the vertex has, and the vertex at the other end of its m-th.
+    std::size_t degree(std::size_t k) const { return first_[k + 1] - first_[k]; }
+    std::size_t partner(std::size_t k, std::size_t m) const {
+        const auto [i, j] = bonds_[bondsAt_[first_[k] + m]];
+        return i == k ? j : i;
     }
 
     bool at(const Placement& p, std::size_t k) const {
         const double least = std::cos(170 * std::numbers::pi / 180);
         ways_.clear();
-        for (const auto b : bondsAt_[k]) {
-            const auto [i, j] = bonds_[b];
+        for (std::size_t slot = first_[k]; slot < first_[k + 1]; ++slot) {
+            const auto [i, j] = bonds_[bondsAt_[slot]];
             const Vector2 u(p.x[j] - p.x[i], p.y[j] - p.y[i]);
             if (!(u.length() > 0)) continue;
             ways_.push_back(i == k ? u.normalized() : u.normalized() * -1.0);
@@ -1149,14 +1163,14 @@ public:
     }
 
     std::vector<bool> all(const Placement& p) const {
-        std::vector<bool> straight(bondsAt_.size(), false);
-        for (std::size_t k = 0; k < bondsAt_.size(); ++k) straight[k] = at(p, k);
+        std::vector<bool> straight(carried_.size(), false);
+        for (std::size_t k = 0; k < carried_.size(); ++k) straight[k] = at(p, k);
         return straight;
     }
 
 private:
     const std::vector<std::pair<std::size_t, std::size_t>>& bonds_;
-    std::vector<std::vector<std::size_t>> bondsAt_;
+    std::vector<std::size_t> first_, bondsAt_;
     std::vector<std::size_t> carried_;
     mutable std::vector<Vector2> ways_;
 };
@@ -1166,20 +1180,15 @@ private:
 /// vertex in a line.
 void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
                         const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
-                        const std::vector<std::size_t>& carriers, const std::vector<bool>& fixed, double bondLength) {
+                        const StraightLines& lines, const std::vector<bool>& fixed, double bondLength) {
     const std::size_t n = p.x.size();
-    std::vector<std::vector<std::size_t>> bonded(n);
-    for (const auto& [i, j] : bonds) {
-        bonded[i].push_back(j);
-        bonded[j].push_back(i);
-    }
-    const StraightLines lines(n, bonds, carriers);
     std::vector<bool> straight = lines.all(p);
     bool counted = false;
     std::int64_t before = 0, onBefore = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        if (!straight[k] || fixed[k] || bonded[k].size() != 2) continue;
-        const Vector2 a(p.x[bonded[k][0]], p.y[bonded[k][0]]), b(p.x[bonded[k][1]], p.y[bonded[k][1]]);
+        if (!straight[k] || fixed[k] || lines.degree(k) != 2) continue;
+        const std::size_t first = lines.partner(k, 0), second = lines.partner(k, 1);
+        const Vector2 a(p.x[first], p.y[first]), b(p.x[second], p.y[second]);
         const Vector2 along = b - a;
         if (!(along.length() > 0)) continue;
         const Vector2 aside = Vector2(-along.y, along.x).normalized();
@@ -1202,8 +1211,7 @@ void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
             // The cheapest test first: a step that puts a vertex in a line is refused before the
             // drawing is counted. Only the vertex and those bonded to it can come to lie in one.
             bool worse = lines.at(p, k);
-            for (std::size_t m = 0; m < bonded[k].size() && !worse; ++m)
-                worse = !straight[bonded[k][m]] && lines.at(p, bonded[k][m]);
+            worse = worse || (!straight[first] && lines.at(p, first)) || (!straight[second] && lines.at(p, second));
             if (!(worse || verticesOnBonds(p, bonds, bondLength) > onBefore ||
                   crowding(p, d, bonds, bondLength) > before)) {
                 double room = std::numeric_limits<double>::infinity();
@@ -1458,6 +1466,12 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         });
         return starts;
     };
+    // Every start around the rings, as drawn the first time they are wanted: the same each time.
+    std::optional<std::vector<Start>> everyStart;
+    const auto everyStartOf = [&] {
+        if (!everyStart) everyStart = makeStarts(false);
+        return *everyStart;
+    };
     const auto shownQuality = [&](const Placement& p, bool normalised) {
         if (normalised) return qualityOf(p, d, bonds, bondLength);
         Placement shown = p;
@@ -1515,7 +1529,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         // The drawings the springs settled in so far, from the circle and each start.
         std::vector<Quality> found{best};
         std::vector<Start> starts;
-        if (best.crossings != 0 || best.crowded != 0) starts = makeStarts(false);
+        if (best.crossings != 0 || best.crowded != 0) starts = everyStartOf();
         for (auto& start : starts) {
             if ((best.crossings == 0 && best.crowded == 0) || stop.stop_requested()) break;
             // The start itself is a candidate too: a cube has no drawing without crossings in
@@ -1609,7 +1623,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                 fitToFixed(*start, circle, fixed, center);
                 normalise(*start);
                 if (!anchored) fitOnto(*start, sprung);
-                stepAsideFromLines(*start, d, bonds, carriers, fixed, bondLength);
+                stepAsideFromLines(*start, d, bonds, lines, fixed, bondLength);
                 const std::int64_t left = buriedVertices(*start, carriers, bonds, bondLength);
                 // A drawing with more buried vertices than the one kept is refused uncounted.
                 if (left > inside || (left == inside && !outside)) continue;
@@ -1629,11 +1643,11 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             // springs round it), the barycentric drawings around the rings themselves: free of
             // crossings, and left as they are, as the springs would crumple them again.
             if (inside > 0 && !stop.stop_requested())
-                for (auto& start : makeStarts(false)) {
+                for (auto& start : everyStartOf()) {
                     if (inside == 0) break;
                     normalise(start.placement);
                     if (!anchored) fitOnto(start.placement, sprung);
-                    stepAsideFromLines(start.placement, d, bonds, carriers, fixed, bondLength);
+                    stepAsideFromLines(start.placement, d, bonds, lines, fixed, bondLength);
                     const std::int64_t left = buriedVertices(start.placement, carriers, bonds, bondLength);
                     if (left >= inside) continue;
                     const Quality quality = qualityOf(start.placement, d, bonds, bondLength);

@@ -642,9 +642,18 @@ void DrawerModel::showCageAtomsInLines() {
             if (vertex(id).value->isDrawn && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
         return out;
     };
-    // The drawn atoms each atom is bonded to, once there is an atom to step aside: only places
+    // The drawn atoms each atom is bonded to, looked up once where first wanted: only places
     // change here.
-    std::vector<std::vector<std::int64_t>> drawnOf;
+    std::vector<std::vector<std::int64_t>> drawnOf(graph->vertices.size());
+    std::vector<bool> drawnKnown(graph->vertices.size(), false);
+    const auto drawnAt = [&](const Vertex& v) -> const std::vector<std::int64_t>& {
+        const auto k = static_cast<std::size_t>(v.id);
+        if (!drawnKnown[k]) {
+            drawnOf[k] = drawnNeighbours(v);
+            drawnKnown[k] = true;
+        }
+        return drawnOf[k];
+    };
     const auto inLineAmong = [&](const Vertex& v, const std::vector<std::int64_t>& bonded) {
         for (std::size_t a = 0; a < bonded.size(); ++a)
             for (std::size_t b = a + 1; b < bonded.size(); ++b) {
@@ -655,18 +664,14 @@ void DrawerModel::showCageAtomsInLines() {
             }
         return false;
     };
-    const auto inLine = [&](const Vertex& v) {
-        if (!v.value->isDrawn) return false;
-        return inLineAmong(v, drawnOf.empty() ? drawnNeighbours(v) : drawnOf[static_cast<std::size_t>(v.id)]);
-    };
-    // An atom with fewer than two neighbours has no two drawn ones; the rest are looked up once.
+    const auto inLine = [&](const Vertex& v) { return v.value->isDrawn && inLineAmong(v, drawnAt(v)); };
+    // An atom with fewer than two neighbours has no two drawn ones.
     std::vector<std::int64_t> candidates;
     for (const auto& v : graph->vertices)
         if (v->forcePositioned && v->value->isDrawn && v->neighbours.size() >= 2)
-            if (const auto bonded = drawnNeighbours(*v); bonded.size() == 2 && inLineAmong(*v, bonded))
+            if (const auto& bonded = drawnAt(*v); bonded.size() == 2 && inLineAmong(*v, bonded))
                 candidates.push_back(v->id);
     if (candidates.empty()) return;
-    for (const auto& v : graph->vertices) drawnOf.push_back(drawnNeighbours(*v));
     // Whether a drawn atom stands within 0.15 of a bond of the bond e, not its own.
     const auto besideBond = [&](const Vertex& v, const Edge& e) {
         if (e.bondType == Bond::noBond || e.sourceID == v.id || e.targetID == v.id) return false;
@@ -691,7 +696,7 @@ void DrawerModel::showCageAtomsInLines() {
     for (const auto id : candidates) {
         Vertex& v = vertex(id);
         if (!inLine(v)) continue;
-        const auto& bonded = drawnOf[static_cast<std::size_t>(id)];
+        const auto& bonded = drawnAt(v);
         // Only the atom moves: only the clashes between it and the rest change; whether an atom
         // lies in a line changes only for it and the atoms it is bonded to, and whether one lies
         // beside a bond only for it and, by the atom's own bonds, for the others.
