@@ -1194,12 +1194,6 @@ void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
         const Vector2 aside = Vector2(-along.y, along.x).normalized();
         const Vector2 middle = (a + b) * 0.5;
         const double offset = along.length() / 2 * std::tan(25 * std::numbers::pi / 180);
-        // The drawing is counted once for every vertex it stays the same for.
-        if (!counted) {
-            before = crowding(p, d, bonds, bondLength);
-            onBefore = verticesOnBonds(p, bonds, bondLength);
-            counted = true;
-        }
         // Each side is tried on the drawing itself, the vertex put back after.
         const double x = p.x[k], y = p.y[k];
         std::optional<Vector2> best;
@@ -1212,15 +1206,28 @@ void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
             // drawing is counted. Only the vertex and those bonded to it can come to lie in one.
             bool worse = lines.at(p, k);
             worse = worse || (!straight[first] && lines.at(p, first)) || (!straight[second] && lines.at(p, second));
-            if (!(worse || verticesOnBonds(p, bonds, bondLength) > onBefore ||
-                  crowding(p, d, bonds, bondLength) > before)) {
-                double room = std::numeric_limits<double>::infinity();
+            // A side with no more room than the one found is not taken whatever it adds.
+            double room = std::numeric_limits<double>::infinity();
+            if (!worse) {
                 for (std::size_t m = 0; m < n; ++m)
                     if (m != k) room = std::min(room, std::hypot(p.x[m] - p.x[k], p.y[m] - p.y[k]));
-                if (!best || room > bestRoom) {
-                    best = tried;
-                    bestRoom = room;
-                }
+                worse = best && !(room > bestRoom);
+            }
+            // The drawing without the step is counted once for every vertex it stays the same
+            // for, and only once a step has passed the line test.
+            if (!worse && !counted) {
+                p.x[k] = x;
+                p.y[k] = y;
+                before = crowding(p, d, bonds, bondLength);
+                onBefore = verticesOnBonds(p, bonds, bondLength);
+                counted = true;
+                p.x[k] = tried.x;
+                p.y[k] = tried.y;
+            }
+            if (!(worse || verticesOnBonds(p, bonds, bondLength) > onBefore ||
+                  crowding(p, d, bonds, bondLength) > before)) {
+                best = tried;
+                bestRoom = room;
             }
             p.x[k] = x;
             p.y[k] = y;
@@ -1228,7 +1235,7 @@ void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
         if (best) {
             p.x[k] = best->x;
             p.y[k] = best->y;
-            straight = lines.all(p);
+            for (const auto m : {k, first, second}) straight[m] = lines.at(p, m);
             counted = false;
         }
     }

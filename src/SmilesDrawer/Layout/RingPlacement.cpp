@@ -759,7 +759,15 @@ void DrawerModel::showCageAtomsInLines() {
             bool worse = false;
             for (std::size_t k = 0; k < lineDependents.size() && !worse; ++k)
                 worse = inLine(vertex(lineDependents[k])) && (!straightBefore[k] || lineDependents[k] == id);
+            // A side with no more room than the one found is not taken whatever it adds.
+            double room = std::numeric_limits<double>::infinity();
+            if (!worse) {
+                for (const auto& u : graph->vertices)
+                    if (u->id != id && u->value->isDrawn) room = std::min(room, u->position->distance(*v.position));
+                worse = best && !(room > bestRoom);
+            }
             worse = worse || moreBeside() > 0;
+            worse = worse || (wedged && wedgedHands() != hands);
             if (!worse) {
                 if (!before) {
                     // Counted with the atom put back at its place.
@@ -772,15 +780,9 @@ void DrawerModel::showCageAtomsInLines() {
                 worse = after.count > before->count || after.crossings > before->crossings ||
                         after.stacked > before->stacked;
             }
-            worse = worse || (wedged && wedgedHands() != hands);
             if (!worse) {
-                double room = std::numeric_limits<double>::infinity();
-                for (const auto& u : graph->vertices)
-                    if (u->id != id && u->value->isDrawn) room = std::min(room, u->position->distance(*v.position));
-                if (!best || room > bestRoom) {
-                    best = *v.position;
-                    bestRoom = room;
-                }
+                best = *v.position;
+                bestRoom = room;
             }
             *v.position = kept;
         }
