@@ -23,6 +23,14 @@ Vector2 awayFrom(const Vector2& point, const Vector2& centre) {
     const double length = d.length();
     return length > 0 && std::isfinite(length) ? d / length : Vector2(1, 0);
 }
+
+/// Hands `bonded` each atom bonded to `v` as `bondedNeighbours` lists them, in that order,
+/// without making the list: the cage passes ask for every atom's.
+template <typename Bonded>
+void forEachBonded(const Graph& graph, const Vertex& v, Bonded&& bonded) {
+    for (const auto id : v.neighbours)
+        if (const auto edge = graph.edgeBetween(v.id, id); edge && edge->bondType != Bond::noBond) bonded(id);
+}
 } // namespace
 
 void DrawerModel::placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vector2> centerPoint, Vertex* start,
@@ -189,8 +197,9 @@ void DrawerModel::pointCageSubstituentsOutward() {
         bridgesAt.assign(count, {});
         std::vector<std::vector<std::int64_t>> bonded(count);
         for (std::size_t u = 0; u < count; ++u)
-            for (const auto w : bondedNeighbours(*graph->vertices[u]))
+            forEachBonded(*graph, *graph->vertices[u], [&](std::int64_t w) {
                 if (std::find(bonded[u].begin(), bonded[u].end(), w) == bonded[u].end()) bonded[u].push_back(w);
+            });
         std::vector<std::int64_t> discovered(count, 0), low(count, 0), parent(count, -1);
         std::vector<std::size_t> next(count, 0);
         std::int64_t time = 0;
@@ -638,8 +647,9 @@ void DrawerModel::showCageAtomsInLines() {
     const double least = std::cos(170 * std::numbers::pi / 180);
     const auto drawnNeighbours = [&](const Vertex& v) {
         std::vector<std::int64_t> out;
-        for (const auto id : bondedNeighbours(v))
+        forEachBonded(*graph, v, [&](std::int64_t id) {
             if (vertex(id).value->isDrawn && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+        });
         return out;
     };
     // The drawn atoms each atom is bonded to, looked up once where first wanted: only places
@@ -707,9 +717,10 @@ void DrawerModel::showCageAtomsInLines() {
         std::vector<std::int64_t> lineDependents{id};
         for (const auto* e : ownBonds) {
             const auto u = e->sourceID == id ? e->targetID : e->sourceID;
-            const auto theirs = bondedNeighbours(vertex(u));
+            bool bondedBack = false;
+            forEachBonded(*graph, vertex(u), [&](std::int64_t w) { bondedBack = bondedBack || w == id; });
             if (u != id && std::find(lineDependents.begin(), lineDependents.end(), u) == lineDependents.end() &&
-                std::find(theirs.begin(), theirs.end(), id) != theirs.end())
+                bondedBack)
                 lineDependents.push_back(u);
         }
         // Whether each of them lies in a line where the atom stands now.
