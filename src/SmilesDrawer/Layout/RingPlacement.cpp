@@ -68,13 +68,14 @@ void DrawerModel::placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vec
         // The members that carry a substituent (or a ring beyond the system), hydrogens apart:
         // these want the outside of the drawing, where a bond can leave the system.
         std::vector<std::int64_t> outward;
-        for (const auto member : ring->members)
-            for (const auto id : bondedNeighbours(vertex(member)))
-                if (std::find(ring->members.begin(), ring->members.end(), id) == ring->members.end() &&
-                    vertex(id).value->effectiveElement() != Element::H) {
-                    outward.push_back(member);
-                    break;
-                }
+        for (const auto member : ring->members) {
+            bool carries = false;
+            forEachBonded(*graph, vertex(member), [&](std::int64_t id) {
+                carries = carries || (std::find(ring->members.begin(), ring->members.end(), id) == ring->members.end() &&
+                                      vertex(id).value->effectiveElement() != Element::H);
+            });
+            if (carries) outward.push_back(member);
+        }
         graph->layOutBridgedSystem(ring->members, outlines, c, bondLength, options.kkThreshold, options.kkInnerThreshold,
                                    options.kkMaxIteration, options.kkMaxInnerIteration, options.kkMaxEnergy, stop, outward);
         ring->isPositioned = true;
