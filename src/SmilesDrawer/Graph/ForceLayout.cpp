@@ -1114,60 +1114,86 @@ std::int64_t verticesOnBonds(const Placement& p, const std::vector<std::pair<std
 /// Which vertices stand between two of their bonds in a straight line (within 10 degrees): drawn
 /// so, the atom reads as the middle of one longer bond and is not seen. A vertex of `carriers`
 /// has its substituent's bond counted too, where it will go: away from the vertex's bonds.
-std::vector<bool> verticesInStraightLines(const Placement& p,
-                                          const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
-                                          const std::vector<std::size_t>& carriers) {
-    const std::size_t n = p.x.size();
-    const double least = std::cos(170 * std::numbers::pi / 180);
-    std::vector<std::vector<Vector2>> ways(n);
-    for (const auto& [i, j] : bonds) {
-        const Vector2 u(p.x[j] - p.x[i], p.y[j] - p.y[i]);
-        if (!(u.length() > 0)) continue;
-        ways[i].push_back(u.normalized());
-        ways[j].push_back(u.normalized() * -1.0);
+/// Tested one vertex at a time: each reads only its own bonds (found once), its own place and
+/// theirs, so a step of one vertex is tested again at it and the vertices bonded to it alone.
+class StraightLines {
+public:
+    StraightLines(std::size_t n, const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
+                  const std::vector<std::size_t>& carriers)
+        : bonds_(bonds), first_(n + 1, 0), bondsAt_(2 * bonds.size()), carried_(n, 0) {
+        // The bonds of each vertex in their order, one run per vertex.
+        for (const auto& [i, j] : bonds) {
+            ++first_[i + 1];
+            ++first_[j + 1];
+        }
+        for (std::size_t k = 0; k < n; ++k) first_[k + 1] += first_[k];
+        std::vector<std::size_t> filled(first_.begin(), first_.end() - 1);
+        for (std::size_t b = 0; b < bonds.size(); ++b) {
+            bondsAt_[filled[bonds[b].first]++] = b;
+            bondsAt_[filled[bonds[b].second]++] = b;
+        }
+        for (const auto k : carriers) ++carried_[k];
     }
-    for (const auto k : carriers) {
-        Vector2 sum;
-        for (const auto& u : ways[k]) sum += u;
-        if (sum.length() > 1e-6) ways[k].push_back(sum.normalized() * -1.0);
+
+    /// How many bonds the vertex has, and the vertex at the other end of its m-th.
+    std::size_t degree(std::size_t k) const { return first_[k + 1] - first_[k]; }
+    std::size_t partner(std::size_t k, std::size_t m) const {
+        const auto [i, j] = bonds_[bondsAt_[first_[k] + m]];
+        return i == k ? j : i;
     }
-    std::vector<bool> straight(n, false);
-    for (std::size_t k = 0; k < n; ++k)
-        for (std::size_t a = 0; a < ways[k].size() && !straight[k]; ++a)
-            for (std::size_t b = a + 1; b < ways[k].size() && !straight[k]; ++b)
-                straight[k] = ways[k][a].x * ways[k][b].x + ways[k][a].y * ways[k][b].y <= least;
-    return straight;
-}
+
+    bool at(const Placement& p, std::size_t k) const {
+        const double least = std::cos(170 * std::numbers::pi / 180);
+        ways_.clear();
+        for (std::size_t slot = first_[k]; slot < first_[k + 1]; ++slot) {
+            const auto [i, j] = bonds_[bondsAt_[slot]];
+            const Vector2 u(p.x[j] - p.x[i], p.y[j] - p.y[i]);
+            if (!(u.length() > 0)) continue;
+            ways_.push_back(i == k ? u.normalized() : u.normalized() * -1.0);
+        }
+        for (std::size_t c = 0; c < carried_[k]; ++c) {
+            Vector2 sum;
+            for (const auto& u : ways_) sum += u;
+            if (sum.length() > 1e-6) ways_.push_back(sum.normalized() * -1.0);
+        }
+        for (std::size_t a = 0; a < ways_.size(); ++a)
+            for (std::size_t b = a + 1; b < ways_.size(); ++b)
+                if (ways_[a].x * ways_[b].x + ways_[a].y * ways_[b].y <= least) return true;
+        return false;
+    }
+
+    std::vector<bool> all(const Placement& p) const {
+        std::vector<bool> straight(carried_.size(), false);
+        for (std::size_t k = 0; k < carried_.size(); ++k) straight[k] = at(p, k);
+        return straight;
+    }
+
+private:
+    const std::vector<std::pair<std::size_t, std::size_t>>& bonds_;
+    std::vector<std::size_t> first_, bondsAt_;
+    std::vector<std::size_t> carried_;
+    mutable std::vector<Vector2> ways_;
+};
 
 /// Steps each vertex with just two bonds in one line aside to a corner of 130 degrees, to the
 /// side with more room, where that adds no crossing, crowded vertex, vertex on a bond or other
 /// vertex in a line.
 void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
                         const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
-                        const std::vector<std::size_t>& carriers, const std::vector<bool>& fixed, double bondLength) {
+                        const StraightLines& lines, const std::vector<bool>& fixed, double bondLength) {
     const std::size_t n = p.x.size();
-    std::vector<std::vector<std::size_t>> bonded(n);
-    for (const auto& [i, j] : bonds) {
-        bonded[i].push_back(j);
-        bonded[j].push_back(i);
-    }
-    std::vector<bool> straight = verticesInStraightLines(p, bonds, carriers);
+    std::vector<bool> straight = lines.all(p);
     bool counted = false;
     std::int64_t before = 0, onBefore = 0;
     for (std::size_t k = 0; k < n; ++k) {
-        if (!straight[k] || fixed[k] || bonded[k].size() != 2) continue;
-        const Vector2 a(p.x[bonded[k][0]], p.y[bonded[k][0]]), b(p.x[bonded[k][1]], p.y[bonded[k][1]]);
+        if (!straight[k] || fixed[k] || lines.degree(k) != 2) continue;
+        const std::size_t first = lines.partner(k, 0), second = lines.partner(k, 1);
+        const Vector2 a(p.x[first], p.y[first]), b(p.x[second], p.y[second]);
         const Vector2 along = b - a;
         if (!(along.length() > 0)) continue;
         const Vector2 aside = Vector2(-along.y, along.x).normalized();
         const Vector2 middle = (a + b) * 0.5;
         const double offset = along.length() / 2 * std::tan(25 * std::numbers::pi / 180);
-        // The drawing is counted once for every vertex it stays the same for.
-        if (!counted) {
-            before = crowding(p, d, bonds, bondLength);
-            onBefore = verticesOnBonds(p, bonds, bondLength);
-            counted = true;
-        }
         // Each side is tried on the drawing itself, the vertex put back after.
         const double x = p.x[k], y = p.y[k];
         std::optional<Vector2> best;
@@ -1177,19 +1203,31 @@ void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
             p.x[k] = tried.x;
             p.y[k] = tried.y;
             // The cheapest test first: a step that puts a vertex in a line is refused before the
-            // drawing is counted.
-            const std::vector<bool> after = verticesInStraightLines(p, bonds, carriers);
-            bool worse = after[k];
-            for (std::size_t m = 0; m < n && !worse; ++m) worse = after[m] && !straight[m];
-            if (!(worse || verticesOnBonds(p, bonds, bondLength) > onBefore ||
-                  crowding(p, d, bonds, bondLength) > before)) {
-                double room = std::numeric_limits<double>::infinity();
+            // drawing is counted. Only the vertex and those bonded to it can come to lie in one.
+            bool worse = lines.at(p, k);
+            worse = worse || (!straight[first] && lines.at(p, first)) || (!straight[second] && lines.at(p, second));
+            // A side with no more room than the one found is not taken whatever it adds.
+            double room = std::numeric_limits<double>::infinity();
+            if (!worse) {
                 for (std::size_t m = 0; m < n; ++m)
                     if (m != k) room = std::min(room, std::hypot(p.x[m] - p.x[k], p.y[m] - p.y[k]));
-                if (!best || room > bestRoom) {
-                    best = tried;
-                    bestRoom = room;
-                }
+                worse = best && !(room > bestRoom);
+            }
+            // The drawing without the step is counted once for every vertex it stays the same
+            // for, and only once a step has passed the line test.
+            if (!worse && !counted) {
+                p.x[k] = x;
+                p.y[k] = y;
+                before = crowding(p, d, bonds, bondLength);
+                onBefore = verticesOnBonds(p, bonds, bondLength);
+                counted = true;
+                p.x[k] = tried.x;
+                p.y[k] = tried.y;
+            }
+            if (!(worse || verticesOnBonds(p, bonds, bondLength) > onBefore ||
+                  crowding(p, d, bonds, bondLength) > before)) {
+                best = tried;
+                bestRoom = room;
             }
             p.x[k] = x;
             p.y[k] = y;
@@ -1197,7 +1235,7 @@ void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
         if (best) {
             p.x[k] = best->x;
             p.y[k] = best->y;
-            straight = verticesInStraightLines(p, bonds, carriers);
+            for (const auto m : {k, first, second}) straight[m] = lines.at(p, m);
             counted = false;
         }
     }
@@ -1219,10 +1257,25 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
         }
         return found;
     }();
+    // Whether some ray leaves does not hang on the order they are tried in: from the one away
+    // from the middle of the drawing, the likeliest way out, round both ways.
+    double middleX = 0, middleY = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        middleX += p.x[i];
+        middleY += p.y[i];
+    }
+    middleX /= static_cast<double>(std::max<std::size_t>(n, 1));
+    middleY /= static_cast<double>(std::max<std::size_t>(n, 1));
     std::int64_t buried = 0;
     for (const auto k : carriers) {
         bool out = false;
-        for (int step = 0; step < directions && !out; ++step) {
+        const double away = std::atan2(p.y[k] - middleY, p.x[k] - middleX);
+        const int first = std::isfinite(away)
+                              ? static_cast<int>(std::lround(away / (2 * std::numbers::pi) * directions))
+                              : 0;
+        for (int tried = 0; tried < directions && !out; ++tried) {
+            const int turn = tried % 2 == 1 ? (tried + 1) / 2 : -(tried / 2);
+            const int step = ((first + turn) % directions + directions) % directions;
             const auto [ux, uy] = rays[static_cast<std::size_t>(step)];
             const double qx = p.x[k] + far * ux, qy = p.y[k] + far * uy;
             bool blocked = false;
@@ -1609,6 +1662,12 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         });
         return starts;
     };
+    // Every start around the rings, as drawn the first time they are wanted: the same each time.
+    std::optional<std::vector<Start>> everyStart;
+    const auto everyStartOf = [&] {
+        if (!everyStart) everyStart = makeStarts(false);
+        return *everyStart;
+    };
     const auto shownQuality = [&](const Placement& p, bool normalised) {
         if (normalised) return qualityOf(p, d, bonds, bondLength);
         Placement shown = p;
@@ -1666,7 +1725,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         // The drawings the springs settled in so far, from the circle and each start.
         std::vector<Quality> found{best};
         std::vector<Start> starts;
-        if (best.crossings != 0 || best.crowded != 0) starts = makeStarts(false);
+        if (best.crossings != 0 || best.crowded != 0) starts = everyStartOf();
         for (auto& start : starts) {
             if ((best.crossings == 0 && best.crowded == 0) || stop.stop_requested()) break;
             // The start itself is a candidate too: a cube has no drawing without crossings in
@@ -1723,11 +1782,11 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             const std::int64_t onBonds = verticesOnBonds(chosen, bonds, bondLength);
             // An atom the springs drew clear of a straight line stays so: one between two bonds
             // in line (the middle of a bridge laid along a chord) is hidden as much as a buried one.
-            const std::vector<bool> straightBefore = verticesInStraightLines(chosen, bonds, carriers);
+            const StraightLines lines(n, bonds, carriers);
+            const std::vector<bool> straightBefore = lines.all(chosen);
             const auto noNewStraight = [&](const Placement& p) {
-                const std::vector<bool> straight = verticesInStraightLines(p, bonds, carriers);
                 for (std::size_t k = 0; k < n; ++k)
-                    if (straight[k] && !straightBefore[k]) return false;
+                    if (!straightBefore[k] && lines.at(p, k)) return false;
                 return true;
             };
             // A system hung on nothing keeps the place and the way round the springs gave it.
@@ -1760,7 +1819,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                 fitToFixed(*start, circle, fixed, center);
                 normalise(*start);
                 if (!anchored) fitOnto(*start, sprung);
-                stepAsideFromLines(*start, d, bonds, carriers, fixed, bondLength);
+                stepAsideFromLines(*start, d, bonds, lines, fixed, bondLength);
                 const std::int64_t left = buriedVertices(*start, carriers, bonds, bondLength);
                 // A drawing with more buried vertices than the one kept is refused uncounted.
                 if (left > inside || (left == inside && !outside)) continue;
@@ -1780,11 +1839,11 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             // springs round it), the barycentric drawings around the rings themselves: free of
             // crossings, and left as they are, as the springs would crumple them again.
             if (inside > 0 && !stop.stop_requested())
-                for (auto& start : makeStarts(false)) {
+                for (auto& start : everyStartOf()) {
                     if (inside == 0) break;
                     normalise(start.placement);
                     if (!anchored) fitOnto(start.placement, sprung);
-                    stepAsideFromLines(start.placement, d, bonds, carriers, fixed, bondLength);
+                    stepAsideFromLines(start.placement, d, bonds, lines, fixed, bondLength);
                     const std::int64_t left = buriedVertices(start.placement, carriers, bonds, bondLength);
                     if (left >= inside) continue;
                     const Quality quality = qualityOf(start.placement, d, bonds, bondLength);

@@ -23,6 +23,14 @@ Vector2 awayFrom(const Vector2& point, const Vector2& centre) {
     const double length = d.length();
     return length > 0 && std::isfinite(length) ? d / length : Vector2(1, 0);
 }
+
+/// Hands `bonded` each atom bonded to `v` as `bondedNeighbours` lists them, in that order,
+/// without making the list: the cage passes ask for every atom's.
+template <typename Bonded>
+void forEachBonded(const Graph& graph, const Vertex& v, Bonded&& bonded) {
+    for (const auto id : v.neighbours)
+        if (const auto edge = graph.edgeBetween(v.id, id); edge && edge->bondType != Bond::noBond) bonded(id);
+}
 } // namespace
 
 void DrawerModel::placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vector2> centerPoint, Vertex* start,
@@ -60,13 +68,14 @@ void DrawerModel::placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vec
         // The members that carry a substituent (or a ring beyond the system), hydrogens apart:
         // these want the outside of the drawing, where a bond can leave the system.
         std::vector<std::int64_t> outward;
-        for (const auto member : ring->members)
-            for (const auto id : bondedNeighbours(vertex(member)))
-                if (std::find(ring->members.begin(), ring->members.end(), id) == ring->members.end() &&
-                    vertex(id).value->effectiveElement() != Element::H) {
-                    outward.push_back(member);
-                    break;
-                }
+        for (const auto member : ring->members) {
+            bool carries = false;
+            forEachBonded(*graph, vertex(member), [&](std::int64_t id) {
+                carries = carries || (std::find(ring->members.begin(), ring->members.end(), id) == ring->members.end() &&
+                                      vertex(id).value->effectiveElement() != Element::H);
+            });
+            if (carries) outward.push_back(member);
+        }
         graph->layOutBridgedSystem(ring->members, outlines, c, bondLength, options.kkThreshold, options.kkInnerThreshold,
                                    options.kkMaxIteration, options.kkMaxInnerIteration, options.kkMaxEnergy, stop, outward);
         ring->isPositioned = true;
@@ -231,8 +240,9 @@ void DrawerModel::pointCageSubstituentsOutward() {
         bridgesAt.assign(count, {});
         std::vector<std::vector<std::int64_t>> bonded(count);
         for (std::size_t u = 0; u < count; ++u)
-            for (const auto w : bondedNeighbours(*graph->vertices[u]))
+            forEachBonded(*graph, *graph->vertices[u], [&](std::int64_t w) {
                 if (std::find(bonded[u].begin(), bonded[u].end(), w) == bonded[u].end()) bonded[u].push_back(w);
+            });
         std::vector<std::int64_t> discovered(count, 0), low(count, 0), parent(count, -1);
         std::vector<std::size_t> next(count, 0);
         std::int64_t time = 0;
@@ -680,18 +690,24 @@ void DrawerModel::showCageAtomsInLines() {
     const double least = std::cos(170 * std::numbers::pi / 180);
     const auto drawnNeighbours = [&](const Vertex& v) {
         std::vector<std::int64_t> out;
-        for (const auto id : bondedNeighbours(v))
+        forEachBonded(*graph, v, [&](std::int64_t id) {
             if (vertex(id).value->isDrawn && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+        });
         return out;
     };
-    // The drawn atoms each atom is bonded to, once there is an atom to step aside: only places
+    // The drawn atoms each atom is bonded to, looked up once where first wanted: only places
     // change here.
-    std::vector<std::vector<std::int64_t>> drawnOf;
-    const auto inLine = [&](const Vertex& v) {
-        if (!v.value->isDrawn) return false;
-        std::vector<std::int64_t> found;
-        if (drawnOf.empty()) found = drawnNeighbours(v);
-        const auto& bonded = drawnOf.empty() ? found : drawnOf[static_cast<std::size_t>(v.id)];
+    std::vector<std::vector<std::int64_t>> drawnOf(graph->vertices.size());
+    std::vector<bool> drawnKnown(graph->vertices.size(), false);
+    const auto drawnAt = [&](const Vertex& v) -> const std::vector<std::int64_t>& {
+        const auto k = static_cast<std::size_t>(v.id);
+        if (!drawnKnown[k]) {
+            drawnOf[k] = drawnNeighbours(v);
+            drawnKnown[k] = true;
+        }
+        return drawnOf[k];
+    };
+    const auto inLineAmong = [&](const Vertex& v, const std::vector<std::int64_t>& bonded) {
         for (std::size_t a = 0; a < bonded.size(); ++a)
             for (std::size_t b = a + 1; b < bonded.size(); ++b) {
                 const Vector2 u = *vertex(bonded[a]).position - *v.position;
@@ -701,17 +717,14 @@ void DrawerModel::showCageAtomsInLines() {
             }
         return false;
     };
+    const auto inLine = [&](const Vertex& v) { return v.value->isDrawn && inLineAmong(v, drawnAt(v)); };
+    // An atom with fewer than two neighbours has no two drawn ones.
     std::vector<std::int64_t> candidates;
     for (const auto& v : graph->vertices)
-        if (v->forcePositioned && v->value->isDrawn && drawnNeighbours(*v).size() == 2 && inLine(*v))
-            candidates.push_back(v->id);
+        if (v->forcePositioned && v->value->isDrawn && v->neighbours.size() >= 2)
+            if (const auto& bonded = drawnAt(*v); bonded.size() == 2 && inLineAmong(*v, bonded))
+                candidates.push_back(v->id);
     if (candidates.empty()) return;
-    for (const auto& v : graph->vertices) drawnOf.push_back(drawnNeighbours(*v));
-    const auto straightAtoms = [&] {
-        std::vector<bool> straight(graph->vertices.size(), false);
-        for (const auto& v : graph->vertices) straight[static_cast<std::size_t>(v->id)] = inLine(*v);
-        return straight;
-    };
     // Whether a drawn atom stands within 0.15 of a bond of the bond e, not its own.
     const auto besideBond = [&](const Vertex& v, const Edge& e) {
         if (e.bondType == Bond::noBond || e.sourceID == v.id || e.targetID == v.id) return false;
@@ -730,38 +743,13 @@ void DrawerModel::showCageAtomsInLines() {
         return v.value->isDrawn &&
                std::any_of(graph->edges.begin(), graph->edges.end(), [&](const auto& e) { return besideBond(v, *e); });
     };
-    // The drawn atoms beside a bond not their own, each once: each bond looks only at the atoms
-    // within its box widened by twice the reach, along the atoms sorted by x. An atom or a bond
-    // whose place is no number is never beside one; a bond with such an end looks at every atom.
-    const auto besideBonds = [&] {
-        std::vector<bool> beside(graph->vertices.size(), false);
-        std::vector<std::pair<double, std::size_t>> byX;
-        for (const auto& v : graph->vertices)
-            if (v->value->isDrawn && std::isfinite(v->position->x) && std::isfinite(v->position->y))
-                byX.emplace_back(v->position->x, static_cast<std::size_t>(v->id));
-        std::sort(byX.begin(), byX.end());
-        const double reach = 0.3 * bondLength;
-        for (const auto& e : graph->edges) {
-            const Vector2 &p = *vertex(e->sourceID).position, &q = *vertex(e->targetID).position;
-            const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y);
-            auto it = finite ? std::lower_bound(byX.begin(), byX.end(), std::pair{std::min(p.x, q.x) - reach, std::size_t{0}})
-                             : byX.begin();
-            for (; it != byX.end() && (!finite || it->first <= std::max(p.x, q.x) + reach); ++it)
-                if (!beside[it->second]) beside[it->second] = besideBond(*graph->vertices[it->second], *e);
-        }
-        return beside;
-    };
-    // What each move is held to, counted again only once a move is kept. A drawing without a
-    // wedge keeps its hands whatever moves.
-    std::vector<bool> besideBefore = besideBonds();
-    std::int64_t besideCountBefore = std::count(besideBefore.begin(), besideBefore.end(), true);
-    std::vector<bool> straightBefore = straightAtoms();
+    // A drawing without a wedge keeps its hands whatever moves.
     const auto hands = wedgedHands();
     const bool wedged = std::any_of(hands.begin(), hands.end(), [](int hand) { return hand != 0; });
     for (const auto id : candidates) {
         Vertex& v = vertex(id);
         if (!inLine(v)) continue;
-        const auto& bonded = drawnOf[static_cast<std::size_t>(id)];
+        const auto& bonded = drawnAt(v);
         // Only the atom moves: only the clashes between it and the rest change; whether an atom
         // lies in a line changes only for it and the atoms it is bonded to, and whether one lies
         // beside a bond only for it and, by the atom's own bonds, for the others.
@@ -772,24 +760,43 @@ void DrawerModel::showCageAtomsInLines() {
         std::vector<std::int64_t> lineDependents{id};
         for (const auto* e : ownBonds) {
             const auto u = e->sourceID == id ? e->targetID : e->sourceID;
-            const auto theirs = bondedNeighbours(vertex(u));
+            bool bondedBack = false;
+            forEachBonded(*graph, vertex(u), [&](std::int64_t w) { bondedBack = bondedBack || w == id; });
             if (u != id && std::find(lineDependents.begin(), lineDependents.end(), u) == lineDependents.end() &&
-                std::find(theirs.begin(), theirs.end(), id) != theirs.end())
+                bondedBack)
                 lineDependents.push_back(u);
         }
+        // Whether each of them lies in a line where the atom stands now.
+        std::vector<bool> straightBefore;
+        for (const auto u : lineDependents) straightBefore.push_back(inLine(vertex(u)));
         std::vector<bool> alone(graph->vertices.size(), false);
         alone[static_cast<std::size_t>(id)] = true;
-        const ClashScore before = clashesAcross(alone);
-        // The count of atoms beside bonds with the atom where it stands now.
-        const auto besideNow = [&] {
-            std::int64_t found = 0;
+        // The clashes of the atom where it stands, counted once a move has passed the cheaper tests.
+        std::optional<ClashScore> before;
+        // Which drawn atoms lie beside one of the atom's own bonds, and whether the atom lies
+        // beside a bond, where it stands now.
+        const auto besideOwn = [&](const Vertex& u) {
+            return std::any_of(ownBonds.begin(), ownBonds.end(), [&](const Edge* e) { return besideBond(u, *e); });
+        };
+        std::vector<bool> besideOwnBefore(graph->vertices.size(), false);
+        for (const auto& u : graph->vertices)
+            if (u->id != id && u->value->isDrawn) besideOwnBefore[static_cast<std::size_t>(u->id)] = besideOwn(*u);
+        const bool besideBefore = besideSomeBond(v);
+        // How many more atoms lie beside a bond not their own with the atom where it stands now:
+        // only its own bonds move, so only an atom that comes beside one of them or leaves it
+        // counts, and only where no other bond has it beside it.
+        const auto moreBeside = [&] {
+            std::int64_t more = std::int64_t{besideSomeBond(v)} - std::int64_t{besideBefore};
             for (const auto& u : graph->vertices) {
-                const auto k = static_cast<std::size_t>(u->id);
-                if (u->id == id || besideBefore[k]) found += besideSomeBond(*u);
-                else if (u->value->isDrawn)
-                    found += std::any_of(ownBonds.begin(), ownBonds.end(), [&](const Edge* e) { return besideBond(*u, *e); });
+                if (u->id == id || !u->value->isDrawn) continue;
+                const bool now = besideOwn(*u);
+                if (now == besideOwnBefore[static_cast<std::size_t>(u->id)]) continue;
+                const bool elsewhere = std::any_of(graph->edges.begin(), graph->edges.end(), [&](const auto& e) {
+                    return e->sourceID != id && e->targetID != id && besideBond(*u, *e);
+                });
+                if (!elsewhere) more += now ? 1 : -1;
             }
-            return found;
+            return more;
         };
         const Vector2 a = *vertex(bonded[0]).position, b = *vertex(bonded[1]).position;
         const Vector2 along = b - a;
@@ -802,33 +809,38 @@ void DrawerModel::showCageAtomsInLines() {
         double bestRoom = 0;
         for (const double sign : {1.0, -1.0}) {
             *v.position = middle + aside * (sign * offset);
-            const ClashScore after = clashesAcross(alone);
-            bool worse = after.count > before.count || after.crossings > before.crossings ||
-                         after.stacked > before.stacked || besideNow() > besideCountBefore;
+            // The tests cheapest first; all of them only count.
+            bool worse = false;
+            for (std::size_t k = 0; k < lineDependents.size() && !worse; ++k)
+                worse = inLine(vertex(lineDependents[k])) && (!straightBefore[k] || lineDependents[k] == id);
+            // A side with no more room than the one found is not taken whatever it adds.
+            double room = std::numeric_limits<double>::infinity();
             if (!worse) {
-                for (const auto u : lineDependents) {
-                    const auto k = static_cast<std::size_t>(u);
-                    worse = worse || (inLine(vertex(u)) && (!straightBefore[k] || u == id));
-                }
-                worse = worse || (wedged && wedgedHands() != hands);
-            }
-            if (!worse) {
-                double room = std::numeric_limits<double>::infinity();
                 for (const auto& u : graph->vertices)
                     if (u->id != id && u->value->isDrawn) room = std::min(room, u->position->distance(*v.position));
-                if (!best || room > bestRoom) {
-                    best = *v.position;
-                    bestRoom = room;
+                worse = best && !(room > bestRoom);
+            }
+            worse = worse || moreBeside() > 0;
+            worse = worse || (wedged && wedgedHands() != hands);
+            if (!worse) {
+                if (!before) {
+                    // Counted with the atom put back at its place.
+                    const Vector2 tried = *v.position;
+                    *v.position = kept;
+                    before = clashesAcross(alone);
+                    *v.position = tried;
                 }
+                const ClashScore after = clashesAcross(alone);
+                worse = after.count > before->count || after.crossings > before->crossings ||
+                        after.stacked > before->stacked;
+            }
+            if (!worse) {
+                best = *v.position;
+                bestRoom = room;
             }
             *v.position = kept;
         }
-        if (best) {
-            *v.position = *best;
-            besideBefore = besideBonds();
-            besideCountBefore = std::count(besideBefore.begin(), besideBefore.end(), true);
-            straightBefore = straightAtoms();
-        }
+        if (best) *v.position = *best;
     }
 }
 
