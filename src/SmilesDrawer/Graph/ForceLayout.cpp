@@ -1461,8 +1461,9 @@ void drawFusedRingsOutside(Placement& chosen, const std::vector<std::int64_t>& v
     const Quality before = qualityOf(chosen, d, bonds, bondLength);
     const std::int64_t onBonds = verticesOnBonds(chosen, bonds, bondLength);
     const std::int64_t buried = buriedVertices(chosen, carriers, bonds, bondLength);
-    const std::vector<bool> straightBefore = verticesInStraightLines(chosen, bonds, carriers);
     const std::size_t n = chosen.x.size();
+    const StraightLines lines(n, bonds, carriers);
+    const std::vector<bool> straightBefore = lines.all(chosen);
     const Placement sprung = chosen;
     const bool anchored = std::any_of(fixed.begin(), fixed.end(), [](bool f) { return f; });
     std::optional<Quality> best;
@@ -1471,7 +1472,7 @@ void drawFusedRingsOutside(Placement& chosen, const std::vector<std::int64_t>& v
         if (best && !(quality < *best)) return;
         if (verticesOnBonds(p, bonds, bondLength) > onBonds || buriedVertices(p, carriers, bonds, bondLength) > buried)
             return;
-        const std::vector<bool> straight = verticesInStraightLines(p, bonds, carriers);
+        const std::vector<bool> straight = lines.all(p);
         for (std::size_t k = 0; k < n; ++k)
             if (straight[k] && !straightBefore[k]) return;
         best = quality;
