@@ -192,6 +192,13 @@ public:
     void pointCageSubstituentsOutward();
     /// Steps a cage atom that stands between its two bonds in one line aside, so that it shows.
     void showCageAtomsInLines();
+    /// Drawn atoms inside the outline of a ring (macrocycles too) not their own nor, for a ring
+    /// of a bridged system, their system's; marks them in `found` where it is given. With
+    /// `ofTheRing`, only those bonded to an atom of the ring they stand in.
+    std::int64_t substituentsInsideRings(std::vector<bool>* found = nullptr, bool ofTheRing = false) const;
+    /// Turns a side that stands inside a ring about its ring atom to a way out of the rings, where
+    /// that brings no clash, crossing, atom beside a bond or double bond against the text.
+    void turnSubstituentsOutOfRings();
 
     // Overlaps and orientation.
 
@@ -420,6 +427,7 @@ template <typename Model> void runPreparationPasses(Model& model) {
     // the wedges are chosen from the final geometry.
     if (model.options.isomeric) finitely([&] { model.orientDoubleBonds(); });
     finitely([&] { model.nudgeTerminalAtoms(crowded); });
+    finitely([&] { model.turnSubstituentsOutOfRings(); });
     if (stopped()) return;
     if (model.options.isomeric) finitely([&] { model.orientStereoCenters(false); });
     if (model.options.compactDrawing && model.atomVisualization == DrawerOptions::AtomVisualization::default_)

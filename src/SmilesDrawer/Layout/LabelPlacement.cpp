@@ -503,6 +503,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         };
         const auto clashes = clashesNow();
         const auto heldDoubleBonds = doubleBondsAsWritten();
+        const auto insideRings = substituentsInsideRings(nullptr, true);
         const double length = c.distance(*end.position);
         const Vector2 was = *end.position;
         const double widestAllowed = std::max(widestGap(centre), 8 * pi / 9) + 1e-9;
@@ -539,7 +540,8 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                     measure(sidesOf);
                     consider();
                 }
-                if (found && clashesNow() <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
+                if (found && clashesNow() <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds) &&
+                    substituentsInsideRings(nullptr, true) <= insideRings) {
                     best = *found;
                     chosen = *end.position;
                     sideChosen = foundSide;
@@ -564,6 +566,8 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         const auto heldDoubleBonds = doubleBondsAsWritten();
         const auto clashes = clashScore().count;
         const auto clashesNow = clashScore();
+        // No turn takes a substituent into its own ring.
+        const auto insideRings = substituentsInsideRings(nullptr, true);
         std::vector<std::int64_t> candidates;
         for (const auto& [from, to] : between)
             for (const auto id : pathBonds(from, to)) {
@@ -623,7 +627,8 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 measureMoved();
                 refreshSegments();
                 const auto s = shifted(current, from, movedScore(moved));
-                if (s < bestScore && clashesAfterTurn().count <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
+                if (s < bestScore && clashesAfterTurn().count <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds) &&
+                    substituentsInsideRings(nullptr, true) <= insideRings) {
                     bestScore = s;
                     best = Move{side, pivot, end, angle};
                 }
