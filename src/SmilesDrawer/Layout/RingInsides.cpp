@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
 
@@ -20,6 +21,8 @@ constexpr double besideBondShare = 0.15;
 constexpr std::int64_t cycleWalkSteps = 20000;
 // At most this many rounds of turns; each round mends at least one atom.
 constexpr int turnRounds = 8;
+// The largest side that turns along with one turned out of a ring, to make room for it.
+constexpr std::size_t maximumOtherSide = 4;
 
 /// A ring's atoms in their order round it, and the atoms that may stand inside it without fault:
 /// its own and, in a bridged system (a flat cage has its atoms inside its rings by its nature),
@@ -163,81 +166,124 @@ void DrawerModel::turnSubstituentsOutOfRings() {
     auto clashes = clashScore();
     auto beside = atomsBesideBonds(*graph, options.bondLength);
     const auto written = doubleBondsAsWritten();
+    struct Side {
+        std::int64_t ringAtom, first;
+        std::vector<bool> atoms;
+        std::size_t size;
+    };
+    // The side off a ring atom across the acyclic bond to `first`; none where the bond lies in
+    // a cycle or the side is the larger part (the ring is never turned about its substituent).
+    const auto sideOf = [&](std::int64_t ringAtom, std::int64_t first) -> std::optional<Side> {
+        if (vertex(ringAtom).value->rings.empty() || !vertex(first).value->isDrawn || !vertex(ringAtom).value->isDrawn)
+            return std::nullopt;
+        auto atoms = sideOfBond(first, ringAtom);
+        if (atoms.empty()) return std::nullopt;
+        const auto size = static_cast<std::size_t>(std::count(atoms.begin(), atoms.end(), true));
+        if (2 * size > graph->vertices.size()) return std::nullopt;
+        return Side{ringAtom, first, std::move(atoms), size};
+    };
+    // The turns that take a side's bond to the ways between its ring atom's other bonds: each
+    // gap's middle, and its thirds and quarters where the gap is wide.
+    const auto turnsOf = [&](const Side& side) {
+        std::vector<double> turns;
+        const Vector2 pivot = *vertex(side.ringAtom).position;
+        const Vector2 toFirst = *vertex(side.first).position - pivot;
+        if (!(toFirst.length() > 1e-9)) return turns;
+        const double from = std::atan2(toFirst.y, toFirst.x);
+        std::vector<double> ways;
+        for (const auto id : bondedNeighbours(vertex(side.ringAtom))) {
+            if (id == side.first || !vertex(id).value->isDrawn) continue;
+            const Vector2 d = *vertex(id).position - pivot;
+            if (d.length() > 1e-9) ways.push_back(std::atan2(d.y, d.x));
+        }
+        std::sort(ways.begin(), ways.end());
+        for (std::size_t k = 0; k < ways.size(); ++k) {
+            const double a = ways[k], b = k + 1 < ways.size() ? ways[k + 1] : ways.front() + 2 * pi;
+            const double gap = b - a;
+            std::vector<double> shares{0.5};
+            if (gap > 2 * pi / 3) shares.insert(shares.end(), {1.0 / 3, 2.0 / 3, 1.0 / 4, 3.0 / 4});
+            for (const double share : shares)
+                if (const double turn = std::remainder(a + share * gap - from, 2 * pi); std::abs(turn) > 1e-6)
+                    turns.push_back(turn);
+        }
+        return turns;
+    };
+    const auto turn = [&](const Side& side, double angle) {
+        const Vector2 pivot = *vertex(side.ringAtom).position;
+        moveSide(side.atoms, [&](Vector2& p) { p.rotateAround(pivot, angle); });
+    };
+    // Never more clashes, crossings or atoms beside bonds than before, nor a double bond against
+    // the text.
+    const auto harmless = [&](const ClashScore& score) {
+        return score.count <= clashes.count && score.crossings <= clashes.crossings &&
+               atomsBesideBonds(*graph, options.bondLength) <= beside && keepsDoubleBondsAsWritten(written);
+    };
     for (int round = 0; round < turnRounds && now > 0; ++round) {
-        // Each side off a ring atom across an acyclic bond that holds an atom inside a ring, the
-        // smallest first.
-        struct Side {
-            std::int64_t ringAtom, first;
-            std::vector<bool> atoms;
-            std::size_t size;
-        };
+        // Each side that holds an atom inside a ring, the smallest first.
         std::vector<Side> sides;
         for (const auto& e : graph->edges) {
             if (e->bondType == Bond::noBond) continue;
-            for (const auto& [r, s] : {std::pair{e->sourceID, e->targetID}, std::pair{e->targetID, e->sourceID}}) {
-                if (vertex(r).value->rings.empty() || !vertex(s).value->isDrawn || !vertex(r).value->isDrawn) continue;
-                auto side = sideOfBond(s, r);
-                if (side.empty()) continue;
+            for (const auto& [r, f] : {std::pair{e->sourceID, e->targetID}, std::pair{e->targetID, e->sourceID}}) {
+                auto side = sideOf(r, f);
+                if (!side) continue;
                 bool holds = false;
-                for (std::size_t i = 0; i < side.size() && !holds; ++i) holds = side[i] && in[i];
-                if (!holds) continue;
-                const auto size = static_cast<std::size_t>(std::count(side.begin(), side.end(), true));
-                // The side must be the smaller part: never the ring turned about its substituent.
-                if (2 * size > graph->vertices.size()) continue;
-                sides.push_back({r, s, std::move(side), size});
+                for (std::size_t i = 0; i < side->atoms.size() && !holds; ++i) holds = side->atoms[i] && in[i];
+                if (holds) sides.push_back(std::move(*side));
             }
         }
         std::stable_sort(sides.begin(), sides.end(), [](const Side& a, const Side& b) { return a.size < b.size; });
         bool mended = false;
         for (const auto& side : sides) {
-            const Vector2 pivot = *vertex(side.ringAtom).position;
-            const Vector2 toFirst = *vertex(side.first).position - pivot;
-            if (!(toFirst.length() > 1e-9)) continue;
-            const double from = std::atan2(toFirst.y, toFirst.x);
-            // The ways between the ring atom's other bonds: each gap's middle, and its quarters
-            // where the gap is wide.
-            std::vector<double> ways;
-            for (const auto id : bondedNeighbours(vertex(side.ringAtom))) {
-                if (id == side.first || !vertex(id).value->isDrawn) continue;
-                const Vector2 d = *vertex(id).position - pivot;
-                if (d.length() > 1e-9) ways.push_back(std::atan2(d.y, d.x));
-            }
-            if (ways.empty()) continue;
-            std::sort(ways.begin(), ways.end());
-            std::vector<double> tries;
-            for (std::size_t k = 0; k < ways.size(); ++k) {
-                const double a = ways[k], b = k + 1 < ways.size() ? ways[k + 1] : ways.front() + 2 * pi;
-                const double gap = b - a;
-                tries.push_back(a + gap / 2);
-                if (gap > 2 * pi / 3)
-                    for (const double share : {1.0 / 3, 2.0 / 3, 1.0 / 4, 3.0 / 4}) tries.push_back(a + share * gap);
-            }
             const auto places = this->places();
-            double bestTurn = 0;
-            auto bestInside = now;
-            ClashScore bestClashes = clashes;
-            for (const double way : tries) {
-                const double turn = std::remainder(way - from, 2 * pi);
-                if (std::abs(turn) < 1e-6) continue;
-                moveSide(side.atoms, [&](Vector2& p) { p.rotateAround(pivot, turn); });
+            // The best turn of the side, with the turn of a small side it came too close to
+            // where it needs one: fewer atoms inside rings first, then fewer clashes.
+            struct Best {
+                double angle = 0;
+                std::optional<Side> other;
+                double otherAngle = 0;
+                std::int64_t inside;
+                ClashScore score;
+            } best{0, std::nullopt, 0, now, clashes};
+            const auto consider = [&](double angle, const std::optional<Side>& other, double otherAngle) {
                 const auto inside = substituentsInsideRings();
-                // Fewer atoms inside rings first, then fewer clashes; never more clashes, crossings
-                // or atoms beside bonds than before, nor a double bond against the text.
-                if (inside < now && (inside < bestInside || (inside == bestInside && bestTurn != 0))) {
+                if (inside >= now || inside > best.inside) return false;
+                const auto score = clashScore();
+                const bool before = inside < best.inside || score.count < best.score.count ||
+                                    (score.count == best.score.count && score.depth + 1e-9 < best.score.depth);
+                if (!before || !harmless(score)) return false;
+                best = Best{angle, other, otherAngle, inside, score};
+                return true;
+            };
+            for (const double angle : turnsOf(side)) {
+                turn(side, angle);
+                if (!consider(angle, std::nullopt, 0) && substituentsInsideRings() < now) {
+                    // Out of the ring but beside an atom of a small side of another ring atom:
+                    // that side may turn too.
                     const auto score = clashScore();
-                    const bool before = inside < bestInside || score.count < bestClashes.count ||
-                                        (score.count == bestClashes.count && score.depth + 1e-9 < bestClashes.depth);
-                    if (before && score.count <= clashes.count && score.crossings <= clashes.crossings &&
-                        atomsBesideBonds(*graph, options.bondLength) <= beside && keepsDoubleBondsAsWritten(written)) {
-                        bestInside = inside;
-                        bestTurn = turn;
-                        bestClashes = score;
-                    }
+                    std::vector<std::int64_t> partners;
+                    for (const auto& [a, b] : score.pairs)
+                        for (const auto& [mine, theirs] : {std::pair{a, b}, std::pair{b, a}})
+                            if (side.atoms[static_cast<std::size_t>(mine)] && !side.atoms[static_cast<std::size_t>(theirs)] &&
+                                std::find(partners.begin(), partners.end(), theirs) == partners.end())
+                                partners.push_back(theirs);
+                    for (const auto partner : partners)
+                        for (const auto r : bondedNeighbours(vertex(partner))) {
+                            const auto other = sideOf(r, partner);
+                            if (!other || other->size > maximumOtherSide || other->atoms[static_cast<std::size_t>(side.ringAtom)])
+                                continue;
+                            const auto moved = this->places();
+                            for (const double otherAngle : turnsOf(*other)) {
+                                turn(*other, otherAngle);
+                                consider(angle, other, otherAngle);
+                                restorePlaces(moved);
+                            }
+                        }
                 }
                 restorePlaces(places);
             }
-            if (bestTurn == 0) continue;
-            moveSide(side.atoms, [&](Vector2& p) { p.rotateAround(pivot, bestTurn); });
+            if (best.angle == 0) continue;
+            turn(side, best.angle);
+            if (best.other) turn(*best.other, best.otherAngle);
             std::fill(in.begin(), in.end(), false);
             now = substituentsInsideRings(&in);
             clashes = clashScore();
