@@ -390,6 +390,11 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"CC1(C)[CH]2CC[C]1(C)C(=O)OC2=O", 2, cage},
         {"C=C1C(=O)[C@@]23C(=O)[C@@H](O)[C@@H]4C(C)(C)[C@@H]5OC[C@]4(C(=O)/C5=C\\O)[C@@H]2CC[C@@H]1[C@H]3O", 3, cage},
         {"C=C[C@]1(C)C[C@@H](OC(=O)CSc2nccs2)[C@]2(C)[C@H](C)CC[C@]3(CCC(=O)[C@H]32)[C@@H](C)[C@@H]1O", 2, cage},
+        // An actinomycin, whose amino group a turn that freed its label once took into its own
+        // ring.
+        {"CC(C)[CH]1NC(=O)[CH](NC(=O)C2=C3N=C4C(=C(C)C(=O)C(=C4C(=O)N[CH]5[CH](C)OC(=O)[CH](C(C)C)N(C)C(=O)CN(C)C(=O)"
+         "[CH]6CCCN6C(=O)[CH](NC5=O)C(C)C)N)OC3=C(C)C=C2)[CH](C)OC(=O)[CH](C(C)C)N(C)C(=O)CN(C)C(=O)[CH]7CCCN7C1=O",
+         0, plain},
     };
     for (const auto& c : cases)
         inBothHydrogenModes(c.text, [&](const DrawerModel& model, const Misreadings& found) {
@@ -468,6 +473,65 @@ std::string misdrawnDoubleBond(const DrawerModel& model, std::int64_t a, std::in
             else if (sideOf(n) != (n == reference ? side : -side)) found += " " + std::to_string(n) + " on the wrong side;";
         }
     return found;
+}
+
+TEST(PipelineCorpusTests, AMacrocycleHoldsNoneOfItsOwnSubstituents) {
+    // Rifamycin: the methyls, hydroxyls and hydrogens of its ansa chain were drawn inside the
+    // macrocycle, beside those that stood outside. Every atom that is inside a ring now hangs on
+    // the fused core, whose sides facing the loop of the chain all carry substituents. Hydrogens hidden and
+    // shown; the rest of the drawing as clean as before.
+    const std::string text = "CO[C@H]1C=CO[C@@]2(C)Oc3c(C)c(O)c4c(O)c(c(CN(C)C)c(O)c4c3C2=O)NC(=O)C(C)=CC=C[C@H](C)[C@H](O)"
+                             "[C@@H](C)[C@@H](O)[C@@H](C)[C@H](OC(C)=O)[C@@H]1C";
+    inBothHydrogenModes(text, [&](const DrawerModel& model, const Misreadings& found) {
+        std::vector<bool> inside(model.graph->vertices.size(), false);
+        EXPECT_GT(model.substituentsInsideRings(&inside), 0);
+        // The core: the atoms of the fused rings, the macrocycle's chain: those of it alone.
+        const auto inSmallRing = [&](std::int64_t id) {
+            return std::any_of(model.rings.begin(), model.rings.end(), [&](const auto& ring) {
+                return ring->members.size() <= 8 &&
+                       std::find(ring->members.begin(), ring->members.end(), id) != ring->members.end();
+            });
+        };
+        for (const auto& v : model.graph->vertices) {
+            if (!inside[static_cast<std::size_t>(v->id)]) continue;
+            // The ring atom the inside atom hangs on, through atoms in no ring.
+            std::vector<std::int64_t> pending{v->id};
+            std::set<std::int64_t> seen{v->id};
+            bool onCore = false, onChain = false;
+            while (!pending.empty()) {
+                const auto at = pending.back();
+                pending.pop_back();
+                for (const auto n : model.graph->vertices[static_cast<std::size_t>(at)]->neighbours) {
+                    const auto& atom = *model.graph->vertices[static_cast<std::size_t>(n)]->value;
+                    if (!seen.insert(n).second) continue;
+                    if (atom.rings.empty()) pending.push_back(n);
+                    else (inSmallRing(n) ? onCore : onChain) = true;
+                }
+            }
+            EXPECT_TRUE(onCore && !onChain) << v->id << " inside the macrocycle";
+        }
+        EXPECT_EQ(found.wrongDoubleBonds, 0);
+        EXPECT_EQ(found.bondsThroughAtoms, 0);
+        EXPECT_EQ(found.crossings, 0);
+    });
+}
+
+TEST(PipelineCorpusTests, ASubstituentInsideAMacrocycleTurnsOut) {
+    // A methyl of a cyclododecane turned into the ring by hand: the turn brings it out, to a way
+    // between its ring atom's bonds, with no clash more than before.
+    DrawerModel model;
+    model.buildGraph("CC1CCCCCCCCCCC1");
+    model.layOut();
+    ASSERT_EQ(model.substituentsInsideRings(), 0);
+    const auto clashes = model.clashScore();
+    Vertex& methyl = *model.graph->vertices[0];
+    const Vector2 ringAtom = *model.graph->vertices[1]->position;
+    methyl.position->rotateAround(ringAtom, std::numbers::pi);
+    ASSERT_GT(model.substituentsInsideRings(), 0);
+    model.turnSubstituentsOutOfRings();
+    EXPECT_EQ(model.substituentsInsideRings(), 0);
+    EXPECT_LE(model.clashScore().count, clashes.count);
+    EXPECT_NEAR(methyl.position->distance(ringAtom), model.options.bondLength, 1e-6);
 }
 
 TEST(PipelineCorpusTests, EveryNeighbourOfAConfiguredDoubleBondLiesOnItsSide) {
