@@ -201,7 +201,7 @@ void DrawerModel::turnSubstituentsOutOfRings() {
             const double a = ways[k], b = k + 1 < ways.size() ? ways[k + 1] : ways.front() + 2 * pi;
             const double gap = b - a;
             std::vector<double> shares{0.5};
-            if (gap > 2 * pi / 3) shares.insert(shares.end(), {1.0 / 3, 2.0 / 3, 1.0 / 4, 3.0 / 4});
+            if (gap > pi / 2) shares.insert(shares.end(), {1.0 / 3, 2.0 / 3, 1.0 / 4, 3.0 / 4});
             for (const double share : shares)
                 if (const double turn = std::remainder(a + share * gap - from, 2 * pi); std::abs(turn) > 1e-6)
                     turns.push_back(turn);

@@ -390,6 +390,9 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"CC1(C)[CH]2CC[C]1(C)C(=O)OC2=O", 2, cage},
         {"C=C1C(=O)[C@@]23C(=O)[C@@H](O)[C@@H]4C(C)(C)[C@@H]5OC[C@]4(C(=O)/C5=C\\O)[C@@H]2CC[C@@H]1[C@H]3O", 3, cage},
         {"C=C[C@]1(C)C[C@@H](OC(=O)CSc2nccs2)[C@]2(C)[C@H](C)CC[C@]3(CCC(=O)[C@H]32)[C@@H](C)[C@@H]1O", 2, cage},
+        // A steroid epoxide, whose ring-fusion hydrogen stood inside the next ring: its way out
+        // lies in the bay beside the angular methyl.
+        {"CC12CC[C@H]3[C@@H](CC[C@@]45OC4C(=O)[C@H](C#N)CC35C)[C@@H]1CCC2O", 0, plain},
         // An actinomycin, whose amino group a turn that freed its label once took into its own
         // ring.
         {"CC(C)[CH]1NC(=O)[CH](NC(=O)C2=C3N=C4C(=C(C)C(=O)C(=C4C(=O)N[CH]5[CH](C)OC(=O)[CH](C(C)C)N(C)C(=O)CN(C)C(=O)"
