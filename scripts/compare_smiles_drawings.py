@@ -64,15 +64,14 @@ DATA = "/usr/share/RDKit"
 # cage puts two of its Cl labels inside it and, with hydrogens shown, an NH between a fused ring's
 # drawn stereo hydrogens, crowded on every side.
 # Atoms inside rings not their own: rifamycin's core, whose sides facing the loop of its chain all
-# carry substituents, a bromoaryl macrolactone whose substituted path runs through the middle of
-# its two rings, and a bisindole alkaloid; more
+# carry substituents, and a bisindole alkaloid; more
 # crossings than RDKit's drawing: two bridged systems (a bicyclo[2.2.2]octene anhydride and a
 # bicyclic ether).
 UNAVOIDABLE = {
     False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0,
-                atom_on_bond_molecules=0, atom_in_ring_molecules=3, more_crossings_than_rdkit=2),
+                atom_on_bond_molecules=0, atom_in_ring_molecules=2, more_crossings_than_rdkit=2),
     True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0,
-               atom_on_bond_molecules=0, atom_in_ring_molecules=3, more_crossings_than_rdkit=2),
+               atom_on_bond_molecules=0, atom_in_ring_molecules=2, more_crossings_than_rdkit=2),
 }
 
 

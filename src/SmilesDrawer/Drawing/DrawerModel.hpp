@@ -199,6 +199,11 @@ public:
     /// Turns a side that stands inside a ring about its ring atom to a way out of the rings, where
     /// that brings no clash, crossing, atom beside a bond or double bond against the text.
     void turnSubstituentsOutOfRings();
+    /// Of two macrocycles sharing a path, drawn with the path through the middle that carries
+    /// more substituents, redraws the barer path along the middle line and that one along the
+    /// bare one's, zigzag to the side `zigzag` (1 or -1) first, each atom's sides following it;
+    /// true when it did.
+    bool drawBarePathThroughTheMiddle(double zigzag);
 
     // Overlaps and orientation.
 

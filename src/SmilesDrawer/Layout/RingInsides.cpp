@@ -23,6 +23,8 @@ constexpr std::int64_t cycleWalkSteps = 20000;
 constexpr int turnRounds = 8;
 // The largest side that turns along with one turned out of a ring, to make room for it.
 constexpr std::size_t maximumOtherSide = 4;
+// Rings larger than this are macrocycles.
+constexpr std::size_t largestSmallRing = 8;
 
 /// A ring's atoms in their order round it, and the atoms that may stand inside it without fault:
 /// its own and, in a bridged system (a flat cage has its atoms inside its rings by its nature),
@@ -218,81 +220,283 @@ void DrawerModel::turnSubstituentsOutOfRings() {
         return score.count <= clashes.count && score.crossings <= clashes.crossings &&
                atomsBesideBonds(*graph, options.bondLength) <= beside && keepsDoubleBondsAsWritten(written);
     };
-    for (int round = 0; round < turnRounds && now > 0; ++round) {
-        // Each side that holds an atom inside a ring, the smallest first.
-        std::vector<Side> sides;
-        for (const auto& e : graph->edges) {
-            if (e->bondType == Bond::noBond) continue;
-            for (const auto& [r, f] : {std::pair{e->sourceID, e->targetID}, std::pair{e->targetID, e->sourceID}}) {
-                auto side = sideOf(r, f);
-                if (!side) continue;
-                bool holds = false;
-                for (std::size_t i = 0; i < side->atoms.size() && !holds; ++i) holds = side->atoms[i] && in[i];
-                if (holds) sides.push_back(std::move(*side));
-            }
-        }
-        std::stable_sort(sides.begin(), sides.end(), [](const Side& a, const Side& b) { return a.size < b.size; });
-        bool mended = false;
-        for (const auto& side : sides) {
-            const auto places = this->places();
-            // The best turn of the side, with the turn of a small side it came too close to
-            // where it needs one: fewer atoms inside rings first, then fewer clashes.
-            struct Best {
-                double angle = 0;
-                std::optional<Side> other;
-                double otherAngle = 0;
-                std::int64_t inside;
-                ClashScore score;
-            } best{0, std::nullopt, 0, now, clashes};
-            const auto consider = [&](double angle, const std::optional<Side>& other, double otherAngle) {
-                const auto inside = substituentsInsideRings();
-                if (inside >= now || inside > best.inside) return false;
-                const auto score = clashScore();
-                const bool before = inside < best.inside || score.count < best.score.count ||
-                                    (score.count == best.score.count && score.depth + 1e-9 < best.score.depth);
-                if (!before || !harmless(score)) return false;
-                best = Best{angle, other, otherAngle, inside, score};
-                return true;
-            };
-            for (const double angle : turnsOf(side)) {
-                turn(side, angle);
-                if (!consider(angle, std::nullopt, 0) && substituentsInsideRings() < now) {
-                    // Out of the ring but beside an atom of a small side of another ring atom:
-                    // that side may turn too.
-                    const auto score = clashScore();
-                    std::vector<std::int64_t> partners;
-                    for (const auto& [a, b] : score.pairs)
-                        for (const auto& [mine, theirs] : {std::pair{a, b}, std::pair{b, a}})
-                            if (side.atoms[static_cast<std::size_t>(mine)] && !side.atoms[static_cast<std::size_t>(theirs)] &&
-                                std::find(partners.begin(), partners.end(), theirs) == partners.end())
-                                partners.push_back(theirs);
-                    for (const auto partner : partners)
-                        for (const auto r : bondedNeighbours(vertex(partner))) {
-                            const auto other = sideOf(r, partner);
-                            if (!other || other->size > maximumOtherSide || other->atoms[static_cast<std::size_t>(side.ringAtom)])
-                                continue;
-                            const auto moved = this->places();
-                            for (const double otherAngle : turnsOf(*other)) {
-                                turn(*other, otherAngle);
-                                consider(angle, other, otherAngle);
-                                restorePlaces(moved);
-                            }
-                        }
+    const auto turnOut = [&] {
+        for (int round = 0; round < turnRounds && now > 0; ++round) {
+            // Each side that holds an atom inside a ring, the smallest first.
+            std::vector<Side> sides;
+            for (const auto& e : graph->edges) {
+                if (e->bondType == Bond::noBond) continue;
+                for (const auto& [r, f] : {std::pair{e->sourceID, e->targetID}, std::pair{e->targetID, e->sourceID}}) {
+                    auto side = sideOf(r, f);
+                    if (!side) continue;
+                    bool holds = false;
+                    for (std::size_t i = 0; i < side->atoms.size() && !holds; ++i) holds = side->atoms[i] && in[i];
+                    if (holds) sides.push_back(std::move(*side));
                 }
-                restorePlaces(places);
             }
-            if (best.angle == 0) continue;
-            turn(side, best.angle);
-            if (best.other) turn(*best.other, best.otherAngle);
-            std::fill(in.begin(), in.end(), false);
-            now = substituentsInsideRings(&in);
-            clashes = clashScore();
-            beside = atomsBesideBonds(*graph, options.bondLength);
-            mended = true;
-            break;
+            std::stable_sort(sides.begin(), sides.end(), [](const Side& a, const Side& b) { return a.size < b.size; });
+            bool mended = false;
+            for (const auto& side : sides) {
+                const auto places = this->places();
+                // The best turn of the side, with the turn of a small side it came too close to
+                // where it needs one: fewer atoms inside rings first, then fewer clashes.
+                struct Best {
+                    double angle = 0;
+                    std::optional<Side> other;
+                    double otherAngle = 0;
+                    std::int64_t inside;
+                    ClashScore score;
+                } best{0, std::nullopt, 0, now, clashes};
+                const auto consider = [&](double angle, const std::optional<Side>& other, double otherAngle) {
+                    const auto inside = substituentsInsideRings();
+                    if (inside >= now || inside > best.inside) return false;
+                    const auto score = clashScore();
+                    const bool before = inside < best.inside || score.count < best.score.count ||
+                                        (score.count == best.score.count && score.depth + 1e-9 < best.score.depth);
+                    if (!before || !harmless(score)) return false;
+                    best = Best{angle, other, otherAngle, inside, score};
+                    return true;
+                };
+                for (const double angle : turnsOf(side)) {
+                    turn(side, angle);
+                    if (!consider(angle, std::nullopt, 0) && substituentsInsideRings() < now) {
+                        // Out of the ring but beside an atom of a small side of another ring atom:
+                        // that side may turn too.
+                        const auto score = clashScore();
+                        std::vector<std::int64_t> partners;
+                        for (const auto& [a, b] : score.pairs)
+                            for (const auto& [mine, theirs] : {std::pair{a, b}, std::pair{b, a}})
+                                if (side.atoms[static_cast<std::size_t>(mine)] && !side.atoms[static_cast<std::size_t>(theirs)] &&
+                                    std::find(partners.begin(), partners.end(), theirs) == partners.end())
+                                    partners.push_back(theirs);
+                        for (const auto partner : partners)
+                            for (const auto r : bondedNeighbours(vertex(partner))) {
+                                const auto other = sideOf(r, partner);
+                                if (!other || other->size > maximumOtherSide || other->atoms[static_cast<std::size_t>(side.ringAtom)])
+                                    continue;
+                                const auto moved = this->places();
+                                for (const double otherAngle : turnsOf(*other)) {
+                                    turn(*other, otherAngle);
+                                    consider(angle, other, otherAngle);
+                                    restorePlaces(moved);
+                                }
+                            }
+                    }
+                    restorePlaces(places);
+                }
+                if (best.angle == 0) continue;
+                turn(side, best.angle);
+                if (best.other) turn(*best.other, best.otherAngle);
+                std::fill(in.begin(), in.end(), false);
+                now = substituentsInsideRings(&in);
+                clashes = clashScore();
+                beside = atomsBesideBonds(*graph, options.bondLength);
+                mended = true;
+                break;
+            }
+            if (!mended) break;
         }
-        if (!mended) break;
+    };
+    turnOut();
+    if (now == 0) return;
+    // Two large rings sharing a path, drawn with a substituted path through the middle: the bare
+    // path takes the middle instead where that, with the sides turned out again, leaves fewer
+    // atoms inside rings and brings no clash.
+    const auto turned = places();
+    const auto turnedInside = now;
+    const auto turnedClashes = clashes;
+    const auto turnedBeside = beside;
+    std::optional<Places> kept;
+    auto fewest = turnedInside;
+    for (const double zigzag : {1.0, -1.0}) {
+        restorePlaces(turned);
+        if (!drawBarePathThroughTheMiddle(zigzag)) break;
+        std::fill(in.begin(), in.end(), false);
+        now = substituentsInsideRings(&in);
+        clashes = clashScore();
+        beside = atomsBesideBonds(*graph, options.bondLength);
+        turnOut();
+        const auto score = clashScore();
+        if (now < fewest && score.count <= turnedClashes.count && score.crossings <= turnedClashes.crossings &&
+            atomsBesideBonds(*graph, options.bondLength) <= turnedBeside && keepsDoubleBondsAsWritten(written)) {
+            fewest = now;
+            kept = places();
+        }
     }
+    restorePlaces(kept ? *kept : turned);
+}
+
+bool DrawerModel::drawBarePathThroughTheMiddle(double zigzag) {
+    const auto ringCount = rings.size();
+    const auto count = graph->vertices.size();
+    for (std::size_t i = 0; i < ringCount; ++i)
+        for (std::size_t j = i + 1; j < ringCount; ++j) {
+            const Ring &first = *rings[i], &second = *rings[j];
+            if (first.members.size() <= largestSmallRing || second.members.size() <= largestSmallRing) continue;
+            std::vector<bool> inFirst(count, false), inSecond(count, false);
+            for (const auto id : first.members) inFirst[static_cast<std::size_t>(id)] = true;
+            for (const auto id : second.members) inSecond[static_cast<std::size_t>(id)] = true;
+            std::size_t shared = 0;
+            for (const auto id : second.members) shared += inFirst[static_cast<std::size_t>(id)];
+            if (shared < 3) continue;
+            // Each ring in its order round it, turned to start where the shared run starts.
+            std::vector<std::int64_t> cycles[2];
+            bool ordered = true;
+            for (const int k : {0, 1}) {
+                const auto& members = k == 0 ? inFirst : inSecond;
+                const auto size = (k == 0 ? first : second).members.size();
+                std::vector<bool> used(count, false);
+                auto& cycle = cycles[k];
+                cycle.push_back((k == 0 ? first : second).members.front());
+                used[static_cast<std::size_t>(cycle.front())] = true;
+                std::int64_t steps = 0;
+                ordered = ordered && walkCycle(*graph, members, cycle, used, size, steps);
+            }
+            if (!ordered) continue;
+            // The three paths between the two ends of the shared run, each from the same end.
+            const auto isShared = [&](std::int64_t id) { return inFirst[static_cast<std::size_t>(id)] && inSecond[static_cast<std::size_t>(id)]; };
+            auto& a = cycles[0];
+            const auto n = a.size();
+            std::size_t start = n;
+            for (std::size_t k = 0; k < n; ++k)
+                if (isShared(a[k]) && !isShared(a[(k + n - 1) % n])) start = k;
+            if (start == n) continue;
+            std::rotate(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(start), a.end());
+            std::size_t run = 0;
+            while (run < n && isShared(a[run])) ++run;
+            if (run != shared) continue; // the shared atoms are no one run
+            const auto endOne = a.front(), endTwo = a[run - 1];
+            std::vector<std::int64_t> middle(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(run));
+            std::vector<std::int64_t> outerOne{endOne};
+            for (std::size_t k = n; k-- > run;) outerOne.push_back(a[k]);
+            outerOne.push_back(endTwo);
+            auto& b = cycles[1];
+            const auto at = static_cast<std::size_t>(std::find(b.begin(), b.end(), endOne) - b.begin());
+            const auto m = b.size();
+            const int way = isShared(b[(at + 1) % m]) ? -1 : 1;
+            std::vector<std::int64_t> outerTwo{endOne};
+            for (std::size_t k = 1; k < m; ++k) {
+                const auto id = b[way > 0 ? (at + k) % m : (at + m - k) % m];
+                outerTwo.push_back(id);
+                if (id == endTwo) break;
+            }
+            if (outerTwo.back() != endTwo || outerTwo.size() + run != m + 2) continue;
+            std::vector<std::vector<std::int64_t>> paths{middle, outerOne, outerTwo};
+            // Which path runs between the other two, and how many substituents each carries.
+            const auto pathOf = [&](std::size_t p, std::int64_t id) {
+                return std::find(paths[p].begin(), paths[p].end(), id) != paths[p].end();
+            };
+            std::vector<std::int64_t> carried(3, 0);
+            std::vector<bool> movable(3, true);
+            for (std::size_t p = 0; p < 3; ++p)
+                for (std::size_t k = 1; k + 1 < paths[p].size(); ++k) {
+                    const auto& atom = vertex(paths[p][k]);
+                    movable[p] = movable[p] && atom.value->rings.size() <= 2;
+                    for (const auto id : bondedNeighbours(atom))
+                        if (!pathOf(p, id) && vertex(id).value->isDrawn) ++carried[p];
+                }
+            std::optional<std::size_t> between;
+            for (std::size_t p = 0; p < 3; ++p) {
+                if (paths[p].size() < 3) continue;
+                std::vector<std::int64_t> outline;
+                for (std::size_t q = 0; q < 3; ++q)
+                    if (q != p) {
+                        if (outline.empty()) outline = paths[q];
+                        else for (std::size_t k = paths[q].size() - 1; k-- > 1;) outline.push_back(paths[q][k]);
+                    }
+                if (inside(*graph, outline, *vertex(paths[p][paths[p].size() / 2]).position)) between = p;
+            }
+            if (!between || !movable[*between]) continue;
+            std::optional<std::size_t> bare;
+            for (std::size_t p = 0; p < 3; ++p)
+                if (p != *between && movable[p] && paths[p].size() > 2 && carried[p] < carried[*between] &&
+                    (!bare || carried[p] < carried[*bare]))
+                    bare = p;
+            if (!bare) continue;
+            // The sides on the atoms of the two paths, each to follow its atom.
+            struct Hanging {
+                std::int64_t atom;
+                std::vector<bool> side;
+                Vector2 was, outward;
+            };
+            const auto outwardAt = [&](std::int64_t id, const std::vector<std::int64_t>& path, std::size_t k) {
+                const Vector2 p = *vertex(id).position, before = *vertex(path[k - 1]).position, after = *vertex(path[k + 1]).position;
+                Vector2 d = (before - p).normalized() + (after - p).normalized();
+                if (d.length() < 1e-6) d = Vector2(-(after - before).y, (after - before).x);
+                return d * -1.0;
+            };
+            std::vector<Hanging> hanging;
+            bool free = true;
+            for (const auto p : {*between, *bare})
+                for (std::size_t k = 1; k + 1 < paths[p].size(); ++k)
+                    for (const auto id : bondedNeighbours(vertex(paths[p][k]))) {
+                        if (pathOf(p, id)) continue;
+                        auto side = sideOfBond(id, paths[p][k]);
+                        if (side.empty()) free = false;
+                        hanging.push_back({paths[p][k], std::move(side), *vertex(paths[p][k]).position, Vector2()});
+                    }
+            if (!free) continue;
+            // Each atom's sides turn together, their mean way onto the atom's way out of its
+            // new line.
+            for (auto& h : hanging) {
+                Vector2 mean;
+                for (const auto id : bondedNeighbours(vertex(h.atom)))
+                    if (const Vector2 d = *vertex(id).position - h.was; std::find_if(hanging.begin(), hanging.end(), [&](const Hanging& o) {
+                            return o.atom == h.atom && o.side[static_cast<std::size_t>(id)];
+                        }) != hanging.end() && d.length() > 1e-9)
+                        mean += d.normalized();
+                const auto p = std::find(paths[*between].begin(), paths[*between].end(), h.atom) != paths[*between].end() ? *between : *bare;
+                const auto k = static_cast<std::size_t>(std::find(paths[p].begin(), paths[p].end(), h.atom) - paths[p].begin());
+                h.outward = mean.length() > 1e-6 ? mean : outwardAt(h.atom, paths[p], k);
+            }
+            // Each path's atoms along the other's line, evenly by its length.
+            const auto along = [&](const std::vector<std::int64_t>& line) {
+                std::vector<Vector2> points;
+                for (const auto id : line) points.push_back(*vertex(id).position);
+                return points;
+            };
+            const auto lineOfBetween = along(paths[*between]), lineOfBare = along(paths[*bare]);
+            // With `zigzag`, each atom stands off the line by a quarter bond, to one side and the
+            // other in turn, as a chain is drawn: its double bonds then show their geometry.
+            const auto placeOn = [&](const std::vector<std::int64_t>& path, const std::vector<Vector2>& line, double zigzag) {
+                double length = 0;
+                for (std::size_t k = 1; k < line.size(); ++k) length += line[k].distance(line[k - 1]);
+                const auto steps = path.size() - 1;
+                std::size_t segment = 1;
+                double passed = 0;
+                for (std::size_t k = 1; k < steps; ++k) {
+                    const double wanted = length * static_cast<double>(k) / static_cast<double>(steps);
+                    while (segment + 1 < line.size() && passed + line[segment].distance(line[segment - 1]) < wanted)
+                        passed += line[segment].distance(line[segment - 1]), ++segment;
+                    const double piece = line[segment].distance(line[segment - 1]);
+                    const double t = piece > 0 ? (wanted - passed) / piece : 0;
+                    const Vector2 direction = line[segment] - line[segment - 1];
+                    Vector2 off;
+                    if (zigzag != 0 && piece > 0)
+                        off = Vector2(-direction.y, direction.x) / piece * (zigzag * (k % 2 == 1 ? 1.0 : -1.0) * options.bondLength / 4);
+                    *vertex(path[k]).position = line[segment - 1] + direction * std::clamp(t, 0.0, 1.0) + off;
+                }
+            };
+            placeOn(paths[*between], lineOfBare, 0);
+            placeOn(paths[*bare], lineOfBetween, zigzag);
+            for (const auto& h : hanging) {
+                const auto p = pathOf(*between, h.atom) ? *between : *bare;
+                const auto k = static_cast<std::size_t>(std::find(paths[p].begin(), paths[p].end(), h.atom) - paths[p].begin());
+                const Vector2 now = *vertex(h.atom).position, outward = outwardAt(h.atom, paths[p], k);
+                const double spin = std::atan2(outward.y, outward.x) - std::atan2(h.outward.y, h.outward.x);
+                moveSide(h.side, [&](Vector2& q) {
+                    q = q - h.was + now;
+                    q.rotateAround(now, spin);
+                });
+            }
+            for (const auto* ring : {&first, &second}) {
+                Vector2 sum;
+                for (const auto id : ring->members) sum += *vertex(id).position;
+                *ring->center = sum / static_cast<double>(ring->members.size());
+            }
+            return true;
+        }
+    return false;
 }
 
 } // namespace smilesdrawer

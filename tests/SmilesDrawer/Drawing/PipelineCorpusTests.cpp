@@ -393,6 +393,10 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         // A steroid epoxide, whose ring-fusion hydrogen stood inside the next ring: its way out
         // lies in the bay beside the angular methyl.
         {"CC12CC[C@H]3[C@@H](CC[C@@]45OC4C(=O)[C@H](C#N)CC35C)[C@@H]1CCC2O", 0, plain},
+        // A bromoaryl macrolactone of two rings sharing a path, which was drawn through the
+        // middle with its isopropyl, hydrogen and carbonyl oxygens inside the rings: the bare
+        // disulfide path runs through the middle now, zigzag, its double bond as written.
+        {"CC(C)[C@H]1NC(=O)C[C@@H]2OC(=O)Cc3cc(Br)ccc3CNC(=O)[C@@H](CSSCC\\C=C\\2)NC1=O", 0, cage},
         // An actinomycin, whose amino group a turn that freed its label once took into its own
         // ring.
         {"CC(C)[CH]1NC(=O)[CH](NC(=O)C2=C3N=C4C(=C(C)C(=O)C(=C4C(=O)N[CH]5[CH](C)OC(=O)[CH](C(C)C)N(C)C(=O)CN(C)C(=O)"
