@@ -204,6 +204,10 @@ public:
     /// bare one's, zigzag to the side `zigzag` (1 or -1) first, each atom's sides following it;
     /// true when it did.
     bool drawBarePathThroughTheMiddle(double zigzag);
+    /// Of the first macrocycle run through a fused core (its ring meets the core in one run of
+    /// atoms), mirrors the core with all it carries across the line of the two atoms the chain
+    /// joins; true when it did.
+    bool mirrorCoreOfMacrocycle();
 
     // Overlaps and orientation.
 

@@ -299,18 +299,16 @@ void DrawerModel::turnSubstituentsOutOfRings() {
     };
     turnOut();
     if (now == 0) return;
-    // Two large rings sharing a path, drawn with a substituted path through the middle: the bare
-    // path takes the middle instead where that, with the sides turned out again, leaves fewer
-    // atoms inside rings and brings no clash.
+    // Macrocycles redrawn where the turns cannot reach: each redrawing with the sides turned out
+    // again is kept where it leaves fewer atoms inside rings than before and brings no clash.
     const auto turned = places();
-    const auto turnedInside = now;
     const auto turnedClashes = clashes;
     const auto turnedBeside = beside;
     std::optional<Places> kept;
-    auto fewest = turnedInside;
-    for (const double zigzag : {1.0, -1.0}) {
+    auto fewest = now;
+    const auto redrawn = [&](const std::function<bool()>& redraw) {
         restorePlaces(turned);
-        if (!drawBarePathThroughTheMiddle(zigzag)) break;
+        if (!redraw()) return false;
         std::fill(in.begin(), in.end(), false);
         now = substituentsInsideRings(&in);
         clashes = clashScore();
@@ -322,8 +320,74 @@ void DrawerModel::turnSubstituentsOutOfRings() {
             fewest = now;
             kept = places();
         }
-    }
+        return true;
+    };
+    // Two large rings sharing a path, drawn with a substituted path through the middle: the bare
+    // path takes the middle instead.
+    for (const double zigzag : {1.0, -1.0})
+        if (!redrawn([&] { return drawBarePathThroughTheMiddle(zigzag); })) break;
+    // A macrocycle run through a fused core, the core's substituted side facing its loop: the
+    // core mirrored across the line of the two atoms the chain joins.
+    if (!kept) redrawn([&] { return mirrorCoreOfMacrocycle(); });
     restorePlaces(kept ? *kept : turned);
+}
+
+bool DrawerModel::mirrorCoreOfMacrocycle() {
+    const auto count = graph->vertices.size();
+    // The atoms of small rings, and the chain atoms of macrocycles: in rings, none small.
+    std::vector<bool> small(count, false), chain(count, false);
+    for (const auto& ring : rings)
+        if (ring->members.size() <= largestSmallRing)
+            for (const auto id : ring->members) small[static_cast<std::size_t>(id)] = true;
+    for (const auto& ring : rings)
+        if (ring->members.size() > largestSmallRing)
+            for (const auto id : ring->members) chain[static_cast<std::size_t>(id)] = !small[static_cast<std::size_t>(id)];
+    for (const auto& ring : rings) {
+        if (ring->members.size() <= largestSmallRing) continue;
+        std::vector<bool> member(count, false), used(count, false);
+        for (const auto id : ring->members) member[static_cast<std::size_t>(id)] = true;
+        std::vector<std::int64_t> cycle{ring->members.front()};
+        used[static_cast<std::size_t>(cycle.front())] = true;
+        std::int64_t steps = 0;
+        if (!walkCycle(*graph, member, cycle, used, ring->members.size(), steps)) continue;
+        // One run of core atoms round the ring, whose two ends the chain joins.
+        std::vector<std::int64_t> ends;
+        const auto n = cycle.size();
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto id = cycle[k];
+            if (!small[static_cast<std::size_t>(id)]) continue;
+            for (const auto next : {cycle[(k + 1) % n], cycle[(k + n - 1) % n]})
+                if (chain[static_cast<std::size_t>(next)]) ends.push_back(id);
+        }
+        if (ends.size() != 2 || ends[0] == ends[1]) continue;
+        // The core with all it carries: reached from the ends without the chain.
+        std::vector<bool> core(count, false);
+        std::vector<std::int64_t> pending;
+        for (const auto end : ends)
+            for (const auto id : bondedNeighbours(vertex(end)))
+                if (!chain[static_cast<std::size_t>(id)] && id != ends[0] && id != ends[1] && !core[static_cast<std::size_t>(id)]) {
+                    core[static_cast<std::size_t>(id)] = true;
+                    pending.push_back(id);
+                }
+        bool apart = true;
+        while (!pending.empty() && apart) {
+            const auto at = pending.back();
+            pending.pop_back();
+            for (const auto id : bondedNeighbours(vertex(at))) {
+                if (id == ends[0] || id == ends[1] || core[static_cast<std::size_t>(id)]) continue;
+                if (chain[static_cast<std::size_t>(id)]) apart = false;
+                core[static_cast<std::size_t>(id)] = true;
+                pending.push_back(id);
+            }
+        }
+        if (!apart) continue;
+        const Vector2 from = *vertex(ends[0]).position, to = *vertex(ends[1]).position;
+        if (!(from.distance(to) > 1e-9)) continue;
+        const Vector2 axis = (to - from).normalized();
+        moveSide(core, [&](Vector2& p) { p.mirrorAcross(from, axis); });
+        return true;
+    }
+    return false;
 }
 
 bool DrawerModel::drawBarePathThroughTheMiddle(double zigzag) {

@@ -484,14 +484,16 @@ std::string misdrawnDoubleBond(const DrawerModel& model, std::int64_t a, std::in
 
 TEST(PipelineCorpusTests, AMacrocycleHoldsNoneOfItsOwnSubstituents) {
     // Rifamycin: the methyls, hydroxyls and hydrogens of its ansa chain were drawn inside the
-    // macrocycle, beside those that stood outside. Every atom that is inside a ring now hangs on
-    // the fused core, whose sides facing the loop of the chain all carry substituents. Hydrogens hidden and
-    // shown; the rest of the drawing as clean as before.
+    // macrocycle, beside those that stood outside, and its core faced the loop with its
+    // dimethylaminomethyl. Every atom inside a ring now hangs on the fused core, whose both sides
+    // carry substituents, and only the three of its barer side: a methyl and two hydroxyls.
+    // Hydrogens hidden and shown; the rest of the drawing as clean as before.
     const std::string text = "CO[C@H]1C=CO[C@@]2(C)Oc3c(C)c(O)c4c(O)c(c(CN(C)C)c(O)c4c3C2=O)NC(=O)C(C)=CC=C[C@H](C)[C@H](O)"
                              "[C@@H](C)[C@@H](O)[C@@H](C)[C@H](OC(C)=O)[C@@H]1C";
     inBothHydrogenModes(text, [&](const DrawerModel& model, const Misreadings& found) {
         std::vector<bool> inside(model.graph->vertices.size(), false);
-        EXPECT_GT(model.substituentsInsideRings(&inside), 0);
+        model.substituentsInsideRings(&inside);
+        EXPECT_EQ(std::count(inside.begin(), inside.end(), true), 3);
         // The core: the atoms of the fused rings, the macrocycle's chain: those of it alone.
         const auto inSmallRing = [&](std::int64_t id) {
             return std::any_of(model.rings.begin(), model.rings.end(), [&](const auto& ring) {
