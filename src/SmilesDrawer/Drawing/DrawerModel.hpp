@@ -196,6 +196,8 @@ public:
     /// of a bridged system, their system's; marks them in `found` where it is given. With
     /// `ofTheRing`, only those bonded to an atom of the ring they stand in.
     std::int64_t substituentsInsideRings(std::vector<bool>* found = nullptr, bool ofTheRing = false) const;
+    /// Whether any drawn atom may stand inside a ring not its own: false only where none does.
+    bool someAtomInsideARing() const;
     /// Turns a side that stands inside a ring about its ring atom to a way out of the rings, where
     /// that brings no clash, crossing, atom beside a bond or double bond against the text.
     void turnSubstituentsOutOfRings();
@@ -436,7 +438,7 @@ template <typename Model> void runPreparationPasses(Model& model) {
     // the wedges are chosen from the final geometry.
     if (model.options.isomeric) finitely([&] { model.orientDoubleBonds(); });
     finitely([&] { model.nudgeTerminalAtoms(crowded); });
-    finitely([&] { model.turnSubstituentsOutOfRings(); });
+    model.turnSubstituentsOutOfRings();
     if (stopped()) return;
     if (model.options.isomeric) finitely([&] { model.orientStereoCenters(false); });
     if (model.options.compactDrawing && model.atomVisualization == DrawerOptions::AtomVisualization::default_)

@@ -1,10 +1,12 @@
 // Substituents drawn inside a ring not their own, large rings included: a macrocycle's methyls
 // and hydroxyls, or a ring-fusion hydrogen pushed into the next ring by a bent ring, read as
 // atoms of that ring. Each such side is turned about its ring atom to a way out of every ring,
-// where that brings no clash.
+// where that brings no clash. Where no turn reaches them, a macrocycle is redrawn: of two
+// sharing a path, the barer path through the middle; a fused core it runs through, mirrored.
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <optional>
 
@@ -26,14 +28,7 @@ constexpr std::size_t maximumOtherSide = 4;
 // Rings larger than this are macrocycles.
 constexpr std::size_t largestSmallRing = 8;
 
-/// A ring's atoms in their order round it, and the atoms that may stand inside it without fault:
-/// its own and, in a bridged system (a flat cage has its atoms inside its rings by its nature),
-/// the system's.
-struct Outline {
-    std::vector<std::int64_t> cycle;
-    std::vector<bool> own;
-};
-
+/// Finds the ring's atoms in their order round it, from `cycle`'s first atom.
 bool walkCycle(const Graph& graph, const std::vector<bool>& member, std::vector<std::int64_t>& cycle,
                std::vector<bool>& used, std::size_t size, std::int64_t& steps) {
     if (++steps > cycleWalkSteps) return false;
@@ -88,8 +83,41 @@ std::int64_t atomsBesideBonds(const Graph& graph, double bondLength) {
 
 } // namespace
 
+bool DrawerModel::someAtomInsideARing() const {
+    // Most drawings have none: told at the cost of a box test per atom and ring, the few atoms in
+    // a ring's box tested against its bonds (the crossing count needs no order round the ring).
+    // A ring with a bond across it is left to the full count.
+    for (const auto& ring : rings) {
+        const auto& members = ring->members;
+        if (members.size() < 3) continue;
+        const auto member = [&](std::int64_t id) { return std::find(members.begin(), members.end(), id) != members.end(); };
+        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+        for (const auto id : members) {
+            const Vector2& p = *vertex(id).position;
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        for (const auto& v : graph->vertices) {
+            const Vector2 p = *v->position;
+            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) || !v->value->isDrawn || member(v->id)) continue;
+            bool in = false;
+            std::size_t bonds = 0;
+            for (const auto a : members)
+                for (const auto b : vertex(a).neighbours) {
+                    if (b < a || !member(b)) continue;
+                    const auto edge = graph->edgeBetween(a, b);
+                    if (!edge || edge->bondType == Bond::noBond) continue;
+                    ++bonds;
+                    const Vector2 &u = *vertex(a).position, &w = *vertex(b).position;
+                    if ((u.y > p.y) != (w.y > p.y) && p.x < (w.x - u.x) * (p.y - u.y) / (w.y - u.y) + u.x) in = !in;
+                }
+            if (in || bonds != members.size()) return true;
+        }
+    }
+    return false;
+}
+
 std::int64_t DrawerModel::substituentsInsideRings(std::vector<bool>* found, bool ofTheRing) const {
-    if (rings.empty()) return 0;
+    if (rings.empty() || !someAtomInsideARing()) return 0;
     // Rings joined by atoms form systems; a system is bridged where two rings share more than a
     // bond or an atom lies in three rings.
     const auto ringCount = rings.size();
