@@ -116,13 +116,24 @@ bool DrawerModel::someAtomInsideARing() const {
     return false;
 }
 
-std::int64_t DrawerModel::substituentsInsideRings(std::vector<bool>* found, bool ofTheRing) const {
-    if (rings.empty() || !someAtomInsideARing()) return 0;
+namespace {
+
+/// A ring's atoms in their order round it, its members, and the atoms that may stand inside it
+/// without fault: its own and, in a bridged system (a flat cage has its atoms inside its rings
+/// by its nature), the system's.
+struct RingOutline {
+    std::vector<std::int64_t> cycle;
+    std::vector<bool> members, own;
+};
+
+/// The outlines of the rings, which stay while atoms move.
+std::vector<RingOutline> outlinesOf(const Graph& graph, const std::vector<std::shared_ptr<Ring>>& rings) {
     // Rings joined by atoms form systems; a system is bridged where two rings share more than a
     // bond or an atom lies in three rings.
     const auto ringCount = rings.size();
-    std::vector<std::vector<bool>> members(ringCount, std::vector<bool>(graph->vertices.size(), false));
-    std::vector<std::int64_t> ringsOfAtom(graph->vertices.size(), 0);
+    const auto count = graph.vertices.size();
+    std::vector<std::vector<bool>> members(ringCount, std::vector<bool>(count, false));
+    std::vector<std::int64_t> ringsOfAtom(count, 0);
     for (std::size_t r = 0; r < ringCount; ++r)
         for (const auto id : rings[r]->members) {
             members[r][static_cast<std::size_t>(id)] = true;
@@ -147,41 +158,47 @@ std::int64_t DrawerModel::substituentsInsideRings(std::vector<bool>* found, bool
     std::vector<bool> bridgedSystem(ringCount, false);
     for (std::size_t r = 0; r < ringCount; ++r)
         if (bridged[r]) bridgedSystem[root(r)] = true;
-
-    std::int64_t count = 0;
+    std::vector<RingOutline> outlines;
     for (std::size_t r = 0; r < ringCount; ++r) {
         const auto& ring = *rings[r];
         if (ring.members.size() < 3) continue;
-        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
-        for (const auto id : ring.members) {
-            const Vector2& p = *vertex(id).position;
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
-        std::vector<std::int64_t> cycle;
-        std::vector<bool> own = members[r];
+        RingOutline outline{{ring.members.front()}, members[r], members[r]};
+        std::vector<bool> used(count, false);
+        used[static_cast<std::size_t>(outline.cycle.front())] = true;
+        std::int64_t steps = 0;
+        if (!walkCycle(graph, members[r], outline.cycle, used, ring.members.size(), steps)) continue;
         if (bridgedSystem[root(r)])
             for (std::size_t q = 0; q < ringCount; ++q)
                 if (root(q) == root(r))
-                    for (const auto id : rings[q]->members) own[static_cast<std::size_t>(id)] = true;
-        for (const auto& v : graph->vertices) {
+                    for (const auto id : rings[q]->members) outline.own[static_cast<std::size_t>(id)] = true;
+        outlines.push_back(std::move(outline));
+    }
+    return outlines;
+}
+
+/// The drawn atoms inside the outlines not their own, marked in `found` where it is given; with
+/// `ofTheRing`, only those bonded to an atom of the ring they stand in.
+std::int64_t insideOutlines(const DrawerModel& model, const std::vector<RingOutline>& outlines, std::vector<bool>* found,
+                            bool ofTheRing) {
+    const auto& graph = *model.graph;
+    std::int64_t count = 0;
+    for (const auto& outline : outlines) {
+        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+        for (const auto id : outline.cycle) {
+            const Vector2& p = *graph.vertices[static_cast<std::size_t>(id)]->position;
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        for (const auto& v : graph.vertices) {
             const Vector2 p = *v->position;
             if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) || !v->value->isDrawn ||
-                own[static_cast<std::size_t>(v->id)])
+                outline.own[static_cast<std::size_t>(v->id)])
                 continue;
-            if (cycle.empty()) {
-                // The ring's order round it, found once an atom stands in its box.
-                std::vector<bool> used(graph->vertices.size(), false);
-                cycle.push_back(ring.members.front());
-                used[static_cast<std::size_t>(cycle.front())] = true;
-                std::int64_t steps = 0;
-                if (!walkCycle(*graph, members[r], cycle, used, ring.members.size(), steps)) break;
-            }
             if (ofTheRing) {
-                const auto bonded = bondedNeighbours(*v);
-                if (std::none_of(bonded.begin(), bonded.end(), [&](auto id) { return members[r][static_cast<std::size_t>(id)]; }))
+                const auto bonded = model.bondedNeighbours(*v);
+                if (std::none_of(bonded.begin(), bonded.end(), [&](auto id) { return outline.members[static_cast<std::size_t>(id)]; }))
                     continue;
             }
-            if (!inside(*graph, cycle, p)) continue;
+            if (!inside(graph, outline.cycle, p)) continue;
             ++count;
             if (found) (*found)[static_cast<std::size_t>(v->id)] = true;
         }
@@ -189,9 +206,20 @@ std::int64_t DrawerModel::substituentsInsideRings(std::vector<bool>* found, bool
     return count;
 }
 
+} // namespace
+
+std::int64_t DrawerModel::substituentsInsideRings(std::vector<bool>* found, bool ofTheRing) const {
+    if (rings.empty() || !someAtomInsideARing()) return 0;
+    return insideOutlines(*this, outlinesOf(*graph, rings), found, ofTheRing);
+}
+
 void DrawerModel::turnSubstituentsOutOfRings() {
     std::vector<bool> in(graph->vertices.size(), false);
-    auto now = substituentsInsideRings(&in);
+    if (rings.empty() || !someAtomInsideARing()) return;
+    // The outlines stay while the atoms move: found once.
+    const auto outlines = outlinesOf(*graph, rings);
+    const auto substituentsInside = [&](std::vector<bool>* found = nullptr) { return insideOutlines(*this, outlines, found, false); };
+    auto now = substituentsInside(&in);
     if (now == 0) return;
     auto clashes = clashScore();
     auto beside = atomsBesideBonds(*graph, options.bondLength);
@@ -275,10 +303,11 @@ void DrawerModel::turnSubstituentsOutOfRings() {
                     std::int64_t inside;
                     ClashScore score;
                 } best{0, std::nullopt, 0, now, clashes};
-                const auto consider = [&](double angle, const std::optional<Side>& other, double otherAngle) {
-                    const auto inside = substituentsInsideRings();
+                // The side turns rigidly about its ring atom: only its clashes with the rest change.
+                const auto turning = clashesWhileTurning(side.atoms, clashes);
+                const auto consider = [&](std::int64_t inside, double angle, const std::optional<Side>& other, double otherAngle) {
                     if (inside >= now || inside > best.inside) return false;
-                    const auto score = clashScore();
+                    const auto score = other ? clashScore() : turning();
                     const bool before = inside < best.inside || score.count < best.score.count ||
                                         (score.count == best.score.count && score.depth + 1e-9 < best.score.depth);
                     if (!before || !harmless(score)) return false;
@@ -287,7 +316,7 @@ void DrawerModel::turnSubstituentsOutOfRings() {
                 };
                 for (const double angle : turnsOf(side)) {
                     turn(side, angle);
-                    if (!consider(angle, std::nullopt, 0) && substituentsInsideRings() < now) {
+                    if (const auto inside = substituentsInside(); !consider(inside, angle, std::nullopt, 0) && inside < now) {
                         // Out of the ring but beside an atom of a small side of another ring atom:
                         // that side may turn too.
                         const auto score = clashScore();
@@ -305,7 +334,7 @@ void DrawerModel::turnSubstituentsOutOfRings() {
                                 const auto moved = this->places();
                                 for (const double otherAngle : turnsOf(*other)) {
                                     turn(*other, otherAngle);
-                                    consider(angle, other, otherAngle);
+                                    consider(substituentsInside(), angle, other, otherAngle);
                                     restorePlaces(moved);
                                 }
                             }
@@ -316,7 +345,7 @@ void DrawerModel::turnSubstituentsOutOfRings() {
                 turn(side, best.angle);
                 if (best.other) turn(*best.other, best.otherAngle);
                 std::fill(in.begin(), in.end(), false);
-                now = substituentsInsideRings(&in);
+                now = substituentsInside(&in);
                 clashes = clashScore();
                 beside = atomsBesideBonds(*graph, options.bondLength);
                 mended = true;
@@ -338,7 +367,7 @@ void DrawerModel::turnSubstituentsOutOfRings() {
         restorePlaces(turned);
         if (!redraw()) return false;
         std::fill(in.begin(), in.end(), false);
-        now = substituentsInsideRings(&in);
+        now = substituentsInside(&in);
         clashes = clashScore();
         beside = atomsBesideBonds(*graph, options.bondLength);
         turnOut();
