@@ -63,16 +63,16 @@ DATA = "/usr/share/RDKit"
 # metal, amphotericin's labels packed in its large ring, the chlorinated norbornene whose flat
 # cage puts two of its Cl labels inside it and, with hydrogens shown, an NH between a fused ring's
 # drawn stereo hydrogens, crowded on every side.
-# Atoms inside rings not their own: macrocycles holding their own substituents (rifamycin, an
-# actinomycin, a bromoaryl macrolactone), a steroid epoxide and a bisindole alkaloid; more
-# crossings than RDKit's drawing: a bicyclo[3.3.1] ether each of whose three bridges carries a
-# substituent, so that the one drawn within has its substituent across a bond or inside a ring
-# (RDKit's drawing puts it inside the ring).
+# Atoms inside rings not their own: rifamycin's core, whose sides facing the loop of its chain all
+# carry substituents, and a bisindole alkaloid; more crossings than RDKit's drawing: a
+# bicyclo[3.3.1] ether each of whose three bridges carries a substituent, so that the one drawn
+# within has its substituent across a bond or inside a ring (RDKit's drawing puts it inside the
+# ring).
 UNAVOIDABLE = {
     False: dict(bond_through_label_molecules=4, charge_on_bond_molecules=0, straight_centres=0,
-                atom_on_bond_molecules=0, atom_in_ring_molecules=5, more_crossings_than_rdkit=1),
+                atom_on_bond_molecules=0, atom_in_ring_molecules=2, more_crossings_than_rdkit=1),
     True: dict(bond_through_label_molecules=5, charge_on_bond_molecules=0, straight_centres=0,
-               atom_on_bond_molecules=0, atom_in_ring_molecules=5, more_crossings_than_rdkit=1),
+               atom_on_bond_molecules=0, atom_in_ring_molecules=2, more_crossings_than_rdkit=1),
 }
 
 

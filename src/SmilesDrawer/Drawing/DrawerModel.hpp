@@ -201,6 +201,24 @@ public:
     /// Spreads the two substituents of a cage atom that stand close together (one of them an
     /// atom of another cage, which the ring substituents' spread leaves) over its way out.
     void spreadCrowdedCageSubstituents();
+    /// Drawn atoms inside the outline of a ring (macrocycles too) not their own nor, for a ring
+    /// of a bridged system, their system's; marks them in `found` where it is given. With
+    /// `ofTheRing`, only those bonded to an atom of the ring they stand in.
+    std::int64_t substituentsInsideRings(std::vector<bool>* found = nullptr, bool ofTheRing = false) const;
+    /// Whether any drawn atom may stand inside a ring not its own: false only where none does.
+    bool someAtomInsideARing() const;
+    /// Turns a side that stands inside a ring about its ring atom to a way out of the rings, where
+    /// that brings no clash, crossing, atom beside a bond or double bond against the text.
+    void turnSubstituentsOutOfRings();
+    /// Of two macrocycles sharing a path, drawn with the path through the middle that carries
+    /// more substituents, redraws the barer path along the middle line and that one along the
+    /// bare one's, zigzag to the side `zigzag` (1 or -1) first, each atom's sides following it;
+    /// true when it did.
+    bool drawBarePathThroughTheMiddle(double zigzag);
+    /// Of the first macrocycle run through a fused core (its ring meets the core in one run of
+    /// atoms), mirrors the core with all it carries across the line of the two atoms the chain
+    /// joins; true when it did.
+    bool mirrorCoreOfMacrocycle();
 
     // Overlaps and orientation.
 
@@ -429,6 +447,7 @@ template <typename Model> void runPreparationPasses(Model& model) {
     // the wedges are chosen from the final geometry.
     if (model.options.isomeric) finitely([&] { model.orientDoubleBonds(); });
     finitely([&] { model.nudgeTerminalAtoms(crowded); });
+    model.turnSubstituentsOutOfRings();
     if (stopped()) return;
     if (model.options.isomeric) finitely([&] { model.orientStereoCenters(false); });
     if (model.options.compactDrawing && model.atomVisualization == DrawerOptions::AtomVisualization::default_)

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
 #include "SmilesDrawer/Labels/LabelFontMetrics.hpp"
@@ -505,6 +506,20 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         const auto heldDoubleBonds = doubleBondsAsWritten();
         const double length = c.distance(*end.position);
         const Vector2 was = *end.position;
+        // No turn takes the end atom into its own ring; the count as it stood is made only when
+        // a turn leaves one inside.
+        std::optional<std::int64_t> insideRings;
+        const auto takesNoneIn = [&] {
+            const auto inside = substituentsInsideRings(nullptr, true);
+            if (inside == 0) return true;
+            if (!insideRings) {
+                const Vector2 turned = *end.position;
+                *end.position = was;
+                insideRings = substituentsInsideRings(nullptr, true);
+                *end.position = turned;
+            }
+            return inside <= *insideRings;
+        };
         const double widestAllowed = std::max(widestGap(centre), 8 * pi / 9) + 1e-9;
         std::vector<bool> moved(graph->vertices.size(), false);
         moved[static_cast<std::size_t>(end.id)] = true;
@@ -539,7 +554,7 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                     measure(sidesOf);
                     consider();
                 }
-                if (found && clashesNow() <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
+                if (found && clashesNow() <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds) && takesNoneIn()) {
                     best = *found;
                     chosen = *end.position;
                     sideChosen = foundSide;
@@ -564,6 +579,9 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         const auto heldDoubleBonds = doubleBondsAsWritten();
         const auto clashes = clashScore().count;
         const auto clashesNow = clashScore();
+        // No turn takes a substituent into its own ring; the count as the drawing stood is made
+        // only when a turn leaves one inside.
+        std::optional<std::int64_t> insideRings;
         std::vector<std::int64_t> candidates;
         for (const auto& [from, to] : between)
             for (const auto id : pathBonds(from, to)) {
@@ -623,7 +641,20 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 measureMoved();
                 refreshSegments();
                 const auto s = shifted(current, from, movedScore(moved));
-                if (s < bestScore && clashesAfterTurn().count <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds)) {
+                const auto takesNoneIn = [&] {
+                    const auto inside = substituentsInsideRings(nullptr, true);
+                    if (inside == 0) return true;
+                    if (!insideRings) {
+                        std::vector<std::pair<std::size_t, Vector2>> turned;
+                        for (const auto& [k, q] : saved) turned.emplace_back(k, *graph->vertices[k]->position);
+                        for (const auto& [k, q] : saved) *graph->vertices[k]->position = q;
+                        insideRings = substituentsInsideRings(nullptr, true);
+                        for (const auto& [k, q] : turned) *graph->vertices[k]->position = q;
+                    }
+                    return inside <= *insideRings;
+                };
+                if (s < bestScore && clashesAfterTurn().count <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds) &&
+                    takesNoneIn()) {
                     bestScore = s;
                     best = Move{side, pivot, end, angle};
                 }

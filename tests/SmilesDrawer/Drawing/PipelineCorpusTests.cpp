@@ -427,6 +427,18 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"C/C=C1/CN(C)[C@H]2Cc3c([nH]c4ccccc34)[C@H](c3cc4c(cc3OC)c3c5n4C[C@H]4C[C@@H](CC)[C@@H](NCC3)[C@@]5"
          "(C(=O)OC)C4)C[C@H]1[C@]2(CO)C(=O)OC",
          5, amid},
+        // A steroid epoxide, whose ring-fusion hydrogen stood inside the next ring: its way out
+        // lies in the bay beside the angular methyl.
+        {"CC12CC[C@H]3[C@@H](CC[C@@]45OC4C(=O)[C@H](C#N)CC35C)[C@@H]1CCC2O", 0, plain},
+        // A bromoaryl macrolactone of two rings sharing a path, which was drawn through the
+        // middle with its isopropyl, hydrogen and carbonyl oxygens inside the rings: the bare
+        // disulfide path runs through the middle now, zigzag, its double bond as written.
+        {"CC(C)[C@H]1NC(=O)C[C@@H]2OC(=O)Cc3cc(Br)ccc3CNC(=O)[C@@H](CSSCC\\C=C\\2)NC1=O", 0, cage},
+        // An actinomycin, whose amino group a turn that freed its label once took into its own
+        // ring.
+        {"CC(C)[CH]1NC(=O)[CH](NC(=O)C2=C3N=C4C(=C(C)C(=O)C(=C4C(=O)N[CH]5[CH](C)OC(=O)[CH](C(C)C)N(C)C(=O)CN(C)C(=O)"
+         "[CH]6CCCN6C(=O)[CH](NC5=O)C(C)C)N)OC3=C(C)C=C2)[CH](C)OC(=O)[CH](C(C)C)N(C)C(=O)CN(C)C(=O)[CH]7CCCN7C1=O",
+         0, plain},
     };
     for (const auto& c : cases)
         inBothHydrogenModes(c.text, [&](const DrawerModel& model, const Misreadings& found) {
@@ -522,6 +534,67 @@ std::string misdrawnDoubleBond(const DrawerModel& model, std::int64_t a, std::in
             else if (sideOf(n) != (n == reference ? side : -side)) found += " " + std::to_string(n) + " on the wrong side;";
         }
     return found;
+}
+
+TEST(PipelineCorpusTests, AMacrocycleHoldsNoneOfItsOwnSubstituents) {
+    // Rifamycin: the methyls, hydroxyls and hydrogens of its ansa chain were drawn inside the
+    // macrocycle, beside those that stood outside, and its core faced the loop with its
+    // dimethylaminomethyl. Every atom inside a ring now hangs on the fused core, whose both sides
+    // carry substituents, and only the three of its barer side: a methyl and two hydroxyls.
+    // Hydrogens hidden and shown; the rest of the drawing as clean as before.
+    const std::string text = "CO[C@H]1C=CO[C@@]2(C)Oc3c(C)c(O)c4c(O)c(c(CN(C)C)c(O)c4c3C2=O)NC(=O)C(C)=CC=C[C@H](C)[C@H](O)"
+                             "[C@@H](C)[C@@H](O)[C@@H](C)[C@H](OC(C)=O)[C@@H]1C";
+    inBothHydrogenModes(text, [&](const DrawerModel& model, const Misreadings& found) {
+        std::vector<bool> inside(model.graph->vertices.size(), false);
+        model.substituentsInsideRings(&inside);
+        EXPECT_EQ(std::count(inside.begin(), inside.end(), true), 3);
+        // The core: the atoms of the fused rings, the macrocycle's chain: those of it alone.
+        const auto inSmallRing = [&](std::int64_t id) {
+            return std::any_of(model.rings.begin(), model.rings.end(), [&](const auto& ring) {
+                return ring->members.size() <= 8 &&
+                       std::find(ring->members.begin(), ring->members.end(), id) != ring->members.end();
+            });
+        };
+        for (const auto& v : model.graph->vertices) {
+            if (!inside[static_cast<std::size_t>(v->id)]) continue;
+            // The ring atom the inside atom hangs on, through atoms in no ring.
+            std::vector<std::int64_t> pending{v->id};
+            std::set<std::int64_t> seen{v->id};
+            bool onCore = false, onChain = false;
+            while (!pending.empty()) {
+                const auto at = pending.back();
+                pending.pop_back();
+                for (const auto n : model.graph->vertices[static_cast<std::size_t>(at)]->neighbours) {
+                    const auto& atom = *model.graph->vertices[static_cast<std::size_t>(n)]->value;
+                    if (!seen.insert(n).second) continue;
+                    if (atom.rings.empty()) pending.push_back(n);
+                    else (inSmallRing(n) ? onCore : onChain) = true;
+                }
+            }
+            EXPECT_TRUE(onCore && !onChain) << v->id << " inside the macrocycle";
+        }
+        EXPECT_EQ(found.wrongDoubleBonds, 0);
+        EXPECT_EQ(found.bondsThroughAtoms, 0);
+        EXPECT_EQ(found.crossings, 0);
+    });
+}
+
+TEST(PipelineCorpusTests, ASubstituentInsideAMacrocycleTurnsOut) {
+    // A methyl of a cyclododecane turned into the ring by hand: the turn brings it out, to a way
+    // between its ring atom's bonds, with no clash more than before.
+    DrawerModel model;
+    model.buildGraph("CC1CCCCCCCCCCC1");
+    model.layOut();
+    ASSERT_EQ(model.substituentsInsideRings(), 0);
+    const auto clashes = model.clashScore();
+    Vertex& methyl = *model.graph->vertices[0];
+    const Vector2 ringAtom = *model.graph->vertices[1]->position;
+    methyl.position->rotateAround(ringAtom, std::numbers::pi);
+    ASSERT_GT(model.substituentsInsideRings(), 0);
+    model.turnSubstituentsOutOfRings();
+    EXPECT_EQ(model.substituentsInsideRings(), 0);
+    EXPECT_LE(model.clashScore().count, clashes.count);
+    EXPECT_NEAR(methyl.position->distance(ringAtom), model.options.bondLength, 1e-6);
 }
 
 TEST(PipelineCorpusTests, EveryNeighbourOfAConfiguredDoubleBondLiesOnItsSide) {

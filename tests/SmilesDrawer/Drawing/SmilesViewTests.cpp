@@ -52,6 +52,7 @@ struct FakeModel {
     void nudgeTerminalAtoms(const SortedVertexScores& sorted) {
         calls.push_back("nudge " + std::to_string(sorted.at(0).first));
     }
+    void turnSubstituentsOutOfRings() { calls.push_back("out of rings"); }
     void orientDoubleBonds() { calls.push_back("double bonds"); }
     void orientStereoCenters(bool debug) { calls.push_back(debug ? "stereo debug" : "stereo"); }
     void condensePseudoElements() { calls.push_back("groups"); }
@@ -62,7 +63,7 @@ struct FakeModel {
 };
 
 const std::vector<std::string> allPasses{"rings",   "hydrogens",    "place",   "restore", "cages", "spread", "overlaps",
-                                         "double bonds", "nudge 7", "stereo", "groups", "orient"};
+                                         "double bonds", "nudge 7", "out of rings", "stereo", "groups", "orient"};
 
 std::vector<std::string> afterParse(const FakeModel& model) {
     return {model.calls.begin() + 2, model.calls.end()};
@@ -136,8 +137,8 @@ TEST(SmilesViewTests, AStoppedLayoutSkipsThePassesLeft) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases{
         {"hydrogens", {"rings", "hydrogens"}},
         {"overlaps", {"rings", "hydrogens", "place", "restore", "cages", "spread", "overlaps"}},
-        {"stereo", {"rings", "hydrogens", "place", "restore", "cages", "spread", "overlaps", "double bonds", "nudge 7", "stereo",
-                    "groups"}},
+        {"stereo", {"rings", "hydrogens", "place", "restore", "cages", "spread", "overlaps", "double bonds", "nudge 7",
+                    "out of rings", "stereo", "groups"}},
     };
     for (const auto& [after, passes] : cases) {
         StoppedModel model;
