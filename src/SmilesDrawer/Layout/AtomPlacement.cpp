@@ -224,15 +224,31 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         const Vertex& v = *graph->vertices[i];
         return v.value->isDrawn ? &v : nullptr;
     };
-    // The atoms on a bond not their own as the parting starts, found along the atoms sorted by x
-    // within each bond's box: only they are looked for on bonds again.
-    std::vector<bool> onSomeBond(count, false);
-    if (!cagesOnly) {
-        std::vector<std::size_t> byX;
+    if (cagesOnly && std::none_of(graph->vertices.begin(), graph->vertices.end(),
+                                  [](const auto& v) { return v->forcePositioned; }))
+        return;
+    // The drawn atoms with finite places sorted by x, made again after every move kept: a partner
+    // within `near` lies within `near` in x, so only that stretch is searched, and of what is
+    // found there the first by index is taken, as a walk over every atom would. An atom with a
+    // place not finite is within `near` of none. While a move is tried the places differ from the
+    // sorted ones and every atom is walked.
+    std::vector<std::pair<double, std::size_t>> sortedByX;
+    const auto sortByX = [&] {
+        sortedByX.clear();
         for (std::size_t i = 0; i < count; ++i)
-            if (drawnAt(i) && std::isfinite(graph->vertices[i]->position->x)) byX.push_back(i);
-        const auto xOf = [&](std::size_t i) { return graph->vertices[i]->position->x; };
-        std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return xOf(a) < xOf(b); });
+            if (const Vertex* u = drawnAt(i); u && std::isfinite(u->position->x) && std::isfinite(u->position->y))
+                sortedByX.emplace_back(u->position->x, i);
+        std::sort(sortedByX.begin(), sortedByX.end());
+    };
+    sortByX();
+    bool sortedValid = true, trying = false;
+    // The atoms on a bond not their own as the parting starts, found along the atoms sorted by x
+    // within each bond's box: only they are looked for on bonds again. An atom whose place is no
+    // number lies on no bond.
+    std::vector<bool> onSomeBond(count, false);
+    bool anyOnBond = false;
+    if (!cagesOnly) {
+        const auto& byX = sortedByX;
         for (const auto& e : graph->edges) {
             const Vertex *a = drawnAt(static_cast<std::size_t>(e->sourceID)), *b = drawnAt(static_cast<std::size_t>(e->targetID));
             if (e->bondType == Bond::noBond || !a || !b) continue;
@@ -240,25 +256,18 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             const double length = ab.x * ab.x + ab.y * ab.y;
             if (!(length > 0)) continue;
             const double lowX = std::min(pa.x, b->position->x) - nearBond, highX = std::max(pa.x, b->position->x) + nearBond;
-            auto it = std::lower_bound(byX.begin(), byX.end(), lowX, [&](std::size_t i, double x) { return xOf(i) < x; });
-            for (; it != byX.end() && xOf(*it) <= highX; ++it) {
-                if (static_cast<std::int64_t>(*it) == a->id || static_cast<std::int64_t>(*it) == b->id) continue;
-                const Vector2 p = *graph->vertices[*it]->position;
+            auto it = std::lower_bound(byX.begin(), byX.end(), lowX, [](const auto& entry, double x) { return entry.first < x; });
+            for (; it != byX.end() && it->first <= highX; ++it) {
+                if (static_cast<std::int64_t>(it->second) == a->id || static_cast<std::int64_t>(it->second) == b->id) continue;
+                const Vector2 p = *graph->vertices[it->second]->position;
                 const double t = std::clamp(((p.x - pa.x) * ab.x + (p.y - pa.y) * ab.y) / length, 0.0, 1.0);
-                if (p.distance(pa + ab * t) < nearBond) onSomeBond[*it] = true;
+                if (p.distance(pa + ab * t) < nearBond) onSomeBond[it->second] = anyOnBond = true;
             }
         }
     }
     // Atoms on one point were parted before atoms are looked for beside bonds: what is left of
     // them is left.
-    if (besideBonds && std::none_of(onSomeBond.begin(), onSomeBond.end(), [](bool on) { return on; })) return;
-    // The drawn atoms with finite places sorted by x, made again after every move kept: a partner
-    // within `near` lies within `near` in x, so only that stretch is searched, and of what is
-    // found there the first by index is taken, as a walk over every atom would. An atom with a
-    // place not finite is within `near` of none. While a move is tried the places differ from the
-    // sorted ones and every atom is walked.
-    std::vector<std::pair<double, std::size_t>> sortedByX;
-    bool sortedValid = false, trying = false;
+    if (besideBonds && !anyOnBond) return;
     const auto stackedPartner = [&](const Vertex& v, std::size_t j) -> std::optional<std::size_t> {
         const auto partners = [&](std::size_t i) {
             const Vertex* u = drawnAt(i);
@@ -271,11 +280,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             return std::nullopt;
         }
         if (!sortedValid) {
-            sortedByX.clear();
-            for (std::size_t i = 0; i < count; ++i)
-                if (const Vertex* u = drawnAt(i); u && std::isfinite(u->position->x) && std::isfinite(u->position->y))
-                    sortedByX.emplace_back(u->position->x, i);
-            std::sort(sortedByX.begin(), sortedByX.end());
+            sortByX();
             sortedValid = true;
         }
         const Vector2 p = *v.position;
@@ -312,9 +317,23 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         }
         return std::nullopt;
     };
-    if (cagesOnly && std::none_of(graph->vertices.begin(), graph->vertices.end(),
-                                  [](const auto& v) { return v->forcePositioned; }))
-        return;
+    // A drawing with no atom on a bond and no two atoms on one point has nothing to part: one
+    // sweep along the sorted atoms over every pair the partner search could find says so.
+    if (!anyOnBond) {
+        bool anyStacked = false;
+        if (!besideBonds)
+            for (std::size_t a = 0; a < sortedByX.size() && !anyStacked; ++a) {
+                const Vertex& v = *graph->vertices[sortedByX[a].second];
+                for (std::size_t b = a + 1; b < sortedByX.size() && sortedByX[b].first - sortedByX[a].first <= 4 * near; ++b) {
+                    const Vertex& u = *graph->vertices[sortedByX[b].second];
+                    if ((!cagesOnly || u.forcePositioned || v.forcePositioned) && v.position->distance(*u.position) < near) {
+                        anyStacked = true;
+                        break;
+                    }
+                }
+            }
+        if (!anyStacked) return;
+    }
     // The atoms reached from `from` without crossing the bond from–across; none when the bond
     // lies in a cycle (the walk comes round to `across`).
     const auto sideBehind = [&](std::int64_t from, std::int64_t across) {

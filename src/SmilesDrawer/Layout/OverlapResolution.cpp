@@ -246,9 +246,21 @@ void DrawerModel::nudgeTerminalAtoms(const SortedVertexScores& sorted) {
         v.position->turnAwayFrom(from, center, terminalNudge);
         if (!keepsDoubleBondsAsWritten(held)) *v.position = before;
     }
-    const auto crossings = clashScore().crossings;
+    // Whether the relief crossed bonds: a relief that moved nothing crossed none, and only one
+    // that moved has the drawing before it counted, on its places put back for the count.
+    std::vector<Vector2> before;
+    before.reserve(graph->vertices.size());
+    for (const auto& v : graph->vertices) before.push_back(*v->position);
     relieveClashes();
-    reliefCrossedBonds = clashScore().crossings > crossings;
+    reliefCrossedBonds = false;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        if (*graph->vertices[k]->position == before[k]) continue;
+        const auto crossings = clashScore().crossings;
+        for (std::size_t i = 0; i < before.size(); ++i) std::swap(before[i], *graph->vertices[i]->position);
+        reliefCrossedBonds = crossings > clashScore().crossings;
+        for (std::size_t i = 0; i < before.size(); ++i) std::swap(before[i], *graph->vertices[i]->position);
+        break;
+    }
 }
 
 std::vector<std::vector<std::int64_t>> DrawerModel::fragments() const {
