@@ -401,11 +401,28 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     std::int64_t mends = 0;
     // A move is rigid: only the clashes between what moves and the rest can change, and only
     // atoms or rings that move go into or out of rings.
+    // What a side has where it stands before it moves: counted once for all the turns of one
+    // side that one attempt tries, the drawing standing still between them.
+    struct Unmoved {
+        std::vector<std::int64_t> atoms;
+        std::int64_t crossings, stacked;
+        Inside inside;
+    };
+    std::vector<Unmoved> unmoved;
+    std::vector<std::pair<std::vector<std::int64_t>, std::pair<std::int64_t, std::int64_t>>> besideUnmoved;
     const auto harmOf = [&](const Move& move) {
         std::vector<bool> moving(count, false);
         for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
-        const auto clashesBefore = clashesAcross(moving);
-        const auto insideBefore = insideWhere(moving);
+        auto known = std::find_if(unmoved.begin(), unmoved.end(), [&](const Unmoved& u) { return u.atoms == move.atoms; });
+        if (known == unmoved.end()) {
+            const auto clashes = clashesAcross(moving);
+            unmoved.push_back({move.atoms, clashes.crossings, clashes.stacked, insideWhere(moving)});
+            known = std::prev(unmoved.end());
+        }
+        const struct {
+            std::int64_t crossings, stacked;
+        } clashesBefore{known->crossings, known->stacked};
+        const auto& insideBefore = known->inside;
         std::vector<std::pair<std::int64_t, Vector2>> saved;
         for (const auto id : move.atoms) saved.emplace_back(id, *vertex(id).position);
         for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
@@ -436,6 +453,8 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         for (int attempt = 0; attempt < 8; ++attempt) {
             const auto other = coincidingWith(j);
             if (!other) break;
+            unmoved.clear();
+            besideUnmoved.clear();
             // An atom on a bond is still seen beside it: it takes only a harmless turn of a
             // twelfth of a round, or a harmless step, at the first attempt; only two atoms on one
             // point take a further move, or one that harms.
@@ -533,8 +552,10 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             // or that leaves fewer atoms beside bonds not their own where it moves: a turn the wrong
             // way stands as clear of every atom, and one that takes the atom off its bond may set
             // another on one.
-            const auto besideCount = [&](const std::vector<bool>& moving, double within) {
-                std::int64_t beside = 0;
+            // How many atoms stand beside bonds not their own where `moving` is, within `nearBond`
+            // and within `near` of them, counted in one walk (`near` is the smaller).
+            const auto besideCounts = [&](const std::vector<bool>& moving) {
+                std::pair<std::int64_t, std::int64_t> beside{0, 0};
                 std::vector<std::size_t> movingAtoms;
                 for (std::size_t i = 0; i < count; ++i)
                     if (moving[i] && drawnAt(i)) movingAtoms.push_back(i);
@@ -545,15 +566,17 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                     const Vector2 pa = *a->position, ab = *b->position - pa;
                     const double length = ab.x * ab.x + ab.y * ab.y;
                     if (!(length > 0)) continue;
-                    const double lowX = std::min(pa.x, b->position->x) - within, highX = std::max(pa.x, b->position->x) + within;
-                    const double lowY = std::min(pa.y, b->position->y) - within, highY = std::max(pa.y, b->position->y) + within;
+                    const double minX = std::min(pa.x, b->position->x), maxX = std::max(pa.x, b->position->x);
+                    const double minY = std::min(pa.y, b->position->y), maxY = std::max(pa.y, b->position->y);
                     const auto check = [&](std::size_t i) {
                         const Vertex* u = drawnAt(i);
                         if (!u || u == a || u == b) return;
                         const Vector2 q = *u->position;
-                        if (q.x < lowX || q.x > highX || q.y < lowY || q.y > highY) return;
+                        if (q.x < minX - nearBond || q.x > maxX + nearBond || q.y < minY - nearBond || q.y > maxY + nearBond) return;
                         const double t = std::clamp(((q.x - pa.x) * ab.x + (q.y - pa.y) * ab.y) / length, 0.0, 1.0);
-                        beside += q.distance(pa + ab * t) < within;
+                        const double d = q.distance(pa + ab * t);
+                        beside.first += d < nearBond;
+                        beside.second += !(q.x < minX - near || q.x > maxX + near || q.y < minY - near || q.y > maxY + near) && d < near;
                     };
                     if (bondMoves)
                         for (std::size_t i = 0; i < count; ++i) check(i);
@@ -563,22 +586,40 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                 return beside;
             };
             // Nor may any move there set more atoms beside bonds, or one nearer a bond than a tenth
-            // of it anew.
-            const auto leavesOnBond = [&](const Move& move, bool mending) {
-                std::vector<bool> moving(count, false);
-                for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
-                moving[j] = true;
-                const auto before = besideCount(moving, nearBond), throughBefore = besideCount(moving, near);
+            // of it anew (then it fails even as a mend); a move that mends nothing must leave
+            // fewer atoms beside bonds, and the atom on no other.
+            struct Beside {
+                bool failsAsMend, noFewer;
+            };
+            const auto movedFor = [&](const Move& move, const auto& look) {
                 std::vector<std::pair<std::int64_t, Vector2>> saved;
                 for (const auto id : move.atoms) saved.emplace_back(id, *vertex(id).position);
                 for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
-                const auto beside = besideCount(moving, nearBond);
-                trying = true;
-                const bool still = besideCount(moving, near) > throughBefore || beside > before ||
-                                   (!mending && (coincidingWith(j).has_value() || beside == before));
-                trying = false;
+                const auto seen = look();
                 for (const auto& [id, q] : saved) *vertex(id).position = q;
-                return still;
+                return seen;
+            };
+            const auto besideAfter = [&](const Move& move) {
+                std::vector<bool> moving(count, false);
+                for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
+                moving[j] = true;
+                // Counted once a side, as the clashes are.
+                auto known = std::find_if(besideUnmoved.begin(), besideUnmoved.end(), [&](const auto& u) { return u.first == move.atoms; });
+                if (known == besideUnmoved.end()) {
+                    besideUnmoved.emplace_back(move.atoms, besideCounts(moving));
+                    known = std::prev(besideUnmoved.end());
+                }
+                const auto before = known->second;
+                const auto after = movedFor(move, [&] { return besideCounts(moving); });
+                return Beside{after.second > before.second || after.first > before.first, after.first == before.first};
+            };
+            const auto leavesOnAtom = [&](const Move& move) {
+                return movedFor(move, [&] {
+                    trying = true;
+                    const bool on = coincidingWith(j).has_value();
+                    trying = false;
+                    return on;
+                });
             };
             // The smallest turn that clears the pair and harms nothing, else of the moves that
             // part the pair and harm nothing the one that stands clearest.
@@ -610,10 +651,11 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                     if (clearFound && ++pastClear > lookedPastClear) return;
                     const double c = clearance(move);
                     // What fails even as a mend is passed over before its harm is weighed.
-                    if (c < (stacked && !hidden ? nearBond : near) || (besideBonds && !hidden && leavesOnBond(move, true)))
-                        continue;
+                    if (c < (stacked && !hidden ? nearBond : near)) continue;
+                    std::optional<Beside> beside;
+                    if (besideBonds && !hidden && (beside = besideAfter(move))->failsAsMend) continue;
                     const auto harm = harmOf(move);
-                    if (besideBonds && !hidden && harm == Harm{} && mends == 0 && leavesOnBond(move, false)) continue;
+                    if (beside && harm == Harm{} && mends == 0 && (beside->noFewer || leavesOnAtom(move))) continue;
                     if (harm == Harm{} && chosen) {
                         // Against the move kept: more mends win, then standing clear first.
                         if (mends < mostMends || (mends == mostMends && (clearFound || c <= clearest))) continue;
