@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <numbers>
@@ -24,6 +25,9 @@ constexpr double fallbackTurn = 1.0472;
 constexpr std::size_t largestClosedRing = 8;
 // Within this share of a bond an atom reads as lying on it; the last parting looks that far.
 constexpr double besideBondShare = 0.15;
+// Up to this many pairs of a side's atoms and the rest's, the clash relief files the rest once for
+// all the turns of the side.
+constexpr std::size_t turnedPairsCounted = 1500;
 
 bool isCarbon(const Atom& atom) {
     const auto e = atom.effectiveElement();
@@ -369,14 +373,15 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     const auto clearance = [&](const Move& move) {
         std::vector<bool> moving(count, false);
         for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
+        // The least square taken, then its root: the root keeps the order of the squares.
         double nearest = std::numeric_limits<double>::infinity();
         for (const auto id : move.atoms) {
             if (!drawnAt(static_cast<std::size_t>(id))) continue;
             const Vector2 q = moved(move, *vertex(id).position);
             for (std::size_t i = 0; i < count; ++i)
-                if (const Vertex* u = drawnAt(i); u && !moving[i]) nearest = std::min(nearest, q.distance(*u->position));
+                if (const Vertex* u = drawnAt(i); u && !moving[i]) nearest = std::min(nearest, q.distanceSquared(*u->position));
         }
-        return nearest;
+        return std::sqrt(nearest);
     };
     // The rings' outlines and what a move must keep, taken as the parting starts: first wanted
     // when the first pair is found, before any move, and not at all in a drawing with none.
@@ -403,10 +408,13 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     // atoms or rings that move go into or out of rings.
     // What a side has where it stands before it moves: counted once for all the turns of one
     // side that one attempt tries, the drawing standing still between them.
+    // A side small beside the rest has the rest filed once, and each turn only counts again:
+    // the count then gives the crossings the turn adds and the side's clashes as they stand.
     struct Unmoved {
         std::vector<std::int64_t> atoms;
         std::int64_t crossings, stacked;
         Inside inside;
+        std::function<ClashScore()> turned;
     };
     std::vector<Unmoved> unmoved;
     std::vector<std::pair<std::vector<std::int64_t>, std::pair<std::int64_t, std::int64_t>>> besideUnmoved;
@@ -416,7 +424,10 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         auto known = std::find_if(unmoved.begin(), unmoved.end(), [&](const Unmoved& u) { return u.atoms == move.atoms; });
         if (known == unmoved.end()) {
             const auto clashes = clashesAcross(moving);
-            unmoved.push_back({move.atoms, clashes.crossings, clashes.stacked, insideWhere(moving)});
+            const auto moves = static_cast<std::size_t>(std::count(moving.begin(), moving.end(), true));
+            unmoved.push_back({move.atoms, clashes.crossings, clashes.stacked, insideWhere(moving),
+                               moves * (count - moves) <= turnedPairsCounted ? clashesWhileTurning(moving, ClashScore{})
+                                                                             : std::function<ClashScore()>{}});
             known = std::prev(unmoved.end());
         }
         const struct {
@@ -437,7 +448,13 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         const auto inside = insideWhere(moving);
         Inside added;
         std::set_difference(inside.begin(), inside.end(), insideBefore.begin(), insideBefore.end(), std::back_inserter(added));
-        const auto clashes = clashesAcross(moving);
+        ClashScore clashes;
+        if (known->turned) {
+            clashes = known->turned();
+            clashes.crossings += clashesBefore.crossings;
+        } else {
+            clashes = clashesAcross(moving);
+        }
         const Harm harm{undone, static_cast<std::int64_t>(added.size()),
                         std::max<std::int64_t>(0, clashes.crossings - clashesBefore.crossings),
                         std::max<std::int64_t>(0, clashes.stacked - clashesBefore.stacked)};
