@@ -157,8 +157,10 @@ public:
     /// a bond not their own (with `cagesOnly`, only where one of them is an atom of a
     /// force-drawn cage); `finely`, the last parting, tries small turns for an atom on a bond;
     /// `besideBonds` looks for atoms on bonds as far as 0.15 of a bond, and parts them only by a
-    /// move that leaves fewer atoms beside bonds or mends crossings or atoms in rings.
-    void separateCoincidingAtoms(bool cagesOnly = false, bool finely = false, bool besideBonds = false);
+    /// move that leaves fewer atoms beside bonds or mends crossings or atoms in rings. True where
+    /// it moved nothing and found no atom within 0.15 of a bond not its own: the parting
+    /// `besideBonds` would then find nothing either.
+    bool separateCoincidingAtoms(bool cagesOnly = false, bool finely = false, bool besideBonds = false);
     /// The members of each ring of at most eight atoms outside cages, in the order of their
     /// bonds round it.
     std::vector<std::vector<std::int64_t>> ringOutlines() const;

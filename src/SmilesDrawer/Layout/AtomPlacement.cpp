@@ -207,7 +207,7 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
     return inside;
 }
 
-void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besideBonds) {
+bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besideBonds) {
     // No two drawn atoms may stand on one point (within a tenth of a bond), nor an atom on a
     // bond not its own: one would hide the other and its bonds. Of such a pair, one atom moves
     // with what hangs on it: the side behind a bond outside rings turns about that bond's other
@@ -230,7 +230,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     };
     if (cagesOnly && std::none_of(graph->vertices.begin(), graph->vertices.end(),
                                   [](const auto& v) { return v->forcePositioned; }))
-        return;
+        return false;
     // The drawn atoms with finite places sorted by x, made again after every move kept: a partner
     // within `near` lies within `near` in x, so only that stretch is searched, and of what is
     // found there the first by index is taken, as a walk over every atom would. An atom with a
@@ -249,9 +249,12 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     // The atoms on a bond not their own as the parting starts, found along the atoms sorted by x
     // within each bond's box: only they are looked for on bonds again. An atom whose place is no
     // number lies on no bond.
+    // The parting before the last also looks as far as the last one does, for the caller to
+    // know whether that one has anything to look at.
     std::vector<bool> onSomeBond(count, false);
-    bool anyOnBond = false;
+    bool anyOnBond = false, anyBeside = false;
     if (!cagesOnly) {
+        const double reach = finely ? std::max(nearBond, besideBondShare * bondLength) : nearBond;
         const auto& byX = sortedByX;
         for (const auto& e : graph->edges) {
             const Vertex *a = drawnAt(static_cast<std::size_t>(e->sourceID)), *b = drawnAt(static_cast<std::size_t>(e->targetID));
@@ -259,19 +262,22 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             const Vector2 pa = *a->position, ab = *b->position - pa;
             const double length = ab.x * ab.x + ab.y * ab.y;
             if (!(length > 0)) continue;
-            const double lowX = std::min(pa.x, b->position->x) - nearBond, highX = std::max(pa.x, b->position->x) + nearBond;
-            auto it = std::lower_bound(byX.begin(), byX.end(), lowX, [](const auto& entry, double x) { return entry.first < x; });
-            for (; it != byX.end() && it->first <= highX; ++it) {
+            const double minX = std::min(pa.x, b->position->x), maxX = std::max(pa.x, b->position->x);
+            const double lowX = minX - nearBond, highX = maxX + nearBond;
+            auto it = std::lower_bound(byX.begin(), byX.end(), minX - reach, [](const auto& entry, double x) { return entry.first < x; });
+            for (; it != byX.end() && it->first <= maxX + reach; ++it) {
                 if (static_cast<std::int64_t>(it->second) == a->id || static_cast<std::int64_t>(it->second) == b->id) continue;
                 const Vector2 p = *graph->vertices[it->second]->position;
                 const double t = std::clamp(((p.x - pa.x) * ab.x + (p.y - pa.y) * ab.y) / length, 0.0, 1.0);
-                if (p.distance(pa + ab * t) < nearBond) onSomeBond[it->second] = anyOnBond = true;
+                const double d = p.distance(pa + ab * t);
+                if (it->first >= lowX && it->first <= highX && d < nearBond) onSomeBond[it->second] = anyOnBond = true;
+                if (d < reach) anyBeside = true;
             }
         }
     }
     // Atoms on one point were parted before atoms are looked for beside bonds: what is left of
     // them is left.
-    if (besideBonds && !anyOnBond) return;
+    if (besideBonds && !anyOnBond) return false;
     const auto stackedPartner = [&](const Vertex& v, std::size_t j) -> std::optional<std::size_t> {
         const auto partners = [&](std::size_t i) {
             const Vertex* u = drawnAt(i);
@@ -336,7 +342,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                     }
                 }
             }
-        if (!anyStacked) return;
+        if (!anyStacked) return finely && !anyBeside;
     }
     // The atoms reached from `from` without crossing the bond from–across; none when the bond
     // lies in a cycle (the walk comes round to `across`).
@@ -729,6 +735,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             }
         }
     }
+    return false;
 }
 
 void DrawerModel::turnRingSystemOffEntry(const Vertex& v, const Vertex& p) {

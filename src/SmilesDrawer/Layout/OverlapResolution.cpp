@@ -344,9 +344,8 @@ void DrawerModel::orientDrawing() {
         separateLabels(part);
     }
     // A side chain turned to free a label may come to rest on an atom too.
-    separateCoincidingAtoms(false, true);
     // Then an atom a tenth to 0.15 of a bond from a bond, still read as lying on it.
-    separateCoincidingAtoms(false, true, true);
+    if (!separateCoincidingAtoms(false, true)) separateCoincidingAtoms(false, true, true);
     if (parts.size() > 1) placeFragmentsSideBySide(parts);
 }
 
