@@ -41,6 +41,10 @@ namespace smilesdrawer {
 /// Two drawn atoms closer than this share of a bond hide each other, and so does an atom that
 /// near a bond not its own: at 30 px a bond, under 3 px reads as one point.
 inline constexpr double stackedShare = 0.1;
+/// Up to this many pairs of a side's atoms and the rest's, the clashes of a side that turns are
+/// counted with the rest filed once (clashesWhileTurning); beyond, a count of the whole drawing,
+/// which sorts its atoms, costs less.
+inline constexpr std::size_t acrossPairsCounted = 1500;
 
 /// Per vertex id, how much other atoms crowd it.
 using VertexScores = std::vector<double>;

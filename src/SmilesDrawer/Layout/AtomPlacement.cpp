@@ -25,9 +25,6 @@ constexpr double fallbackTurn = 1.0472;
 constexpr std::size_t largestClosedRing = 8;
 // Within this share of a bond an atom reads as lying on it; the last parting looks that far.
 constexpr double besideBondShare = 0.15;
-// Up to this many pairs of a side's atoms and the rest's, the clash relief files the rest once for
-// all the turns of the side.
-constexpr std::size_t turnedPairsCounted = 1500;
 
 bool isCarbon(const Atom& atom) {
     const auto e = atom.effectiveElement();
@@ -432,7 +429,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             const auto clashes = clashesAcross(moving);
             const auto moves = static_cast<std::size_t>(std::count(moving.begin(), moving.end(), true));
             unmoved.push_back({move.atoms, clashes.crossings, clashes.stacked, insideWhere(moving),
-                               moves * (count - moves) <= turnedPairsCounted ? clashesWhileTurning(moving, ClashScore{})
+                               moves * (count - moves) <= acrossPairsCounted ? clashesWhileTurning(moving, ClashScore{})
                                                                              : std::function<ClashScore()>{}});
             known = std::prev(unmoved.end());
         }

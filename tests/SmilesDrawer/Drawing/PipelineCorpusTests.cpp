@@ -390,6 +390,10 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
         {"CC1(C)[CH]2CC[C]1(C)C(=O)OC2=O", 2, cage},
         {"C=C1C(=O)[C@@]23C(=O)[C@@H](O)[C@@H]4C(C)(C)[C@@H]5OC[C@]4(C(=O)/C5=C\\O)[C@@H]2CC[C@@H]1[C@H]3O", 3, cage},
         {"C=C[C@]1(C)C[C@@H](OC(=O)CSc2nccs2)[C@]2(C)[C@H](C)CC[C@]3(CCC(=O)[C@H]32)[C@@H](C)[C@@H]1O", 2, cage},
+        // A brucine salt (the alkaloid a cage drawn flat) whose atoms both last partings take
+        // off bonds, sides turned in several steps, each weighed against the side's clashes
+        // before it turns.
+        {"CCC(C)OC(=O)C1=C(C=CC=C1)C(O)=O.COC2=CC3=C(C=C2OC)C45CCN6CC7=CCOC8CC(=O)N3C4C8C7C6C5", 0, cage},
     };
     for (const auto& c : cases)
         inBothHydrogenModes(c.text, [&](const DrawerModel& model, const Misreadings& found) {
