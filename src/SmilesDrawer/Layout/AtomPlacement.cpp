@@ -236,6 +236,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     std::vector<std::pair<double, std::size_t>> sortedByX;
     const auto sortByX = [&] {
         sortedByX.clear();
+        sortedByX.reserve(count);
         for (std::size_t i = 0; i < count; ++i)
             if (const Vertex* u = drawnAt(i); u && std::isfinite(u->position->x) && std::isfinite(u->position->y))
                 sortedByX.emplace_back(u->position->x, i);
@@ -261,10 +262,14 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             if (!(length > 0)) continue;
             const double minX = std::min(pa.x, b->position->x), maxX = std::max(pa.x, b->position->x);
             const double lowX = minX - nearBond, highX = maxX + nearBond;
+            // An atom beyond the bond's height by twice the reach is farther than the reach, however
+            // the distance rounds.
+            const double lowY = std::min(pa.y, b->position->y) - 2 * reach, highY = std::max(pa.y, b->position->y) + 2 * reach;
             auto it = std::lower_bound(byX.begin(), byX.end(), minX - reach, [](const auto& entry, double x) { return entry.first < x; });
             for (; it != byX.end() && it->first <= maxX + reach; ++it) {
                 if (static_cast<std::int64_t>(it->second) == a->id || static_cast<std::int64_t>(it->second) == b->id) continue;
                 const Vector2 p = *graph->vertices[it->second]->position;
+                if (p.y < lowY || p.y > highY) continue;
                 const double t = std::clamp(((p.x - pa.x) * ab.x + (p.y - pa.y) * ab.y) / length, 0.0, 1.0);
                 const double d = p.distance(pa + ab * t);
                 if (it->first >= lowX && it->first <= highX && d < nearBond) onSomeBond[it->second] = anyOnBond = true;
@@ -333,6 +338,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                 const Vertex& v = *graph->vertices[sortedByX[a].second];
                 for (std::size_t b = a + 1; b < sortedByX.size() && sortedByX[b].first - sortedByX[a].first <= 4 * near; ++b) {
                     const Vertex& u = *graph->vertices[sortedByX[b].second];
+                    if (std::abs(u.position->y - v.position->y) > 2 * near) continue;
                     if ((!cagesOnly || u.forcePositioned || v.forcePositioned) && v.position->distance(*u.position) < near) {
                         anyStacked = true;
                         break;
