@@ -41,6 +41,10 @@ namespace smilesdrawer {
 /// Two drawn atoms closer than this share of a bond hide each other, and so does an atom that
 /// near a bond not its own: at 30 px a bond, under 3 px reads as one point.
 inline constexpr double stackedShare = 0.1;
+/// Up to this many pairs of a side's atoms and the rest's, the clashes of a side that turns are
+/// counted with the rest filed once (clashesWhileTurning); beyond, a count of the whole drawing,
+/// which sorts its atoms, costs less.
+inline constexpr std::size_t acrossPairsCounted = 1500;
 
 /// Per vertex id, how much other atoms crowd it.
 using VertexScores = std::vector<double>;
@@ -157,8 +161,10 @@ public:
     /// a bond not their own (with `cagesOnly`, only where one of them is an atom of a
     /// force-drawn cage); `finely`, the last parting, tries small turns for an atom on a bond;
     /// `besideBonds` looks for atoms on bonds as far as 0.15 of a bond, and parts them only by a
-    /// move that leaves fewer atoms beside bonds or mends crossings or atoms in rings.
-    void separateCoincidingAtoms(bool cagesOnly = false, bool finely = false, bool besideBonds = false);
+    /// move that leaves fewer atoms beside bonds or mends crossings or atoms in rings. True where
+    /// it moved nothing and found no atom within 0.15 of a bond not its own: the parting
+    /// `besideBonds` would then find nothing either.
+    bool separateCoincidingAtoms(bool cagesOnly = false, bool finely = false, bool besideBonds = false);
     /// The members of each ring of at most eight atoms outside cages, in the order of their
     /// bonds round it.
     std::vector<std::vector<std::int64_t>> ringOutlines() const;

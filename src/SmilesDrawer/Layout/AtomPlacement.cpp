@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <numbers>
@@ -203,7 +204,7 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
     return inside;
 }
 
-void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besideBonds) {
+bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besideBonds) {
     // No two drawn atoms may stand on one point (within a tenth of a bond), nor an atom on a
     // bond not its own: one would hide the other and its bonds. Of such a pair, one atom moves
     // with what hangs on it: the side behind a bond outside rings turns about that bond's other
@@ -224,41 +225,61 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         const Vertex& v = *graph->vertices[i];
         return v.value->isDrawn ? &v : nullptr;
     };
-    // The atoms on a bond not their own as the parting starts, found along the atoms sorted by x
-    // within each bond's box: only they are looked for on bonds again.
-    std::vector<bool> onSomeBond(count, false);
-    if (!cagesOnly) {
-        std::vector<std::size_t> byX;
-        for (std::size_t i = 0; i < count; ++i)
-            if (drawnAt(i) && std::isfinite(graph->vertices[i]->position->x)) byX.push_back(i);
-        const auto xOf = [&](std::size_t i) { return graph->vertices[i]->position->x; };
-        std::sort(byX.begin(), byX.end(), [&](std::size_t a, std::size_t b) { return xOf(a) < xOf(b); });
-        for (const auto& e : graph->edges) {
-            const Vertex *a = drawnAt(static_cast<std::size_t>(e->sourceID)), *b = drawnAt(static_cast<std::size_t>(e->targetID));
-            if (e->bondType == Bond::noBond || !a || !b) continue;
-            const Vector2 pa = *a->position, ab = *b->position - pa;
-            const double length = ab.x * ab.x + ab.y * ab.y;
-            if (!(length > 0)) continue;
-            const double lowX = std::min(pa.x, b->position->x) - nearBond, highX = std::max(pa.x, b->position->x) + nearBond;
-            auto it = std::lower_bound(byX.begin(), byX.end(), lowX, [&](std::size_t i, double x) { return xOf(i) < x; });
-            for (; it != byX.end() && xOf(*it) <= highX; ++it) {
-                if (static_cast<std::int64_t>(*it) == a->id || static_cast<std::int64_t>(*it) == b->id) continue;
-                const Vector2 p = *graph->vertices[*it]->position;
-                const double t = std::clamp(((p.x - pa.x) * ab.x + (p.y - pa.y) * ab.y) / length, 0.0, 1.0);
-                if (p.distance(pa + ab * t) < nearBond) onSomeBond[*it] = true;
-            }
-        }
-    }
-    // Atoms on one point were parted before atoms are looked for beside bonds: what is left of
-    // them is left.
-    if (besideBonds && std::none_of(onSomeBond.begin(), onSomeBond.end(), [](bool on) { return on; })) return;
+    if (cagesOnly && std::none_of(graph->vertices.begin(), graph->vertices.end(),
+                                  [](const auto& v) { return v->forcePositioned; }))
+        return false;
     // The drawn atoms with finite places sorted by x, made again after every move kept: a partner
     // within `near` lies within `near` in x, so only that stretch is searched, and of what is
     // found there the first by index is taken, as a walk over every atom would. An atom with a
     // place not finite is within `near` of none. While a move is tried the places differ from the
     // sorted ones and every atom is walked.
     std::vector<std::pair<double, std::size_t>> sortedByX;
-    bool sortedValid = false, trying = false;
+    const auto sortByX = [&] {
+        sortedByX.clear();
+        sortedByX.reserve(count);
+        for (std::size_t i = 0; i < count; ++i)
+            if (const Vertex* u = drawnAt(i); u && std::isfinite(u->position->x) && std::isfinite(u->position->y))
+                sortedByX.emplace_back(u->position->x, i);
+        std::sort(sortedByX.begin(), sortedByX.end());
+    };
+    sortByX();
+    bool sortedValid = true, trying = false;
+    // The atoms on a bond not their own as the parting starts, found along the atoms sorted by x
+    // within each bond's box: only they are looked for on bonds again. An atom whose place is no
+    // number lies on no bond.
+    // The parting before the last also looks as far as the last one does, for the caller to
+    // know whether that one has anything to look at.
+    std::vector<bool> onSomeBond(count, false);
+    bool anyOnBond = false, anyBeside = false;
+    if (!cagesOnly) {
+        const double reach = finely ? std::max(nearBond, besideBondShare * bondLength) : nearBond;
+        const auto& byX = sortedByX;
+        for (const auto& e : graph->edges) {
+            const Vertex *a = drawnAt(static_cast<std::size_t>(e->sourceID)), *b = drawnAt(static_cast<std::size_t>(e->targetID));
+            if (e->bondType == Bond::noBond || !a || !b) continue;
+            const Vector2 pa = *a->position, ab = *b->position - pa;
+            const double length = ab.x * ab.x + ab.y * ab.y;
+            if (!(length > 0)) continue;
+            const double minX = std::min(pa.x, b->position->x), maxX = std::max(pa.x, b->position->x);
+            const double lowX = minX - nearBond, highX = maxX + nearBond;
+            // An atom beyond the bond's height by twice the reach is farther than the reach, however
+            // the distance rounds.
+            const double lowY = std::min(pa.y, b->position->y) - 2 * reach, highY = std::max(pa.y, b->position->y) + 2 * reach;
+            auto it = std::lower_bound(byX.begin(), byX.end(), minX - reach, [](const auto& entry, double x) { return entry.first < x; });
+            for (; it != byX.end() && it->first <= maxX + reach; ++it) {
+                if (static_cast<std::int64_t>(it->second) == a->id || static_cast<std::int64_t>(it->second) == b->id) continue;
+                const Vector2 p = *graph->vertices[it->second]->position;
+                if (p.y < lowY || p.y > highY) continue;
+                const double t = std::clamp(((p.x - pa.x) * ab.x + (p.y - pa.y) * ab.y) / length, 0.0, 1.0);
+                const double d = p.distance(pa + ab * t);
+                if (it->first >= lowX && it->first <= highX && d < nearBond) onSomeBond[it->second] = anyOnBond = true;
+                if (d < reach) anyBeside = true;
+            }
+        }
+    }
+    // Atoms on one point were parted before atoms are looked for beside bonds: what is left of
+    // them is left.
+    if (besideBonds && !anyOnBond) return false;
     const auto stackedPartner = [&](const Vertex& v, std::size_t j) -> std::optional<std::size_t> {
         const auto partners = [&](std::size_t i) {
             const Vertex* u = drawnAt(i);
@@ -271,11 +292,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             return std::nullopt;
         }
         if (!sortedValid) {
-            sortedByX.clear();
-            for (std::size_t i = 0; i < count; ++i)
-                if (const Vertex* u = drawnAt(i); u && std::isfinite(u->position->x) && std::isfinite(u->position->y))
-                    sortedByX.emplace_back(u->position->x, i);
-            std::sort(sortedByX.begin(), sortedByX.end());
+            sortByX();
             sortedValid = true;
         }
         const Vector2 p = *v.position;
@@ -312,9 +329,24 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         }
         return std::nullopt;
     };
-    if (cagesOnly && std::none_of(graph->vertices.begin(), graph->vertices.end(),
-                                  [](const auto& v) { return v->forcePositioned; }))
-        return;
+    // A drawing with no atom on a bond and no two atoms on one point has nothing to part: one
+    // sweep along the sorted atoms over every pair the partner search could find says so.
+    if (!anyOnBond) {
+        bool anyStacked = false;
+        if (!besideBonds)
+            for (std::size_t a = 0; a < sortedByX.size() && !anyStacked; ++a) {
+                const Vertex& v = *graph->vertices[sortedByX[a].second];
+                for (std::size_t b = a + 1; b < sortedByX.size() && sortedByX[b].first - sortedByX[a].first <= 4 * near; ++b) {
+                    const Vertex& u = *graph->vertices[sortedByX[b].second];
+                    if (std::abs(u.position->y - v.position->y) > 2 * near) continue;
+                    if ((!cagesOnly || u.forcePositioned || v.forcePositioned) && v.position->distance(*u.position) < near) {
+                        anyStacked = true;
+                        break;
+                    }
+                }
+            }
+        if (!anyStacked) return finely && !anyBeside;
+    }
     // The atoms reached from `from` without crossing the bond from–across; none when the bond
     // lies in a cycle (the walk comes round to `across`).
     const auto sideBehind = [&](std::int64_t from, std::int64_t across) {
@@ -350,14 +382,15 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     const auto clearance = [&](const Move& move) {
         std::vector<bool> moving(count, false);
         for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
+        // The least square taken, then its root: the root keeps the order of the squares.
         double nearest = std::numeric_limits<double>::infinity();
         for (const auto id : move.atoms) {
             if (!drawnAt(static_cast<std::size_t>(id))) continue;
             const Vector2 q = moved(move, *vertex(id).position);
             for (std::size_t i = 0; i < count; ++i)
-                if (const Vertex* u = drawnAt(i); u && !moving[i]) nearest = std::min(nearest, q.distance(*u->position));
+                if (const Vertex* u = drawnAt(i); u && !moving[i]) nearest = std::min(nearest, q.distanceSquared(*u->position));
         }
-        return nearest;
+        return std::sqrt(nearest);
     };
     // The rings' outlines and what a move must keep, taken as the parting starts: first wanted
     // when the first pair is found, before any move, and not at all in a drawing with none.
@@ -382,11 +415,34 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     std::int64_t mends = 0;
     // A move is rigid: only the clashes between what moves and the rest can change, and only
     // atoms or rings that move go into or out of rings.
+    // What a side has where it stands before it moves: counted once for all the turns of one
+    // side that one attempt tries, the drawing standing still between them.
+    // A side small beside the rest has the rest filed once, and each turn only counts again:
+    // the count then gives the crossings the turn adds and the side's clashes as they stand.
+    struct Unmoved {
+        std::vector<std::int64_t> atoms;
+        std::int64_t crossings, stacked;
+        Inside inside;
+        std::function<ClashScore()> turned;
+    };
+    std::vector<Unmoved> unmoved;
+    std::vector<std::pair<std::vector<std::int64_t>, std::pair<std::int64_t, std::int64_t>>> besideUnmoved;
     const auto harmOf = [&](const Move& move) {
         std::vector<bool> moving(count, false);
         for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
-        const auto clashesBefore = clashesAcross(moving);
-        const auto insideBefore = insideWhere(moving);
+        auto known = std::find_if(unmoved.begin(), unmoved.end(), [&](const Unmoved& u) { return u.atoms == move.atoms; });
+        if (known == unmoved.end()) {
+            const auto clashes = clashesAcross(moving);
+            const auto moves = static_cast<std::size_t>(std::count(moving.begin(), moving.end(), true));
+            unmoved.push_back({move.atoms, clashes.crossings, clashes.stacked, insideWhere(moving),
+                               moves * (count - moves) <= acrossPairsCounted ? clashesWhileTurning(moving, ClashScore{})
+                                                                             : std::function<ClashScore()>{}});
+            known = std::prev(unmoved.end());
+        }
+        const struct {
+            std::int64_t crossings, stacked;
+        } clashesBefore{known->crossings, known->stacked};
+        const auto& insideBefore = known->inside;
         std::vector<std::pair<std::int64_t, Vector2>> saved;
         for (const auto id : move.atoms) saved.emplace_back(id, *vertex(id).position);
         for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
@@ -401,7 +457,13 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         const auto inside = insideWhere(moving);
         Inside added;
         std::set_difference(inside.begin(), inside.end(), insideBefore.begin(), insideBefore.end(), std::back_inserter(added));
-        const auto clashes = clashesAcross(moving);
+        ClashScore clashes;
+        if (known->turned) {
+            clashes = known->turned();
+            clashes.crossings += clashesBefore.crossings;
+        } else {
+            clashes = clashesAcross(moving);
+        }
         const Harm harm{undone, static_cast<std::int64_t>(added.size()),
                         std::max<std::int64_t>(0, clashes.crossings - clashesBefore.crossings),
                         std::max<std::int64_t>(0, clashes.stacked - clashesBefore.stacked)};
@@ -417,6 +479,8 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         for (int attempt = 0; attempt < 8; ++attempt) {
             const auto other = coincidingWith(j);
             if (!other) break;
+            unmoved.clear();
+            besideUnmoved.clear();
             // An atom on a bond is still seen beside it: it takes only a harmless turn of a
             // twelfth of a round, or a harmless step, at the first attempt; only two atoms on one
             // point take a further move, or one that harms.
@@ -514,8 +578,10 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             // or that leaves fewer atoms beside bonds not their own where it moves: a turn the wrong
             // way stands as clear of every atom, and one that takes the atom off its bond may set
             // another on one.
-            const auto besideCount = [&](const std::vector<bool>& moving, double within) {
-                std::int64_t beside = 0;
+            // How many atoms stand beside bonds not their own where `moving` is, within `nearBond`
+            // and within `near` of them, counted in one walk (`near` is the smaller).
+            const auto besideCounts = [&](const std::vector<bool>& moving) {
+                std::pair<std::int64_t, std::int64_t> beside{0, 0};
                 std::vector<std::size_t> movingAtoms;
                 for (std::size_t i = 0; i < count; ++i)
                     if (moving[i] && drawnAt(i)) movingAtoms.push_back(i);
@@ -526,15 +592,17 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                     const Vector2 pa = *a->position, ab = *b->position - pa;
                     const double length = ab.x * ab.x + ab.y * ab.y;
                     if (!(length > 0)) continue;
-                    const double lowX = std::min(pa.x, b->position->x) - within, highX = std::max(pa.x, b->position->x) + within;
-                    const double lowY = std::min(pa.y, b->position->y) - within, highY = std::max(pa.y, b->position->y) + within;
+                    const double minX = std::min(pa.x, b->position->x), maxX = std::max(pa.x, b->position->x);
+                    const double minY = std::min(pa.y, b->position->y), maxY = std::max(pa.y, b->position->y);
                     const auto check = [&](std::size_t i) {
                         const Vertex* u = drawnAt(i);
                         if (!u || u == a || u == b) return;
                         const Vector2 q = *u->position;
-                        if (q.x < lowX || q.x > highX || q.y < lowY || q.y > highY) return;
+                        if (q.x < minX - nearBond || q.x > maxX + nearBond || q.y < minY - nearBond || q.y > maxY + nearBond) return;
                         const double t = std::clamp(((q.x - pa.x) * ab.x + (q.y - pa.y) * ab.y) / length, 0.0, 1.0);
-                        beside += q.distance(pa + ab * t) < within;
+                        const double d = q.distance(pa + ab * t);
+                        beside.first += d < nearBond;
+                        beside.second += !(q.x < minX - near || q.x > maxX + near || q.y < minY - near || q.y > maxY + near) && d < near;
                     };
                     if (bondMoves)
                         for (std::size_t i = 0; i < count; ++i) check(i);
@@ -544,22 +612,40 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                 return beside;
             };
             // Nor may any move there set more atoms beside bonds, or one nearer a bond than a tenth
-            // of it anew.
-            const auto leavesOnBond = [&](const Move& move, bool mending) {
-                std::vector<bool> moving(count, false);
-                for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
-                moving[j] = true;
-                const auto before = besideCount(moving, nearBond), throughBefore = besideCount(moving, near);
+            // of it anew (then it fails even as a mend); a move that mends nothing must leave
+            // fewer atoms beside bonds, and the atom on no other.
+            struct Beside {
+                bool failsAsMend, noFewer;
+            };
+            const auto movedFor = [&](const Move& move, const auto& look) {
                 std::vector<std::pair<std::int64_t, Vector2>> saved;
                 for (const auto id : move.atoms) saved.emplace_back(id, *vertex(id).position);
                 for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
-                const auto beside = besideCount(moving, nearBond);
-                trying = true;
-                const bool still = besideCount(moving, near) > throughBefore || beside > before ||
-                                   (!mending && (coincidingWith(j).has_value() || beside == before));
-                trying = false;
+                const auto seen = look();
                 for (const auto& [id, q] : saved) *vertex(id).position = q;
-                return still;
+                return seen;
+            };
+            const auto besideAfter = [&](const Move& move) {
+                std::vector<bool> moving(count, false);
+                for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
+                moving[j] = true;
+                // Counted once a side, as the clashes are.
+                auto known = std::find_if(besideUnmoved.begin(), besideUnmoved.end(), [&](const auto& u) { return u.first == move.atoms; });
+                if (known == besideUnmoved.end()) {
+                    besideUnmoved.emplace_back(move.atoms, besideCounts(moving));
+                    known = std::prev(besideUnmoved.end());
+                }
+                const auto before = known->second;
+                const auto after = movedFor(move, [&] { return besideCounts(moving); });
+                return Beside{after.second > before.second || after.first > before.first, after.first == before.first};
+            };
+            const auto leavesOnAtom = [&](const Move& move) {
+                return movedFor(move, [&] {
+                    trying = true;
+                    const bool on = coincidingWith(j).has_value();
+                    trying = false;
+                    return on;
+                });
             };
             // The smallest turn that clears the pair and harms nothing, else of the moves that
             // part the pair and harm nothing the one that stands clearest.
@@ -591,10 +677,11 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                     if (clearFound && ++pastClear > lookedPastClear) return;
                     const double c = clearance(move);
                     // What fails even as a mend is passed over before its harm is weighed.
-                    if (c < (stacked && !hidden ? nearBond : near) || (besideBonds && !hidden && leavesOnBond(move, true)))
-                        continue;
+                    if (c < (stacked && !hidden ? nearBond : near)) continue;
+                    std::optional<Beside> beside;
+                    if (besideBonds && !hidden && (beside = besideAfter(move))->failsAsMend) continue;
                     const auto harm = harmOf(move);
-                    if (besideBonds && !hidden && harm == Harm{} && mends == 0 && leavesOnBond(move, false)) continue;
+                    if (beside && harm == Harm{} && mends == 0 && (beside->noFewer || leavesOnAtom(move))) continue;
                     if (harm == Harm{} && chosen) {
                         // Against the move kept: more mends win, then standing clear first.
                         if (mends < mostMends || (mends == mostMends && (clearFound || c <= clearest))) continue;
@@ -651,6 +738,7 @@ void DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             }
         }
     }
+    return false;
 }
 
 void DrawerModel::turnRingSystemOffEntry(const Vertex& v, const Vertex& p) {

@@ -28,9 +28,6 @@ constexpr int maximumMoves = 24;
 // fixed number of clash counts, each linear in the atoms.
 constexpr std::size_t maximumBondsTried = 12;
 constexpr std::int64_t atomTriesPerRelief = 100000;
-// Up to this many atom pairs between a side and the rest, a turn's clashes are counted across
-// the bond alone; beyond, a count of the whole drawing, which sorts its atoms, costs less.
-constexpr std::size_t acrossPairsCounted = 1500;
 // How much more room than a chain a side with a ring takes when the sides round an atom are
 // spread about it: evenly, and in three steps towards the ring's own width.
 constexpr double spreadRingRooms[] = {0, 1, 3, 8};

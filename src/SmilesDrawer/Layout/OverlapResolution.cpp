@@ -247,9 +247,21 @@ void DrawerModel::nudgeTerminalAtoms(const SortedVertexScores& sorted) {
         v.position->turnAwayFrom(from, center, terminalNudge);
         if (!keepsDoubleBondsAsWritten(held)) *v.position = before;
     }
-    const auto crossings = clashScore().crossings;
+    // Whether the relief crossed bonds: a relief that moved nothing crossed none, and only one
+    // that moved has the drawing before it counted, on its places put back for the count.
+    std::vector<Vector2> before;
+    before.reserve(graph->vertices.size());
+    for (const auto& v : graph->vertices) before.push_back(*v->position);
     relieveClashes();
-    reliefCrossedBonds = clashScore().crossings > crossings;
+    reliefCrossedBonds = false;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        if (*graph->vertices[k]->position == before[k]) continue;
+        const auto crossings = clashScore().crossings;
+        for (std::size_t i = 0; i < before.size(); ++i) std::swap(before[i], *graph->vertices[i]->position);
+        reliefCrossedBonds = crossings > clashScore().crossings;
+        for (std::size_t i = 0; i < before.size(); ++i) std::swap(before[i], *graph->vertices[i]->position);
+        break;
+    }
 }
 
 std::vector<std::vector<std::int64_t>> DrawerModel::fragments() const {
@@ -333,9 +345,8 @@ void DrawerModel::orientDrawing() {
         separateLabels(part);
     }
     // A side chain turned to free a label may come to rest on an atom too.
-    separateCoincidingAtoms(false, true);
     // Then an atom a tenth to 0.15 of a bond from a bond, still read as lying on it.
-    separateCoincidingAtoms(false, true, true);
+    if (!separateCoincidingAtoms(false, true)) separateCoincidingAtoms(false, true, true);
     if (parts.size() > 1) placeFragmentsSideBySide(parts);
     turnHydrogensOffCageLines();
 }
