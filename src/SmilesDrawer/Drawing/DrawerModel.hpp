@@ -154,6 +154,12 @@ public:
     bool carriesConfiguration(const Vertex& hydrogen, const Vertex& carrier) const;
     /// The neighbours joined by a bond, not by the dot.
     std::vector<std::int64_t> bondedNeighbours(const Vertex& vertex) const;
+    /// Hands `bonded` each neighbour bondedNeighbours lists, in its order, without making the
+    /// list: the walks over a drawing's bonds ask for every atom's.
+    template <typename Bonded> void forEachBondedNeighbour(const Vertex& vertex, Bonded&& bonded) const {
+        for (const auto id : vertex.neighbours)
+            if (const auto edge = graph->edgeBetween(vertex.id, id); edge && edge->bondType != Bond::noBond) bonded(id);
+    }
     void placeAtoms();
     /// Gives an atom whose place is no number a place beside a bonded atom.
     void settleUnplacedAtoms();
@@ -265,6 +271,10 @@ public:
     /// the clashes across the bond can change, and they alone are counted where that is cheaper.
     /// The function reads `side`, which must outlive it.
     std::function<ClashScore()> clashesWhileTurning(const std::vector<bool>& side, const ClashScore& now) const;
+    /// The clashes across, as clashesAcross counts them, while `side` turns rigidly as above: the
+    /// rest filed once, at any size of the side. Their count and crossings are clashesAcross's;
+    /// the depth is summed in another order.
+    std::function<ClashScore()> clashesAcrossWhileTurning(const std::vector<bool>& side) const;
     /// Turns or mirrors the side of an acyclic single bond between clashing atoms, while that
     /// leaves fewer clashes; where the worst clashes are found, first spreads the sides round a
     /// crowded atom with rings on two of them evenly about it.

@@ -356,14 +356,19 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         while (!pending.empty()) {
             const auto u = pending.back();
             pending.pop_back();
-            for (const auto w : bondedNeighbours(vertex(u))) {
-                if (u == from && w == across) continue;
-                if (w == across) return std::vector<std::int64_t>{};
-                if (seen[static_cast<std::size_t>(w)]) continue;
+            bool round = false;
+            forEachBondedNeighbour(vertex(u), [&](std::int64_t w) {
+                if (round || (u == from && w == across)) return;
+                if (w == across) {
+                    round = true;
+                    return;
+                }
+                if (seen[static_cast<std::size_t>(w)]) return;
                 seen[static_cast<std::size_t>(w)] = true;
                 side.push_back(w);
                 pending.push_back(w);
-            }
+            });
+            if (round) return std::vector<std::int64_t>{};
         }
         return side;
     };
@@ -417,8 +422,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     // atoms or rings that move go into or out of rings.
     // What a side has where it stands before it moves: counted once for all the turns of one
     // side that one attempt tries, the drawing standing still between them.
-    // A side small beside the rest has the rest filed once, and each turn only counts again:
-    // the count then gives the crossings the turn adds and the side's clashes as they stand.
+    // The rest is filed once a side, and each turn only counts the clashes across again.
     struct Unmoved {
         std::vector<std::int64_t> atoms;
         std::int64_t crossings, stacked;
@@ -432,11 +436,9 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
         auto known = std::find_if(unmoved.begin(), unmoved.end(), [&](const Unmoved& u) { return u.atoms == move.atoms; });
         if (known == unmoved.end()) {
-            const auto clashes = clashesAcross(moving);
-            const auto moves = static_cast<std::size_t>(std::count(moving.begin(), moving.end(), true));
-            unmoved.push_back({move.atoms, clashes.crossings, clashes.stacked, insideWhere(moving),
-                               moves * (count - moves) <= acrossPairsCounted ? clashesWhileTurning(moving, ClashScore{})
-                                                                             : std::function<ClashScore()>{}});
+            auto turned = clashesAcrossWhileTurning(moving);
+            const auto clashes = turned();
+            unmoved.push_back({move.atoms, clashes.crossings, clashes.stacked, insideWhere(moving), std::move(turned)});
             known = std::prev(unmoved.end());
         }
         const struct {
@@ -457,13 +459,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         const auto inside = insideWhere(moving);
         Inside added;
         std::set_difference(inside.begin(), inside.end(), insideBefore.begin(), insideBefore.end(), std::back_inserter(added));
-        ClashScore clashes;
-        if (known->turned) {
-            clashes = known->turned();
-            clashes.crossings += clashesBefore.crossings;
-        } else {
-            clashes = clashesAcross(moving);
-        }
+        const ClashScore clashes = known->turned();
         const Harm harm{undone, static_cast<std::int64_t>(added.size()),
                         std::max<std::int64_t>(0, clashes.crossings - clashesBefore.crossings),
                         std::max<std::int64_t>(0, clashes.stacked - clashesBefore.stacked)};

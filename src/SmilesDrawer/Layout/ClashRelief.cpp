@@ -501,23 +501,29 @@ DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side
                           worstClash(*graph));
 }
 
-std::function<DrawerModel::ClashScore()> DrawerModel::clashesWhileTurning(const std::vector<bool>& side,
-                                                                        const ClashScore& now) const {
-    const auto sideCount = static_cast<std::size_t>(std::count(side.begin(), side.end(), true));
-    if (sideCount * (graph->vertices.size() - sideCount) > acrossPairsCounted) return [this] { return clashScore(); };
+std::function<DrawerModel::ClashScore()> DrawerModel::clashesAcrossWhileTurning(const std::vector<bool>& side) const {
     // The side and the rest are sorted out once; each turn only counts again.
     auto partition = std::make_shared<const SidePartition>(partitionBySide(*graph, side, nullptr));
     const double limit = 0.5 * options.bondLength, near = options.bondLength / 20;
     // The rest stays where it stands while the side turns: filed in cells a bond wide once.
     auto grid = std::make_shared<const StayingGrid>(*partition, graph->vertices, options.bondLength, near);
-    const std::int64_t worst = worstClash(*graph);
-    const ClashScore across = clashesBetween(*partition, *grid, graph->vertices, limit, near, worst);
+    return [this, partition, grid, limit, near, worst = worstClash(*graph)] {
+        return clashesBetween(*partition, *grid, graph->vertices, limit, near, worst);
+    };
+}
+
+std::function<DrawerModel::ClashScore()> DrawerModel::clashesWhileTurning(const std::vector<bool>& side,
+                                                                        const ClashScore& now) const {
+    const auto sideCount = static_cast<std::size_t>(std::count(side.begin(), side.end(), true));
+    if (sideCount * (graph->vertices.size() - sideCount) > acrossPairsCounted) return [this] { return clashScore(); };
+    auto turned = clashesAcrossWhileTurning(side);
+    const ClashScore across = turned();
     ClashScore apart;
     apart.count = now.count - across.count;
     apart.crossings = now.crossings - across.crossings;
     apart.depth = now.depth - across.depth;
-    return [this, partition, grid, limit, near, worst, apart] {
-        ClashScore score = clashesBetween(*partition, *grid, graph->vertices, limit, near, worst);
+    return [turned = std::move(turned), apart] {
+        ClashScore score = turned();
         score.count += apart.count;
         score.crossings += apart.crossings;
         score.depth += apart.depth;
@@ -566,11 +572,12 @@ std::vector<bool> DrawerModel::partBeyond(std::int64_t from, std::int64_t pivot)
     while (!pending.empty()) {
         const auto u = pending.back();
         pending.pop_back();
-        for (const auto w : bondedNeighbours(vertex(u)))
+        forEachBondedNeighbour(vertex(u), [&](std::int64_t w) {
             if (w != pivot && !part[static_cast<std::size_t>(w)]) {
                 part[static_cast<std::size_t>(w)] = true;
                 pending.push_back(w);
             }
+        });
     }
     return part;
 }
@@ -767,6 +774,20 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
         }
         return true;
     };
+    // The paths between atoms and the sides behind bonds follow from the bonds alone, which no
+    // move changes: each found once.
+    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<std::int64_t>> paths;
+    const auto pathOf = [&](std::int64_t from, std::int64_t to) -> const std::vector<std::int64_t>& {
+        auto known = paths.find({from, to});
+        if (known == paths.end()) known = paths.emplace(std::pair{from, to}, pathBonds(from, to)).first;
+        return known->second;
+    };
+    std::map<std::pair<std::int64_t, std::int64_t>, std::vector<bool>> sides;
+    const auto sideBehind = [&](std::int64_t from, std::int64_t across) -> const std::vector<bool>& {
+        auto known = sides.find({from, across});
+        if (known == sides.end()) known = sides.emplace(std::pair{from, across}, sideOfBond(from, across)).first;
+        return known->second;
+    };
     const auto apply = [&](const Move& move) {
         if (move.pivotAtom >= 0) {
             const Vector2 pivot = *vertex(move.pivotAtom).position;
@@ -792,7 +813,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
         const std::int64_t endId = move.sourceSide ? edge.sourceID : edge.targetID;
         const Vector2 pivot = *vertex(pivotId).position;
         const Vector2 axis = (*vertex(endId).position - pivot).normalized();
-        moveSide(sideOfBond(endId, pivotId), [&](Vector2& p) { p.turnOrMirror(pivot, axis, move.angle); });
+        moveSide(sideBehind(endId, pivotId), [&](Vector2& p) { p.turnOrMirror(pivot, axis, move.angle); });
     };
     // Greedy: each move the one that leaves the fewest clashes, while one leaves fewer. With
     // `spreads`, the first move may also spread the sides round an atom about it, where no turn
@@ -816,7 +837,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
             // atom (the O of P=O) too.
             std::vector<std::pair<std::size_t, std::int64_t>> ranked;
             for (const auto& [u, w] : current.pairs) {
-                const auto path = pathBonds(u, w);
+                const auto& path = pathOf(u, w);
                 for (std::size_t k = 0; k < path.size(); ++k) {
                     const auto& edge = *graph->edges[static_cast<std::size_t>(path[k])];
                     const bool toEnd = worstLeft && edge.bondType == Bond::double_ &&
@@ -835,21 +856,22 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
             for (const auto id : bonds) {
                 if (tries <= 0) break;
                 const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
-                auto sourceSide = sideOfBond(edge.sourceID, edge.targetID);
+                const auto& sourceSide = sideBehind(edge.sourceID, edge.targetID);
                 if (sourceSide.empty()) continue;
                 const auto sourceCount = std::count(sourceSide.begin(), sourceSide.end(), true);
                 const bool moveSource = 2 * sourceCount <= static_cast<std::ptrdiff_t>(graph->vertices.size());
-                const auto side = moveSource ? sourceSide : sideOfBond(edge.targetID, edge.sourceID);
+                const auto& side = moveSource ? sourceSide : sideBehind(edge.targetID, edge.sourceID);
                 const std::int64_t pivotId = moveSource ? edge.targetID : edge.sourceID;
                 const std::int64_t endId = moveSource ? edge.sourceID : edge.targetID;
                 const auto clashesAfterTurn = clashesWhileTurning(side, plain);
                 const auto insidersAfterTurn = insidersWhileTurning(side);
+                // Each turn is undone to these places.
+                std::vector<std::pair<std::size_t, Vector2>> saved;
+                for (std::size_t i = 0; i < side.size(); ++i)
+                    if (side[i]) saved.emplace_back(i, *graph->vertices[i]->position);
+                std::vector<Vector2> centres;
+                for (const auto& ring : rings) centres.push_back(*ring->center);
                 for (const double angle : {0.0, pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2, 2 * pi / 3, -2 * pi / 3}) {
-                    std::vector<std::pair<std::size_t, Vector2>> saved;
-                    for (std::size_t i = 0; i < side.size(); ++i)
-                        if (side[i]) saved.emplace_back(i, *graph->vertices[i]->position);
-                    std::vector<Vector2> centres;
-                    for (const auto& ring : rings) centres.push_back(*ring->center);
                     const Vector2 pivot = *vertex(pivotId).position;
                     const Vector2 axis = (*vertex(endId).position - pivot).normalized();
                     moveSide(side, [&](Vector2& p) { p.turnOrMirror(pivot, axis, angle); });
@@ -873,7 +895,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                 std::vector<std::pair<std::int64_t, std::int64_t>> joints; // (first atom of the part, pivot)
                 for (const auto& [u, w] : current.pairs) {
                     std::vector<std::int64_t> way{u};
-                    for (const auto id : pathBonds(u, w)) {
+                    for (const auto id : pathOf(u, w)) {
                         const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
                         way.push_back(edge.sourceID == way.back() ? edge.targetID : edge.sourceID);
                     }
@@ -890,14 +912,15 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                     // Which parts may turn, and how far, the bonds alone decide: found once.
                     auto known = turnableParts.find({from, pivotId});
                     if (known == turnableParts.end()) {
-                        auto part = partBeyond(from, pivotId);
-                        const auto size = std::count(part.begin(), part.end(), true);
-                        // A part that comes round to the pivot's other bonds is no part of its
-                        // own, and a bond outside rings has its turns above.
-                        const double widest =
-                            2 * size > static_cast<std::ptrdiff_t>(graph->vertices.size()) || !sideOfBond(from, pivotId).empty()
-                                ? 0
-                                : ringTurnAbout(part, pivotId);
+                        // A bond outside rings has its turns above, and a part that comes round to
+                        // the pivot's other bonds is no part of its own.
+                        std::vector<bool> part;
+                        double widest = 0;
+                        if (sideBehind(from, pivotId).empty()) {
+                            part = partBeyond(from, pivotId);
+                            const auto size = std::count(part.begin(), part.end(), true);
+                            if (2 * size <= static_cast<std::ptrdiff_t>(graph->vertices.size())) widest = ringTurnAbout(part, pivotId);
+                        }
                         known = turnableParts.emplace(std::pair{from, pivotId}, std::pair{std::move(part), widest}).first;
                     }
                     const auto& [part, widest] = known->second;
@@ -905,13 +928,13 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                     const auto clashesAfterTurn = clashesWhileTurning(part, plain);
                     const auto insidersAfterTurn = insidersWhileTurning(part);
                     const Vector2 pivot = *vertex(pivotId).position;
+                    std::vector<std::pair<std::size_t, Vector2>> saved;
+                    for (std::size_t i = 0; i < part.size(); ++i)
+                        if (part[i]) saved.emplace_back(i, *graph->vertices[i]->position);
+                    std::vector<Vector2> centres;
+                    for (const auto& ring : rings) centres.push_back(*ring->center);
                     for (const double angle : {pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2}) {
                         if (std::abs(angle) > widest + 1e-9 || tries <= 0) break;
-                        std::vector<std::pair<std::size_t, Vector2>> saved;
-                        for (std::size_t i = 0; i < part.size(); ++i)
-                            if (part[i]) saved.emplace_back(i, *graph->vertices[i]->position);
-                        std::vector<Vector2> centres;
-                        for (const auto& ring : rings) centres.push_back(*ring->center);
                         moveSide(part, [&](Vector2& p) { p.rotateAround(pivot, angle); });
                         --tries;
                         auto score = clashesAfterTurn();
