@@ -98,6 +98,9 @@ public:
     /// (trading them for atoms on one point): the final orientation then relieves again, with
     /// the atoms parted.
     bool reliefCrossedBonds = false;
+    /// The crossing bonds the last clash relief found and those it left; none where it counted
+    /// none (a drawing too large for it).
+    std::optional<std::pair<std::int64_t, std::int64_t>> reliefCrossings;
     DrawerOptions options;
     Theme theme;
     DrawerOptions::AtomVisualization atomVisualization;

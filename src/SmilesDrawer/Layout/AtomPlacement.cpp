@@ -155,12 +155,12 @@ std::vector<std::vector<std::int64_t>> DrawerModel::ringOutlines() const {
         };
         std::vector<std::int64_t> cycle{ring->members.front()};
         while (cycle.size() < ring->members.size()) {
-            const auto last = cycle.back();
-            const auto bonded = bondedNeighbours(vertex(last));
-            const auto next = std::find_if(bonded.begin(), bonded.end(), [&](auto id) {
-                return member(id) && std::find(cycle.begin(), cycle.end(), id) == cycle.end();
+            // The first bonded member not yet on the way.
+            std::optional<std::int64_t> next;
+            forEachBondedNeighbour(vertex(cycle.back()), [&](std::int64_t id) {
+                if (!next && member(id) && std::find(cycle.begin(), cycle.end(), id) == cycle.end()) next = id;
             });
-            if (next == bonded.end()) break;
+            if (!next) break;
             cycle.push_back(*next);
         }
         if (cycle.size() == ring->members.size()) outlines.push_back(std::move(cycle));

@@ -634,6 +634,7 @@ std::vector<std::int64_t> DrawerModel::pathBonds(std::int64_t from, std::int64_t
 }
 
 void DrawerModel::relieveClashes(bool crossingsFirst) {
+    reliefCrossings.reset();
     std::size_t drawnCount = 0;
     for (const auto& v : graph->vertices) drawnCount += v->value->isDrawn;
     if (drawnCount > largestRelievedDrawing) return;
@@ -823,8 +824,10 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
     // not tried: they cost as much as the turns and mend nothing more there. Whether a spread
     // was taken.
     std::map<std::pair<std::int64_t, std::int64_t>, std::pair<std::vector<bool>, double>> turnableParts;
+    std::optional<std::int64_t> crossingsAtStart;
     const auto relieve = [&](bool spreads) {
         auto plain = clashScore();
+        if (!crossingsAtStart) crossingsAtStart = plain.crossings;
         auto current = withInsiders(plain);
         std::int64_t tries = ration;
         bool spread = false;
@@ -989,12 +992,14 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
     };
     const auto start = places();
     const auto [spreadFirst, spread] = relieve(true);
+    reliefCrossings = {*crossingsAtStart, spreadFirst.crossings};
     if (!spread || spreadFirst.count < worst) return;
     // A spread can also lead where no turn takes the last of the worst clashes away: then
     // again from the start by turns alone, and the better drawing of the two kept.
     const auto kept = places();
     restorePlaces(start);
-    if (!better(relieve(false).first, spreadFirst)) restorePlaces(kept);
+    if (const auto turnsAlone = relieve(false).first; !better(turnsAlone, spreadFirst)) restorePlaces(kept);
+    else reliefCrossings->second = turnsAlone.crossings;
 }
 
 } // namespace smilesdrawer
