@@ -383,10 +383,17 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         else q += Vector2(std::cos(move.amount), std::sin(move.amount)) * (0.5 * bondLength);
         return q;
     };
+    // The atoms a move moves, marked in one list kept for every move tried: read by each test
+    // of a move before the next is marked.
+    std::vector<bool> movingMarks, besideMarks;
+    const auto marked = [&](const Move& move) -> const std::vector<bool>& {
+        movingMarks.assign(count, false);
+        for (const auto id : move.atoms) movingMarks[static_cast<std::size_t>(id)] = true;
+        return movingMarks;
+    };
     // How far the moved drawn atoms would stand from every other drawn atom.
     const auto clearance = [&](const Move& move) {
-        std::vector<bool> moving(count, false);
-        for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
+        const auto& moving = marked(move);
         // The least square taken, then its root: the root keeps the order of the squares.
         double nearest = std::numeric_limits<double>::infinity();
         for (const auto id : move.atoms) {
@@ -432,8 +439,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     std::vector<Unmoved> unmoved;
     std::vector<std::pair<std::vector<std::int64_t>, std::pair<std::int64_t, std::int64_t>>> besideUnmoved;
     const auto harmOf = [&](const Move& move) {
-        std::vector<bool> moving(count, false);
-        for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
+        const auto& moving = marked(move);
         auto known = std::find_if(unmoved.begin(), unmoved.end(), [&](const Unmoved& u) { return u.atoms == move.atoms; });
         if (known == unmoved.end()) {
             auto turned = clashesAcrossWhileTurning(moving);
@@ -446,6 +452,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         } clashesBefore{known->crossings, known->stacked};
         const auto& insideBefore = known->inside;
         std::vector<std::pair<std::int64_t, Vector2>> saved;
+        saved.reserve(move.atoms.size());
         for (const auto id : move.atoms) saved.emplace_back(id, *vertex(id).position);
         for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
         const auto now = doubleBondsAsWritten();
@@ -615,6 +622,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             };
             const auto movedFor = [&](const Move& move, const auto& look) {
                 std::vector<std::pair<std::int64_t, Vector2>> saved;
+                saved.reserve(move.atoms.size());
                 for (const auto id : move.atoms) saved.emplace_back(id, *vertex(id).position);
                 for (const auto id : move.atoms) *vertex(id).position = moved(move, *vertex(id).position);
                 const auto seen = look();
@@ -622,7 +630,8 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                 return seen;
             };
             const auto besideAfter = [&](const Move& move) {
-                std::vector<bool> moving(count, false);
+                auto& moving = besideMarks;
+                moving.assign(count, false);
                 for (const auto id : move.atoms) moving[static_cast<std::size_t>(id)] = true;
                 moving[j] = true;
                 // Counted once a side, as the clashes are.

@@ -501,28 +501,45 @@ DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side
                           worstClash(*graph));
 }
 
+namespace {
+
+/// The clashes across while a side turns: the side and the rest sorted out once, the rest filed
+/// in cells a bond wide once, as it stays where it stands; each turn only counts again.
+struct AcrossWhileTurning {
+    std::shared_ptr<const SidePartition> partition;
+    std::shared_ptr<const StayingGrid> grid;
+    const std::vector<std::shared_ptr<Vertex>>* vertices;
+    double limit, near;
+    std::int64_t worst;
+    DrawerModel::ClashScore operator()() const {
+        return clashesBetween(*partition, *grid, *vertices, limit, near, worst);
+    }
+};
+
+AcrossWhileTurning acrossWhileTurning(const Graph& graph, const std::vector<bool>& side, double bondLength) {
+    auto partition = std::make_shared<const SidePartition>(partitionBySide(graph, side, nullptr));
+    const double near = bondLength / 20;
+    auto grid = std::make_shared<const StayingGrid>(*partition, graph.vertices, bondLength, near);
+    return {std::move(partition), std::move(grid), &graph.vertices, 0.5 * bondLength, near, worstClash(graph)};
+}
+
+} // namespace
+
 std::function<DrawerModel::ClashScore()> DrawerModel::clashesAcrossWhileTurning(const std::vector<bool>& side) const {
-    // The side and the rest are sorted out once; each turn only counts again.
-    auto partition = std::make_shared<const SidePartition>(partitionBySide(*graph, side, nullptr));
-    const double limit = 0.5 * options.bondLength, near = options.bondLength / 20;
-    // The rest stays where it stands while the side turns: filed in cells a bond wide once.
-    auto grid = std::make_shared<const StayingGrid>(*partition, graph->vertices, options.bondLength, near);
-    return [this, partition, grid, limit, near, worst = worstClash(*graph)] {
-        return clashesBetween(*partition, *grid, graph->vertices, limit, near, worst);
-    };
+    return acrossWhileTurning(*graph, side, options.bondLength);
 }
 
 std::function<DrawerModel::ClashScore()> DrawerModel::clashesWhileTurning(const std::vector<bool>& side,
                                                                         const ClashScore& now) const {
     const auto sideCount = static_cast<std::size_t>(std::count(side.begin(), side.end(), true));
     if (sideCount * (graph->vertices.size() - sideCount) > acrossPairsCounted) return [this] { return clashScore(); };
-    auto turned = clashesAcrossWhileTurning(side);
+    const auto turned = acrossWhileTurning(*graph, side, options.bondLength);
     const ClashScore across = turned();
     ClashScore apart;
     apart.count = now.count - across.count;
     apart.crossings = now.crossings - across.crossings;
     apart.depth = now.depth - across.depth;
-    return [turned = std::move(turned), apart] {
+    return [turned, apart] {
         ClashScore score = turned();
         score.count += apart.count;
         score.crossings += apart.crossings;
