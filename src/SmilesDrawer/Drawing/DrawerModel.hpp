@@ -275,8 +275,7 @@ public:
     /// The function reads `side`, which must outlive it.
     std::function<ClashScore()> clashesWhileTurning(const std::vector<bool>& side, const ClashScore& now) const;
     /// The clashes across, as clashesAcross counts them, while `side` turns rigidly as above: the
-    /// rest filed once, at any size of the side. Their count and crossings are clashesAcross's;
-    /// the depth is summed in another order.
+    /// rest filed once, at any size of the side. The function reads `side` only as it is made.
     std::function<ClashScore()> clashesAcrossWhileTurning(const std::vector<bool>& side) const;
     /// Turns or mirrors the side of an acyclic single bond between clashing atoms, while that
     /// leaves fewer clashes; where the worst clashes are found, first spreads the sides round a
