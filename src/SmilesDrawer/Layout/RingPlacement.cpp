@@ -769,8 +769,6 @@ void DrawerModel::showCageAtomsInLines() {
         // Whether each of them lies in a line where the atom stands now.
         std::vector<bool> straightBefore;
         for (const auto u : lineDependents) straightBefore.push_back(inLine(vertex(u)));
-        std::vector<bool> alone(graph->vertices.size(), false);
-        alone[static_cast<std::size_t>(id)] = true;
         // The clashes of the atom where it stands, counted once a move has passed the cheaper tests.
         std::optional<ClashScore> before;
         // Which drawn atoms lie beside one of the atom's own bonds, and whether the atom lies
@@ -827,10 +825,10 @@ void DrawerModel::showCageAtomsInLines() {
                     // Counted with the atom put back at its place.
                     const Vector2 tried = *v.position;
                     *v.position = kept;
-                    before = clashesAcross(alone);
+                    before = clashesOfAtom(id);
                     *v.position = tried;
                 }
-                const ClashScore after = clashesAcross(alone);
+                const ClashScore after = clashesOfAtom(id);
                 worse = after.count > before->count || after.crossings > before->crossings ||
                         after.stacked > before->stacked;
             }
