@@ -1267,8 +1267,15 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
     middleX /= static_cast<double>(std::max<std::size_t>(n, 1));
     middleY /= static_cast<double>(std::max<std::size_t>(n, 1));
     std::int64_t buried = 0;
+    // The side of the ray's line each vertex lies on, per ray, and the side of each bond's line
+    // the carrier lies on, once per carrier: each bond reads those of its ends.
+    std::vector<double> sideOfRay(n), carrierSide(bonds.size());
     for (const auto k : carriers) {
         bool out = false;
+        for (std::size_t b = 0; b < bonds.size(); ++b) {
+            const auto [i, j] = bonds[b];
+            carrierSide[b] = cross(p.x[i], p.y[i], p.x[j], p.y[j], p.x[k], p.y[k]);
+        }
         const double away = std::atan2(p.y[k] - middleY, p.x[k] - middleX);
         const int first = std::isfinite(away)
                               ? static_cast<int>(std::lround(away / (2 * std::numbers::pi) * directions))
@@ -1280,6 +1287,7 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
             const double qx = p.x[k] + far * ux, qy = p.y[k] + far * uy;
             bool blocked = false;
             for (std::size_t i = 0; i < n && !blocked; ++i) {
+                sideOfRay[i] = cross(p.x[k], p.y[k], qx, qy, p.x[i], p.y[i]);
                 if (i == k) continue;
                 const double along = (p.x[i] - p.x[k]) * ux + (p.y[i] - p.y[k]) * uy;
                 if (!(along > 0)) continue;
@@ -1288,12 +1296,8 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
             for (std::size_t b = 0; b < bonds.size() && !blocked; ++b) {
                 const auto [i, j] = bonds[b];
                 if (i == k || j == k) continue;
-                const double s1 = cross(p.x[k], p.y[k], qx, qy, p.x[i], p.y[i]);
-                const double s2 = cross(p.x[k], p.y[k], qx, qy, p.x[j], p.y[j]);
-                if (!(s1 * s2 < 0)) continue;
-                const double s3 = cross(p.x[i], p.y[i], p.x[j], p.y[j], p.x[k], p.y[k]);
-                const double s4 = cross(p.x[i], p.y[i], p.x[j], p.y[j], qx, qy);
-                blocked = s3 * s4 < 0;
+                if (!(sideOfRay[i] * sideOfRay[j] < 0)) continue;
+                blocked = carrierSide[b] * cross(p.x[i], p.y[i], p.x[j], p.y[j], qx, qy) < 0;
             }
             out = !blocked;
         }
