@@ -1276,6 +1276,7 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
             const auto [i, j] = bonds[b];
             carrierSide[b] = cross(p.x[i], p.y[i], p.x[j], p.y[j], p.x[k], p.y[k]);
         }
+        std::size_t lastAtom = n, lastBond = bonds.size();
         const double away = std::atan2(p.y[k] - middleY, p.x[k] - middleX);
         const int first = std::isfinite(away)
                               ? static_cast<int>(std::lround(away / (2 * std::numbers::pi) * directions))
@@ -1285,20 +1286,36 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
             const int step = ((first + turn) % directions + directions) % directions;
             const auto [ux, uy] = rays[static_cast<std::size_t>(step)];
             const double qx = p.x[k] + far * ux, qy = p.y[k] + far * uy;
-            bool blocked = false;
+            const auto atomBlocks = [&](std::size_t i) {
+                if (i == k) return false;
+                const double along = (p.x[i] - p.x[k]) * ux + (p.y[i] - p.y[k]) * uy;
+                if (!(along > 0)) return false;
+                return std::abs((p.x[i] - p.x[k]) * uy - (p.y[i] - p.y[k]) * ux) < graze;
+            };
+            const auto bondBlocks = [&](std::size_t b, double si, double sj) {
+                const auto [i, j] = bonds[b];
+                if (i == k || j == k || !(si * sj < 0)) return false;
+                return carrierSide[b] * cross(p.x[i], p.y[i], p.x[j], p.y[j], qx, qy) < 0;
+            };
+            // The next ray round is most often blocked by what blocked this one: that is tried first.
+            bool blocked = lastAtom < n && atomBlocks(lastAtom);
+            if (!blocked && lastBond < bonds.size()) {
+                const auto [i, j] = bonds[lastBond];
+                blocked = bondBlocks(lastBond, cross(p.x[k], p.y[k], qx, qy, p.x[i], p.y[i]),
+                                     cross(p.x[k], p.y[k], qx, qy, p.x[j], p.y[j]));
+            }
             for (std::size_t i = 0; i < n && !blocked; ++i) {
                 sideOfRay[i] = cross(p.x[k], p.y[k], qx, qy, p.x[i], p.y[i]);
-                if (i == k) continue;
-                const double along = (p.x[i] - p.x[k]) * ux + (p.y[i] - p.y[k]) * uy;
-                if (!(along > 0)) continue;
-                blocked = std::abs((p.x[i] - p.x[k]) * uy - (p.y[i] - p.y[k]) * ux) < graze;
+                if (atomBlocks(i)) {
+                    blocked = true;
+                    lastAtom = i;
+                }
             }
-            for (std::size_t b = 0; b < bonds.size() && !blocked; ++b) {
-                const auto [i, j] = bonds[b];
-                if (i == k || j == k) continue;
-                if (!(sideOfRay[i] * sideOfRay[j] < 0)) continue;
-                blocked = carrierSide[b] * cross(p.x[i], p.y[i], p.x[j], p.y[j], qx, qy) < 0;
-            }
+            for (std::size_t b = 0; b < bonds.size() && !blocked; ++b)
+                if (bondBlocks(b, sideOfRay[bonds[b].first], sideOfRay[bonds[b].second])) {
+                    blocked = true;
+                    lastBond = b;
+                }
             out = !blocked;
         }
         buried += !out;
