@@ -785,6 +785,27 @@ std::int64_t crowding(const Placement& p, [[maybe_unused]] const Graph::Matrix& 
     return crossings + crowded;
 }
 
+/// Whether the distance of some two vertices is no number, where `crowding` counts the most.
+/// Places that are numbers within a modest span have every distance a number: only others are
+/// looked at pair by pair.
+bool someDistanceUnbounded(const Placement& p) {
+    const std::size_t n = p.x.size();
+    double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+    bool finite = true;
+    for (std::size_t i = 0; i < n && finite; ++i) {
+        finite = std::isfinite(p.x[i]) && std::isfinite(p.y[i]);
+        minX = std::min(minX, p.x[i]), maxX = std::max(maxX, p.x[i]);
+        minY = std::min(minY, p.y[i]), maxY = std::max(maxY, p.y[i]);
+    }
+    if (finite && (n < 2 || (maxX - minX < 1e150 && maxY - minY < 1e150))) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double dx = p.x[i] - p.x[j], dy = p.y[i] - p.y[j];
+            if (!std::isfinite(std::sqrt(dx * dx + dy * dy))) return true;
+        }
+    return false;
+}
+
 /// Whether two settled layouts are one drawing: the same faults and the same stress but for
 /// the rounding of where the springs stopped.
 bool sameDrawing(const Quality& a, const Quality& b, double tolerance) {
@@ -1196,7 +1217,7 @@ private:
 /// Steps each vertex with just two bonds in one line aside to a corner of 130 degrees, to the
 /// side with more room, where that adds no crossing, crowded vertex, vertex on a bond or other
 /// vertex in a line.
-void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
+void stepAsideFromLines(Placement& p,
                         const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
                         const StraightLines& lines, const std::vector<bool>& fixed, double bondLength) {
     const std::size_t n = p.x.size();
@@ -1275,7 +1296,7 @@ void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
             if (!worse && (!counted || !known)) {
                 p.x[k] = x;
                 p.y[k] = y;
-                if (!counted) unbounded = crowding(p, d, bonds, bondLength) == std::numeric_limits<std::int64_t>::max();
+                if (!counted) unbounded = someDistanceUnbounded(p);
                 counted = true;
                 if (!known) {
                     // Every distance is a number where the drawing's are.
@@ -1923,7 +1944,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                 fitToFixed(*start, circle, fixed, center);
                 normalise(*start);
                 if (!anchored) fitOnto(*start, sprung);
-                stepAsideFromLines(*start, d, bonds, lines, fixed, bondLength);
+                stepAsideFromLines(*start, bonds, lines, fixed, bondLength);
                 const std::int64_t left = buriedVertices(*start, carriers, bonds, bondLength);
                 // A drawing with more buried vertices than the one kept is refused uncounted.
                 if (left > inside || (left == inside && !outside)) continue;
@@ -1947,7 +1968,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                     if (inside == 0) break;
                     normalise(start.placement);
                     if (!anchored) fitOnto(start.placement, sprung);
-                    stepAsideFromLines(start.placement, d, bonds, lines, fixed, bondLength);
+                    stepAsideFromLines(start.placement, bonds, lines, fixed, bondLength);
                     const std::int64_t left = buriedVertices(start.placement, carriers, bonds, bondLength);
                     if (left >= inside) continue;
                     const Quality quality = qualityOf(start.placement, d, bonds, bondLength);
