@@ -1370,15 +1370,8 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
     middleX /= static_cast<double>(std::max<std::size_t>(n, 1));
     middleY /= static_cast<double>(std::max<std::size_t>(n, 1));
     std::int64_t buried = 0;
-    // The side of the ray's line each vertex lies on, per ray, and the side of each bond's line
-    // the carrier lies on, once per carrier: each bond reads those of its ends.
-    std::vector<double> sideOfRay(n), carrierSide(bonds.size());
     for (const auto k : carriers) {
         bool out = false;
-        for (std::size_t b = 0; b < bonds.size(); ++b) {
-            const auto [i, j] = bonds[b];
-            carrierSide[b] = cross(p.x[i], p.y[i], p.x[j], p.y[j], p.x[k], p.y[k]);
-        }
         std::size_t lastAtom = n, lastBond = bonds.size();
         const double away = std::atan2(p.y[k] - middleY, p.x[k] - middleX);
         const int first = std::isfinite(away)
@@ -1395,27 +1388,25 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
                 if (!(along > 0)) return false;
                 return std::abs((p.x[i] - p.x[k]) * uy - (p.y[i] - p.y[k]) * ux) < graze;
             };
-            const auto bondBlocks = [&](std::size_t b, double si, double sj) {
+            const auto bondBlocks = [&](std::size_t b) {
                 const auto [i, j] = bonds[b];
-                if (i == k || j == k || !(si * sj < 0)) return false;
-                return carrierSide[b] * cross(p.x[i], p.y[i], p.x[j], p.y[j], qx, qy) < 0;
+                if (i == k || j == k) return false;
+                const double s1 = cross(p.x[k], p.y[k], qx, qy, p.x[i], p.y[i]);
+                const double s2 = cross(p.x[k], p.y[k], qx, qy, p.x[j], p.y[j]);
+                if (!(s1 * s2 < 0)) return false;
+                const double s3 = cross(p.x[i], p.y[i], p.x[j], p.y[j], p.x[k], p.y[k]);
+                const double s4 = cross(p.x[i], p.y[i], p.x[j], p.y[j], qx, qy);
+                return s3 * s4 < 0;
             };
             // The next ray round is most often blocked by what blocked this one: that is tried first.
-            bool blocked = lastAtom < n && atomBlocks(lastAtom);
-            if (!blocked && lastBond < bonds.size()) {
-                const auto [i, j] = bonds[lastBond];
-                blocked = bondBlocks(lastBond, cross(p.x[k], p.y[k], qx, qy, p.x[i], p.y[i]),
-                                     cross(p.x[k], p.y[k], qx, qy, p.x[j], p.y[j]));
-            }
-            for (std::size_t i = 0; i < n && !blocked; ++i) {
-                sideOfRay[i] = cross(p.x[k], p.y[k], qx, qy, p.x[i], p.y[i]);
+            bool blocked = (lastAtom < n && atomBlocks(lastAtom)) || (lastBond < bonds.size() && bondBlocks(lastBond));
+            for (std::size_t i = 0; i < n && !blocked; ++i)
                 if (atomBlocks(i)) {
                     blocked = true;
                     lastAtom = i;
                 }
-            }
             for (std::size_t b = 0; b < bonds.size() && !blocked; ++b)
-                if (bondBlocks(b, sideOfRay[bonds[b].first], sideOfRay[bonds[b].second])) {
+                if (bondBlocks(b)) {
                     blocked = true;
                     lastBond = b;
                 }
