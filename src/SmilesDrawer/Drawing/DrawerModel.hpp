@@ -269,6 +269,8 @@ public:
     /// it) and those of the rest, as clashScore counts them, without their pairs; among the
     /// atoms marked in `within` alone, where it is given.
     ClashScore clashesAcross(const std::vector<bool>& side, const std::vector<bool>* within = nullptr) const;
+    /// clashesAcross of a side of the drawn atom `id` alone, counted without sorting out the rest.
+    ClashScore clashesOfAtom(std::int64_t id) const;
     /// The count and depth of the drawing's clashes (not their pairs) while `side` turns or is
     /// mirrored rigidly about a pivot that stays, from `now`, the drawing's score before: only
     /// the clashes across the bond can change, and they alone are counted where that is cheaper.

@@ -785,6 +785,27 @@ std::int64_t crowding(const Placement& p, [[maybe_unused]] const Graph::Matrix& 
     return crossings + crowded;
 }
 
+/// Whether the distance of some two vertices is no number, where `crowding` counts the most.
+/// Places that are numbers within a modest span have every distance a number: only others are
+/// looked at pair by pair.
+bool someDistanceUnbounded(const Placement& p) {
+    const std::size_t n = p.x.size();
+    double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+    bool finite = true;
+    for (std::size_t i = 0; i < n && finite; ++i) {
+        finite = std::isfinite(p.x[i]) && std::isfinite(p.y[i]);
+        minX = std::min(minX, p.x[i]), maxX = std::max(maxX, p.x[i]);
+        minY = std::min(minY, p.y[i]), maxY = std::max(maxY, p.y[i]);
+    }
+    if (finite && (n < 2 || (maxX - minX < 1e150 && maxY - minY < 1e150))) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j) {
+            const double dx = p.x[i] - p.x[j], dy = p.y[i] - p.y[j];
+            if (!std::isfinite(std::sqrt(dx * dx + dy * dy))) return true;
+        }
+    return false;
+}
+
 /// Whether two settled layouts are one drawing: the same faults and the same stress but for
 /// the rounding of where the springs stopped.
 bool sameDrawing(const Quality& a, const Quality& b, double tolerance) {
@@ -1111,6 +1132,24 @@ std::int64_t verticesOnBonds(const Placement& p, const std::vector<std::pair<std
     return found;
 }
 
+/// Whether vertex m stands within a fifth of a bond of the bond i–j, not its own, as
+/// `verticesOnBonds` tests it (its box first).
+bool vertexOnBond(const Placement& p, std::size_t m, std::size_t i, std::size_t j, double bondLength) {
+    if (i == m || j == m) return false;
+    const double near = 0.2 * bondLength, margin = 2 * near;
+    const auto modest = [](double v) { return std::abs(v) < 1e9; };
+    const bool finite = modest(p.x[m]) && modest(p.y[m]) && modest(p.x[i]) && modest(p.x[j]) && modest(p.y[i]) &&
+                        modest(p.y[j]) && margin > 1e-3 && margin < 1e9;
+    if (finite && (p.x[m] < std::min(p.x[i], p.x[j]) - margin || p.x[m] > std::max(p.x[i], p.x[j]) + margin ||
+                   p.y[m] < std::min(p.y[i], p.y[j]) - margin || p.y[m] > std::max(p.y[i], p.y[j]) + margin))
+        return false;
+    const double ax = p.x[j] - p.x[i], ay = p.y[j] - p.y[i];
+    const double length2 = ax * ax + ay * ay;
+    if (!(length2 > 0)) return false;
+    const double t = std::clamp(((p.x[m] - p.x[i]) * ax + (p.y[m] - p.y[i]) * ay) / length2, 0.0, 1.0);
+    return std::hypot(p.x[m] - p.x[i] - t * ax, p.y[m] - p.y[i] - t * ay) < near;
+}
+
 /// Which vertices stand between two of their bonds in a straight line (within 10 degrees): drawn
 /// so, the atom reads as the middle of one longer bond and is not seen. A vertex of `carriers`
 /// has its substituent's bond counted too, where it will go: away from the vertex's bonds.
@@ -1178,16 +1217,55 @@ private:
 /// Steps each vertex with just two bonds in one line aside to a corner of 130 degrees, to the
 /// side with more room, where that adds no crossing, crowded vertex, vertex on a bond or other
 /// vertex in a line.
-void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
+void stepAsideFromLines(Placement& p,
                         const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
                         const StraightLines& lines, const std::vector<bool>& fixed, double bondLength) {
     const std::size_t n = p.x.size();
     std::vector<bool> straight = lines.all(p);
-    bool counted = false;
-    std::int64_t before = 0, onBefore = 0;
+    // Whether some distance of the drawing is no number, where `crowding` counts the most.
+    bool counted = false, unbounded = false;
     for (std::size_t k = 0; k < n; ++k) {
         if (!straight[k] || fixed[k] || lines.degree(k) != 2) continue;
         const std::size_t first = lines.partner(k, 0), second = lines.partner(k, 1);
+        // A step of the vertex changes the crowding and the vertices on bonds only by its own
+        // pairs and bonds: those are counted where it stands and where it steps, the rest not.
+        std::vector<std::size_t> own;
+        for (std::size_t b = 0; b < bonds.size(); ++b)
+            if (bonds[b].first == k || bonds[b].second == k) own.push_back(b);
+        const auto isOwn = [&](std::size_t b) { return bonds[b].first == k || bonds[b].second == k; };
+        // The crowded pairs and crossing bonds with the vertex or one of its bonds in them, as
+        // `crowding` counts them; none where a distance of the vertex is no number.
+        const auto crowdingOfVertex = [&]() -> std::optional<std::int64_t> {
+            std::int64_t crowded = 0;
+            for (std::size_t m = 0; m < n; ++m) {
+                if (m == k) continue;
+                const std::size_t i = std::min(k, m), j = std::max(k, m);
+                const double dx = p.x[i] - p.x[j], dy = p.y[i] - p.y[j];
+                const double distance = std::sqrt(dx * dx + dy * dy);
+                if (!std::isfinite(distance)) return std::nullopt;
+                if (distance < 0.5 * bondLength) ++crowded;
+            }
+            for (const auto e : own)
+                for (std::size_t f = 0; f < bonds.size(); ++f) {
+                    if (isOwn(f)) continue;
+                    const auto& [lower, upper] = e < f ? std::pair{bonds[e], bonds[f]} : std::pair{bonds[f], bonds[e]};
+                    crowded += bondsCross(p, lower.first, lower.second, upper.first, upper.second);
+                }
+            return crowded;
+        };
+        const auto onOwnBond = [&](std::size_t m) {
+            return std::any_of(own.begin(), own.end(),
+                               [&](std::size_t b) { return vertexOnBond(p, m, bonds[b].first, bonds[b].second, bondLength); });
+        };
+        const auto onOtherBond = [&](std::size_t m) {
+            for (std::size_t b = 0; b < bonds.size(); ++b)
+                if (!isOwn(b) && vertexOnBond(p, m, bonds[b].first, bonds[b].second, bondLength)) return true;
+            return false;
+        };
+        // Where the vertex stands, found once a step has passed the cheaper tests.
+        bool known = false, onBefore = false;
+        std::int64_t crowdingBefore = 0;
+        std::vector<bool> nearOwnBefore;
         const Vector2 a(p.x[first], p.y[first]), b(p.x[second], p.y[second]);
         const Vector2 along = b - a;
         if (!(along.length() > 0)) continue;
@@ -1215,17 +1293,42 @@ void stepAsideFromLines(Placement& p, const Graph::Matrix& d,
             }
             // The drawing without the step is counted once for every vertex it stays the same
             // for, and only once a step has passed the line test.
-            if (!worse && !counted) {
+            if (!worse && (!counted || !known)) {
                 p.x[k] = x;
                 p.y[k] = y;
-                before = crowding(p, d, bonds, bondLength);
-                onBefore = verticesOnBonds(p, bonds, bondLength);
+                if (!counted) unbounded = someDistanceUnbounded(p);
                 counted = true;
+                if (!known) {
+                    // Every distance is a number where the drawing's are.
+                    if (!unbounded) crowdingBefore = *crowdingOfVertex();
+                    onBefore = onOtherBond(k);
+                    nearOwnBefore.assign(n, false);
+                    for (std::size_t m = 0; m < n; ++m)
+                        if (m != k) nearOwnBefore[m] = onOwnBond(m);
+                    known = true;
+                }
                 p.x[k] = tried.x;
                 p.y[k] = tried.y;
             }
-            if (!(worse || verticesOnBonds(p, bonds, bondLength) > onBefore ||
-                  crowding(p, d, bonds, bondLength) > before)) {
+            // More vertices on bonds: the vertex itself, or another that comes onto one of its
+            // bonds or leaves it, and lies on no other.
+            const auto moreOnBonds = [&] {
+                std::int64_t more = std::int64_t{onOtherBond(k)} - std::int64_t{onBefore};
+                for (std::size_t m = 0; m < n; ++m) {
+                    if (m == k) continue;
+                    const bool now = onOwnBond(m);
+                    if (now != nearOwnBefore[m] && !onOtherBond(m)) more += now ? 1 : -1;
+                }
+                return more > 0;
+            };
+            // Where a distance of the drawing is no number it is counted the most already: no
+            // step counts more.
+            const auto moreCrowded = [&] {
+                if (unbounded) return false;
+                const auto now = crowdingOfVertex();
+                return !now || *now > crowdingBefore;
+            };
+            if (!(worse || moreOnBonds() || moreCrowded())) {
                 best = tried;
                 bestRoom = room;
             }
@@ -1269,6 +1372,7 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
     std::int64_t buried = 0;
     for (const auto k : carriers) {
         bool out = false;
+        std::size_t lastAtom = n, lastBond = bonds.size();
         const double away = std::atan2(p.y[k] - middleY, p.x[k] - middleX);
         const int first = std::isfinite(away)
                               ? static_cast<int>(std::lround(away / (2 * std::numbers::pi) * directions))
@@ -1278,23 +1382,34 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
             const int step = ((first + turn) % directions + directions) % directions;
             const auto [ux, uy] = rays[static_cast<std::size_t>(step)];
             const double qx = p.x[k] + far * ux, qy = p.y[k] + far * uy;
-            bool blocked = false;
-            for (std::size_t i = 0; i < n && !blocked; ++i) {
-                if (i == k) continue;
+            const auto atomBlocks = [&](std::size_t i) {
+                if (i == k) return false;
                 const double along = (p.x[i] - p.x[k]) * ux + (p.y[i] - p.y[k]) * uy;
-                if (!(along > 0)) continue;
-                blocked = std::abs((p.x[i] - p.x[k]) * uy - (p.y[i] - p.y[k]) * ux) < graze;
-            }
-            for (std::size_t b = 0; b < bonds.size() && !blocked; ++b) {
+                if (!(along > 0)) return false;
+                return std::abs((p.x[i] - p.x[k]) * uy - (p.y[i] - p.y[k]) * ux) < graze;
+            };
+            const auto bondBlocks = [&](std::size_t b) {
                 const auto [i, j] = bonds[b];
-                if (i == k || j == k) continue;
+                if (i == k || j == k) return false;
                 const double s1 = cross(p.x[k], p.y[k], qx, qy, p.x[i], p.y[i]);
                 const double s2 = cross(p.x[k], p.y[k], qx, qy, p.x[j], p.y[j]);
-                if (!(s1 * s2 < 0)) continue;
+                if (!(s1 * s2 < 0)) return false;
                 const double s3 = cross(p.x[i], p.y[i], p.x[j], p.y[j], p.x[k], p.y[k]);
                 const double s4 = cross(p.x[i], p.y[i], p.x[j], p.y[j], qx, qy);
-                blocked = s3 * s4 < 0;
-            }
+                return s3 * s4 < 0;
+            };
+            // The next ray round is most often blocked by what blocked this one: that is tried first.
+            bool blocked = (lastAtom < n && atomBlocks(lastAtom)) || (lastBond < bonds.size() && bondBlocks(lastBond));
+            for (std::size_t i = 0; i < n && !blocked; ++i)
+                if (atomBlocks(i)) {
+                    blocked = true;
+                    lastAtom = i;
+                }
+            for (std::size_t b = 0; b < bonds.size() && !blocked; ++b)
+                if (bondBlocks(b)) {
+                    blocked = true;
+                    lastBond = b;
+                }
             out = !blocked;
         }
         buried += !out;
@@ -1820,7 +1935,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                 fitToFixed(*start, circle, fixed, center);
                 normalise(*start);
                 if (!anchored) fitOnto(*start, sprung);
-                stepAsideFromLines(*start, d, bonds, lines, fixed, bondLength);
+                stepAsideFromLines(*start, bonds, lines, fixed, bondLength);
                 const std::int64_t left = buriedVertices(*start, carriers, bonds, bondLength);
                 // A drawing with more buried vertices than the one kept is refused uncounted.
                 if (left > inside || (left == inside && !outside)) continue;
@@ -1844,7 +1959,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                     if (inside == 0) break;
                     normalise(start.placement);
                     if (!anchored) fitOnto(start.placement, sprung);
-                    stepAsideFromLines(start.placement, d, bonds, lines, fixed, bondLength);
+                    stepAsideFromLines(start.placement, bonds, lines, fixed, bondLength);
                     const std::int64_t left = buriedVertices(start.placement, carriers, bonds, bondLength);
                     if (left >= inside) continue;
                     const Quality quality = qualityOf(start.placement, d, bonds, bondLength);

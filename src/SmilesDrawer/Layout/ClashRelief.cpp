@@ -529,6 +529,72 @@ std::function<DrawerModel::ClashScore()> DrawerModel::clashesAcrossWhileTurning(
     return acrossWhileTurning(*graph, side, options.bondLength);
 }
 
+DrawerModel::ClashScore DrawerModel::clashesOfAtom(std::int64_t id) const {
+    // As clashesAcross counts them for a side of this atom alone, with the same tests, looked at
+    // directly: one atom needs no partition or cells. The depths are added in the same order.
+    ClashScore score;
+    const Vertex& v = vertex(id);
+    if (!v.value->isDrawn) return score;
+    const double limit = 0.5 * options.bondLength, closest = options.bondLength / 20;
+    const std::int64_t worst = worstClash(*graph);
+    const auto drawn = [&](std::int64_t u) { return vertex(u).value->isDrawn; };
+    const Vector2 p = *v.position;
+    Box atomBox, bondBox;
+    atomBox.include(p);
+    std::vector<PlacedBond> own;
+    for (const auto& e : graph->edges)
+        if (e->bondType != Bond::noBond && (e->sourceID == id || e->targetID == id) && drawn(e->sourceID) &&
+            drawn(e->targetID)) {
+            own.push_back({*vertex(e->sourceID).position, *vertex(e->targetID).position, e->sourceID, e->targetID});
+            bondBox.include(own.back().a);
+            bondBox.include(own.back().b);
+        }
+    const double reach2 = limit * limit;
+    for (const auto& u : graph->vertices) {
+        if (u->id == id || !u->value->isDrawn) continue;
+        const Vector2& q = *u->position;
+        if (!(p.distanceSquared(q) < reach2) && std::isfinite(p.x) && std::isfinite(q.x)) continue;
+        if (atomBox.farFrom(q, limit)) continue;
+        const double d = p.distance(q);
+        if (!(d < limit)) continue;
+        if (d < closest) {
+            score.count += worst;
+            ++score.stacked;
+            score.depth += limit;
+        } else {
+            ++score.count;
+            score.depth += limit - d;
+        }
+    }
+    const auto worstFound = [&] {
+        score.count += worst;
+        ++score.stacked;
+        score.depth += limit;
+    };
+    // An own bond through another atom.
+    for (const auto& e : own)
+        for (const auto& u : graph->vertices)
+            if (u->id != id && u->value->isDrawn && u->id != e.source && u->id != e.target &&
+                onBond(*u->position, e.a, e.b, closest) && !bondBox.farFrom(*u->position, closest))
+                worstFound();
+    // Another bond crossing an own bond, or through the atom.
+    for (const auto& f : graph->edges) {
+        if (f->bondType == Bond::noBond || f->sourceID == id || f->targetID == id || !drawn(f->sourceID) ||
+            !drawn(f->targetID))
+            continue;
+        const Vector2 &a = *vertex(f->sourceID).position, &b = *vertex(f->targetID).position;
+        if (bondBox.wholeBeyond(a, b, limit)) continue;
+        for (const auto& e : own)
+            if (!sharesAtom(e.source, e.target, f->sourceID, f->targetID) && segmentsMeet(e.a, e.b, a, b)) {
+                ++score.count;
+                ++score.crossings;
+                score.depth += limit;
+            }
+        if (onBond(p, a, b, closest)) worstFound();
+    }
+    return score;
+}
+
 std::function<DrawerModel::ClashScore()> DrawerModel::clashesWhileTurning(const std::vector<bool>& side,
                                                                         const ClashScore& now) const {
     const auto sideCount = static_cast<std::size_t>(std::count(side.begin(), side.end(), true));

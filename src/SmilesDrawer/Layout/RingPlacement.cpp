@@ -2,6 +2,7 @@
 // layout, then fused and spiro neighbours and the ring's substituents.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -707,7 +708,7 @@ void DrawerModel::showCageAtomsInLines() {
         }
         return drawnOf[k];
     };
-    const auto inLineAmong = [&](const Vertex& v, const std::vector<std::int64_t>& bonded) {
+    const auto inLineAmong = [&](const Vertex& v, const auto& bonded) {
         for (std::size_t a = 0; a < bonded.size(); ++a)
             for (std::size_t b = a + 1; b < bonded.size(); ++b) {
                 const Vector2 u = *vertex(bonded[a]).position - *v.position;
@@ -720,18 +721,34 @@ void DrawerModel::showCageAtomsInLines() {
     const auto inLine = [&](const Vertex& v) { return v.value->isDrawn && inLineAmong(v, drawnAt(v)); };
     // An atom with fewer than two neighbours has no two drawn ones.
     std::vector<std::int64_t> candidates;
-    for (const auto& v : graph->vertices)
-        if (v->forcePositioned && v->value->isDrawn && v->neighbours.size() >= 2)
-            if (const auto& bonded = drawnAt(*v); bonded.size() == 2 && inLineAmong(*v, bonded))
-                candidates.push_back(v->id);
+    // Only an atom with exactly two drawn ones is a candidate: counted in place, no list kept.
+    for (const auto& v : graph->vertices) {
+        if (!v->forcePositioned || !v->value->isDrawn || v->neighbours.size() < 2) continue;
+        std::array<std::int64_t, 2> two{};
+        std::size_t found = 0;
+        bool more = false;
+        forEachBonded(*graph, *v, [&](std::int64_t id) {
+            if (more || !vertex(id).value->isDrawn || std::find(two.begin(), two.begin() + found, id) != two.begin() + found)
+                return;
+            if (found == 2) more = true;
+            else two[found++] = id;
+        });
+        if (!more && found == 2 && inLineAmong(*v, two)) candidates.push_back(v->id);
+    }
     if (candidates.empty()) return;
     // Whether a drawn atom stands within 0.15 of a bond of the bond e, not its own.
     const auto besideBond = [&](const Vertex& v, const Edge& e) {
         if (e.bondType == Bond::noBond || e.sourceID == v.id || e.targetID == v.id) return false;
         const Vertex& a = vertex(e.sourceID);
         const Vertex& b = vertex(e.targetID);
-        if (!a.value->isDrawn || !b.value->isDrawn) return false;
         const Vector2 p = *v.position;
+        // The foot of the atom on the bond lies in the bond's box: an atom well beyond the box
+        // (by more than the distance tested, with room for rounding) lies beside no point of it.
+        const double reach = 0.16 * bondLength;
+        if (p.x < std::min(a.position->x, b.position->x) - reach || p.x > std::max(a.position->x, b.position->x) + reach ||
+            p.y < std::min(a.position->y, b.position->y) - reach || p.y > std::max(a.position->y, b.position->y) + reach)
+            return false;
+        if (!a.value->isDrawn || !b.value->isDrawn) return false;
         const Vector2 along = *b.position - *a.position;
         const double length2 = along.x * along.x + along.y * along.y;
         if (!(length2 > 0)) return false;
@@ -769,8 +786,6 @@ void DrawerModel::showCageAtomsInLines() {
         // Whether each of them lies in a line where the atom stands now.
         std::vector<bool> straightBefore;
         for (const auto u : lineDependents) straightBefore.push_back(inLine(vertex(u)));
-        std::vector<bool> alone(graph->vertices.size(), false);
-        alone[static_cast<std::size_t>(id)] = true;
         // The clashes of the atom where it stands, counted once a move has passed the cheaper tests.
         std::optional<ClashScore> before;
         // Which drawn atoms lie beside one of the atom's own bonds, and whether the atom lies
@@ -827,10 +842,10 @@ void DrawerModel::showCageAtomsInLines() {
                     // Counted with the atom put back at its place.
                     const Vector2 tried = *v.position;
                     *v.position = kept;
-                    before = clashesAcross(alone);
+                    before = clashesOfAtom(id);
                     *v.position = tried;
                 }
-                const ClashScore after = clashesAcross(alone);
+                const ClashScore after = clashesOfAtom(id);
                 worse = after.count > before->count || after.crossings > before->crossings ||
                         after.stacked > before->stacked;
             }

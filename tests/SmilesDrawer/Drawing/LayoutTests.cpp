@@ -208,6 +208,46 @@ TEST(OverlapResolutionTests, ClashesAcrossATurningSideAreThoseOfACountOfThemAlon
         }
 }
 
+TEST(OverlapResolutionTests, ClashesOfOneAtomAreThoseAcrossASideOfItAlone) {
+    // The one-atom count against the count across a side of that atom alone, for every drawn
+    // atom where it stands, on each atom it is bonded to (stacked), on the middle of a bond not
+    // its own (through an atom) and a little off both: the same clashes, with the same depth.
+    for (const char* text :
+         {"[Ru]9([N+]1=CC=C(C=C1)c1ccccc1)(P(c1ccccc1)(c1ccccc1)c1ccccc1)([N+]1=CN(C)C=C1)(SC#N)[O+]=C(C)C=C(C)O9",
+          "C12(CCCC1)C1(CCCC1)CCCCC2", "C1CC2CC(/C(C34CCC(CC3)C4)=N/C)CC(C1)C2", "C1C2CC3CC1CC(C2)C3"})
+        for (const bool drawn : {false, true}) {
+            SCOPED_TRACE(std::string(text) + (drawn ? " drawn" : " placed"));
+            const auto model = drawn ? testing::laidOut(text) : placed(text);
+            auto& graph = *model->graph;
+            for (const auto& v : graph.vertices) {
+                if (!v->value->isDrawn) continue;
+                std::vector<bool> alone(graph.vertices.size(), false);
+                alone[static_cast<std::size_t>(v->id)] = true;
+                const Vector2 kept = *v->position;
+                std::vector<Vector2> places{kept, kept + Vector2(0.3 * L, 0.1 * L)};
+                for (const auto w : v->neighbours) places.push_back(*graph.vertices[static_cast<std::size_t>(w)]->position);
+                for (const auto& e : graph.edges)
+                    if (e->sourceID != v->id && e->targetID != v->id) {
+                        const Vector2 middle = (*graph.vertices[static_cast<std::size_t>(e->sourceID)]->position +
+                                                *graph.vertices[static_cast<std::size_t>(e->targetID)]->position) *
+                                               0.5;
+                        places.insert(places.end(), {middle, middle + Vector2(0, 0.04 * L)});
+                        break;
+                    }
+                for (const auto& place : places) {
+                    *v->position = place;
+                    const auto across = model->clashesAcross(alone);
+                    const auto one = model->clashesOfAtom(v->id);
+                    EXPECT_EQ(one.count, across.count) << v->id;
+                    EXPECT_EQ(one.crossings, across.crossings) << v->id;
+                    EXPECT_EQ(one.stacked, across.stacked) << v->id;
+                    EXPECT_EQ(one.depth, across.depth) << v->id;
+                }
+                *v->position = kept;
+            }
+        }
+}
+
 TEST(RingPlacementTests, CagesDrawFlatAtTheBondLength) {
     // Springs alone fold these onto themselves; each has a drawing without crossing bonds, and
     // it is drawn with bonds as long as any other molecule's on average, at full size in a frame
