@@ -45,6 +45,11 @@ inline constexpr double stackedShare = 0.1;
 /// counted with the rest filed once (clashesWhileTurning); beyond, a count of the whole drawing,
 /// which sorts its atoms, costs less.
 inline constexpr std::size_t acrossPairsCounted = 1500;
+/// Within this share of a bond an atom reads as lying on it.
+inline constexpr double besideBondShare = 0.15;
+/// The largest ring no atom of another may be drawn inside; larger rings are macrocycles, which
+/// may hold their substituents.
+inline constexpr std::size_t largestClosedRing = 8;
 
 /// Per vertex id, how much other atoms crowd it.
 using VertexScores = std::vector<double>;
@@ -177,6 +182,8 @@ public:
     /// The members of each ring of at most eight atoms outside cages, in the order of their
     /// bonds round it.
     std::vector<std::vector<std::int64_t>> ringOutlines() const;
+    /// Whether `p` stands inside the polygon of the atoms of `cycle`, in their order (even-odd rule).
+    bool insideOutline(const std::vector<std::int64_t>& cycle, const Vector2& p) const;
     /// How many drawn atoms stand inside the outline of a ring they are not in; with `found`,
     /// each such atom and a member of the ring; with `moving`, only where the atom or a member
     /// of the ring is marked in it.

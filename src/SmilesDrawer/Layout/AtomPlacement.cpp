@@ -21,10 +21,6 @@ constexpr double pi = std::numbers::pi;
 // The turn of a branch pair whose atom has no angle yet, and the clamp of chains behind crowded
 // atoms; this decimal value, not π/3, keeps drawings as they always were.
 constexpr double fallbackTurn = 1.0472;
-// The largest ring no atom of another may be drawn inside.
-constexpr std::size_t largestClosedRing = 8;
-// Within this share of a bond an atom reads as lying on it; the last parting looks that far.
-constexpr double besideBondShare = 0.15;
 
 bool isCarbon(const Atom& atom) {
     const auto e = atom.effectiveElement();
@@ -168,6 +164,15 @@ std::vector<std::vector<std::int64_t>> DrawerModel::ringOutlines() const {
     return outlines;
 }
 
+bool DrawerModel::insideOutline(const std::vector<std::int64_t>& cycle, const Vector2& p) const {
+    bool in = false;
+    for (std::size_t k = 0, l = cycle.size() - 1; k < cycle.size(); l = k++) {
+        const Vector2 &a = *vertex(cycle[k]).position, &b = *vertex(cycle[l]).position;
+        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+    }
+    return in;
+}
+
 std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::int64_t>>& outlines,
                                            std::vector<std::pair<std::int64_t, std::int64_t>>* found,
                                            const std::vector<bool>* moving) const {
@@ -192,11 +197,7 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
             if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) ||
                 !v->value->isDrawn || std::find(cycle.begin(), cycle.end(), v->id) != cycle.end())
                 continue;
-            bool in = false;
-            for (std::size_t k = 0, l = cycle.size() - 1; k < cycle.size(); l = k++) {
-                const Vector2 &a = *vertex(cycle[k]).position, &b = *vertex(cycle[l]).position;
-                if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
-            }
+            const bool in = insideOutline(cycle, p);
             inside += in;
             if (in && found) found->emplace_back(v->id, cycle.front());
         }

@@ -17,16 +17,12 @@ namespace smilesdrawer {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-// Within this share of a bond an atom reads as lying on it.
-constexpr double besideBondShare = 0.15;
 // A cycle walk gives up after this many steps (rings with many chords).
 constexpr std::int64_t cycleWalkSteps = 20000;
 // At most this many rounds of turns; each round mends at least one atom.
 constexpr int turnRounds = 8;
 // The largest side that turns along with one turned out of a ring, to make room for it.
 constexpr std::size_t maximumOtherSide = 4;
-// Rings larger than this are macrocycles.
-constexpr std::size_t largestSmallRing = 8;
 
 /// Finds the ring's atoms in their order round it, from `cycle`'s first atom.
 bool walkCycle(const Graph& graph, const std::vector<bool>& member, std::vector<std::int64_t>& cycle,
@@ -46,16 +42,6 @@ bool walkCycle(const Graph& graph, const std::vector<bool>& member, std::vector<
         used[n] = false;
     }
     return false;
-}
-
-bool inside(const Graph& graph, const std::vector<std::int64_t>& cycle, const Vector2& p) {
-    bool in = false;
-    for (std::size_t k = 0, l = cycle.size() - 1; k < cycle.size(); l = k++) {
-        const Vector2& a = *graph.vertices[static_cast<std::size_t>(cycle[k])]->position;
-        const Vector2& b = *graph.vertices[static_cast<std::size_t>(cycle[l])]->position;
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
-    }
-    return in;
 }
 
 /// Drawn atoms within besideBondShare of a bond not their own.
@@ -198,7 +184,7 @@ std::int64_t insideOutlines(const DrawerModel& model, const std::vector<RingOutl
                 if (std::none_of(bonded.begin(), bonded.end(), [&](auto id) { return outline.members[static_cast<std::size_t>(id)]; }))
                     continue;
             }
-            if (!inside(graph, outline.cycle, p)) continue;
+            if (!model.insideOutline(outline.cycle, p)) continue;
             ++count;
             if (found) (*found)[static_cast<std::size_t>(v->id)] = true;
         }
@@ -394,13 +380,13 @@ bool DrawerModel::mirrorCoreOfMacrocycle() {
     // The atoms of small rings, and the chain atoms of macrocycles: in rings, none small.
     std::vector<bool> small(count, false), chain(count, false);
     for (const auto& ring : rings)
-        if (ring->members.size() <= largestSmallRing)
+        if (ring->members.size() <= largestClosedRing)
             for (const auto id : ring->members) small[static_cast<std::size_t>(id)] = true;
     for (const auto& ring : rings)
-        if (ring->members.size() > largestSmallRing)
+        if (ring->members.size() > largestClosedRing)
             for (const auto id : ring->members) chain[static_cast<std::size_t>(id)] = !small[static_cast<std::size_t>(id)];
     for (const auto& ring : rings) {
-        if (ring->members.size() <= largestSmallRing) continue;
+        if (ring->members.size() <= largestClosedRing) continue;
         std::vector<bool> member(count, false), used(count, false);
         for (const auto id : ring->members) member[static_cast<std::size_t>(id)] = true;
         std::vector<std::int64_t> cycle{ring->members.front()};
@@ -453,7 +439,7 @@ bool DrawerModel::drawBarePathThroughTheMiddle(double zigzag) {
     for (std::size_t i = 0; i < ringCount; ++i)
         for (std::size_t j = i + 1; j < ringCount; ++j) {
             const Ring &first = *rings[i], &second = *rings[j];
-            if (first.members.size() <= largestSmallRing || second.members.size() <= largestSmallRing) continue;
+            if (first.members.size() <= largestClosedRing || second.members.size() <= largestClosedRing) continue;
             std::vector<bool> inFirst(count, false), inSecond(count, false);
             for (const auto id : first.members) inFirst[static_cast<std::size_t>(id)] = true;
             for (const auto id : second.members) inSecond[static_cast<std::size_t>(id)] = true;
@@ -525,7 +511,7 @@ bool DrawerModel::drawBarePathThroughTheMiddle(double zigzag) {
                         if (outline.empty()) outline = paths[q];
                         else for (std::size_t k = paths[q].size() - 1; k-- > 1;) outline.push_back(paths[q][k]);
                     }
-                if (inside(*graph, outline, *vertex(paths[p][paths[p].size() / 2]).position)) between = p;
+                if (insideOutline(outline, *vertex(paths[p][paths[p].size() / 2]).position)) between = p;
             }
             if (!between || !movable[*between]) continue;
             std::optional<std::size_t> bare;

@@ -25,13 +25,6 @@ Vector2 awayFrom(const Vector2& point, const Vector2& centre) {
     return length > 0 && std::isfinite(length) ? d / length : Vector2(1, 0);
 }
 
-/// Hands `bonded` each atom bonded to `v` as `bondedNeighbours` lists them, in that order,
-/// without making the list: the cage passes ask for every atom's.
-template <typename Bonded>
-void forEachBonded(const Graph& graph, const Vertex& v, Bonded&& bonded) {
-    for (const auto id : v.neighbours)
-        if (const auto edge = graph.edgeBetween(v.id, id); edge && edge->bondType != Bond::noBond) bonded(id);
-}
 } // namespace
 
 void DrawerModel::placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vector2> centerPoint, Vertex* start,
@@ -71,7 +64,7 @@ void DrawerModel::placeRing(const std::shared_ptr<Ring>& ring, std::optional<Vec
         std::vector<std::int64_t> outward;
         for (const auto member : ring->members) {
             bool carries = false;
-            forEachBonded(*graph, vertex(member), [&](std::int64_t id) {
+            forEachBondedNeighbour(vertex(member), [&](std::int64_t id) {
                 carries = carries || (std::find(ring->members.begin(), ring->members.end(), id) == ring->members.end() &&
                                       vertex(id).value->effectiveElement() != Element::H);
             });
@@ -241,7 +234,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         bridgesAt.assign(count, {});
         std::vector<std::vector<std::int64_t>> bonded(count);
         for (std::size_t u = 0; u < count; ++u)
-            forEachBonded(*graph, *graph->vertices[u], [&](std::int64_t w) {
+            forEachBondedNeighbour(*graph->vertices[u], [&](std::int64_t w) {
                 if (std::find(bonded[u].begin(), bonded[u].end(), w) == bonded[u].end()) bonded[u].push_back(w);
             });
         std::vector<std::int64_t> discovered(count, 0), low(count, 0), parent(count, -1);
@@ -691,7 +684,7 @@ void DrawerModel::showCageAtomsInLines() {
     const double least = std::cos(170 * std::numbers::pi / 180);
     const auto drawnNeighbours = [&](const Vertex& v) {
         std::vector<std::int64_t> out;
-        forEachBonded(*graph, v, [&](std::int64_t id) {
+        forEachBondedNeighbour(v, [&](std::int64_t id) {
             if (vertex(id).value->isDrawn && std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
         });
         return out;
@@ -727,7 +720,7 @@ void DrawerModel::showCageAtomsInLines() {
         std::array<std::int64_t, 2> two{};
         std::size_t found = 0;
         bool more = false;
-        forEachBonded(*graph, *v, [&](std::int64_t id) {
+        forEachBondedNeighbour(*v, [&](std::int64_t id) {
             if (more || !vertex(id).value->isDrawn || std::find(two.begin(), two.begin() + found, id) != two.begin() + found)
                 return;
             if (found == 2) more = true;
@@ -736,7 +729,7 @@ void DrawerModel::showCageAtomsInLines() {
         if (!more && found == 2 && inLineAmong(*v, two)) candidates.push_back(v->id);
     }
     if (candidates.empty()) return;
-    // Whether a drawn atom stands within 0.15 of a bond of the bond e, not its own.
+    // Whether a drawn atom stands within besideBondShare of a bond of the bond e, not its own.
     const auto besideBond = [&](const Vertex& v, const Edge& e) {
         if (e.bondType == Bond::noBond || e.sourceID == v.id || e.targetID == v.id) return false;
         const Vertex& a = vertex(e.sourceID);
@@ -754,7 +747,7 @@ void DrawerModel::showCageAtomsInLines() {
         if (!(length2 > 0)) return false;
         const double t = ((p.x - a.position->x) * along.x + (p.y - a.position->y) * along.y) / length2;
         if (t <= 0 || t >= 1) return false;
-        return p.distance(*a.position + along * t) < 0.15 * bondLength;
+        return p.distance(*a.position + along * t) < besideBondShare * bondLength;
     };
     const auto besideSomeBond = [&](const Vertex& v) {
         return v.value->isDrawn &&
@@ -778,7 +771,7 @@ void DrawerModel::showCageAtomsInLines() {
         for (const auto* e : ownBonds) {
             const auto u = e->sourceID == id ? e->targetID : e->sourceID;
             bool bondedBack = false;
-            forEachBonded(*graph, vertex(u), [&](std::int64_t w) { bondedBack = bondedBack || w == id; });
+            forEachBondedNeighbour(vertex(u), [&](std::int64_t w) { bondedBack = bondedBack || w == id; });
             if (u != id && std::find(lineDependents.begin(), lineDependents.end(), u) == lineDependents.end() &&
                 bondedBack)
                 lineDependents.push_back(u);
