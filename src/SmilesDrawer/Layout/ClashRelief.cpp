@@ -191,6 +191,31 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
 
 namespace {
 
+/// Two atoms on one point, or an atom on a bond not its own.
+void addWorstClash(DrawerModel::ClashScore& score, double limit, std::int64_t worst) {
+    score.count += worst;
+    ++score.stacked;
+    score.depth += limit;
+}
+
+/// The clash of two atoms `d` apart, under `limit`: under `closest` they stand on one point, the
+/// worst clash.
+void addAtomClash(DrawerModel::ClashScore& score, double d, double limit, double closest, std::int64_t worst) {
+    if (d < closest) {
+        addWorstClash(score, limit, worst);
+        return;
+    }
+    ++score.count;
+    score.depth += limit - d;
+}
+
+/// Two bonds that cross.
+void addCrossing(DrawerModel::ClashScore& score, double limit) {
+    ++score.count;
+    ++score.crossings;
+    score.depth += limit;
+}
+
 /// The atoms and bonds of a side and of the rest, as clashesAcross pairs them: a bond with an end
 /// on the side counts with the side. Which is which does not change while the side turns.
 struct SidePartition {
@@ -431,23 +456,11 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const Sta
             if (d < limit) close.emplace_back(k, d);
         });
         std::sort(close.begin(), close.end());
-        for (const auto& [k, d] : close)
-            if (d < closest) {
-                score.count += worst;
-                ++score.stacked;
-                score.depth += limit;
-            } else {
-                ++score.count;
-                score.depth += limit - d;
-            }
+        for (const auto& [k, d] : close) addAtomClash(score, d, limit, closest, worst);
     }
     const auto clearOf = [&](const PlacedBond& f) { return bondBox.wholeBeyond(f.a, f.b, limit); };
     // Every clash from here on adds the same depth: their order no longer matters.
-    const auto worstFound = [&] {
-        score.count += worst;
-        ++score.stacked;
-        score.depth += limit;
-    };
+    const auto worstFound = [&] { addWorstClash(score, limit, worst); };
     // A moving bond through an atom that stays, or a bond that stays through a moving atom.
     const auto through = [&](const PlacedBond& e, const PlacedAtom& v) {
         return v.id != e.source && v.id != e.target && onBond(v.p, e.a, e.b, closest);
@@ -457,11 +470,8 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const Sta
         // Two bonds that cross have boxes that meet.
         grid.bondsIn(low, high, [&](std::uint32_t k) {
             const PlacedBond& f = grid.bonds[k];
-            if (!sharesAtom(e.source, e.target, f.source, f.target) && segmentsMeet(e.a, e.b, f.a, f.b) && !clearOf(f)) {
-                ++score.count;
-                ++score.crossings;
-                score.depth += limit;
-            }
+            if (!sharesAtom(e.source, e.target, f.source, f.target) && segmentsMeet(e.a, e.b, f.a, f.b) && !clearOf(f))
+                addCrossing(score, limit);
         });
         grid.atomsIn(low - Vector2(closest, closest), high + Vector2(closest, closest), [&](std::uint32_t k) {
             const PlacedAtom& v = grid.atoms[k];
@@ -556,21 +566,9 @@ DrawerModel::ClashScore DrawerModel::clashesOfAtom(std::int64_t id) const {
         if (!(p.distanceSquared(q) < reach2) && std::isfinite(p.x) && std::isfinite(q.x)) continue;
         if (atomBox.farFrom(q, limit)) continue;
         const double d = p.distance(q);
-        if (!(d < limit)) continue;
-        if (d < closest) {
-            score.count += worst;
-            ++score.stacked;
-            score.depth += limit;
-        } else {
-            ++score.count;
-            score.depth += limit - d;
-        }
+        if (d < limit) addAtomClash(score, d, limit, closest, worst);
     }
-    const auto worstFound = [&] {
-        score.count += worst;
-        ++score.stacked;
-        score.depth += limit;
-    };
+    const auto worstFound = [&] { addWorstClash(score, limit, worst); };
     // An own bond through another atom.
     for (const auto& e : own)
         for (const auto& u : graph->vertices)
@@ -585,11 +583,8 @@ DrawerModel::ClashScore DrawerModel::clashesOfAtom(std::int64_t id) const {
         const Vector2 &a = *vertex(f->sourceID).position, &b = *vertex(f->targetID).position;
         if (bondBox.wholeBeyond(a, b, limit)) continue;
         for (const auto& e : own)
-            if (!sharesAtom(e.source, e.target, f->sourceID, f->targetID) && segmentsMeet(e.a, e.b, a, b)) {
-                ++score.count;
-                ++score.crossings;
-                score.depth += limit;
-            }
+            if (!sharesAtom(e.source, e.target, f->sourceID, f->targetID) && segmentsMeet(e.a, e.b, a, b))
+                addCrossing(score, limit);
         if (onBond(p, a, b, closest)) worstFound();
     }
     return score;
