@@ -461,11 +461,11 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
                     EXPECT_GE(p.distance(a + ab * along), 0.15 * model.options.bondLength) << atom->id << " by " << s.id << "-" << t.id;
                 }
             }
-            if (c.kind != amid)
+            if (c.kind != amid) {
                 EXPECT_EQ(c.kind == cage || c.kind == chelate || c.kind == seen ? found.chainAtomsInRings : found.atomsInRings, 0);
-            // Of the cages drawn flat that once hid an atom in a line ("seen"): no atom with two of
-            // its bonds in a straight line (within 10°), where it reads as the middle of one bond.
-            // An sp centre (a triple bond, two double bonds) is drawn so.
+            }
+            // Of the atoms amid a bridged system ("amid"): no drawn hydrogen of a cage atom in line
+            // with one of that atom's bonds.
             for (const auto& atom : v) {
                 const bool cageHydrogen = c.kind == amid && atom->value->effectiveElement() == Element::H && atom->value->isDrawn;
                 if (!cageHydrogen) continue;
@@ -482,6 +482,9 @@ TEST(PipelineCorpusTests, EveryAtomOfTheDrawingCanBeSeen) {
                     }
                 }
             }
+            // Of the cages drawn flat that once hid an atom in a line ("seen"): no atom with two of
+            // its bonds in a straight line (within 10°), where it reads as the middle of one bond.
+            // An sp centre (a triple bond, two double bonds) is drawn so.
             for (const auto& atom : v) {
                 if (!atom->value->isDrawn || c.kind != seen) continue;
                 std::vector<Vector2> ways;
