@@ -15,6 +15,15 @@ namespace smilesdrawer {
 
 namespace {
 constexpr double pi = std::numbers::pi;
+
+// Two bonds of an atom within 10 degrees of a straight line: the atom reads as the middle of one bond.
+const double straightCosine = std::cos(170 * pi / 180);
+
+/// Whether two bonds leaving one atom, `u` and `w`, stand in one line.
+bool inOneLine(const Vector2& u, const Vector2& w) {
+    const double lengths = u.length() * w.length();
+    return lengths > 0 && (u.x * w.x + u.y * w.y) / lengths <= straightCosine;
+}
 // A ring walk that does not come back to its start within this many steps stops.
 constexpr int maximumRingWalk = 100;
 
@@ -681,7 +690,6 @@ void DrawerModel::showCageAtomsInLines() {
     // where that adds no clash, no atom beside a bond not its own, no other atom in a line and
     // turns no wedge's hand.
     const double bondLength = options.bondLength;
-    const double least = std::cos(170 * std::numbers::pi / 180);
     const auto drawnNeighbours = [&](const Vertex& v) {
         std::vector<std::int64_t> out;
         forEachBondedNeighbour(v, [&](std::int64_t id) {
@@ -703,12 +711,9 @@ void DrawerModel::showCageAtomsInLines() {
     };
     const auto inLineAmong = [&](const Vertex& v, const auto& bonded) {
         for (std::size_t a = 0; a < bonded.size(); ++a)
-            for (std::size_t b = a + 1; b < bonded.size(); ++b) {
-                const Vector2 u = *vertex(bonded[a]).position - *v.position;
-                const Vector2 w = *vertex(bonded[b]).position - *v.position;
-                const double lengths = u.length() * w.length();
-                if (lengths > 0 && (u.x * w.x + u.y * w.y) / lengths <= least) return true;
-            }
+            for (std::size_t b = a + 1; b < bonded.size(); ++b)
+                if (inOneLine(*vertex(bonded[a]).position - *v.position, *vertex(bonded[b]).position - *v.position))
+                    return true;
         return false;
     };
     const auto inLine = [&](const Vertex& v) { return v.value->isDrawn && inLineAmong(v, drawnAt(v)); };
@@ -861,7 +866,6 @@ void DrawerModel::spreadCrowdedCageSubstituents() {
     // that leaves fewer clashes (a pair of which one is a drawn hydrogen otherwise often just
     // trades one close pair for another).
     constexpr double crowded = pi / 4;
-    const double straightLine = std::cos(170 * pi / 180);
     constexpr double clearOfLine = pi / 15;
     const double tiny = 1e-9 * options.bondLength;
     const auto sharesRing = [](const Vertex& a, const Vertex& b) {
@@ -926,10 +930,7 @@ void DrawerModel::spreadCrowdedCageSubstituents() {
                     if (const Vertex& n = vertex(w); n.value->isDrawn) bonds.push_back(*n.position - *a.position);
                 int found = 0;
                 for (std::size_t i = 0; i < bonds.size(); ++i)
-                    for (std::size_t j = i + 1; j < bonds.size(); ++j) {
-                        const double lengths = bonds[i].length() * bonds[j].length();
-                        found += lengths > 0 && (bonds[i].x * bonds[j].x + bonds[i].y * bonds[j].y) / lengths <= straightLine;
-                    }
+                    for (std::size_t j = i + 1; j < bonds.size(); ++j) found += inOneLine(bonds[i], bonds[j]);
                 straight.push_back(found);
             }
             return straight;
