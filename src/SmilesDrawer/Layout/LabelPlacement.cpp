@@ -70,6 +70,24 @@ double segmentExit(Vector2 p, Vector2 q, const DrawingRect& box) {
     return t;
 }
 
+/// Whether a turn takes no substituent into its own ring: the count after it against the count
+/// as the drawing stood, made once and only where the turn leaves one inside, with the places of
+/// `stood` put back for it.
+bool takesNoneIn(DrawerModel& model, std::optional<std::int64_t>& stoodCount,
+                 const std::vector<std::pair<std::size_t, Vector2>>& stood) {
+    const auto inside = model.substituentsInsideRings(nullptr, true);
+    if (inside == 0) return true;
+    if (!stoodCount) {
+        auto& vertices = model.graph->vertices;
+        std::vector<std::pair<std::size_t, Vector2>> turned;
+        for (const auto& [k, q] : stood) turned.emplace_back(k, *vertices[k]->position);
+        for (const auto& [k, q] : stood) *vertices[k]->position = q;
+        stoodCount = model.substituentsInsideRings(nullptr, true);
+        for (const auto& [k, q] : turned) *vertices[k]->position = q;
+    }
+    return inside <= *stoodCount;
+}
+
 } // namespace
 
 void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
@@ -509,17 +527,6 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
         // No turn takes the end atom into its own ring; the count as it stood is made only when
         // a turn leaves one inside.
         std::optional<std::int64_t> insideRings;
-        const auto takesNoneIn = [&] {
-            const auto inside = substituentsInsideRings(nullptr, true);
-            if (inside == 0) return true;
-            if (!insideRings) {
-                const Vector2 turned = *end.position;
-                *end.position = was;
-                insideRings = substituentsInsideRings(nullptr, true);
-                *end.position = turned;
-            }
-            return inside <= *insideRings;
-        };
         const double widestAllowed = std::max(widestGap(centre), 8 * pi / 9) + 1e-9;
         std::vector<bool> moved(graph->vertices.size(), false);
         moved[static_cast<std::size_t>(end.id)] = true;
@@ -554,7 +561,8 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                     measure(sidesOf);
                     consider();
                 }
-                if (found && clashesNow() <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds) && takesNoneIn()) {
+                if (found && clashesNow() <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds) &&
+                    takesNoneIn(*this, insideRings, {{static_cast<std::size_t>(end.id), was}})) {
                     best = *found;
                     chosen = *end.position;
                     sideChosen = foundSide;
@@ -641,20 +649,8 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
                 measureMoved();
                 refreshSegments();
                 const auto s = shifted(current, from, movedScore(moved));
-                const auto takesNoneIn = [&] {
-                    const auto inside = substituentsInsideRings(nullptr, true);
-                    if (inside == 0) return true;
-                    if (!insideRings) {
-                        std::vector<std::pair<std::size_t, Vector2>> turned;
-                        for (const auto& [k, q] : saved) turned.emplace_back(k, *graph->vertices[k]->position);
-                        for (const auto& [k, q] : saved) *graph->vertices[k]->position = q;
-                        insideRings = substituentsInsideRings(nullptr, true);
-                        for (const auto& [k, q] : turned) *graph->vertices[k]->position = q;
-                    }
-                    return inside <= *insideRings;
-                };
                 if (s < bestScore && clashesAfterTurn().count <= clashes && keepsDoubleBondsAsWritten(heldDoubleBonds) &&
-                    takesNoneIn()) {
+                    takesNoneIn(*this, insideRings, saved)) {
                     bestScore = s;
                     best = Move{side, pivot, end, angle};
                 }
