@@ -1556,7 +1556,7 @@ template <typename Adjacency, typename Normalise, typename Settle>
 void drawFusedRingsOutside(Placement& chosen, const std::vector<std::int64_t>& vertexIds,
                            const std::vector<std::vector<std::int64_t>>& outlines, const Adjacency& adjacencyOf,
                            const Graph::Matrix& d, const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
-                           const std::vector<std::int64_t>& outward, const Placement& circle,
+                           const std::vector<std::size_t>& carriers, const Placement& circle,
                            const std::vector<bool>& fixed, const Vector2& center, double bondLength,
                            std::size_t largest, const Normalise& normalise, const Settle& settle,
                            const std::stop_token& stop) {
@@ -1569,10 +1569,6 @@ void drawFusedRingsOutside(Placement& chosen, const std::vector<std::int64_t>& v
     std::vector<Placement> starts =
         fusedRingsOutsideStarts(ringsByPosition(vertexIds, outlines), adjacencyOf(), center, bondLength, largest);
     if (starts.empty()) return;
-    std::vector<std::size_t> carriers;
-    for (const auto id : outward)
-        if (const auto found = std::find(vertexIds.begin(), vertexIds.end(), id); found != vertexIds.end())
-            carriers.push_back(static_cast<std::size_t>(found - vertexIds.begin()));
     const Quality before = qualityOf(chosen, d, bonds, bondLength);
     const std::int64_t onBonds = verticesOnBonds(chosen, bonds, bondLength);
     const std::int64_t buried = buriedVertices(chosen, carriers, bonds, bondLength);
@@ -1878,6 +1874,12 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         if (!outlines.empty()) normalise(chosen);
     }
 
+    // The places in the system of the vertices that carry a substituent.
+    std::vector<std::size_t> carriers;
+    for (const auto id : outward)
+        if (const auto found = std::find(vertexIds.begin(), vertexIds.end(), id); found != vertexIds.end())
+            carriers.push_back(static_cast<std::size_t>(found - vertexIds.begin()));
+
     // A vertex that carries a substituent and ends amid the system (the one-atom bridge of a
     // bicyclo[3.3.1]nonane drawn like a decalin, in the middle of the shared side) has no way out
     // that does not cross a bond or run into a ring. The drawings around the outlines through
@@ -1885,10 +1887,6 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // crowded atoms and no more atoms on bonds is kept, the stress of the springs only then
     // compared.
     if (!outward.empty() && n <= largestSystemTried && !outlines.empty() && springsRun && !stop.stop_requested()) {
-        std::vector<std::size_t> carriers;
-        for (const auto id : outward)
-            if (const auto found = std::find(vertexIds.begin(), vertexIds.end(), id); found != vertexIds.end())
-                carriers.push_back(static_cast<std::size_t>(found - vertexIds.begin()));
         std::int64_t inside = buriedVertices(chosen, carriers, bonds, bondLength);
         if (inside > 0) {
             const Matrix& adjacency = adjacencyOf();
@@ -1973,7 +1971,7 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     }
 
     if (n <= largestSystemTried && !outlines.empty() && !stop.stop_requested())
-        drawFusedRingsOutside(chosen, vertexIds, outlines, adjacencyOf, d, bonds, outward, circle, fixed, center,
+        drawFusedRingsOutside(chosen, vertexIds, outlines, adjacencyOf, d, bonds, carriers, circle, fixed, center,
                               bondLength, outlinesTried, normalise, settle, stop);
 
     partCoincidingVertices(chosen, fixed, bonds, bondLength);
