@@ -194,16 +194,8 @@ void DrawerModel::turnBridgedSystemOffFusedRing(const Ring& system, const Vertex
     }
     if (!through) return;
     const Vector2 u = bond / length;
-    const auto mirrored = [&](const Vector2& point) {
-        const Vector2 d = point - pa;
-        const double along = d.x * u.x + d.y * u.y;
-        return pa + u * (2 * along) - d;
-    };
-    for (const auto member : system.members) {
-        Vertex& v = vertex(member);
-        if (member == a.id || member == b.id) continue;
-        *v.position = mirrored(*v.position);
-    }
+    for (const auto member : system.members)
+        if (member != a.id && member != b.id) vertex(member).position->mirrorAcross(pa, u);
     for (const auto& inner : system.rings) updateRingCenter(*inner);
 }
 
