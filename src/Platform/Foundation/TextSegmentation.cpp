@@ -1,5 +1,6 @@
 #include "Platform/Foundation/TextSegmentation.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
@@ -31,6 +32,17 @@ icu::BreakIterator& characterIterator() {
 std::vector<std::string> userPerceivedCharacters(std::string_view text) {
     std::vector<std::string> characters;
     if (text.empty()) return characters;
+    // In ASCII text the only cluster of more than one byte is "\r\n" (no ASCII character
+    // extends or prepends to another), so such text, the usual case, needs no break iterator.
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        characters.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const std::size_t length = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+            characters.emplace_back(text.substr(i, length));
+            i += length - 1;
+        }
+        return characters;
+    }
     // The iterator's offsets are 32-bit.
     if (text.size() > static_cast<std::size_t>(INT32_MAX)) throw std::length_error("text too long to split");
     // A UTF-8 text object keeps the boundaries in byte offsets of the original text.

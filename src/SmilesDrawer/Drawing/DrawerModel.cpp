@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/Collections/OrderedSet.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "SmilesDrawer/Drawing/DrawerLog.hpp"
 #include "SmilesDrawer/Parsing/Parser.hpp"
@@ -65,10 +66,11 @@ void DrawerModel::setUpRings() {
     }
     for (std::size_t i = 0; i + 1 < rings.size(); ++i)
         for (std::size_t j = i + 1; j < rings.size(); ++j) {
-            auto connection = std::make_shared<RingConnection>(*rings[i], *rings[j]);
-            if (connection->vertices.size() == 0) continue;
-            connection->id = ringConnectionIdCounter++;
-            ringConnections.push_back(connection);
+            // Most pairs share nothing: only a connection that is kept becomes a shared object.
+            RingConnection connection(*rings[i], *rings[j]);
+            if (connection.vertices.empty()) continue;
+            connection.id = ringConnectionIdCounter++;
+            ringConnections.push_back(std::make_shared<RingConnection>(std::move(connection)));
         }
     for (const auto& ring : rings) {
         ring->neighbours.clear();

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <deque>
 
-#include <fmt/format.h>
-
 namespace smilesdrawer {
 
 namespace {
@@ -13,15 +11,13 @@ std::size_t at(std::int64_t id) { return static_cast<std::size_t>(id); }
 
 } // namespace
 
-std::string Graph::key(std::int64_t a, std::int64_t b) { return fmt::format("{}_{}", a, b); }
-
 // MARK: Building
 
 void Graph::build(const Node& root) {
     vertices.clear();
     edges.clear();
     atomIndexToVertexIndex.clear();
-    vertexIDsToEdgeID.clear();
+    endsOfEdge_.clear();
     atomIndex = 0;
     time = 0;
     vertexOfRingAtom_.clear();
@@ -29,10 +25,8 @@ void Graph::build(const Node& root) {
     // The parser's pairs name atoms by their number in the text; the drawer asks for vertices.
     for (const auto& vertex : vertices) {
         Atom& atom = *vertex->value;
-        for (auto& partner : atom.ringClosurePartners) {
-            const auto found = vertexOfRingAtom_.find(partner);
-            partner = found == vertexOfRingAtom_.end() ? -1 : found->second;
-        }
+        for (auto& partner : atom.ringClosurePartners)
+            partner = partner >= 0 && at(partner) < vertexOfRingAtom_.size() ? vertexOfRingAtom_[at(partner)] : -1;
     }
     vertexOfRingAtom_.clear();
 }
@@ -54,17 +48,32 @@ void Graph::addNode(const Node& node, std::optional<std::int64_t> parentVertexId
     if (!node.ringbonds.empty()) {
         atom->ringClosurePartners = node.ringClosurePartners;
         atom->ringClosurePartners.resize(node.ringbonds.size(), -1);
-        vertexOfRingAtom_[node.id] = id;
+        if (node.id >= 0) {
+            if (at(node.id) >= vertexOfRingAtom_.size()) vertexOfRingAtom_.resize(at(node.id) + 1, -1);
+            vertexOfRingAtom_[at(node.id)] = id;
+        }
     }
 
+    const bool stereoCentre = atom->bracket && atom->bracket->chirality;
+    const std::int64_t hydrogens = stereoCentre ? atom->bracket->hcount.value_or(0) : 0;
+    // Every bond of the atom is known here: its lists are made once at their final size.
+    const std::size_t treeChildren =
+        node.branches.size() + (node.next ? 1 : 0) + static_cast<std::size_t>(std::max<std::int64_t>(0, hydrogens));
+    const std::size_t degree = (parentVertexId ? 1 : 0) + treeChildren + node.ringbonds.size();
+    vertex->neighbours.reserve(degree);
+    vertex->edges.reserve(degree);
+    vertex->children.reserve(degree - (parentVertexId ? 1 : 0));
+    vertex->spanningTreeChildren.reserve(treeChildren);
+    atom->neighbouringElements.reserve(degree);
+
     if (parentVertexId) {
-        const auto parent = vertexWithId(parentVertexId, vertices);
+        Vertex& parent = *vertices[at(*parentVertexId)];
         vertex->attachParent(*parentVertexId);
-        atom->neighbouringElements.push_back(parent->value->element);
-        parent->addChild(id);
-        parent->value->neighbouringElements.push_back(atom->element);
-        parent->spanningTreeChildren.push_back(id);
-        Bond bond = parent->value->bondType;
+        atom->neighbouringElements.push_back(parent.value->element);
+        parent.addChild(id);
+        parent.value->neighbouringElements.push_back(atom->element);
+        parent.spanningTreeChildren.push_back(id);
+        Bond bond = parent.value->bondType;
         if (isBranch) {
             bond = atom->branchBond.value_or(Bond::single);
             if (bond == Bond::noBond) bond = Bond::single;
@@ -72,9 +81,8 @@ void Graph::addNode(const Node& node, std::optional<std::int64_t> parentVertexId
         addEdge(std::make_shared<Edge>(*parentVertexId, id, bondWeight(bond), bond));
     }
 
-    if (atom->bracket && atom->bracket->chirality) {
+    if (stereoCentre) {
         atom->isStereoCenter = true;
-        const std::int64_t hydrogens = atom->bracket->hcount.value_or(0);
         atom->addedHydrogens = std::max<std::int64_t>(0, hydrogens);
         for (std::int64_t i = 0; i < hydrogens; ++i) {
             const Node hydrogen(atom->index, Element::H, std::nullopt, Bond::single, nullptr, {}, Bond::noBond, {});
@@ -93,13 +101,10 @@ std::int64_t Graph::addVertex(std::shared_ptr<Vertex> vertex) {
 }
 
 std::int64_t Graph::addEdge(std::shared_ptr<Edge> edge) {
-    edge->id = static_cast<std::int64_t>(edges.size());
-    edges.push_back(edge);
-    vertexIDsToEdgeID[key(edge->sourceID, edge->targetID)] = edge->id;
-    vertexIDsToEdgeID[key(edge->targetID, edge->sourceID)] = edge->id;
-
     Vertex& source = *vertexWithId(edge->sourceID, vertices);
     Vertex& target = *vertexWithId(edge->targetID, vertices);
+    const auto id = static_cast<std::int64_t>(edges.size());
+    edge->id = id;
     edge->isPartOfAromaticRing = source.value->isPartOfAromaticRing && target.value->isPartOfAromaticRing;
     // The dot joins no bond: it marks both ends and adds nothing to their bond counts, which
     // keep the bonds each atom has on its own side (their hydrogens depend on them).
@@ -108,33 +113,30 @@ std::int64_t Graph::addEdge(std::shared_ptr<Edge> edge) {
         else atom->bondCount += edge->weight;
         if (edge->bondType == Bond::aromatic) ++atom->aromaticBondSymbols;
     }
-    source.edges.push_back(edge->id);
-    target.edges.push_back(edge->id);
-    return edge->id;
+    source.edges.push_back(id);
+    target.edges.push_back(id);
+    endsOfEdge_.push_back(edge->sourceID ^ edge->targetID);
+    edges.push_back(std::move(edge));
+    return id;
 }
 
 // MARK: Queries
 
 Edge* Graph::edgeBetween(std::int64_t sourceId, std::int64_t targetId) const {
-    // The source's own edges, the latest first as in the table by key, which a later edge
-    // between the same two atoms overwrites: no key text to format for a lookup.
+    // The latest of the source's own edges that leads to the target. Every incident edge is
+    // looked at and the match kept without a jump, so the loop runs the same way whichever
+    // edge it is: the layout asks this for every bond of an atom, in its inner loops.
     if (sourceId < 0 || at(sourceId) >= vertices.size()) return nullptr;
-    const auto& incident = vertices[at(sourceId)]->edges;
-    for (auto id = incident.rbegin(); id != incident.rend(); ++id) {
-        const auto& edge = edges[at(*id)];
-        if ((edge->sourceID == sourceId && edge->targetID == targetId) ||
-            (edge->sourceID == targetId && edge->targetID == sourceId))
-            return edge.get();
-    }
-    return nullptr;
+    std::int64_t found = -1;
+    for (const auto id : vertices[at(sourceId)]->edges)
+        found = (endsOfEdge_[at(id)] ^ sourceId) == targetId ? id : found;
+    return found < 0 ? nullptr : edges[at(found)].get();
 }
 
 std::vector<std::int64_t> Graph::edgeIDsOfVertex(std::int64_t vertexId) const {
     std::vector<std::int64_t> ids;
-    for (const auto neighbour : vertexWithId(vertexId, vertices)->neighbours) {
-        const auto found = vertexIDsToEdgeID.find(key(vertexId, neighbour));
-        if (found != vertexIDsToEdgeID.end()) ids.push_back(found->second);
-    }
+    for (const auto neighbour : vertexWithId(vertexId, vertices)->neighbours)
+        if (const Edge* edge = edgeBetween(vertexId, neighbour)) ids.push_back(edge->id);
     return ids;
 }
 
@@ -180,9 +182,9 @@ std::vector<std::pair<std::int64_t, std::int64_t>> Graph::findBridges() {
     std::vector<std::int64_t> discovery(n, 0), low(n, 0), parent(n, -1);
     std::vector<std::pair<std::int64_t, std::int64_t>> bridges;
     time = 0;
+    const auto adjacency = adjacencyList();
     for (std::size_t u = 0; u < n; ++u) {
         if (visited[u]) continue;
-        const auto adjacency = adjacencyList();
         searchBridges(static_cast<std::int64_t>(u), adjacency, visited, discovery, low, parent, bridges);
     }
     return bridges;
@@ -214,6 +216,45 @@ Graph::Matrix Graph::bridgelessAdjacencyMatrix() {
         matrix[at(b)][at(a)] = 0;
     }
     return matrix;
+}
+
+std::vector<std::vector<std::int64_t>> Graph::bridgelessAdjacencyList() {
+    auto list = adjacencyList();
+    for (const auto& [a, b] : findBridges()) {
+        std::erase(list[at(a)], b);
+        std::erase(list[at(b)], a);
+    }
+    return list;
+}
+
+std::vector<std::vector<std::int64_t>>
+Graph::connectedComponentsOfList(const std::vector<std::vector<std::int64_t>>& neighbours) {
+    // The walk of connectedComponents, with an explicit stack: per vertex on it, the position of
+    // the next neighbour to look at.
+    const std::size_t n = neighbours.size();
+    std::vector<bool> marked(n, false);
+    std::vector<std::vector<std::int64_t>> components;
+    std::vector<std::pair<std::size_t, std::size_t>> stack;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (marked[i]) continue;
+        marked[i] = true;
+        std::vector<std::int64_t> component{static_cast<std::int64_t>(i)};
+        stack.assign({{i, 0}});
+        while (!stack.empty()) {
+            auto& [a, next] = stack.back();
+            if (next == neighbours[a].size()) {
+                stack.pop_back();
+                continue;
+            }
+            const auto j = at(neighbours[a][next++]);
+            if (j == a || marked[j]) continue;
+            marked[j] = true;
+            component.push_back(static_cast<std::int64_t>(j));
+            stack.emplace_back(j, 0);
+        }
+        if (component.size() >= 2) components.push_back(std::move(component));
+    }
+    return components;
 }
 
 std::vector<std::vector<std::int64_t>> Graph::connectedComponents(const Matrix& adjacency) {

@@ -17,7 +17,6 @@
 #include <optional>
 #include <stop_token>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -37,8 +36,6 @@ public:
     std::vector<std::shared_ptr<Edge>> edges;
     /// Per vertex, in vertex order, its atom's index (-1 for an added hydrogen).
     std::vector<std::int64_t> atomIndexToVertexIndex;
-    /// Edge id by "s_t", entered for both orders of the two vertex ids.
-    std::unordered_map<std::string, std::int64_t> vertexIDsToEdgeID;
     bool isomeric;
     /// Counter of the atom indices handed out while building.
     std::int64_t atomIndex = 0;
@@ -50,8 +47,9 @@ public:
     /// Adds the atom of `node`, its stereo hydrogens, its branches and its successor.
     void addNode(const Node& node, std::optional<std::int64_t> parentVertexId, bool isBranch);
     std::int64_t addVertex(std::shared_ptr<Vertex> vertex);
-    /// Appends the edge, files it under both key orders, marks it aromatic between aromatic atoms
-    /// and adds its weight to the bond counts of its atoms (a no-bond edge sets them to 0 for good).
+    /// Appends the edge, files it with both of its vertices, marks it aromatic between aromatic
+    /// atoms and adds its weight to the bond counts of its atoms (a no-bond edge sets them to 0
+    /// for good).
     std::int64_t addEdge(std::shared_ptr<Edge> edge);
 
     /// The edge the graph keeps between the two vertices (the latest where there are more);
@@ -66,6 +64,9 @@ public:
     Matrix adjacencyMatrix() const;
     /// Per vertex, in ascending order, the vertices joined to it by an edge.
     std::vector<std::vector<std::int64_t>> adjacencyList() const;
+    /// The adjacency list without the bridges: per vertex, ascending, the vertices joined to it
+    /// by a bond of a ring system.
+    std::vector<std::vector<std::int64_t>> bridgelessAdjacencyList();
     /// The bridges, in the order the depth-first search completes them, each as (vertex nearer
     /// the start, vertex farther).
     std::vector<std::pair<std::int64_t, std::int64_t>> findBridges();
@@ -73,6 +74,9 @@ public:
     Matrix bridgelessAdjacencyMatrix();
     /// The components of at least two vertices, by first vertex, each in depth-first order.
     static std::vector<std::vector<std::int64_t>> connectedComponents(const Matrix& adjacency);
+    /// The same components from an adjacency list whose neighbours are in ascending order.
+    static std::vector<std::vector<std::int64_t>>
+    connectedComponentsOfList(const std::vector<std::vector<std::int64_t>>& neighbours);
 
     /// Visits the vertices breadth-first from `startId`, neighbours in neighbour order; nothing
     /// for an id past the list.
@@ -116,9 +120,12 @@ public:
                              const std::vector<std::int64_t>& outward = {});
 
 private:
-    /// While building: the vertex of each atom with ring bonds, by its number in the text.
-    std::unordered_map<std::int64_t, std::int64_t> vertexOfRingAtom_;
-    static std::string key(std::int64_t a, std::int64_t b);
+    /// While building: by its number in the text, the vertex of each atom with ring bonds (-1
+    /// for the other numbers).
+    std::vector<std::int64_t> vertexOfRingAtom_;
+    /// Per edge id, its two vertex ids XOR-ed: the other end of an edge seen from one of its
+    /// vertices, in one array read, so that edgeBetween need not visit every edge object.
+    std::vector<std::int64_t> endsOfEdge_;
     void searchBridges(std::int64_t u, const std::vector<std::vector<std::int64_t>>& adjacency,
                        std::vector<bool>& visited, std::vector<std::int64_t>& discovery,
                        std::vector<std::int64_t>& low, std::vector<std::int64_t>& parent,

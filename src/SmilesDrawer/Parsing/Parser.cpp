@@ -1,6 +1,8 @@
 #include "SmilesDrawer/Parsing/Parser.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cctype>
 #include <iterator>
 
@@ -66,7 +68,7 @@ std::shared_ptr<Node> Parser::parse(std::string_view text, bool debug) {
         if (root) pairRingBonds(*root);
         return root;
     }
-    throw ParserError(unreadableText(), maxFailExpected_, input_[currentPosition_],
+    throw ParserError(unreadableText(), furthestExpectations(), input_[currentPosition_],
                       {position(maxFailPos_), position(currentPosition_)});
 }
 
@@ -156,50 +158,66 @@ void Parser::pairRingBonds(Node& root) {
     // in text order: each number opens and closes in turn. A closure on its own atom or beside
     // another bond of the same two atoms has no drawing (the two ends would coincide or one
     // bond would hide the other), so it is refused as a chemist's reader refuses it.
-    std::map<std::int64_t, std::size_t> open; // ring number -> its read
+    if (ringNumbers_.empty()) return;
+    constexpr std::size_t none = SIZE_MAX;
+    std::array<std::size_t, 100> open; // by ring number (0 to 99), its read while it is open
+    open.fill(none);
     std::vector<std::int64_t> partner(ringNumbers_.size(), -1);
-    auto bonds = chainBonds_;
+    std::sort(chainBonds_.begin(), chainBonds_.end());
+    std::vector<std::pair<std::int64_t, std::int64_t>> closures;
     for (std::size_t k = 0; k < ringNumbers_.size(); ++k) {
         const auto& read = ringNumbers_[k];
-        const auto opening = open.find(read.number);
-        if (opening == open.end()) {
-            open.emplace(read.number, k);
+        std::size_t& opening = open[static_cast<std::size_t>(read.number)];
+        if (opening == none) {
+            opening = k;
             continue;
         }
-        const std::size_t first = opening->second;
-        open.erase(opening);
+        const std::size_t first = opening;
+        opening = none;
         partner[first] = read.atom;
         partner[k] = ringNumbers_[first].atom;
         if (const auto conflict = contradicts(ringNumbers_[first], read))
             throw ParserError(fmt::format(fmt::runtime(contradictingRingBond), read.number, conflict->first,
                                           conflict->second),
                               std::nullopt, input_[*read.bondOffset], {position(*read.bondOffset), position(*read.bondOffset)});
+        const std::pair<std::int64_t, std::int64_t> atoms = std::minmax(partner[k], read.atom);
         std::string_view problem;
         if (partner[k] == read.atom) problem = selfRingBond;
-        else if (!bonds.insert(std::minmax(partner[k], read.atom)).second) problem = duplicateRingBond;
-        else continue;
+        else if (std::binary_search(chainBonds_.begin(), chainBonds_.end(), atoms) ||
+                 std::find(closures.begin(), closures.end(), atoms) != closures.end())
+            problem = duplicateRingBond;
+        else {
+            closures.push_back(atoms);
+            continue;
+        }
         throw ParserError(fmt::format(fmt::runtime(problem), read.number), std::nullopt, input_[read.offset],
                           {position(read.offset), position(read.offset)});
     }
-    if (!open.empty()) {
-        std::size_t first = input_.size();
-        for (const auto& [number, k] : open) first = std::min(first, ringNumbers_[k].offset);
-        throw ParserError(std::string(unclosedRingBond), std::nullopt, input_[first], {position(first), position(first)});
-    }
+    std::size_t firstOpen = none;
+    for (const std::size_t k : open)
+        if (k != none) firstOpen = std::min(firstOpen, ringNumbers_[k].offset);
+    if (firstOpen != none)
+        throw ParserError(std::string(unclosedRingBond), std::nullopt, input_[firstOpen],
+                          {position(firstOpen), position(firstOpen)});
 
-    // An atom's ring numbers are read one after another, so its partners are in the order of its
-    // ring bonds.
-    std::vector<std::vector<std::int64_t>> partnersOf(static_cast<std::size_t>(nodeNumber_) + 1);
-    for (std::size_t k = 0; k < ringNumbers_.size(); ++k)
-        partnersOf[static_cast<std::size_t>(ringNumbers_[k].atom)].push_back(partner[k]);
+    // An atom's ring numbers are read in the order of its ring bonds, so appending its partners
+    // in text order lines them up with its ring bonds.
+    std::vector<Node*> byNumber(static_cast<std::size_t>(nodeNumber_) + 1, nullptr);
     std::vector<Node*> pending{&root};
     while (!pending.empty()) {
         Node* node = pending.back();
         pending.pop_back();
-        if (!node->ringbonds.empty()) node->ringClosurePartners = std::move(partnersOf[static_cast<std::size_t>(node->id)]);
+        if (!node->ringbonds.empty()) {
+            byNumber[static_cast<std::size_t>(node->id)] = node;
+            node->ringClosurePartners.clear();
+            node->ringClosurePartners.reserve(node->ringbonds.size());
+        }
         if (node->next) pending.push_back(node->next.get());
         for (const auto& branch : node->branches) pending.push_back(branch.get());
     }
+    for (std::size_t k = 0; k < ringNumbers_.size(); ++k)
+        if (Node* node = byNumber[static_cast<std::size_t>(ringNumbers_[k].atom)])
+            node->ringClosurePartners.push_back(partner[k]);
 }
 
 std::optional<std::pair<std::string, std::string>> Parser::contradicts(const RingNumberRead& opening,
@@ -216,27 +234,36 @@ std::optional<std::pair<std::string, std::string>> Parser::contradicts(const Rin
 
 // MARK: Failures and positions
 
-void Parser::recordFailure(ParserError::Expectation expectation) {
+void Parser::recordFailure(ParserError::ExpectationType type, std::string_view text) {
     if (!silentFails_) return;
     if (currentPosition_ < maxFailPos_) return;
     if (currentPosition_ > maxFailPos_) {
         maxFailPos_ = currentPosition_;
         maxFailExpected_.clear();
     }
-    maxFailExpected_.push_back(std::move(expectation));
+    maxFailExpected_.push_back({type, text});
 }
 
-void Parser::recordLiteral(std::string_view literal) {
-    recordFailure({ParserError::ExpectationType::literal, std::string(literal), {}, false, false});
+std::vector<ParserError::Expectation> Parser::furthestExpectations() const {
+    std::vector<ParserError::Expectation> expectations;
+    expectations.reserve(maxFailExpected_.size());
+    for (const auto& [type, text] : maxFailExpected_) {
+        if (type == ParserError::ExpectationType::class_)
+            expectations.push_back({type, "", {"1", "9"}, false, false});
+        else expectations.push_back({type, std::string(text), {}, false, false});
+    }
+    return expectations;
 }
+
+void Parser::recordLiteral(std::string_view literal) { recordFailure(ParserError::ExpectationType::literal, literal); }
 
 void Parser::recordPattern(const CharacterClass& characterClass) {
-    recordFailure({ParserError::ExpectationType::pattern, std::string(characterClass.pattern), {}, false, false});
+    recordFailure(ParserError::ExpectationType::pattern, characterClass.pattern);
 }
 
 void Parser::digitClassFailed() {
     if (atEnd()) return;
-    recordFailure({ParserError::ExpectationType::class_, "", {"1", "9"}, false, false});
+    recordFailure(ParserError::ExpectationType::class_, {});
 }
 
 Parser::LineColumn Parser::positionDetails(std::size_t index) {
@@ -354,9 +381,9 @@ std::shared_ptr<Node> Parser::parseChain() {
 
     appendBranches();
 
-    if (next && bond != Bond::noBond) chainBonds_.emplace(number, next->id);
+    if (next && bond != Bond::noBond) chainBonds_.emplace_back(number, next->id);
     for (const auto& branch : branches)
-        if (branch->branchBond != Bond::noBond) chainBonds_.emplace(number, branch->id);
+        if (branch->branchBond != Bond::noBond) chainBonds_.emplace_back(number, branch->id);
 
     savedPosition_ = start;
     auto node = std::make_shared<Node>(number, atom, std::move(bracket), bond, std::move(next), std::move(branches),

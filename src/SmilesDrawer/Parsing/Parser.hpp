@@ -22,7 +22,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,7 +63,14 @@ private:
     std::size_t savedPosition_ = 0;
     std::map<std::size_t, LineColumn> posDetailsCache_{{0, {1, 1}}};
     std::size_t maxFailPos_ = 0;
-    std::vector<ParserError::Expectation> maxFailExpected_;
+    /// A failed test as it is kept until the error needs it: every literal and pattern is a
+    /// constant of the parser, so the text is a view.
+    struct Failure {
+        ParserError::ExpectationType type;
+        std::string_view text;
+    };
+    /// The failures at `maxFailPos_`, in the order they failed.
+    std::vector<Failure> maxFailExpected_;
     const bool silentFails_ = true;
     /// Positions of a "(" whose branch failed: trying it again would fail again.
     std::vector<bool> failedBranchAt_;
@@ -82,8 +88,9 @@ private:
                                                                    const RingNumberRead& closing) const;
     /// Every ring number read, in text order, with the number of the atom it stands at.
     std::vector<RingNumberRead> ringNumbers_;
-    /// The atoms that a chain or branch bond joins (a "." joins none), lower number first.
-    std::set<std::pair<std::int64_t, std::int64_t>> chainBonds_;
+    /// The atoms that a chain or branch bond joins (a "." joins none), lower number first, in
+    /// the order the bonds were read.
+    std::vector<std::pair<std::int64_t, std::int64_t>> chainBonds_;
 
     /// Pairs the ring numbers read, in text order (a number closes the latest ring bond opened
     /// with it), and writes each atom's partners into the tree below `root`. Throws for a ring
@@ -94,7 +101,11 @@ private:
     std::string unreadableText() const;
 
     // Failure tracking and positions.
-    void recordFailure(ParserError::Expectation expectation);
+    /// Keeps the failure when it lies at or beyond the furthest one (failures behind it are the
+    /// common case on the way to a successful parse, and cost nothing).
+    void recordFailure(ParserError::ExpectationType type, std::string_view text);
+    /// The kept failures as the error reports them.
+    std::vector<ParserError::Expectation> furthestExpectations() const;
     void recordLiteral(std::string_view literal);
     void recordPattern(const CharacterClass& characterClass);
     /// Records the digit class, unless the test was at the end of the input.

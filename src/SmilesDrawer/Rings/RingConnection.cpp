@@ -1,12 +1,15 @@
 #include "SmilesDrawer/Rings/RingConnection.hpp"
 
+#include <algorithm>
+
 namespace smilesdrawer {
 
 RingConnection::RingConnection(const Ring& firstRing, const Ring& secondRing)
     : firstRingId(firstRing.id), secondRingId(secondRing.id) {
     for (const auto member : firstRing.members)
         for (const auto other : secondRing.members)
-            if (member == other) vertices.append(member);
+            if (member == other && std::find(vertices.begin(), vertices.end(), member) == vertices.end())
+                vertices.push_back(member);
 }
 
 } // namespace smilesdrawer

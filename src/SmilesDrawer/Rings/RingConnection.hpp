@@ -4,8 +4,8 @@
 // rings it joins.
 
 #include <cstdint>
+#include <vector>
 
-#include "Platform/Collections/OrderedSet.hpp"
 #include "SmilesDrawer/Rings/Ring.hpp"
 
 namespace smilesdrawer {
@@ -20,7 +20,8 @@ public:
     std::int64_t id = -1;
     std::int64_t firstRingId;
     std::int64_t secondRingId;
-    platform::OrderedSet<std::int64_t> vertices;
+    /// Each once, in the first ring's member order.
+    std::vector<std::int64_t> vertices;
 };
 
 } // namespace smilesdrawer

@@ -70,11 +70,15 @@ struct Ring {
     Bits vertexBits, bondBits;
 };
 
-Ring ringOf(const Candidate& candidate, const RingSystem& system, const ShortestPaths& paths) {
+/// Makes `ring` the cycle of the candidate, in the buffers it has: most candidates are looked
+/// at and dropped.
+void ringOf(const Candidate& candidate, const RingSystem& system, const ShortestPaths& paths, Ring& ring) {
     const std::size_t m = system.size();
     const std::size_t row = candidate.root * m;
     const auto [x, y] = system.bonds[candidate.bond];
-    Ring ring{{}, Bits((m + 63) / 64, 0), Bits((system.bonds.size() + 63) / 64, 0)};
+    ring.vertices.clear();
+    ring.vertexBits.assign((m + 63) / 64, 0);
+    ring.bondBits.assign((system.bonds.size() + 63) / 64, 0);
     setBit(ring.bondBits, candidate.bond);
     // Root to x, then y back towards the root: the order around the ring.
     for (std::size_t v = x; v != candidate.root; v = paths.parent[row + v]) {
@@ -88,7 +92,6 @@ Ring ringOf(const Candidate& candidate, const RingSystem& system, const Shortest
         setBit(ring.bondBits, system.bondBetween(v, paths.parent[row + v]));
     }
     for (const auto v : ring.vertices) setBit(ring.vertexBits, v);
-    return ring;
 }
 
 /// Whether a bond joins two atoms of the ring that are not neighbours along it.
@@ -137,22 +140,24 @@ std::vector<std::vector<std::size_t>> systemRings(const RingSystem& system, bool
     std::vector<std::pair<std::size_t, Bits>> basis; // (pivot bond, reduced bonds)
     std::vector<std::size_t> ringCounts(m, 0);
     Bits coveredBonds((bonds + 63) / 64, 0);
-    const auto accept = [&](Ring ring) {
+    const auto accept = [&](const Ring& ring) {
         for (const auto v : ring.vertices) ++ringCounts[v];
         for (std::size_t w = 0; w < coveredBonds.size(); ++w) coveredBonds[w] |= ring.bondBits[w];
-        chosen.push_back(std::move(ring));
+        chosen.push_back(ring);
     };
+    Ring ring;
+    Bits reduced;
     for (const auto& candidate : candidates) {
         if (basis.size() == rank && !experimental && chosen.size() >= limit) break;
-        Ring ring = ringOf(candidate, system, paths);
+        ringOf(candidate, system, paths, ring);
         if (basis.size() < rank) {
-            Bits reduced = ring.bondBits;
+            reduced = ring.bondBits;
             for (const auto& [pivot, vector] : basis)
                 if (hasBit(reduced, pivot))
                     for (std::size_t w = 0; w < reduced.size(); ++w) reduced[w] ^= vector[w];
             if (const auto pivot = lowestBit(reduced)) {
-                basis.emplace_back(*pivot, std::move(reduced));
-                accept(std::move(ring));
+                basis.emplace_back(*pivot, reduced);
+                accept(ring);
                 continue;
             }
         }
@@ -164,7 +169,7 @@ std::vector<std::vector<std::size_t>> systemRings(const RingSystem& system, bool
         if (!brings || hasChord(ring, system)) continue;
         if (std::any_of(chosen.begin(), chosen.end(), [&](const Ring& other) { return holdsWhole(ring, other); }))
             continue;
-        accept(std::move(ring));
+        accept(ring);
     }
     std::vector<std::vector<std::size_t>> result;
     for (auto& ring : chosen) result.push_back(std::move(ring.vertices));
@@ -174,28 +179,29 @@ std::vector<std::vector<std::size_t>> systemRings(const RingSystem& system, bool
 } // namespace
 
 std::optional<std::vector<std::vector<std::int64_t>>> SSSR::rings(Graph& graph, bool experimental) {
-    const Graph::Matrix ringBonds = graph.bridgelessAdjacencyMatrix();
-    if (ringBonds.empty()) return std::nullopt;
+    if (graph.vertices.empty()) return std::nullopt;
+    const auto ringBonds = graph.bridgelessAdjacencyList();
     std::vector<std::vector<std::int64_t>> result;
     std::vector<std::size_t> local(ringBonds.size(), SIZE_MAX);
 
-    for (const auto& component : Graph::connectedComponents(ringBonds)) {
+    for (const auto& component : Graph::connectedComponentsOfList(ringBonds)) {
         const std::size_t m = component.size();
         for (std::size_t u = 0; u < m; ++u) local[static_cast<std::size_t>(component[u])] = u;
         RingSystem system;
         system.neighbours.resize(m);
         system.bondIndex.resize(m);
         for (std::size_t u = 0; u < m; ++u) {
-            const auto& row = ringBonds[static_cast<std::size_t>(component[u])];
-            for (std::size_t g = 0; g < row.size(); ++g)
-                if (row[g] && local[g] != SIZE_MAX && local[g] != u) system.neighbours[u].push_back(local[g]);
-            std::sort(system.neighbours[u].begin(), system.neighbours[u].end());
+            auto& neighbours = system.neighbours[u];
+            neighbours.reserve(ringBonds[static_cast<std::size_t>(component[u])].size());
+            for (const auto g : ringBonds[static_cast<std::size_t>(component[u])])
+                if (const auto w = local[static_cast<std::size_t>(g)]; w != SIZE_MAX && w != u) neighbours.push_back(w);
+            std::sort(neighbours.begin(), neighbours.end());
         }
-        for (std::size_t u = 0; u < m; ++u)
-            for (const auto w : system.neighbours[u]) {
+        for (std::size_t u = 0; u < m; ++u) {
+            system.bondIndex[u].assign(system.neighbours[u].size(), 0);
+            for (const auto w : system.neighbours[u])
                 if (u < w) system.bonds.emplace_back(u, w);
-                system.bondIndex[u].push_back(0);
-            }
+        }
         for (std::size_t b = 0; b < system.bonds.size(); ++b) {
             const auto [u, w] = system.bonds[b];
             for (const auto& [from, to] : {std::pair{u, w}, std::pair{w, u}}) {

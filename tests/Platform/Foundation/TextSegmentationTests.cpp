@@ -28,6 +28,8 @@ TEST(TextSegmentationTest, SplitsIntoUserPerceivedCharacters) {
         {"flag", "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA", {"\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"}},
         {"carriage return with line feed", "C\r\nC", {"C", "\r\n", "C"}},
         {"line feeds", "\n\n", {"\n", "\n"}},
+        {"lone carriage returns and controls", "\r\r\n\n\r\t\x01", {"\r", "\r\n", "\n", "\r", "\t", "\x01"}},
+        {"ASCII before a combining mark", "C=e\xCC\x81\r\n", {"C", "=", "e\xCC\x81", "\r\n"}},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::userPerceivedCharacters(c.text), c.characters) << c.name;
 }

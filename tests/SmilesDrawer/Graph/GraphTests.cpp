@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,8 +125,13 @@ TEST(GraphTest, LookupsAndAdjacency) {
     EXPECT_EQ(graph->adjacencyList(), (std::vector<Ids>{{1, 4}, {0, 2}, {1, 3, 4}, {2}, {0, 2}}));
     const Graph::Matrix expected{{0, 1, 0, 0, 1}, {1, 0, 1, 0, 0}, {0, 1, 0, 1, 1}, {0, 0, 1, 0, 0}, {1, 0, 1, 0, 0}};
     EXPECT_EQ(graph->adjacencyMatrix(), expected);
-    EXPECT_EQ(graph->vertexIDsToEdgeID.at("2_3"), 2);
-    EXPECT_EQ(graph->vertexIDsToEdgeID.at("3_2"), 2);
+    EXPECT_EQ(graph->edgeBetween(2, 3)->id, 2);
+    EXPECT_EQ(graph->edgeBetween(3, 2)->id, 2);
+    // A later edge between the same two vertices is the one found, from either end.
+    graph->addEdge(std::make_shared<smilesdrawer::Edge>(1, 0, 2, Bond::double_));
+    EXPECT_EQ(graph->edgeBetween(0, 1)->id, 5);
+    EXPECT_EQ(graph->edgeBetween(1, 0)->id, 5);
+    EXPECT_EQ(graph->edgeBetween(0, 4)->id, 4);
 }
 
 TEST(GraphTest, BridgesAndComponents) {
@@ -151,6 +157,22 @@ TEST(GraphTest, BridgesAndComponents) {
     // Depth-first discovery order inside a component.
     EXPECT_EQ(Graph::connectedComponents({{0, 0, 1, 1}, {0, 0, 0, 1}, {1, 0, 0, 0}, {1, 1, 0, 0}}),
               (std::vector<Ids>{{0, 2, 3, 1}}));
+    EXPECT_EQ(Graph::connectedComponentsOfList({{2, 3}, {3}, {0}, {0, 1}}), (std::vector<Ids>{{0, 2, 3, 1}}));
+
+    // The list forms hold what the matrix forms hold.
+    for (const char* text : {"C", "CCO", "C1CCCCC1", "C1CC1CCC2CC2.C1CC1", "C12C3C4C1C5C2C3C45", "c1ccc2ccccc2c1OC1CC1"}) {
+        const auto graph = graphOf(text);
+        const auto list = graph->bridgelessAdjacencyList();
+        const auto matrix = graph->bridgelessAdjacencyMatrix();
+        ASSERT_EQ(list.size(), matrix.size()) << text;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            Ids row;
+            for (std::size_t j = 0; j < matrix[i].size(); ++j)
+                if (matrix[i][j]) row.push_back(static_cast<std::int64_t>(j));
+            EXPECT_EQ(list[i], row) << text << " " << i;
+        }
+        EXPECT_EQ(Graph::connectedComponentsOfList(list), Graph::connectedComponents(matrix)) << text;
+    }
 }
 
 TEST(GraphTest, WalksAndBranchDepth) {
@@ -192,7 +214,7 @@ TEST(GraphTest, BuildReplacesTheGraph) {
     graph->build(*root);
     EXPECT_EQ(graph->vertices.size(), 1u);
     EXPECT_TRUE(graph->edges.empty());
-    EXPECT_TRUE(graph->vertexIDsToEdgeID.empty());
+    EXPECT_EQ(graph->edgeBetween(0, 1), nullptr);
     EXPECT_EQ(graph->atomIndexToVertexIndex, Ids{0});
     EXPECT_EQ(graph->atomIndex, 1);
     EXPECT_EQ(graph->time, 0);

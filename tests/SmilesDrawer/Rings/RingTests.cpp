@@ -100,7 +100,7 @@ TEST(RingConnectionTest, SharedVerticesOnceInTheFirstRingsOrder) {
     EXPECT_EQ(connection.id, -1);
     EXPECT_EQ(connection.firstRingId, 2);
     EXPECT_EQ(connection.secondRingId, 7);
-    EXPECT_EQ(connection.vertices.elements(), (std::vector<std::int64_t>{5, 3, 1}));
+    EXPECT_EQ(connection.vertices, (std::vector<std::int64_t>{5, 3, 1}));
 
     const RingConnection none(first, Ring({10, 11}));
     EXPECT_TRUE(none.vertices.empty());
