@@ -2,13 +2,26 @@
 
 #include <algorithm>
 
-#include "Platform/Collections/OrderedSet.hpp"
 #include "Platform/Foundation/Logger.hpp"
 #include "SmilesDrawer/Drawing/DrawerLog.hpp"
 #include "SmilesDrawer/Parsing/Parser.hpp"
 #include "SmilesDrawer/Rings/SSSR.hpp"
 
 namespace smilesdrawer {
+
+namespace {
+
+/// Appends the id (from 0) unless `met` marks it, and marks it: a set in the order of insertion
+/// for the few small ids of one molecule.
+void appendOnce(std::vector<std::int64_t>& list, std::vector<bool>& met, std::int64_t id) {
+    const auto i = static_cast<std::size_t>(id);
+    if (i >= met.size()) met.resize(i + 1, false);
+    if (met[i]) return;
+    met[i] = true;
+    list.push_back(id);
+}
+
+} // namespace
 
 const platform::Logger& drawerLog() {
     static const platform::Logger log("SmilesDrawer", "DrawerModel");
@@ -188,35 +201,44 @@ void DrawerModel::collectBridgedSystem(std::int64_t ringId, std::vector<std::int
 
 std::shared_ptr<Ring> DrawerModel::mergeBridgedSystem(const std::vector<std::int64_t>& system) {
     const auto inSystem = [&](std::int64_t id) { return std::find(system.begin(), system.end(), id) != system.end(); };
-    platform::OrderedSet<std::int64_t> systemVertices, outerNeighbours, mergedMembers, sharedVertices;
+    // The vertices and the outer neighbour rings each once, in the order first met; a vertex
+    // is then either a member of one ring of the system or shared, so the two lists that split
+    // them hold each once by themselves.
+    std::vector<std::int64_t> systemVertices, outerNeighbours, mergedMembers, sharedVertices;
+    std::vector<bool> vertexMet, ringMet;
     for (const auto id : system) {
         const auto ring = ringWithId(id);
         if (!ring) continue;
         ring->isPartOfBridged = true;
-        for (const auto member : ring->members) systemVertices.append(member);
+        for (const auto member : ring->members) appendOnce(systemVertices, vertexMet, member);
         for (const auto neighbour : ring->neighbours)
-            if (!inSystem(neighbour)) outerNeighbours.append(neighbour);
+            if (!inSystem(neighbour)) appendOnce(outerNeighbours, ringMet, neighbour);
     }
     for (const auto id : systemVertices) {
         const auto& atomRings = vertex(id).value->rings;
-        platform::OrderedSet<std::int64_t> distinct;
-        for (const auto ringId : atomRings)
-            if (inSystem(ringId)) distinct.append(ringId);
-        if (atomRings.size() == 1 || distinct.size() == 1) mergedMembers.append(id);
-        else sharedVertices.append(id);
+        // Whether the atom's rings in the system are one ring.
+        std::optional<std::int64_t> onlyRing;
+        bool severalRings = false;
+        for (const auto ringId : atomRings) {
+            if (!inSystem(ringId)) continue;
+            if (!onlyRing) onlyRing = ringId;
+            else if (*onlyRing != ringId) severalRings = true;
+        }
+        if (atomRings.size() == 1 || (onlyRing && !severalRings)) mergedMembers.push_back(id);
+        else sharedVertices.push_back(id);
     }
     for (const auto id : sharedVertices) {
         Vertex& v = vertex(id);
         const bool node = std::any_of(v.edges.begin(), v.edges.end(), [&](auto e) { return lowerRingCount(e) == 1; });
         if (node) v.value->isBridgeNode = true;
         else v.value->isBridge = true;
-        mergedMembers.append(id);
+        mergedMembers.push_back(id);
     }
 
-    auto merged = std::make_shared<Ring>(std::vector<std::int64_t>(mergedMembers.begin(), mergedMembers.end()));
+    auto merged = std::make_shared<Ring>(mergedMembers);
     registerRing(merged);
     merged->isBridged = true;
-    merged->neighbours.assign(outerNeighbours.begin(), outerNeighbours.end());
+    merged->neighbours = outerNeighbours;
     for (const auto id : system)
         if (const auto ring = ringWithId(id)) merged->rings.push_back(ring->deepCopy());
     for (const auto member : merged->members) vertex(member).value->bridgedRing = merged->id;

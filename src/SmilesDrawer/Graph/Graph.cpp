@@ -17,7 +17,8 @@ void Graph::build(const Node& root) {
     vertices.clear();
     edges.clear();
     atomIndexToVertexIndex.clear();
-    endsOfEdge_.clear();
+    incidence_.clear();
+    furtherEdges_.clear();
     atomIndex = 0;
     time = 0;
     vertexOfRingAtom_.clear();
@@ -115,21 +116,49 @@ std::int64_t Graph::addEdge(std::shared_ptr<Edge> edge) {
     }
     source.edges.push_back(id);
     target.edges.push_back(id);
-    endsOfEdge_.push_back(edge->sourceID ^ edge->targetID);
+    const auto last = at(std::max(edge->sourceID, edge->targetID));
+    if (last >= incidence_.size()) incidence_.resize(last + 1);
+    fileEdge(edge->sourceID, edge->targetID, id);
+    fileEdge(edge->targetID, edge->sourceID, id);
     edges.push_back(std::move(edge));
     return id;
+}
+
+void Graph::fileEdge(std::int64_t vertex, std::int64_t end, std::int64_t id) {
+    Incidence& incidence = incidence_[at(vertex)];
+    if (incidence.count < Incidence::inPlace) {
+        incidence.ends[incidence.count] = end;
+        incidence.ids[incidence.count] = id;
+    } else {
+        furtherEdges_.push_back({vertex, end, id});
+    }
+    ++incidence.count;
 }
 
 // MARK: Queries
 
 Edge* Graph::edgeBetween(std::int64_t sourceId, std::int64_t targetId) const {
-    // The latest of the source's own edges that leads to the target. Every incident edge is
-    // looked at and the match kept without a jump, so the loop runs the same way whichever
-    // edge it is: the layout asks this for every bond of an atom, in its inner loops.
-    if (sourceId < 0 || at(sourceId) >= vertices.size()) return nullptr;
+    // The latest of the source's edges that leads to the target. The slots in place are all
+    // looked at and a match kept without a jump, so the lookup runs the same way whichever edge
+    // it is and however many the atom has: the layout asks this for every bond of an atom, in
+    // its inner loops.
+    if (sourceId < 0 || at(sourceId) >= incidence_.size()) return nullptr;
+    const Incidence& incidence = incidence_[at(sourceId)];
     std::int64_t found = -1;
-    for (const auto id : vertices[at(sourceId)]->edges)
-        found = (endsOfEdge_[at(id)] ^ sourceId) == targetId ? id : found;
+    // All ones where the slot leads to the target: the id is taken by masks, not a branch; the
+    // four slots are written out, a loop would cost as much again.
+    static_assert(Incidence::inPlace == 4);
+    const auto take = [&](std::size_t k) {
+        const std::int64_t match = -static_cast<std::int64_t>(incidence.ends[k] == targetId);
+        found = (incidence.ids[k] & match) | (found & ~match);
+    };
+    take(0);
+    take(1);
+    take(2);
+    take(3);
+    if (incidence.count > Incidence::inPlace)
+        for (const auto& further : furtherEdges_)
+            if (further.vertex == sourceId && further.end == targetId) found = further.id;
     return found < 0 ? nullptr : edges[at(found)].get();
 }
 
@@ -164,6 +193,7 @@ Graph::Matrix Graph::adjacencyMatrix() const {
 std::vector<std::vector<std::int64_t>> Graph::adjacencyList() const {
     // From the edges rather than by probing every pair: linear instead of quadratic in the atoms.
     std::vector<std::vector<std::int64_t>> list(vertices.size());
+    for (std::size_t v = 0; v < vertices.size(); ++v) list[v].reserve(vertices[v]->edges.size());
     for (const auto& edge : edges) {
         if (edge->sourceID == edge->targetID) continue;
         list[at(edge->sourceID)].push_back(edge->targetID);
@@ -176,13 +206,15 @@ std::vector<std::vector<std::int64_t>> Graph::adjacencyList() const {
     return list;
 }
 
-std::vector<std::pair<std::int64_t, std::int64_t>> Graph::findBridges() {
+std::vector<std::pair<std::int64_t, std::int64_t>> Graph::findBridges() { return bridgesOf(adjacencyList()); }
+
+std::vector<std::pair<std::int64_t, std::int64_t>>
+Graph::bridgesOf(const std::vector<std::vector<std::int64_t>>& adjacency) {
     const std::size_t n = vertices.size();
     std::vector<bool> visited(n, false);
     std::vector<std::int64_t> discovery(n, 0), low(n, 0), parent(n, -1);
     std::vector<std::pair<std::int64_t, std::int64_t>> bridges;
     time = 0;
-    const auto adjacency = adjacencyList();
     for (std::size_t u = 0; u < n; ++u) {
         if (visited[u]) continue;
         searchBridges(static_cast<std::int64_t>(u), adjacency, visited, discovery, low, parent, bridges);
@@ -220,7 +252,7 @@ Graph::Matrix Graph::bridgelessAdjacencyMatrix() {
 
 std::vector<std::vector<std::int64_t>> Graph::bridgelessAdjacencyList() {
     auto list = adjacencyList();
-    for (const auto& [a, b] : findBridges()) {
+    for (const auto& [a, b] : bridgesOf(list)) {
         std::erase(list[at(a)], b);
         std::erase(list[at(b)], a);
     }

@@ -11,6 +11,8 @@
 // take text from outside bound its length (the structure view: 2,000 characters). Not
 // thread-safe.
 
+#include <array>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -123,9 +125,25 @@ private:
     /// While building: by its number in the text, the vertex of each atom with ring bonds (-1
     /// for the other numbers).
     std::vector<std::int64_t> vertexOfRingAtom_;
-    /// Per edge id, its two vertex ids XOR-ed: the other end of an edge seen from one of its
-    /// vertices, in one array read, so that edgeBetween need not visit every edge object.
-    std::vector<std::int64_t> endsOfEdge_;
+    /// Per vertex, the far ends and ids of its first edges in the order they were added, so
+    /// that edgeBetween reads one small block and compares a fixed number of slots.
+    struct Incidence {
+        static constexpr std::size_t inPlace = 4;
+        /// A free slot's end, which no vertex id is; its id is -1.
+        static constexpr std::int64_t noEnd = INT64_MIN;
+        std::array<std::int64_t, inPlace> ends{noEnd, noEnd, noEnd, noEnd};
+        std::array<std::int64_t, inPlace> ids{-1, -1, -1, -1};
+        std::size_t count = 0;
+    };
+    std::vector<Incidence> incidence_;
+    /// The further edges of atoms of more bonds than the slots hold: (vertex, far end, edge id),
+    /// in the order they were added.
+    struct FurtherEdge {
+        std::int64_t vertex, end, id;
+    };
+    std::vector<FurtherEdge> furtherEdges_;
+    void fileEdge(std::int64_t vertex, std::int64_t end, std::int64_t id);
+    std::vector<std::pair<std::int64_t, std::int64_t>> bridgesOf(const std::vector<std::vector<std::int64_t>>& adjacency);
     void searchBridges(std::int64_t u, const std::vector<std::vector<std::int64_t>>& adjacency,
                        std::vector<bool>& visited, std::vector<std::int64_t>& discovery,
                        std::vector<std::int64_t>& low, std::vector<std::int64_t>& parent,

@@ -132,6 +132,18 @@ TEST(GraphTest, LookupsAndAdjacency) {
     EXPECT_EQ(graph->edgeBetween(0, 1)->id, 5);
     EXPECT_EQ(graph->edgeBetween(1, 0)->id, 5);
     EXPECT_EQ(graph->edgeBetween(0, 4)->id, 4);
+    // An atom of many bonds: each of its edges from either end, none to an atom two bonds away.
+    const auto iron = graphOf("C[Fe](N)(O)(S)(P)CCl");
+    for (const std::int64_t neighbour : {0, 2, 3, 4, 5, 6}) {
+        ASSERT_NE(iron->edgeBetween(1, neighbour), nullptr) << neighbour;
+        EXPECT_EQ(iron->edgeBetween(1, neighbour), iron->edgeBetween(neighbour, 1)) << neighbour;
+        const auto* edge = iron->edgeBetween(1, neighbour);
+        EXPECT_EQ(edge->sourceID + edge->targetID, 1 + neighbour) << neighbour;
+    }
+    EXPECT_EQ(iron->edgeBetween(1, 7), nullptr);
+    EXPECT_EQ(iron->edgeBetween(1, 1), nullptr);
+    EXPECT_EQ(iron->edgeBetween(1, -1), nullptr);
+    EXPECT_EQ(iron->edgeBetween(8, 1), nullptr);
 }
 
 TEST(GraphTest, BridgesAndComponents) {
