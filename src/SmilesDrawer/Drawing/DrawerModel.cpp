@@ -70,12 +70,18 @@ void DrawerModel::setUpRings() {
         if (!(*v)->value->ringbonds.empty()) collected.push_back(*v);
     closeRingBonds(collected);
 
-    const auto found = SSSR::rings(*graph, options.experimentalSSSR);
+    auto found = SSSR::rings(*graph, options.experimentalSSSR);
     if (!found) return;
-    for (const auto& members : *found) {
-        auto ring = std::make_shared<Ring>(members);
+    // Each atom's ring list is made at the size it takes here.
+    std::vector<std::size_t> ringsOfVertex(graph->vertices.size(), 0);
+    for (const auto& members : *found)
+        for (const auto member : members) ++ringsOfVertex[static_cast<std::size_t>(member)];
+    for (std::size_t v = 0; v < ringsOfVertex.size(); ++v)
+        if (ringsOfVertex[v] > 0) graph->vertices[v]->value->rings.reserve(ringsOfVertex[v]);
+    for (auto& members : *found) {
+        auto ring = std::make_shared<Ring>(std::move(members));
         const auto id = registerRing(ring);
-        for (const auto member : members) vertex(member).value->rings.push_back(id);
+        for (const auto member : ring->members) vertex(member).value->rings.push_back(id);
     }
     for (std::size_t i = 0; i + 1 < rings.size(); ++i)
         for (std::size_t j = i + 1; j < rings.size(); ++j) {

@@ -9,6 +9,13 @@ namespace {
 
 std::size_t at(std::int64_t id) { return static_cast<std::size_t>(id); }
 
+/// The vertex with this id, without a copy of its pointer; an id outside the list stops the
+/// program, as vertexWithId does.
+Vertex& vertexAt(const std::vector<std::shared_ptr<Vertex>>& vertices, std::int64_t id) {
+    if (id < 0 || at(id) >= vertices.size()) (void)vertexWithId(id, vertices); // stops
+    return *vertices[at(id)];
+}
+
 } // namespace
 
 // MARK: Building
@@ -22,6 +29,22 @@ void Graph::build(const Node& root) {
     atomIndex = 0;
     time = 0;
     vertexOfRingAtom_.clear();
+    // The lists are made at the size the tree gives them: an atom per node (the hydrogens added
+    // at stereocentres aside), a bond per node but the first, and a bond per pair of ring bonds.
+    std::size_t atoms = 0, ringBonds = 0;
+    std::vector<const Node*> pending{&root};
+    while (!pending.empty()) {
+        const Node* node = pending.back();
+        pending.pop_back();
+        ++atoms;
+        ringBonds += node->ringbonds.size();
+        if (node->next) pending.push_back(node->next.get());
+        for (const auto& branch : node->branches) pending.push_back(branch.get());
+    }
+    vertices.reserve(atoms);
+    atomIndexToVertexIndex.reserve(atoms);
+    incidence_.reserve(atoms);
+    edges.reserve(atoms - 1 + ringBonds / 2);
     addNode(root, std::nullopt, false);
     // The parser's pairs name atoms by their number in the text; the drawer asks for vertices.
     for (const auto& vertex : vertices) {
@@ -98,12 +121,14 @@ void Graph::addNode(const Node& node, std::optional<std::int64_t> parentVertexId
 std::int64_t Graph::addVertex(std::shared_ptr<Vertex> vertex) {
     vertex->id = static_cast<std::int64_t>(vertices.size());
     vertices.push_back(std::move(vertex));
+    // An entry per vertex (catching up with any vertex put in the list directly).
+    while (incidence_.size() < vertices.size()) incidence_.emplace_back();
     return vertices.back()->id;
 }
 
 std::int64_t Graph::addEdge(std::shared_ptr<Edge> edge) {
-    Vertex& source = *vertexWithId(edge->sourceID, vertices);
-    Vertex& target = *vertexWithId(edge->targetID, vertices);
+    Vertex& source = vertexAt(vertices, edge->sourceID);
+    Vertex& target = vertexAt(vertices, edge->targetID);
     const auto id = static_cast<std::int64_t>(edges.size());
     edge->id = id;
     edge->isPartOfAromaticRing = source.value->isPartOfAromaticRing && target.value->isPartOfAromaticRing;
@@ -171,13 +196,12 @@ std::vector<std::int64_t> Graph::edgeIDsOfVertex(std::int64_t vertexId) const {
 
 std::int64_t Graph::branchDepth(std::optional<std::int64_t> vertexId, std::int64_t parentVertexId) const {
     if (!vertexId || *vertexId == parentVertexId) return 0;
-    const auto vertex = vertexWithId(vertexId, vertices);
-    std::vector<std::int64_t> below;
-    for (const auto child : vertex->spanningTreeChildren)
-        if (child != parentVertexId) below.push_back(child);
-    if (vertex->parentVertexId && *vertex->parentVertexId != parentVertexId) below.push_back(*vertex->parentVertexId);
+    const Vertex& vertex = vertexAt(vertices, *vertexId);
     std::int64_t deepest = 0;
-    for (const auto next : below) deepest = std::max(deepest, branchDepth(next, *vertexId));
+    for (const auto child : vertex.spanningTreeChildren)
+        if (child != parentVertexId) deepest = std::max(deepest, branchDepth(child, *vertexId));
+    if (vertex.parentVertexId && *vertex.parentVertexId != parentVertexId)
+        deepest = std::max(deepest, branchDepth(*vertex.parentVertexId, *vertexId));
     return 1 + deepest;
 }
 
@@ -340,12 +364,12 @@ void Graph::walkSubtree(std::int64_t vertexId, std::int64_t parentVertexId, cons
     if (visited->empty()) visited->assign(vertices.size(), false);
     // maximumDepth + 1 would overflow for the unlimited depth.
     if (depth - 1 > maximumDepth) return;
-    Vertex& vertex = *vertexWithId(vertexId, vertices);
+    Vertex& vertex = vertexAt(vertices, vertexId);
     if ((*visited)[at(vertexId)]) return;
     (*visited)[at(vertexId)] = true;
     if (!(ignoreFirst && depth == 1)) visit(vertex);
-    for (const auto next : vertex.neighboursExcluding(parentVertexId))
-        walkSubtree(next, vertexId, visit, maximumDepth, ignoreFirst, depth + 1, visited);
+    for (const auto next : vertex.neighbours)
+        if (next != parentVertexId) walkSubtree(next, vertexId, visit, maximumDepth, ignoreFirst, depth + 1, visited);
 }
 
 } // namespace smilesdrawer

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdint>
 #include <cctype>
-#include <iterator>
 
 #include <fmt/format.h>
 
@@ -333,15 +332,15 @@ std::shared_ptr<Node> Parser::parseChain() {
     const std::int64_t number = ++nodeNumber_;
     if (debug_) parserLog().debug("parse N{} {} atom: {}", number, stateText(), description(atom));
 
-    auto branches = parseBranches();
+    std::vector<std::shared_ptr<Node>> branches;
+    parseBranches(branches);
     if (debug_ && !branches.empty()) parserLog().debug(branchListText(number, branches));
 
     std::vector<RingBond> ringbonds;
     const auto appendRingBonds = [&] {
         const std::size_t count = ringbonds.size();
         const std::size_t from = currentPosition_;
-        auto more = parseRingBonds(number);
-        std::move(more.begin(), more.end(), std::back_inserter(ringbonds));
+        parseRingBonds(number, ringbonds);
         if (debug_ && (ringbonds.size() != count || currentPosition_ != from)) {
             parserLog().debug("parse N{} {} ring bonds: {}", number, stateText(), ringbonds.size());
             for (std::size_t i = count; i < ringbonds.size(); ++i)
@@ -352,8 +351,7 @@ std::shared_ptr<Node> Parser::parseChain() {
     const auto appendBranches = [&] {
         const std::size_t count = branches.size();
         const std::size_t from = currentPosition_;
-        auto more = parseBranches();
-        std::move(more.begin(), more.end(), std::back_inserter(branches));
+        parseBranches(branches);
         if (debug_ && (branches.size() != count || currentPosition_ != from))
             parserLog().debug(branchListText(number, branches));
         return branches.size() != count;
@@ -392,10 +390,8 @@ std::shared_ptr<Node> Parser::parseChain() {
     return node;
 }
 
-std::vector<std::shared_ptr<Node>> Parser::parseBranches() {
-    std::vector<std::shared_ptr<Node>> branches;
+void Parser::parseBranches(std::vector<std::shared_ptr<Node>>& branches) {
     while (auto branch = parseBranch()) branches.push_back(std::move(branch));
-    return branches;
 }
 
 std::shared_ptr<Node> Parser::parseBranch() {
@@ -437,9 +433,8 @@ std::shared_ptr<Node> Parser::parseBranch() {
     return nullptr;
 }
 
-std::vector<RingBond> Parser::parseRingBonds(std::int64_t atom) {
-    std::vector<RingBond> ringbonds;
-    if (atEnd()) return ringbonds;
+void Parser::parseRingBonds(std::int64_t atom, std::vector<RingBond>& ringbonds) {
+    if (atEnd()) return;
     while (true) {
         const std::size_t beforeBond = currentPosition_;
         const auto bond = parseBond();
@@ -457,7 +452,6 @@ std::vector<RingBond> Parser::parseRingBonds(std::int64_t atom) {
         ringNumbers_.push_back({numberOffset, *number, atom, bond ? std::optional(beforeBond) : std::nullopt});
         ringbonds.push_back({*number, bond.value_or(Bond::single)});
     }
-    return ringbonds;
 }
 
 std::optional<Bond> Parser::parseBond() {

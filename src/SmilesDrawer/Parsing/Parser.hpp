@@ -129,9 +129,11 @@ private:
 
     // Rules.
     std::shared_ptr<Node> parseChain();
-    std::vector<std::shared_ptr<Node>> parseBranches();
+    /// Appends the branches read to `branches`.
+    void parseBranches(std::vector<std::shared_ptr<Node>>& branches);
     std::shared_ptr<Node> parseBranch();
-    std::vector<RingBond> parseRingBonds(std::int64_t atom);
+    /// Appends the ring bonds read at the atom to `ringbonds`.
+    void parseRingBonds(std::int64_t atom, std::vector<RingBond>& ringbonds);
     std::optional<Bond> parseBond();
     std::optional<std::int64_t> parseRingNumber();
     std::optional<Element> parseOrganicAtom();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <span>
 #include <tuple>
 
 namespace smilesdrawer {
@@ -19,18 +20,23 @@ std::optional<std::size_t> lowestBit(const Bits& bits) {
     return std::nullopt;
 }
 
-/// One ring system in local indices: neighbours in ascending order, bonds numbered.
+/// One ring system in local indices: neighbours in ascending order, bonds numbered. The
+/// neighbours of all atoms lie in one list, each atom's from its start.
 struct RingSystem {
-    std::vector<std::vector<std::size_t>> neighbours;
+    std::vector<std::size_t> start;
+    std::vector<std::size_t> adjacent;
+    /// Beside `adjacent`: the number of the bond to that neighbour.
+    std::vector<std::size_t> bondOf;
     std::vector<std::pair<std::size_t, std::size_t>> bonds;
-    /// bondIndex[u][k]: the number of the bond to neighbours[u][k].
-    std::vector<std::vector<std::size_t>> bondIndex;
 
-    std::size_t size() const { return neighbours.size(); }
+    std::size_t size() const { return start.size() - 1; }
+    std::span<const std::size_t> neighbours(std::size_t u) const {
+        return {adjacent.data() + start[u], start[u + 1] - start[u]};
+    }
     std::size_t bondBetween(std::size_t u, std::size_t w) const {
-        const auto& row = neighbours[u];
+        const auto row = neighbours(u);
         const auto k = static_cast<std::size_t>(std::lower_bound(row.begin(), row.end(), w) - row.begin());
-        return bondIndex[u][k];
+        return bondOf[start[u] + k];
     }
 };
 
@@ -49,7 +55,7 @@ struct ShortestPaths {
             while (!queue.empty()) {
                 const auto u = queue.front();
                 queue.pop_front();
-                for (const auto w : system.neighbours[u]) {
+                for (const auto w : system.neighbours(u)) {
                     if (distance[row + w] != SIZE_MAX) continue;
                     distance[row + w] = distance[row + u] + 1;
                     parent[row + w] = u;
@@ -98,7 +104,7 @@ void ringOf(const Candidate& candidate, const RingSystem& system, const Shortest
 bool hasChord(const Ring& ring, const RingSystem& system) {
     std::size_t bonds = 0;
     for (const auto v : ring.vertices)
-        for (const auto w : system.neighbours[v]) bonds += hasBit(ring.vertexBits, w);
+        for (const auto w : system.neighbours(v)) bonds += hasBit(ring.vertexBits, w);
     return bonds / 2 != ring.vertices.size();
 }
 
@@ -112,8 +118,8 @@ bool holdsWhole(const Ring& outer, const Ring& inner) {
 std::vector<std::vector<std::size_t>> systemRings(const RingSystem& system, bool experimental) {
     const std::size_t m = system.size();
     const std::size_t bonds = system.bonds.size();
-    const bool allThree =
-        std::all_of(system.neighbours.begin(), system.neighbours.end(), [](const auto& n) { return n.size() == 3; });
+    bool allThree = true;
+    for (std::size_t u = 0; u < m; ++u) allThree = allThree && system.neighbours(u).size() == 3;
     const std::size_t rank = bonds - m + 1;
     // The drawer's ring count, and the rings it may take: one more, for the envelope of a
     // bridged system.
@@ -164,7 +170,7 @@ std::vector<std::vector<std::size_t>> systemRings(const RingSystem& system, bool
         // A dependent cycle: an envelope only where it still brings something.
         if (!experimental && chosen.size() >= limit) continue;
         bool brings = false;
-        for (const auto v : ring.vertices) brings = brings || ringCounts[v] < system.neighbours[v].size();
+        for (const auto v : ring.vertices) brings = brings || ringCounts[v] < system.neighbours(v).size();
         for (std::size_t w = 0; w < coveredBonds.size(); ++w) brings = brings || (ring.bondBits[w] & ~coveredBonds[w]);
         if (!brings || hasChord(ring, system)) continue;
         if (std::any_of(chosen.begin(), chosen.end(), [&](const Ring& other) { return holdsWhole(ring, other); }))
@@ -187,34 +193,36 @@ std::optional<std::vector<std::vector<std::int64_t>>> SSSR::rings(Graph& graph, 
     for (const auto& component : Graph::connectedComponentsOfList(ringBonds)) {
         const std::size_t m = component.size();
         for (std::size_t u = 0; u < m; ++u) local[static_cast<std::size_t>(component[u])] = u;
-        RingSystem system;
-        system.neighbours.resize(m);
-        system.bondIndex.resize(m);
-        for (std::size_t u = 0; u < m; ++u) {
-            auto& neighbours = system.neighbours[u];
-            neighbours.reserve(ringBonds[static_cast<std::size_t>(component[u])].size());
-            for (const auto g : ringBonds[static_cast<std::size_t>(component[u])])
-                if (const auto w = local[static_cast<std::size_t>(g)]; w != SIZE_MAX && w != u) neighbours.push_back(w);
-            std::sort(neighbours.begin(), neighbours.end());
-        }
-        for (std::size_t u = 0; u < m; ++u) {
-            system.bondIndex[u].assign(system.neighbours[u].size(), 0);
-            for (const auto w : system.neighbours[u])
-                if (u < w) system.bonds.emplace_back(u, w);
-        }
-        for (std::size_t b = 0; b < system.bonds.size(); ++b) {
-            const auto [u, w] = system.bonds[b];
-            for (const auto& [from, to] : {std::pair{u, w}, std::pair{w, u}}) {
-                const auto& row = system.neighbours[from];
-                system.bondIndex[from][static_cast<std::size_t>(std::lower_bound(row.begin(), row.end(), to) -
-                                                                row.begin())] = b;
-            }
-        }
-
-        if (system.bonds.size() == m) {
-            // One ring: the component itself, which its depth-first order walks around.
+        // Every ring bond joins two atoms of one component, so half the neighbours counted are
+        // its bonds; as many as atoms make one ring, the component itself, which its depth-first
+        // order walks around.
+        std::size_t ends = 0;
+        for (const auto id : component) ends += ringBonds[static_cast<std::size_t>(id)].size();
+        if (ends / 2 == m) {
             result.push_back(component);
         } else {
+            RingSystem system;
+            system.start.assign(m + 1, 0);
+            system.adjacent.reserve(ends);
+            for (std::size_t u = 0; u < m; ++u) {
+                for (const auto g : ringBonds[static_cast<std::size_t>(component[u])])
+                    if (const auto w = local[static_cast<std::size_t>(g)]; w != SIZE_MAX && w != u)
+                        system.adjacent.push_back(w);
+                system.start[u + 1] = system.adjacent.size();
+                std::sort(system.adjacent.begin() + static_cast<std::ptrdiff_t>(system.start[u]), system.adjacent.end());
+            }
+            system.bondOf.assign(system.adjacent.size(), 0);
+            for (std::size_t u = 0; u < m; ++u)
+                for (const auto w : system.neighbours(u))
+                    if (u < w) system.bonds.emplace_back(u, w);
+            for (std::size_t b = 0; b < system.bonds.size(); ++b) {
+                const auto [u, w] = system.bonds[b];
+                for (const auto& [from, to] : {std::pair{u, w}, std::pair{w, u}}) {
+                    const auto row = system.neighbours(from);
+                    system.bondOf[system.start[from] +
+                                  static_cast<std::size_t>(std::lower_bound(row.begin(), row.end(), to) - row.begin())] = b;
+                }
+            }
             for (const auto& ring : systemRings(system, experimental)) {
                 std::vector<std::int64_t> ids;
                 ids.reserve(ring.size());
