@@ -211,7 +211,7 @@ std::shared_ptr<Ring> DrawerModel::mergeBridgedSystem(const std::vector<std::int
     // is then either a member of one ring of the system or shared, so the two lists that split
     // them hold each once by themselves.
     std::vector<std::int64_t> systemVertices, outerNeighbours, mergedMembers, sharedVertices;
-    std::vector<bool> vertexMet, ringMet;
+    std::vector<bool> vertexMet(graph->vertices.size(), false), ringMet(static_cast<std::size_t>(ringIdCounter), false);
     for (const auto id : system) {
         const auto ring = ringWithId(id);
         if (!ring) continue;

@@ -143,6 +143,7 @@ std::vector<std::vector<std::size_t>> systemRings(const RingSystem& system, bool
                      [](const Candidate& a, const Candidate& b) { return a.length < b.length; });
 
     std::vector<Ring> chosen;
+    chosen.reserve(limit);
     std::vector<std::pair<std::size_t, Bits>> basis; // (pivot bond, reduced bonds)
     std::vector<std::size_t> ringCounts(m, 0);
     Bits coveredBonds((bonds + 63) / 64, 0);
