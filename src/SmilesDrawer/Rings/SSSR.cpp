@@ -1,7 +1,6 @@
 #include "SmilesDrawer/Rings/SSSR.hpp"
 
 #include <algorithm>
-#include <deque>
 #include <span>
 #include <tuple>
 
@@ -47,14 +46,15 @@ struct ShortestPaths {
 
     explicit ShortestPaths(const RingSystem& system)
         : m(system.size()), distance(m * m, SIZE_MAX), parent(m * m, SIZE_MAX), branch(m * m, SIZE_MAX) {
-        std::deque<std::size_t> queue;
+        // Each atom enters the queue once per tree: a list read from its head is the queue.
+        std::vector<std::size_t> queue;
+        queue.reserve(m);
         for (std::size_t root = 0; root < m; ++root) {
             const std::size_t row = root * m;
             distance[row + root] = 0;
             queue.assign({root});
-            while (!queue.empty()) {
-                const auto u = queue.front();
-                queue.pop_front();
+            for (std::size_t head = 0; head < queue.size(); ++head) {
+                const auto u = queue[head];
                 for (const auto w : system.neighbours(u)) {
                     if (distance[row + w] != SIZE_MAX) continue;
                     distance[row + w] = distance[row + u] + 1;
@@ -139,8 +139,16 @@ std::vector<std::vector<std::size_t>> systemRings(const RingSystem& system, bool
             candidates.push_back({paths.distance[row + x] + paths.distance[row + y] + 1, root, b});
         }
     }
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.length < b.length; });
+    // Shortest first, in the order found among equal lengths: a counting sort, a cycle being no
+    // longer than twice the atoms.
+    {
+        std::vector<std::size_t> next(2 * m + 2, 0);
+        for (const auto& candidate : candidates) ++next[candidate.length + 1];
+        for (std::size_t k = 1; k < next.size(); ++k) next[k] += next[k - 1];
+        std::vector<Candidate> sorted(candidates.size());
+        for (const auto& candidate : candidates) sorted[next[candidate.length]++] = candidate;
+        candidates.swap(sorted);
+    }
 
     std::vector<Ring> chosen;
     chosen.reserve(limit);
