@@ -294,6 +294,10 @@ Graph::connectedComponentsOfList(const std::vector<std::vector<std::int64_t>>& n
     for (std::size_t i = 0; i < n; ++i) {
         if (marked[i]) continue;
         marked[i] = true;
+        // A vertex with no neighbour but itself is a component of one, which is not kept: most
+        // atoms, for the bonds of rings.
+        const auto alone = [&](std::int64_t j) { return at(j) == i; };
+        if (std::all_of(neighbours[i].begin(), neighbours[i].end(), alone)) continue;
         std::vector<std::int64_t> component{static_cast<std::int64_t>(i)};
         stack.assign({{i, 0}});
         while (!stack.empty()) {
