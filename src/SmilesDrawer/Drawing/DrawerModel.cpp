@@ -48,7 +48,7 @@ void DrawerModel::buildGraph(std::string_view smiles, bool debug) {
     theme = options.theme;
     graph = std::make_shared<Graph>(options.isomeric);
     const auto root = Parser().parse(smiles, debug);
-    if (root) graph->build(*root);
+    if (root) graph->build(std::move(*root));
 }
 
 void DrawerModel::layOut() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <type_traits>
 
 namespace smilesdrawer {
 
@@ -20,7 +21,11 @@ Vertex& vertexAt(const std::vector<std::shared_ptr<Vertex>>& vertices, std::int6
 
 // MARK: Building
 
-void Graph::build(const Node& root) {
+void Graph::build(const Node& root) { buildFrom(root); }
+
+void Graph::build(Node&& root) { buildFrom(root); }
+
+template <typename TreeNode> void Graph::buildFrom(TreeNode& root) {
     vertices.clear();
     edges.clear();
     atomIndexToVertexIndex.clear();
@@ -45,7 +50,7 @@ void Graph::build(const Node& root) {
     atomIndexToVertexIndex.reserve(atoms);
     incidence_.reserve(atoms);
     edges.reserve(atoms - 1 + ringBonds / 2);
-    addNode(root, std::nullopt, false);
+    addNodeOf(root, std::nullopt, false);
     // The parser's pairs name atoms by their number in the text; the drawer asks for vertices.
     for (const auto& vertex : vertices) {
         Atom& atom = *vertex->value;
@@ -56,10 +61,23 @@ void Graph::build(const Node& root) {
 }
 
 void Graph::addNode(const Node& node, std::optional<std::int64_t> parentVertexId, bool isBranch) {
+    addNodeOf(node, parentVertexId, isBranch);
+}
+
+template <typename TreeNode>
+void Graph::addNodeOf(TreeNode& node, std::optional<std::int64_t> parentVertexId, bool isBranch) {
+    // A tree handed over whole gives up its atoms' brackets and ring bonds instead of copies.
+    constexpr bool handedOver = !std::is_const_v<TreeNode>;
+    const std::size_t ringBondCount = node.ringbonds.size();
     auto atom = std::make_shared<Atom>(node.atom, node.bond);
-    atom->bracket = node.bracket;
+    if constexpr (handedOver) {
+        atom->bracket = std::move(node.bracket);
+        atom->ringbonds = std::move(node.ringbonds);
+    } else {
+        atom->bracket = node.bracket;
+        atom->ringbonds = node.ringbonds;
+    }
     atom->branchBond = node.branchBond;
-    atom->ringbonds = node.ringbonds;
     atom->isPartOfAromaticRing = isAromatic(atom->effectiveElement());
 
     if (node.atom != Element::H || (!node.next && !parentVertexId)) atom->index = atomIndex++;
@@ -69,9 +87,10 @@ void Graph::addNode(const Node& node, std::optional<std::int64_t> parentVertexId
     atomIndexToVertexIndex.push_back(atom->index);
     // Only atoms with ring bonds are partners; the hydrogens added below borrow their atom's
     // number and have none.
-    if (!node.ringbonds.empty()) {
-        atom->ringClosurePartners = node.ringClosurePartners;
-        atom->ringClosurePartners.resize(node.ringbonds.size(), -1);
+    if (ringBondCount > 0) {
+        if constexpr (handedOver) atom->ringClosurePartners = std::move(node.ringClosurePartners);
+        else atom->ringClosurePartners = node.ringClosurePartners;
+        atom->ringClosurePartners.resize(ringBondCount, -1);
         if (node.id >= 0) {
             if (at(node.id) >= vertexOfRingAtom_.size()) vertexOfRingAtom_.resize(at(node.id) + 1, -1);
             vertexOfRingAtom_[at(node.id)] = id;
@@ -83,7 +102,7 @@ void Graph::addNode(const Node& node, std::optional<std::int64_t> parentVertexId
     // Every bond of the atom is known here: its lists are made once at their final size.
     const std::size_t treeChildren =
         node.branches.size() + (node.next ? 1 : 0) + static_cast<std::size_t>(std::max<std::int64_t>(0, hydrogens));
-    const std::size_t degree = (parentVertexId ? 1 : 0) + treeChildren + node.ringbonds.size();
+    const std::size_t degree = (parentVertexId ? 1 : 0) + treeChildren + ringBondCount;
     vertex->neighbours.reserve(degree);
     vertex->edges.reserve(degree);
     vertex->children.reserve(degree - (parentVertexId ? 1 : 0));
@@ -110,12 +129,12 @@ void Graph::addNode(const Node& node, std::optional<std::int64_t> parentVertexId
         atom->addedHydrogens = std::max<std::int64_t>(0, hydrogens);
         for (std::int64_t i = 0; i < hydrogens; ++i) {
             const Node hydrogen(atom->index, Element::H, std::nullopt, Bond::single, nullptr, {}, Bond::noBond, {});
-            addNode(hydrogen, id, true);
+            addNodeOf(hydrogen, id, true);
         }
     }
 
-    for (const auto& branch : node.branches) addNode(*branch, id, true);
-    if (node.next) addNode(*node.next, id, false);
+    for (const auto& branch : node.branches) addNodeOf(static_cast<TreeNode&>(*branch), id, true);
+    if (node.next) addNodeOf(static_cast<TreeNode&>(*node.next), id, false);
 }
 
 std::int64_t Graph::addVertex(std::shared_ptr<Vertex> vertex) {

@@ -46,6 +46,9 @@ public:
 
     /// Replaces the graph by the one of the parse tree below `root`.
     void build(const Node& root);
+    /// The same, taking the atoms' brackets, ring bonds and ring partners out of the tree
+    /// instead of copying them: for a tree that is done with.
+    void build(Node&& root);
     /// Adds the atom of `node`, its stereo hydrogens, its branches and its successor.
     void addNode(const Node& node, std::optional<std::int64_t> parentVertexId, bool isBranch);
     std::int64_t addVertex(std::shared_ptr<Vertex> vertex);
@@ -122,6 +125,10 @@ public:
                              const std::vector<std::int64_t>& outward = {});
 
 private:
+    template <typename TreeNode> void buildFrom(TreeNode& root);
+    /// addNode, moving out of the tree where `TreeNode` is not const.
+    template <typename TreeNode>
+    void addNodeOf(TreeNode& node, std::optional<std::int64_t> parentVertexId, bool isBranch);
     /// While building: by its number in the text, the vertex of each atom with ring bonds (-1
     /// for the other numbers).
     std::vector<std::int64_t> vertexOfRingAtom_;

@@ -219,6 +219,29 @@ TEST(GraphTest, WalksAndBranchDepth) {
     EXPECT_EQ(graph->branchDepth(3, 4), 3);
 }
 
+TEST(GraphTest, BuildFromAHandedOverTreeMatchesACopy) {
+    for (const char* text : {"C1CC[C@@H]2CCCC[N+]12", "[13CH3]c1ccc2cc%10ccc2c1.C%10", "[Co+3]12(N)(N)NCCN1.N2",
+                             "C(C)(C)C(=O)[O-]"}) {
+        const auto copied = graphOf(text, false);
+        Graph handedOver(true);
+        const auto root = smilesdrawer::Parser().parse(text);
+        handedOver.build(std::move(*root));
+        ASSERT_EQ(handedOver.vertices.size(), copied->vertices.size()) << text;
+        EXPECT_EQ(handedOver.edges.size(), copied->edges.size()) << text;
+        EXPECT_EQ(handedOver.atomIndexToVertexIndex, copied->atomIndexToVertexIndex) << text;
+        for (std::size_t v = 0; v < copied->vertices.size(); ++v) {
+            const auto& a = *handedOver.vertices[v];
+            const auto& b = *copied->vertices[v];
+            EXPECT_EQ(a.neighbours, b.neighbours) << text << " " << v;
+            EXPECT_EQ(a.value->element, b.value->element) << text << " " << v;
+            EXPECT_EQ(a.value->bracket, b.value->bracket) << text << " " << v;
+            EXPECT_EQ(a.value->ringbonds, b.value->ringbonds) << text << " " << v;
+            EXPECT_EQ(a.value->ringClosurePartners, b.value->ringClosurePartners) << text << " " << v;
+            EXPECT_EQ(a.value->addedHydrogens, b.value->addedHydrogens) << text << " " << v;
+        }
+    }
+}
+
 TEST(GraphTest, BuildReplacesTheGraph) {
     auto graph = graphOf("CCO");
     graph->findBridges();
