@@ -27,25 +27,24 @@ double lineWidth(const AttributedText& line, const TextMeasurer& measurer) {
 } // namespace
 
 bool DrawerModel::isLabelled(const Vertex& v) const {
+    // Asked for every atom on every label pass: each reason is tested only while none before
+    // it has decided, the cheap ones first.
     const Atom& atom = *v.value;
-    const bool carbon = isCarbon(atom.effectiveElement());
-    const bool terminal =
-        (!terminalCarbons && carbon && !atom.hasAttachedPseudoElements) ? false : v.isTerminal();
+    if (!atom.isDrawn) return false;
+    if (!isCarbon(atom.effectiveElement()) || atom.drawExplicit || atom.hasAttachedPseudoElements) return true;
+    if (terminalCarbons && v.isTerminal()) return true;
     // A carbon with an isotope, a charge, hidden deuterium or another valence than 4 (a radical,
     // a carbene) shows them: "13C", "C-", "C²H₃", "CH". The hydrogen atoms added for a
     // stereocentre's bracket count among its bonds already.
-    const auto valence = [&] {
-        return atom.bondCount + atom.aromaticBondSymbols + (atom.isPartOfAromaticRing ? 1 : 0) +
-               atom.impliedHydrogens();
-    };
-    const bool marked = (atom.bracket && (atom.bracket->isotope || atom.bracket->charge.value_or(0) != 0 ||
-                                          valence() != 4)) ||
-                        !atom.hiddenIsotopicHydrogens.empty();
+    if (!atom.hiddenIsotopicHydrogens.empty()) return true;
+    if (atom.bracket &&
+        (atom.bracket->isotope || atom.bracket->charge.value_or(0) != 0 ||
+         atom.bondCount + atom.aromaticBondSymbols + (atom.isPartOfAromaticRing ? 1 : 0) + atom.impliedHydrogens() != 4))
+        return true;
     // So does a carbon without a drawn bond: methane beside a salt, or with its hydrogens hidden.
-    const auto bonded = bondedNeighbours(v);
-    const bool alone = std::none_of(bonded.begin(), bonded.end(), [&](auto id) { return vertex(id).value->isDrawn; });
-    return atom.isDrawn &&
-           (!carbon || atom.drawExplicit || terminal || atom.hasAttachedPseudoElements || marked || alone);
+    bool alone = true;
+    forEachBondedNeighbour(v, [&](std::int64_t id) { alone = alone && !vertex(id).value->isDrawn; });
+    return alone;
 }
 
 void DrawerModel::drawVertices(Canvas& canvas, bool debug) const {
