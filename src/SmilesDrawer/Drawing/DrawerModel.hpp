@@ -433,7 +433,11 @@ private:
     /// neighbours (in neighbour order; 0 where the graph has no edge).
     struct PriorityTables {
         std::vector<std::int64_t> numbers, hydrogens;
-        std::vector<std::vector<std::int64_t>> weights;
+        /// Every vertex's weights one after another (one list, not one per vertex): those of
+        /// vertex `v` from firstWeight[v].
+        std::vector<std::int64_t> weights;
+        std::vector<std::size_t> firstWeight;
+        std::int64_t weight(std::size_t v, std::size_t k) const { return weights[firstWeight[v] + k]; }
     };
     PriorityTables priorityTables() const;
     /// `weight`: that of the bond by which the walk comes to the vertex.

@@ -486,6 +486,64 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const Sta
     return score;
 }
 
+/// The bonds (the dot left out) that part the drawing when cut, found by one depth-first walk:
+/// the side behind a bond that lies in a cycle is empty, known without a walk of its own.
+class PartingBonds {
+public:
+    explicit PartingBonds(const DrawerModel& model) {
+        const auto n = model.graph->vertices.size();
+        // The bonded neighbours of each atom, one list after another.
+        std::vector<std::size_t> first(n + 1, 0);
+        std::vector<std::int64_t> bonded;
+        for (std::size_t v = 0; v < n; ++v) {
+            model.forEachBondedNeighbour(*model.graph->vertices[v], [&](std::int64_t w) { bonded.push_back(w); });
+            first[v + 1] = bonded.size();
+        }
+        parent.assign(n, -1);
+        partsFromParent.assign(n, false);
+        std::vector<std::int64_t> order(n, -1), low(n, 0);
+        std::vector<std::size_t> next(first.begin(), first.end() - 1);
+        std::vector<std::size_t> stack;
+        std::int64_t time = 0;
+        for (std::size_t root = 0; root < n; ++root) {
+            if (order[root] >= 0) continue;
+            order[root] = low[root] = time++;
+            stack.push_back(root);
+            while (!stack.empty()) {
+                const auto u = stack.back();
+                if (next[u] < first[u + 1]) {
+                    const auto w = bonded[next[u]++];
+                    // Every bond back to the parent is the one walked in by.
+                    if (w == parent[u]) continue;
+                    const auto at = static_cast<std::size_t>(w);
+                    if (order[at] < 0) {
+                        parent[at] = static_cast<std::int64_t>(u);
+                        order[at] = low[at] = time++;
+                        stack.push_back(at);
+                    } else {
+                        low[u] = std::min(low[u], order[at]);
+                    }
+                    continue;
+                }
+                stack.pop_back();
+                if (parent[u] < 0) continue;
+                const auto p = static_cast<std::size_t>(parent[u]);
+                low[p] = std::min(low[p], low[u]);
+                partsFromParent[u] = low[u] > order[p];
+            }
+        }
+    }
+    /// Whether the bond between the bonded atoms `a` and `b` parts the drawing.
+    bool parts(std::int64_t a, std::int64_t b) const {
+        const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
+        return (parent[ib] == a && partsFromParent[ib]) || (parent[ia] == b && partsFromParent[ia]);
+    }
+
+private:
+    std::vector<std::int64_t> parent;
+    std::vector<bool> partsFromParent;
+};
+
 } // namespace
 
 DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side, const std::vector<bool>* within) const {
@@ -618,7 +676,9 @@ std::vector<bool> DrawerModel::sideOfBonds(std::int64_t from, std::initializer_l
     // left out lies in a cycle.
     const auto excluded = [&](std::int64_t w) { return std::find(across.begin(), across.end(), w) != across.end(); };
     std::vector<bool> side(graph->vertices.size(), false);
-    std::vector<std::int64_t> stack{from};
+    std::vector<std::int64_t> stack;
+    stack.reserve(graph->vertices.size()); // each atom is pushed once at most
+    stack.push_back(from);
     side[static_cast<std::size_t>(from)] = true;
     while (!stack.empty()) {
         const auto u = stack.back();
@@ -777,6 +837,12 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
         std::ptrdiff_t size;
         bool ringed;
     };
+    // Made once a side behind a bond is first asked for: a drawing without clashes asks for none.
+    std::optional<PartingBonds> parting;
+    const auto sideOfBondAt = [&](std::int64_t from, std::int64_t across) {
+        if (!parting) parting.emplace(*this);
+        return parting->parts(from, across) ? sideOfBond(from, across) : std::vector<bool>{};
+    };
     std::vector<std::optional<std::vector<Side>>> sidesRound(graph->vertices.size());
     const auto sidesOf = [&](std::int64_t centreId) -> const std::vector<Side>& {
         auto& known = sidesRound[static_cast<std::size_t>(centreId)];
@@ -786,7 +852,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
         for (const auto w : bondedNeighbours(vertex(centreId))) {
             // A hidden hydrogen stands on the atom: it takes no room round it.
             if (!vertex(w).value->isDrawn) continue;
-            auto atoms = sideOfBond(w, centreId);
+            auto atoms = sideOfBondAt(w, centreId);
             if (atoms.empty()) return *known;
             const auto size = std::count(atoms.begin(), atoms.end(), true);
             bool ringed = false;
@@ -864,7 +930,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
     std::map<std::pair<std::int64_t, std::int64_t>, std::vector<bool>> sides;
     const auto sideBehind = [&](std::int64_t from, std::int64_t across) -> const std::vector<bool>& {
         auto known = sides.find({from, across});
-        if (known == sides.end()) known = sides.emplace(std::pair{from, across}, sideOfBond(from, across)).first;
+        if (known == sides.end()) known = sides.emplace(std::pair{from, across}, sideOfBondAt(from, across)).first;
         return known->second;
     };
     const auto apply = [&](const Move& move) {
