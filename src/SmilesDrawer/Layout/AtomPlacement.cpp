@@ -1063,10 +1063,17 @@ std::pair<Vertex*, Vertex*> DrawerModel::orderBranchPair(Vertex& c0, std::int64_
 
 DrawerModel::Places DrawerModel::places() const {
     Places kept;
+    takePlaces(kept);
+    return kept;
+}
+
+void DrawerModel::takePlaces(Places& kept) const {
+    kept.atoms.clear();
     kept.atoms.reserve(graph->vertices.size());
     for (const auto& v : graph->vertices) kept.atoms.push_back(*v->position);
+    kept.centres.clear();
+    kept.centres.reserve(rings.size());
     for (const auto& ring : rings) kept.centres.push_back(*ring->center);
-    return kept;
 }
 
 void DrawerModel::restorePlaces(const Places& kept) {

@@ -93,13 +93,16 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     const double limit = 0.5 * options.bondLength;
     const double near = options.bondLength / 20;
     const std::int64_t worst = worstClash(*graph);
+    // Each list is given its room once, not grown by doubling.
     std::vector<const Vertex*> drawn;
+    drawn.reserve(graph->vertices.size());
     const auto counted = [&](std::int64_t id) {
         return vertex(id).value->isDrawn && (!within || (*within)[static_cast<std::size_t>(id)]);
     };
     for (const auto& v : graph->vertices)
         if (counted(v->id)) drawn.push_back(v.get());
     std::vector<const Edge*> bonds;
+    bonds.reserve(graph->edges.size());
     double longest = limit;
     for (const auto& e : graph->edges)
         if (e->bondType != Bond::noBond && counted(e->sourceID) && counted(e->targetID)) {
@@ -153,6 +156,7 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     };
 
     std::vector<Vector2> atomPoints;
+    atomPoints.reserve(drawn.size());
     for (const auto* v : drawn) atomPoints.push_back(*v->position);
     const auto byX = sortedByX(atomPoints);
     nearPairs(atomPoints, byX, limit, [&](std::size_t i, std::size_t j) {
@@ -162,6 +166,7 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     });
     // A bond through an atom: the atoms within the bond's box, found along the points sorted by x.
     std::vector<std::pair<Vector2, Vector2>> ends;
+    ends.reserve(bonds.size());
     for (const auto* e : bonds) ends.emplace_back(*vertex(e->sourceID).position, *vertex(e->targetID).position);
     for (std::size_t k = 0; k < bonds.size(); ++k) {
         const auto& [a, b] = ends[k];
@@ -175,6 +180,7 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     }
     tally();
     std::vector<Vector2> middles;
+    middles.reserve(ends.size());
     for (const auto& [a, b] : ends) middles.push_back((a + b) * 0.5);
     nearPairs(middles, sortedByX(middles), longest, [&](std::size_t k, std::size_t l) {
         const Edge &e = *bonds[k], &f = *bonds[l];
@@ -225,6 +231,11 @@ struct SidePartition {
 
 SidePartition partitionBySide(const Graph& graph, const std::vector<bool>& side, const std::vector<bool>* within) {
     SidePartition partition;
+    // Room for all in each list, given once.
+    partition.moving.reserve(graph.vertices.size());
+    partition.staying.reserve(graph.vertices.size());
+    partition.movingBonds.reserve(graph.edges.size());
+    partition.stayingBonds.reserve(graph.edges.size());
     const auto counted = [&](std::int64_t id) {
         return graph.vertices[static_cast<std::size_t>(id)]->value->isDrawn &&
                (!within || (*within)[static_cast<std::size_t>(id)]);
@@ -280,6 +291,8 @@ public:
                 double margin)
         : bondSeen(partition.stayingBonds.size(), 0) {
         const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
+        atoms.reserve(partition.staying.size());
+        bonds.reserve(partition.stayingBonds.size());
         for (const auto* v : partition.staying) atoms.push_back({*v->position, v->id});
         for (const auto* f : partition.stayingBonds) bonds.push_back({at(f->sourceID), at(f->targetID), f->sourceID, f->targetID});
         const auto finite = [](const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); };

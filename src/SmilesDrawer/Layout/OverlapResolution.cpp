@@ -361,18 +361,20 @@ void DrawerModel::orientPart(const std::vector<std::int64_t>& part) {
     std::size_t first = 0;
     std::size_t second = 0;
     double largest = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!vertex(part[i]).value->isDrawn) continue;
-        for (std::size_t j = i + 1; j < count; ++j) {
-            if (!vertex(part[j]).value->isDrawn) continue;
-            const double d2 = vertex(part[i]).position->distanceSquared(*vertex(part[j]).position);
+    // The farthest pair of drawn atoms, their places (and their indices in the part) read once.
+    std::vector<std::pair<Vector2, std::size_t>> drawn;
+    drawn.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (const Vertex& v = vertex(part[i]); v.value->isDrawn) drawn.emplace_back(*v.position, i);
+    for (std::size_t a = 0; a < drawn.size(); ++a)
+        for (std::size_t b = a + 1; b < drawn.size(); ++b) {
+            const double d2 = drawn[a].first.distanceSquared(drawn[b].first);
             if (d2 > largest) {
                 largest = d2;
-                first = i;
-                second = j;
+                first = drawn[a].second;
+                second = drawn[b].second;
             }
         }
-    }
     if (count == 0) return;
     const Vector2 pi_ = *vertex(part[first]).position;
     const Vector2 pj = *vertex(part[second]).position;
