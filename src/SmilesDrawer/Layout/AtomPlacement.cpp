@@ -150,13 +150,19 @@ std::vector<std::vector<std::int64_t>> DrawerModel::ringOutlines() const {
         const auto member = [&](std::int64_t id) {
             return std::find(ring->members.begin(), ring->members.end(), id) != ring->members.end();
         };
-        std::vector<std::int64_t> cycle{ring->members.front()};
+        std::vector<std::int64_t> cycle;
+        cycle.reserve(ring->members.size());
+        cycle.push_back(ring->members.front());
         while (cycle.size() < ring->members.size()) {
-            // The first bonded member not yet on the way.
+            // The first bonded member not yet on the way (its bond looked up last).
             std::optional<std::int64_t> next;
-            forEachBondedNeighbour(vertex(cycle.back()), [&](std::int64_t id) {
-                if (!next && member(id) && std::find(cycle.begin(), cycle.end(), id) == cycle.end()) next = id;
-            });
+            const Vertex& last = vertex(cycle.back());
+            for (const auto id : last.neighbours)
+                if (member(id) && std::find(cycle.begin(), cycle.end(), id) == cycle.end())
+                    if (const auto edge = graph->edgeBetween(last.id, id); edge && edge->bondType != Bond::noBond) {
+                        next = id;
+                        break;
+                    }
             if (!next) break;
             cycle.push_back(*next);
         }

@@ -508,6 +508,9 @@ public:
         // The bonded neighbours of each atom, one list after another.
         std::vector<std::size_t> first(n + 1, 0);
         std::vector<std::int64_t> bonded;
+        std::size_t neighbours = 0;
+        for (const auto& v : model.graph->vertices) neighbours += v->neighbours.size();
+        bonded.reserve(neighbours);
         for (std::size_t v = 0; v < n; ++v) {
             model.forEachBondedNeighbour(*model.graph->vertices[v], [&](std::int64_t w) { bonded.push_back(w); });
             first[v + 1] = bonded.size();
@@ -517,6 +520,7 @@ public:
         std::vector<std::int64_t> order(n, -1), low(n, 0);
         std::vector<std::size_t> next(first.begin(), first.end() - 1);
         std::vector<std::size_t> stack;
+        stack.reserve(n);
         std::int64_t time = 0;
         for (std::size_t root = 0; root < n; ++root) {
             if (order[root] >= 0) continue;
@@ -762,7 +766,9 @@ std::vector<std::int64_t> DrawerModel::pathBonds(std::int64_t from, std::int64_t
     // Breadth-first over bonds but the dot; the bond ids from `from` to `to`.
     std::vector<std::int64_t> via(graph->vertices.size(), -1);
     std::vector<bool> seen(graph->vertices.size(), false);
-    std::vector<std::int64_t> queue{from};
+    std::vector<std::int64_t> queue;
+    queue.reserve(graph->vertices.size()); // each atom is queued once at most
+    queue.push_back(from);
     seen[static_cast<std::size_t>(from)] = true;
     for (std::size_t head = 0; head < queue.size() && !seen[static_cast<std::size_t>(to)]; ++head) {
         const auto u = queue[head];
@@ -982,6 +988,12 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
     // was taken.
     std::map<std::pair<std::int64_t, std::int64_t>, std::pair<std::vector<bool>, double>> turnableParts;
     std::optional<std::int64_t> crossingsAtStart;
+    // The lists each move and each try fill again, kept from one to the next with their room.
+    std::vector<std::pair<std::size_t, std::int64_t>> ranked;
+    std::vector<std::int64_t> bonds;
+    // The places each try is undone to: the side's atoms and the rings' middles.
+    std::vector<std::pair<std::size_t, Vector2>> saved;
+    std::vector<Vector2> ringCentres;
     const auto relieve = [&](bool spreads) {
         auto plain = clashScore();
         if (!crossingsAtStart) crossingsAtStart = plain.crossings;
@@ -995,7 +1007,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
             // "/" or "\" too (a turn about one is kept only where every configured double bond
             // keeps its sides), and while the worst clashes are left, a double bond to an end
             // atom (the O of P=O) too.
-            std::vector<std::pair<std::size_t, std::int64_t>> ranked;
+            ranked.clear();
             for (const auto& [u, w] : current.pairs) {
                 const auto& path = pathOf(u, w);
                 for (std::size_t k = 0; k < path.size(); ++k) {
@@ -1007,12 +1019,13 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                 }
             }
             std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            std::vector<std::int64_t> bonds;
+            bonds.clear();
             for (const auto& [rank, id] : ranked)
                 if (bonds.size() < maximumBondsTried && std::find(bonds.begin(), bonds.end(), id) == bonds.end())
                     bonds.push_back(id);
             std::optional<Move> best;
-            ClashScore bestScore = current;
+            // Weighed by its counts alone: the pairs of the best are never read, nor copied.
+            ClashScore bestScore{current.count, current.crossings, current.stacked, current.depth, {}, {}};
             for (const auto id : bonds) {
                 if (tries <= 0) break;
                 const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
@@ -1026,11 +1039,11 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                 const auto clashesAfterTurn = clashesWhileTurning(side, plain);
                 const auto insidersAfterTurn = insidersWhileTurning(side);
                 // Each turn is undone to these places.
-                std::vector<std::pair<std::size_t, Vector2>> saved;
+                saved.clear();
                 for (std::size_t i = 0; i < side.size(); ++i)
                     if (side[i]) saved.emplace_back(i, *graph->vertices[i]->position);
-                std::vector<Vector2> centres;
-                for (const auto& ring : rings) centres.push_back(*ring->center);
+                ringCentres.clear();
+                for (const auto& ring : rings) ringCentres.push_back(*ring->center);
                 for (const double angle : {0.0, pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2, 2 * pi / 3, -2 * pi / 3}) {
                     const Vector2 pivot = *vertex(pivotId).position;
                     const Vector2 axis = (*vertex(endId).position - pivot).normalized();
@@ -1045,7 +1058,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                         best = Move{id, moveSource, angle};
                     }
                     for (const auto& [i, p] : saved) *graph->vertices[i]->position = p;
-                    for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
+                    for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = ringCentres[r];
                 }
             }
             // Where no turn about a bond takes the worst clashes away: the parts joined at one
@@ -1088,11 +1101,11 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                     const auto clashesAfterTurn = clashesWhileTurning(part, plain);
                     const auto insidersAfterTurn = insidersWhileTurning(part);
                     const Vector2 pivot = *vertex(pivotId).position;
-                    std::vector<std::pair<std::size_t, Vector2>> saved;
+                    saved.clear();
                     for (std::size_t i = 0; i < part.size(); ++i)
                         if (part[i]) saved.emplace_back(i, *graph->vertices[i]->position);
-                    std::vector<Vector2> centres;
-                    for (const auto& ring : rings) centres.push_back(*ring->center);
+                    ringCentres.clear();
+                    for (const auto& ring : rings) ringCentres.push_back(*ring->center);
                     for (const double angle : {pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2}) {
                         if (std::abs(angle) > widest + 1e-9 || tries <= 0) break;
                         moveSide(part, [&](Vector2& p) { p.rotateAround(pivot, angle); });
@@ -1107,7 +1120,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                             best = Move{from, false, angle, false, false, pivotId};
                         }
                         for (const auto& [i, p] : saved) *graph->vertices[i]->position = p;
-                        for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
+                        for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = ringCentres[r];
                     }
                 }
             }

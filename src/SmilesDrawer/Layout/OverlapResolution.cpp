@@ -273,16 +273,21 @@ std::vector<std::vector<std::int64_t>> DrawerModel::fragments() const {
     // Parts joined only by the dot: connected through every bond but "."
     std::vector<std::vector<std::int64_t>> parts;
     std::vector<bool> seen(graph->vertices.size(), false);
+    std::vector<std::int64_t> stack;
+    stack.reserve(graph->vertices.size()); // each atom is pushed once at most
     for (const auto& start : graph->vertices) {
         if (seen[static_cast<std::size_t>(start->id)]) continue;
-        std::vector<std::int64_t> part{start->id}, stack{start->id};
+        std::vector<std::int64_t> part{start->id};
+        stack.push_back(start->id);
         seen[static_cast<std::size_t>(start->id)] = true;
         while (!stack.empty()) {
             const auto u = stack.back();
             stack.pop_back();
             for (const auto w : vertex(u).neighbours) {
+                // An atom seen needs no look at its bond.
+                if (seen[static_cast<std::size_t>(w)]) continue;
                 const auto edge = graph->edgeBetween(u, w);
-                if (!edge || edge->bondType == Bond::noBond || seen[static_cast<std::size_t>(w)]) continue;
+                if (!edge || edge->bondType == Bond::noBond) continue;
                 seen[static_cast<std::size_t>(w)] = true;
                 part.push_back(w);
                 stack.push_back(w);
