@@ -988,6 +988,8 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
     // was taken.
     std::map<std::pair<std::int64_t, std::int64_t>, std::pair<std::vector<bool>, double>> turnableParts;
     std::optional<std::int64_t> crossingsAtStart;
+    // The places the relief started from, taken where a spread leaves them to be tried again.
+    Places start;
     // The lists each move and each try fill again, kept from one to the next with their room.
     std::vector<std::pair<std::size_t, std::int64_t>> ranked;
     std::vector<std::int64_t> bonds;
@@ -1152,6 +1154,9 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                         }
             }
             if (!best || bestScore.count >= current.count) break;
+            // A spread is only ever the first move, and every try before it was undone: the
+            // places now are those the relief started from.
+            if (best->spread) start = places();
             apply(*best);
             spread = spread || best->spread;
             // The pairs the next move starts from are those of the whole drawing.
@@ -1160,7 +1165,6 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
         }
         return std::pair{current, spread};
     };
-    const auto start = places();
     const auto [spreadFirst, spread] = relieve(true);
     reliefCrossings = {*crossingsAtStart, spreadFirst.crossings};
     if (!spread || spreadFirst.count < worst) return;

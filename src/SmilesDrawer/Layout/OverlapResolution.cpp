@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
 #include "SmilesDrawer/Labels/LabelFontMetrics.hpp"
@@ -45,27 +46,42 @@ double vertexOverlapScore(const Graph& graph, std::size_t v, double bondLength) 
     return score;
 }
 
+/// Calls `visit(i, j, w)` for every pair of drawn atoms closer than a bond, with how much closer
+/// (as a share of a bond), in the order overlapScore adds them.
+template <typename Visit> void forEachOverlap(const Graph& graph, double bondLength, const Visit& visit) {
+    const auto count = graph.vertices.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vertex& a = *graph.vertices[i];
+        if (!a.value->isDrawn) continue;
+        for (std::size_t j = count - 1; j > i; --j) {
+            const Vertex& b = *graph.vertices[j];
+            if (!b.value->isDrawn) continue;
+            const double d2 = a.position->distanceSquared(*b.position);
+            if (d2 >= bondLength * bondLength) continue;
+            visit(i, j, (bondLength - std::sqrt(d2)) / bondLength);
+        }
+    }
+}
+
+/// overlapScore's total alone, added in the same order: no scores per atom, nothing sorted.
+double overlapTotal(const Graph& graph, double bondLength) {
+    double total = 0;
+    forEachOverlap(graph, bondLength, [&](std::size_t, std::size_t, double w) { total += w; });
+    return total;
+}
+
 } // namespace
 
 OverlapScores DrawerModel::overlapScore() const {
     const auto count = graph->vertices.size();
-    const double bondLength = options.bondLength;
     OverlapScores result;
     result.scores.assign(count, 0.0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const Vertex& a = *graph->vertices[i];
-        if (!a.value->isDrawn) continue;
-        for (std::size_t j = count - 1; j > i; --j) {
-            const Vertex& b = *graph->vertices[j];
-            if (!b.value->isDrawn) continue;
-            const double d2 = a.position->distanceSquared(*b.position);
-            if (d2 >= bondLength * bondLength) continue;
-            const double w = (bondLength - std::sqrt(d2)) / bondLength;
-            result.total += w;
-            result.scores[i] += w;
-            result.scores[j] += w;
-        }
-    }
+    forEachOverlap(*graph, options.bondLength, [&](std::size_t i, std::size_t j, double w) {
+        result.total += w;
+        result.scores[i] += w;
+        result.scores[j] += w;
+    });
+    result.sorted.reserve(count);
     for (std::size_t i = 0; i < count; ++i) result.sorted.emplace_back(static_cast<std::int64_t>(i), result.scores[i]);
     std::stable_sort(result.sorted.begin(), result.sorted.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
@@ -105,17 +121,19 @@ bool DrawerModel::isRotatable(const Edge& edge) const {
 }
 
 std::shared_ptr<Vertex> DrawerModel::closestVertex(const Vertex& v) const {
-    std::shared_ptr<Vertex> closest;
+    // The index of the closest, and only its pointer copied at the end.
+    std::optional<std::size_t> closest;
     double best = std::numeric_limits<double>::max();
-    for (const auto& other : graph->vertices) {
-        if (other->id == v.id) continue;
-        const double d2 = v.position->distanceSquared(*other->position);
+    for (std::size_t k = 0; k < graph->vertices.size(); ++k) {
+        const Vertex& other = *graph->vertices[k];
+        if (other.id == v.id) continue;
+        const double d2 = v.position->distanceSquared(*other.position);
         if (d2 < best) {
             best = d2;
-            closest = other;
+            closest = k;
         }
     }
-    return closest;
+    return closest ? graph->vertices[*closest] : nullptr;
 }
 
 void DrawerModel::rotateSubtree(std::int64_t vertexId, std::int64_t parentId, const Vector2& pivot, double angle) {
@@ -176,7 +194,7 @@ OverlapScores DrawerModel::resolveSubtreeOverlaps() {
     const auto tryTurns = [&](const std::vector<std::pair<std::int64_t, double>>& turns, std::int64_t parent,
                               const Vector2& center) {
         for (const auto& [id, theta] : turns) rotateSubtree(id, parent, center, theta);
-        const double total = overlapScore().total;
+        const double total = overlapTotal(*graph, options.bondLength);
         if (totalOverlapScore < total)
             for (const auto& [id, theta] : turns) rotateSubtree(id, parent, center, -theta);
         else totalOverlapScore = total;
