@@ -164,6 +164,7 @@ std::optional<DrawerModel::LabelGeometry> DrawerModel::labelGeometry(const Label
     // A run's glyphs stand on its line's baseline, moved by its offset, as tall as its font.
     const auto runsOf = [&](const AttributedText& line) {
         std::vector<LabelGeometry::Run> runs;
+        runs.reserve(line.size());
         for (const auto& run : line)
             runs.push_back({measurer.width(run.text, run.font), run.baselineOffset,
                             run.font == LabelFont::large ? options.fontSizeLarge : options.fontSizeSmall});
