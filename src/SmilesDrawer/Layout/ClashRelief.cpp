@@ -723,7 +723,9 @@ void DrawerModel::moveSide(const std::vector<bool>& side, const std::function<vo
 std::vector<bool> DrawerModel::partBeyond(std::int64_t from, std::int64_t pivot) const {
     std::vector<bool> part(graph->vertices.size(), false);
     part[static_cast<std::size_t>(from)] = true;
-    std::vector<std::int64_t> pending{from};
+    std::vector<std::int64_t> pending;
+    pending.reserve(graph->vertices.size()); // each atom is pushed once at most
+    pending.push_back(from);
     while (!pending.empty()) {
         const auto u = pending.back();
         pending.pop_back();
