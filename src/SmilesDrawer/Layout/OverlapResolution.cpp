@@ -238,13 +238,10 @@ OverlapScores DrawerModel::resolveSubtreeOverlaps() {
                     const double thetaD = awayAngle(others[1]);
                     tryTurns({{others[0], thetaC}, {others[1], thetaD}}, rootId, center);
                     refresh();
-                } else if (c.value->rings.size() == 1 && d.value->rings.size() == 1 &&
-                           c.value->rings.front() == d.value->rings.front()) {
-                    refresh();
                 }
-            } else {
-                refresh();
             }
+            // Where nothing turned (substituents in rings, three or more of them), the scores
+            // still hold: they are not counted again.
         }
     return current;
 }
