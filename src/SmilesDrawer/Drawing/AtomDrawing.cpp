@@ -42,9 +42,11 @@ bool DrawerModel::isLabelled(const Vertex& v) const {
          atom.bondCount + atom.aromaticBondSymbols + (atom.isPartOfAromaticRing ? 1 : 0) + atom.impliedHydrogens() != 4))
         return true;
     // So does a carbon without a drawn bond: methane beside a salt, or with its hydrogens hidden.
-    bool alone = true;
-    forEachBondedNeighbour(v, [&](std::int64_t id) { alone = alone && !vertex(id).value->isDrawn; });
-    return alone;
+    for (const auto id : v.neighbours)
+        if (const auto edge = graph->edgeBetween(v.id, id);
+            edge && edge->bondType != Bond::noBond && vertex(id).value->isDrawn)
+            return false;
+    return true;
 }
 
 void DrawerModel::drawVertices(Canvas& canvas, bool debug) const {
