@@ -27,25 +27,26 @@ double lineWidth(const AttributedText& line, const TextMeasurer& measurer) {
 } // namespace
 
 bool DrawerModel::isLabelled(const Vertex& v) const {
+    // Asked for every atom on every label pass: each reason is tested only while none before
+    // it has decided, the cheap ones first.
     const Atom& atom = *v.value;
-    const bool carbon = isCarbon(atom.effectiveElement());
-    const bool terminal =
-        (!terminalCarbons && carbon && !atom.hasAttachedPseudoElements) ? false : v.isTerminal();
+    if (!atom.isDrawn) return false;
+    if (!isCarbon(atom.effectiveElement()) || atom.drawExplicit || atom.hasAttachedPseudoElements) return true;
+    if (terminalCarbons && v.isTerminal()) return true;
     // A carbon with an isotope, a charge, hidden deuterium or another valence than 4 (a radical,
     // a carbene) shows them: "13C", "C-", "C²H₃", "CH". The hydrogen atoms added for a
     // stereocentre's bracket count among its bonds already.
-    const auto valence = [&] {
-        return atom.bondCount + atom.aromaticBondSymbols + (atom.isPartOfAromaticRing ? 1 : 0) +
-               atom.impliedHydrogens();
-    };
-    const bool marked = (atom.bracket && (atom.bracket->isotope || atom.bracket->charge.value_or(0) != 0 ||
-                                          valence() != 4)) ||
-                        !atom.hiddenIsotopicHydrogens.empty();
+    if (!atom.hiddenIsotopicHydrogens.empty()) return true;
+    if (atom.bracket &&
+        (atom.bracket->isotope || atom.bracket->charge.value_or(0) != 0 ||
+         atom.bondCount + atom.aromaticBondSymbols + (atom.isPartOfAromaticRing ? 1 : 0) + atom.impliedHydrogens() != 4))
+        return true;
     // So does a carbon without a drawn bond: methane beside a salt, or with its hydrogens hidden.
-    const auto bonded = bondedNeighbours(v);
-    const bool alone = std::none_of(bonded.begin(), bonded.end(), [&](auto id) { return vertex(id).value->isDrawn; });
-    return atom.isDrawn &&
-           (!carbon || atom.drawExplicit || terminal || atom.hasAttachedPseudoElements || marked || alone);
+    for (const auto id : v.neighbours)
+        if (const auto edge = graph->edgeBetween(v.id, id);
+            edge && edge->bondType != Bond::noBond && vertex(id).value->isDrawn)
+            return false;
+    return true;
 }
 
 void DrawerModel::drawVertices(Canvas& canvas, bool debug) const {
@@ -165,6 +166,7 @@ std::optional<DrawerModel::LabelGeometry> DrawerModel::labelGeometry(const Label
     // A run's glyphs stand on its line's baseline, moved by its offset, as tall as its font.
     const auto runsOf = [&](const AttributedText& line) {
         std::vector<LabelGeometry::Run> runs;
+        runs.reserve(line.size());
         for (const auto& run : line)
             runs.push_back({measurer.width(run.text, run.font), run.baselineOffset,
                             run.font == LabelFont::large ? options.fontSizeLarge : options.fontSizeSmall});

@@ -195,6 +195,8 @@ public:
         std::vector<Vector2> atoms, centres;
     };
     Places places() const;
+    /// As places, into `kept`, whose lists are reused.
+    void takePlaces(Places& kept) const;
     /// Puts every place back as `kept` holds it (taken by `places` of this drawing).
     void restorePlaces(const Places& kept);
     /// Whether every place is a number; where one is not, every place is put back as `before`
@@ -433,7 +435,11 @@ private:
     /// neighbours (in neighbour order; 0 where the graph has no edge).
     struct PriorityTables {
         std::vector<std::int64_t> numbers, hydrogens;
-        std::vector<std::vector<std::int64_t>> weights;
+        /// Every vertex's weights one after another (one list, not one per vertex): those of
+        /// vertex `v` from firstWeight[v].
+        std::vector<std::int64_t> weights;
+        std::vector<std::size_t> firstWeight;
+        std::int64_t weight(std::size_t v, std::size_t k) const { return weights[firstWeight[v] + k]; }
     };
     PriorityTables priorityTables() const;
     /// `weight`: that of the bond by which the walk comes to the vertex.
@@ -449,10 +455,15 @@ template <typename Model> void runPreparationPasses(Model& model) {
         if constexpr (requires { model.stop.stop_requested(); }) return model.stop.stop_requested();
         else return false;
     };
-    // No step after placement keeps a move that leaves a place that is no number.
+    // No step after placement keeps a move that leaves a place that is no number. The places
+    // before each step are taken into one copy, which every step reuses.
+    auto before = [] {
+        if constexpr (requires { model.places(); }) return decltype(model.places()){};
+        else return 0;
+    }();
     const auto finitely = [&](auto&& step) {
         if constexpr (requires { model.keepFinitePlaces(model.places()); }) {
-            const auto before = model.places();
+            model.takePlaces(before);
             step();
             model.keepFinitePlaces(before);
         } else {

@@ -238,7 +238,7 @@ std::vector<AttributedText> Label::compose(const TextMeasurer& measurer, Theme t
     if (charge != 0 && !chargeDirection) chargeRuns.push_back(mark(chargeText(charge)));
     // The charge of the ion as a whole ends the label; on its own it belongs to the symbol.
     AttributedText ownCharge, ionCharge;
-    (chargeAfterGroups ? ionCharge : ownCharge) = chargeRuns;
+    (chargeAfterGroups ? ionCharge : ownCharge) = std::move(chargeRuns);
     const auto appendHydrogens = [&](AttributedText& runs, std::int64_t number) {
         if (number < 1) return;
         runs.push_back(plain("H"));
@@ -252,10 +252,14 @@ std::vector<AttributedText> Label::compose(const TextMeasurer& measurer, Theme t
         appendHydrogens(hydrogenRuns, number);
     }
 
+    // The lines are made in place: a braced list of them would copy each once more.
     const auto join = [](std::initializer_list<const AttributedText*> parts) {
-        AttributedText line;
-        for (const auto* part : parts) line.insert(line.end(), part->begin(), part->end());
-        return line;
+        std::size_t runs = 0;
+        for (const auto* part : parts) runs += part->size();
+        std::vector<AttributedText> lines(1);
+        lines.front().reserve(runs);
+        for (const auto* part : parts) lines.front().insert(lines.front().end(), part->begin(), part->end());
+        return lines;
     };
     // Each condensed group as a unit that keeps its isotope, hydrogens, charge and count:
     // "CF3", "COOH", "COO-", "C(OH)2", "C[18O]", read from the atom outwards on either side.
@@ -301,14 +305,14 @@ std::vector<AttributedText> Label::compose(const TextMeasurer& measurer, Theme t
     switch (direction) {
     case Vertex::Direction::right:
         if (leadingRuns) *leadingRuns = leading.size() + isotopeRuns.size();
-        return {join({&leading, &isotopeRuns, &symbolRuns, &hydrogenRuns, &ownCharge, &groups, &ionCharge})};
+        return join({&leading, &isotopeRuns, &symbolRuns, &hydrogenRuns, &ownCharge, &groups, &ionCharge});
     case Vertex::Direction::left:
-        return {join({&ionCharge, &mirroredGroups, &hydrogenRuns, &isotopeRuns, &symbolRuns, &ownCharge})};
+        return join({&ionCharge, &mirroredGroups, &hydrogenRuns, &isotopeRuns, &symbolRuns, &ownCharge});
     case Vertex::Direction::up:
     case Vertex::Direction::down: {
         if (leadingRuns) *leadingRuns = isotopeRuns.size();
-        std::vector<AttributedText> lines{join({&isotopeRuns, &symbolRuns, &ownCharge, &groups, &ionCharge})};
-        if (!hydrogenRuns.empty()) lines.push_back(hydrogenRuns);
+        auto lines = join({&isotopeRuns, &symbolRuns, &ownCharge, &groups, &ionCharge});
+        if (!hydrogenRuns.empty()) lines.push_back(std::move(hydrogenRuns));
         return lines;
     }
     }

@@ -2,12 +2,14 @@
 // laying out chains and branches bond by bond from it; rings go to the ring placement.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <tuple>
 
 #include "SmilesDrawer/Drawing/DrawerLog.hpp"
@@ -71,6 +73,7 @@ bool DrawerModel::carriesConfiguration(const Vertex& hydrogen, const Vertex& car
 
 std::vector<std::int64_t> DrawerModel::bondedNeighbours(const Vertex& v) const {
     std::vector<std::int64_t> bonded;
+    bonded.reserve(v.neighbours.size()); // one allocation, not one per doubling
     for (const auto id : v.neighbours)
         if (const auto edge = graph->edgeBetween(v.id, id); edge && edge->bondType != Bond::noBond) bonded.push_back(id);
     return bonded;
@@ -149,13 +152,19 @@ std::vector<std::vector<std::int64_t>> DrawerModel::ringOutlines() const {
         const auto member = [&](std::int64_t id) {
             return std::find(ring->members.begin(), ring->members.end(), id) != ring->members.end();
         };
-        std::vector<std::int64_t> cycle{ring->members.front()};
+        std::vector<std::int64_t> cycle;
+        cycle.reserve(ring->members.size());
+        cycle.push_back(ring->members.front());
         while (cycle.size() < ring->members.size()) {
-            // The first bonded member not yet on the way.
+            // The first bonded member not yet on the way (its bond looked up last).
             std::optional<std::int64_t> next;
-            forEachBondedNeighbour(vertex(cycle.back()), [&](std::int64_t id) {
-                if (!next && member(id) && std::find(cycle.begin(), cycle.end(), id) == cycle.end()) next = id;
-            });
+            const Vertex& last = vertex(cycle.back());
+            for (const auto id : last.neighbours)
+                if (member(id) && std::find(cycle.begin(), cycle.end(), id) == cycle.end())
+                    if (const auto edge = graph->edgeBetween(last.id, id); edge && edge->bondType != Bond::noBond) {
+                        next = id;
+                        break;
+                    }
             if (!next) break;
             cycle.push_back(*next);
         }
@@ -884,12 +893,24 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
         return;
     }
 
-    std::vector<Vertex*> onward;
+    // The drawn neighbours placed from here, held in a buffer on the stack unless there are more
+    // than it holds (a metal's ligands): the placement recurses through every chain atom.
+    std::array<Vertex*, 8> few{};
+    std::vector<Vertex*> many;
+    std::size_t count = 0;
     for (const auto id : v.neighbours) {
         Vertex& n = vertex(id);
-        if (n.value->isDrawn && &n != p) onward.push_back(&n);
+        if (!n.value->isDrawn || &n == p) continue;
+        if (count < few.size()) few[count] = &n;
+        else {
+            if (many.empty()) many.assign(few.begin(), few.end());
+            many.push_back(&n);
+        }
+        ++count;
     }
-    if (onward.empty()) return;
+    if (count == 0) return;
+    const std::span<Vertex* const> onward = many.empty() ? std::span<Vertex* const>(few.data(), count)
+                                                         : std::span<Vertex* const>(many);
     const double beta = v.directionAngle();
     const double ownAngle = v.angle.value_or(0);
     const auto place = [&](Vertex& child, bool flag) { placeVertex(child, &v, flag, beta + child.angle.value_or(0)); };
@@ -998,7 +1019,7 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
     if (onward.size() == 3) {
         std::int64_t d[3];
         for (int i = 0; i < 3; ++i) d[i] = onward[static_cast<std::size_t>(i)]->value->subtreeDepth = depth(*onward[static_cast<std::size_t>(i)]);
-        std::vector<Vertex*> order = onward;
+        std::array<Vertex*, 3> order{onward[0], onward[1], onward[2]};
         if (d[1] > d[0] && d[1] > d[2]) order = {onward[1], onward[0], onward[2]};
         else if (d[2] > d[0] && d[2] > d[1]) order = {onward[2], onward[0], onward[1]};
         Vertex& f = *order[0];
@@ -1034,14 +1055,14 @@ void DrawerModel::placeVertex(Vertex& v, Vertex* p, bool originShortest, double 
 
     std::int64_t d[4];
     for (std::size_t i = 0; i < 4; ++i) d[i] = onward[i]->value->subtreeDepth = depth(*onward[i]);
-    std::vector<Vertex*> order = onward;
+    std::array<Vertex*, 4> order{onward[0], onward[1], onward[2], onward[3]};
     for (std::size_t i = 1; i < 4; ++i) {
         bool largest = true;
         for (std::size_t j = 0; j < 4; ++j)
             if (j != i && d[i] <= d[j]) largest = false;
         if (largest) {
-            order.erase(order.begin() + static_cast<std::ptrdiff_t>(i));
-            order.insert(order.begin(), onward[i]);
+            // The deepest first, the others in their order.
+            std::rotate(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(i), order.begin() + static_cast<std::ptrdiff_t>(i) + 1);
             break;
         }
     }
@@ -1062,10 +1083,17 @@ std::pair<Vertex*, Vertex*> DrawerModel::orderBranchPair(Vertex& c0, std::int64_
 
 DrawerModel::Places DrawerModel::places() const {
     Places kept;
+    takePlaces(kept);
+    return kept;
+}
+
+void DrawerModel::takePlaces(Places& kept) const {
+    kept.atoms.clear();
     kept.atoms.reserve(graph->vertices.size());
     for (const auto& v : graph->vertices) kept.atoms.push_back(*v->position);
+    kept.centres.clear();
+    kept.centres.reserve(rings.size());
     for (const auto& ring : rings) kept.centres.push_back(*ring->center);
-    return kept;
 }
 
 void DrawerModel::restorePlaces(const Places& kept) {

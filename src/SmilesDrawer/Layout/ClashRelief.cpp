@@ -93,13 +93,16 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     const double limit = 0.5 * options.bondLength;
     const double near = options.bondLength / 20;
     const std::int64_t worst = worstClash(*graph);
+    // Each list is given its room once, not grown by doubling.
     std::vector<const Vertex*> drawn;
+    drawn.reserve(graph->vertices.size());
     const auto counted = [&](std::int64_t id) {
         return vertex(id).value->isDrawn && (!within || (*within)[static_cast<std::size_t>(id)]);
     };
     for (const auto& v : graph->vertices)
         if (counted(v->id)) drawn.push_back(v.get());
     std::vector<const Edge*> bonds;
+    bonds.reserve(graph->edges.size());
     double longest = limit;
     for (const auto& e : graph->edges)
         if (e->bondType != Bond::noBond && counted(e->sourceID) && counted(e->targetID)) {
@@ -153,6 +156,7 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     };
 
     std::vector<Vector2> atomPoints;
+    atomPoints.reserve(drawn.size());
     for (const auto* v : drawn) atomPoints.push_back(*v->position);
     const auto byX = sortedByX(atomPoints);
     nearPairs(atomPoints, byX, limit, [&](std::size_t i, std::size_t j) {
@@ -162,6 +166,7 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     });
     // A bond through an atom: the atoms within the bond's box, found along the points sorted by x.
     std::vector<std::pair<Vector2, Vector2>> ends;
+    ends.reserve(bonds.size());
     for (const auto* e : bonds) ends.emplace_back(*vertex(e->sourceID).position, *vertex(e->targetID).position);
     for (std::size_t k = 0; k < bonds.size(); ++k) {
         const auto& [a, b] = ends[k];
@@ -175,6 +180,7 @@ DrawerModel::ClashScore DrawerModel::clashScore(const std::vector<bool>* within)
     }
     tally();
     std::vector<Vector2> middles;
+    middles.reserve(ends.size());
     for (const auto& [a, b] : ends) middles.push_back((a + b) * 0.5);
     nearPairs(middles, sortedByX(middles), longest, [&](std::size_t k, std::size_t l) {
         const Edge &e = *bonds[k], &f = *bonds[l];
@@ -225,6 +231,11 @@ struct SidePartition {
 
 SidePartition partitionBySide(const Graph& graph, const std::vector<bool>& side, const std::vector<bool>* within) {
     SidePartition partition;
+    // Room for all in each list, given once.
+    partition.moving.reserve(graph.vertices.size());
+    partition.staying.reserve(graph.vertices.size());
+    partition.movingBonds.reserve(graph.edges.size());
+    partition.stayingBonds.reserve(graph.edges.size());
     const auto counted = [&](std::int64_t id) {
         return graph.vertices[static_cast<std::size_t>(id)]->value->isDrawn &&
                (!within || (*within)[static_cast<std::size_t>(id)]);
@@ -280,6 +291,8 @@ public:
                 double margin)
         : bondSeen(partition.stayingBonds.size(), 0) {
         const auto at = [&](std::int64_t id) -> const Vector2& { return *vertices[static_cast<std::size_t>(id)]->position; };
+        atoms.reserve(partition.staying.size());
+        bonds.reserve(partition.stayingBonds.size());
         for (const auto* v : partition.staying) atoms.push_back({*v->position, v->id});
         for (const auto* f : partition.stayingBonds) bonds.push_back({at(f->sourceID), at(f->targetID), f->sourceID, f->targetID});
         const auto finite = [](const Vector2& p) { return std::isfinite(p.x) && std::isfinite(p.y); };
@@ -486,6 +499,68 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const Sta
     return score;
 }
 
+/// The bonds (the dot left out) that part the drawing when cut, found by one depth-first walk:
+/// the side behind a bond that lies in a cycle is empty, known without a walk of its own.
+class PartingBonds {
+public:
+    explicit PartingBonds(const DrawerModel& model) {
+        const auto n = model.graph->vertices.size();
+        // The bonded neighbours of each atom, one list after another.
+        std::vector<std::size_t> first(n + 1, 0);
+        std::vector<std::int64_t> bonded;
+        std::size_t neighbours = 0;
+        for (const auto& v : model.graph->vertices) neighbours += v->neighbours.size();
+        bonded.reserve(neighbours);
+        for (std::size_t v = 0; v < n; ++v) {
+            model.forEachBondedNeighbour(*model.graph->vertices[v], [&](std::int64_t w) { bonded.push_back(w); });
+            first[v + 1] = bonded.size();
+        }
+        parent.assign(n, -1);
+        partsFromParent.assign(n, false);
+        std::vector<std::int64_t> order(n, -1), low(n, 0);
+        std::vector<std::size_t> next(first.begin(), first.end() - 1);
+        std::vector<std::size_t> stack;
+        stack.reserve(n);
+        std::int64_t time = 0;
+        for (std::size_t root = 0; root < n; ++root) {
+            if (order[root] >= 0) continue;
+            order[root] = low[root] = time++;
+            stack.push_back(root);
+            while (!stack.empty()) {
+                const auto u = stack.back();
+                if (next[u] < first[u + 1]) {
+                    const auto w = bonded[next[u]++];
+                    // Every bond back to the parent is the one walked in by.
+                    if (w == parent[u]) continue;
+                    const auto at = static_cast<std::size_t>(w);
+                    if (order[at] < 0) {
+                        parent[at] = static_cast<std::int64_t>(u);
+                        order[at] = low[at] = time++;
+                        stack.push_back(at);
+                    } else {
+                        low[u] = std::min(low[u], order[at]);
+                    }
+                    continue;
+                }
+                stack.pop_back();
+                if (parent[u] < 0) continue;
+                const auto p = static_cast<std::size_t>(parent[u]);
+                low[p] = std::min(low[p], low[u]);
+                partsFromParent[u] = low[u] > order[p];
+            }
+        }
+    }
+    /// Whether the bond between the bonded atoms `a` and `b` parts the drawing.
+    bool parts(std::int64_t a, std::int64_t b) const {
+        const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
+        return (parent[ib] == a && partsFromParent[ib]) || (parent[ia] == b && partsFromParent[ia]);
+    }
+
+private:
+    std::vector<std::int64_t> parent;
+    std::vector<bool> partsFromParent;
+};
+
 } // namespace
 
 DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side, const std::vector<bool>* within) const {
@@ -618,7 +693,9 @@ std::vector<bool> DrawerModel::sideOfBonds(std::int64_t from, std::initializer_l
     // left out lies in a cycle.
     const auto excluded = [&](std::int64_t w) { return std::find(across.begin(), across.end(), w) != across.end(); };
     std::vector<bool> side(graph->vertices.size(), false);
-    std::vector<std::int64_t> stack{from};
+    std::vector<std::int64_t> stack;
+    stack.reserve(graph->vertices.size()); // each atom is pushed once at most
+    stack.push_back(from);
     side[static_cast<std::size_t>(from)] = true;
     while (!stack.empty()) {
         const auto u = stack.back();
@@ -646,7 +723,9 @@ void DrawerModel::moveSide(const std::vector<bool>& side, const std::function<vo
 std::vector<bool> DrawerModel::partBeyond(std::int64_t from, std::int64_t pivot) const {
     std::vector<bool> part(graph->vertices.size(), false);
     part[static_cast<std::size_t>(from)] = true;
-    std::vector<std::int64_t> pending{from};
+    std::vector<std::int64_t> pending;
+    pending.reserve(graph->vertices.size()); // each atom is pushed once at most
+    pending.push_back(from);
     while (!pending.empty()) {
         const auto u = pending.back();
         pending.pop_back();
@@ -689,7 +768,9 @@ std::vector<std::int64_t> DrawerModel::pathBonds(std::int64_t from, std::int64_t
     // Breadth-first over bonds but the dot; the bond ids from `from` to `to`.
     std::vector<std::int64_t> via(graph->vertices.size(), -1);
     std::vector<bool> seen(graph->vertices.size(), false);
-    std::vector<std::int64_t> queue{from};
+    std::vector<std::int64_t> queue;
+    queue.reserve(graph->vertices.size()); // each atom is queued once at most
+    queue.push_back(from);
     seen[static_cast<std::size_t>(from)] = true;
     for (std::size_t head = 0; head < queue.size() && !seen[static_cast<std::size_t>(to)]; ++head) {
         const auto u = queue[head];
@@ -777,6 +858,12 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
         std::ptrdiff_t size;
         bool ringed;
     };
+    // Made once a side behind a bond is first asked for: a drawing without clashes asks for none.
+    std::optional<PartingBonds> parting;
+    const auto sideOfBondAt = [&](std::int64_t from, std::int64_t across) {
+        if (!parting) parting.emplace(*this);
+        return parting->parts(from, across) ? sideOfBond(from, across) : std::vector<bool>{};
+    };
     std::vector<std::optional<std::vector<Side>>> sidesRound(graph->vertices.size());
     const auto sidesOf = [&](std::int64_t centreId) -> const std::vector<Side>& {
         auto& known = sidesRound[static_cast<std::size_t>(centreId)];
@@ -786,7 +873,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
         for (const auto w : bondedNeighbours(vertex(centreId))) {
             // A hidden hydrogen stands on the atom: it takes no room round it.
             if (!vertex(w).value->isDrawn) continue;
-            auto atoms = sideOfBond(w, centreId);
+            auto atoms = sideOfBondAt(w, centreId);
             if (atoms.empty()) return *known;
             const auto size = std::count(atoms.begin(), atoms.end(), true);
             bool ringed = false;
@@ -864,7 +951,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
     std::map<std::pair<std::int64_t, std::int64_t>, std::vector<bool>> sides;
     const auto sideBehind = [&](std::int64_t from, std::int64_t across) -> const std::vector<bool>& {
         auto known = sides.find({from, across});
-        if (known == sides.end()) known = sides.emplace(std::pair{from, across}, sideOfBond(from, across)).first;
+        if (known == sides.end()) known = sides.emplace(std::pair{from, across}, sideOfBondAt(from, across)).first;
         return known->second;
     };
     const auto apply = [&](const Move& move) {
@@ -903,6 +990,14 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
     // was taken.
     std::map<std::pair<std::int64_t, std::int64_t>, std::pair<std::vector<bool>, double>> turnableParts;
     std::optional<std::int64_t> crossingsAtStart;
+    // The places the relief started from, taken where a spread leaves them to be tried again.
+    Places start;
+    // The lists each move and each try fill again, kept from one to the next with their room.
+    std::vector<std::pair<std::size_t, std::int64_t>> ranked;
+    std::vector<std::int64_t> bonds;
+    // The places each try is undone to: the side's atoms and the rings' middles.
+    std::vector<std::pair<std::size_t, Vector2>> saved;
+    std::vector<Vector2> ringCentres;
     const auto relieve = [&](bool spreads) {
         auto plain = clashScore();
         if (!crossingsAtStart) crossingsAtStart = plain.crossings;
@@ -916,7 +1011,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
             // "/" or "\" too (a turn about one is kept only where every configured double bond
             // keeps its sides), and while the worst clashes are left, a double bond to an end
             // atom (the O of P=O) too.
-            std::vector<std::pair<std::size_t, std::int64_t>> ranked;
+            ranked.clear();
             for (const auto& [u, w] : current.pairs) {
                 const auto& path = pathOf(u, w);
                 for (std::size_t k = 0; k < path.size(); ++k) {
@@ -928,12 +1023,13 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                 }
             }
             std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-            std::vector<std::int64_t> bonds;
+            bonds.clear();
             for (const auto& [rank, id] : ranked)
                 if (bonds.size() < maximumBondsTried && std::find(bonds.begin(), bonds.end(), id) == bonds.end())
                     bonds.push_back(id);
             std::optional<Move> best;
-            ClashScore bestScore = current;
+            // Weighed by its counts alone: the pairs of the best are never read, nor copied.
+            ClashScore bestScore{current.count, current.crossings, current.stacked, current.depth, {}, {}};
             for (const auto id : bonds) {
                 if (tries <= 0) break;
                 const Edge& edge = *graph->edges[static_cast<std::size_t>(id)];
@@ -947,11 +1043,11 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                 const auto clashesAfterTurn = clashesWhileTurning(side, plain);
                 const auto insidersAfterTurn = insidersWhileTurning(side);
                 // Each turn is undone to these places.
-                std::vector<std::pair<std::size_t, Vector2>> saved;
+                saved.clear();
                 for (std::size_t i = 0; i < side.size(); ++i)
                     if (side[i]) saved.emplace_back(i, *graph->vertices[i]->position);
-                std::vector<Vector2> centres;
-                for (const auto& ring : rings) centres.push_back(*ring->center);
+                ringCentres.clear();
+                for (const auto& ring : rings) ringCentres.push_back(*ring->center);
                 for (const double angle : {0.0, pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2, 2 * pi / 3, -2 * pi / 3}) {
                     const Vector2 pivot = *vertex(pivotId).position;
                     const Vector2 axis = (*vertex(endId).position - pivot).normalized();
@@ -966,7 +1062,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                         best = Move{id, moveSource, angle};
                     }
                     for (const auto& [i, p] : saved) *graph->vertices[i]->position = p;
-                    for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
+                    for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = ringCentres[r];
                 }
             }
             // Where no turn about a bond takes the worst clashes away: the parts joined at one
@@ -1009,11 +1105,11 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                     const auto clashesAfterTurn = clashesWhileTurning(part, plain);
                     const auto insidersAfterTurn = insidersWhileTurning(part);
                     const Vector2 pivot = *vertex(pivotId).position;
-                    std::vector<std::pair<std::size_t, Vector2>> saved;
+                    saved.clear();
                     for (std::size_t i = 0; i < part.size(); ++i)
                         if (part[i]) saved.emplace_back(i, *graph->vertices[i]->position);
-                    std::vector<Vector2> centres;
-                    for (const auto& ring : rings) centres.push_back(*ring->center);
+                    ringCentres.clear();
+                    for (const auto& ring : rings) ringCentres.push_back(*ring->center);
                     for (const double angle : {pi / 6, -pi / 6, pi / 3, -pi / 3, pi / 2, -pi / 2}) {
                         if (std::abs(angle) > widest + 1e-9 || tries <= 0) break;
                         moveSide(part, [&](Vector2& p) { p.rotateAround(pivot, angle); });
@@ -1028,7 +1124,7 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                             best = Move{from, false, angle, false, false, pivotId};
                         }
                         for (const auto& [i, p] : saved) *graph->vertices[i]->position = p;
-                        for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = centres[r];
+                        for (std::size_t r = 0; r < rings.size(); ++r) *rings[r]->center = ringCentres[r];
                     }
                 }
             }
@@ -1060,6 +1156,9 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
                         }
             }
             if (!best || bestScore.count >= current.count) break;
+            // A spread is only ever the first move, and every try before it was undone: the
+            // places now are those the relief started from.
+            if (best->spread) start = places();
             apply(*best);
             spread = spread || best->spread;
             // The pairs the next move starts from are those of the whole drawing.
@@ -1068,7 +1167,6 @@ void DrawerModel::relieveClashes(bool crossingsFirst) {
         }
         return std::pair{current, spread};
     };
-    const auto start = places();
     const auto [spreadFirst, spread] = relieve(true);
     reliefCrossings = {*crossingsAtStart, spreadFirst.crossings};
     if (!spread || spreadFirst.count < worst) return;

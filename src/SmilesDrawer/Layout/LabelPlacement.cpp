@@ -227,9 +227,10 @@ void DrawerModel::separateLabels(const std::vector<std::int64_t>& part) {
     // A bond starts where the label's cleared disc ends, as painted. Its own label it strikes
     // only beyond the symbol's box (the hydrogens, groups or a charge), whatever side they take.
     std::vector<double> symbolWidths(graph->vertices.size(), 0.0), discs(graph->vertices.size(), 0.0);
-    for (const auto id : labelled) {
-        const Label label(vertex(id), terminalCarbons, Vertex::Direction::right);
-        const double symbol = metrics.width(label.elementText(LabelFont::large, theme).text, LabelFont::large);
+    for (std::size_t i = 0; i < labelled.size(); ++i) {
+        // The symbol follows from the element alone, which settling a label leaves.
+        const auto id = labelled[i];
+        const double symbol = metrics.width(labels[i].elementText(LabelFont::large, theme).text, LabelFont::large);
         symbolWidths[static_cast<std::size_t>(id)] = symbol;
         discs[static_cast<std::size_t>(id)] = std::max(symbol, options.fontSizeLarge) / 1.5;
     }

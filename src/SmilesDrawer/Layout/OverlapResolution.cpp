@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
 #include "SmilesDrawer/Labels/LabelFontMetrics.hpp"
@@ -45,27 +46,42 @@ double vertexOverlapScore(const Graph& graph, std::size_t v, double bondLength) 
     return score;
 }
 
+/// Calls `visit(i, j, w)` for every pair of drawn atoms closer than a bond, with how much closer
+/// (as a share of a bond), in the order overlapScore adds them.
+template <typename Visit> void forEachOverlap(const Graph& graph, double bondLength, const Visit& visit) {
+    const auto count = graph.vertices.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Vertex& a = *graph.vertices[i];
+        if (!a.value->isDrawn) continue;
+        for (std::size_t j = count - 1; j > i; --j) {
+            const Vertex& b = *graph.vertices[j];
+            if (!b.value->isDrawn) continue;
+            const double d2 = a.position->distanceSquared(*b.position);
+            if (d2 >= bondLength * bondLength) continue;
+            visit(i, j, (bondLength - std::sqrt(d2)) / bondLength);
+        }
+    }
+}
+
+/// overlapScore's total alone, added in the same order: no scores per atom, nothing sorted.
+double overlapTotal(const Graph& graph, double bondLength) {
+    double total = 0;
+    forEachOverlap(graph, bondLength, [&](std::size_t, std::size_t, double w) { total += w; });
+    return total;
+}
+
 } // namespace
 
 OverlapScores DrawerModel::overlapScore() const {
     const auto count = graph->vertices.size();
-    const double bondLength = options.bondLength;
     OverlapScores result;
     result.scores.assign(count, 0.0);
-    for (std::size_t i = 0; i < count; ++i) {
-        const Vertex& a = *graph->vertices[i];
-        if (!a.value->isDrawn) continue;
-        for (std::size_t j = count - 1; j > i; --j) {
-            const Vertex& b = *graph->vertices[j];
-            if (!b.value->isDrawn) continue;
-            const double d2 = a.position->distanceSquared(*b.position);
-            if (d2 >= bondLength * bondLength) continue;
-            const double w = (bondLength - std::sqrt(d2)) / bondLength;
-            result.total += w;
-            result.scores[i] += w;
-            result.scores[j] += w;
-        }
-    }
+    forEachOverlap(*graph, options.bondLength, [&](std::size_t i, std::size_t j, double w) {
+        result.total += w;
+        result.scores[i] += w;
+        result.scores[j] += w;
+    });
+    result.sorted.reserve(count);
     for (std::size_t i = 0; i < count; ++i) result.sorted.emplace_back(static_cast<std::int64_t>(i), result.scores[i]);
     std::stable_sort(result.sorted.begin(), result.sorted.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
@@ -105,17 +121,19 @@ bool DrawerModel::isRotatable(const Edge& edge) const {
 }
 
 std::shared_ptr<Vertex> DrawerModel::closestVertex(const Vertex& v) const {
-    std::shared_ptr<Vertex> closest;
+    // The index of the closest, and only its pointer copied at the end.
+    std::optional<std::size_t> closest;
     double best = std::numeric_limits<double>::max();
-    for (const auto& other : graph->vertices) {
-        if (other->id == v.id) continue;
-        const double d2 = v.position->distanceSquared(*other->position);
+    for (std::size_t k = 0; k < graph->vertices.size(); ++k) {
+        const Vertex& other = *graph->vertices[k];
+        if (other.id == v.id) continue;
+        const double d2 = v.position->distanceSquared(*other.position);
         if (d2 < best) {
             best = d2;
-            closest = other;
+            closest = k;
         }
     }
-    return closest;
+    return closest ? graph->vertices[*closest] : nullptr;
 }
 
 void DrawerModel::rotateSubtree(std::int64_t vertexId, std::int64_t parentId, const Vector2& pivot, double angle) {
@@ -176,7 +194,7 @@ OverlapScores DrawerModel::resolveSubtreeOverlaps() {
     const auto tryTurns = [&](const std::vector<std::pair<std::int64_t, double>>& turns, std::int64_t parent,
                               const Vector2& center) {
         for (const auto& [id, theta] : turns) rotateSubtree(id, parent, center, theta);
-        const double total = overlapScore().total;
+        const double total = overlapTotal(*graph, options.bondLength);
         if (totalOverlapScore < total)
             for (const auto& [id, theta] : turns) rotateSubtree(id, parent, center, -theta);
         else totalOverlapScore = total;
@@ -220,13 +238,10 @@ OverlapScores DrawerModel::resolveSubtreeOverlaps() {
                     const double thetaD = awayAngle(others[1]);
                     tryTurns({{others[0], thetaC}, {others[1], thetaD}}, rootId, center);
                     refresh();
-                } else if (c.value->rings.size() == 1 && d.value->rings.size() == 1 &&
-                           c.value->rings.front() == d.value->rings.front()) {
-                    refresh();
                 }
-            } else {
-                refresh();
             }
+            // Where nothing turned (substituents in rings, three or more of them), the scores
+            // still hold: they are not counted again.
         }
     return current;
 }
@@ -273,16 +288,21 @@ std::vector<std::vector<std::int64_t>> DrawerModel::fragments() const {
     // Parts joined only by the dot: connected through every bond but "."
     std::vector<std::vector<std::int64_t>> parts;
     std::vector<bool> seen(graph->vertices.size(), false);
+    std::vector<std::int64_t> stack;
+    stack.reserve(graph->vertices.size()); // each atom is pushed once at most
     for (const auto& start : graph->vertices) {
         if (seen[static_cast<std::size_t>(start->id)]) continue;
-        std::vector<std::int64_t> part{start->id}, stack{start->id};
+        std::vector<std::int64_t> part{start->id};
+        stack.push_back(start->id);
         seen[static_cast<std::size_t>(start->id)] = true;
         while (!stack.empty()) {
             const auto u = stack.back();
             stack.pop_back();
             for (const auto w : vertex(u).neighbours) {
+                // An atom seen needs no look at its bond.
+                if (seen[static_cast<std::size_t>(w)]) continue;
                 const auto edge = graph->edgeBetween(u, w);
-                if (!edge || edge->bondType == Bond::noBond || seen[static_cast<std::size_t>(w)]) continue;
+                if (!edge || edge->bondType == Bond::noBond) continue;
                 seen[static_cast<std::size_t>(w)] = true;
                 part.push_back(w);
                 stack.push_back(w);
@@ -361,18 +381,20 @@ void DrawerModel::orientPart(const std::vector<std::int64_t>& part) {
     std::size_t first = 0;
     std::size_t second = 0;
     double largest = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!vertex(part[i]).value->isDrawn) continue;
-        for (std::size_t j = i + 1; j < count; ++j) {
-            if (!vertex(part[j]).value->isDrawn) continue;
-            const double d2 = vertex(part[i]).position->distanceSquared(*vertex(part[j]).position);
+    // The farthest pair of drawn atoms, their places (and their indices in the part) read once.
+    std::vector<std::pair<Vector2, std::size_t>> drawn;
+    drawn.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        if (const Vertex& v = vertex(part[i]); v.value->isDrawn) drawn.emplace_back(*v.position, i);
+    for (std::size_t a = 0; a < drawn.size(); ++a)
+        for (std::size_t b = a + 1; b < drawn.size(); ++b) {
+            const double d2 = drawn[a].first.distanceSquared(drawn[b].first);
             if (d2 > largest) {
                 largest = d2;
-                first = i;
-                second = j;
+                first = drawn[a].second;
+                second = drawn[b].second;
             }
         }
-    }
     if (count == 0) return;
     const Vector2 pi_ = *vertex(part[first]).position;
     const Vector2 pj = *vertex(part[second]).position;

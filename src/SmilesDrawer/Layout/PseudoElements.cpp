@@ -12,17 +12,24 @@ void DrawerModel::condensePseudoElements() {
     // Neighbours are those bonded: a partner across the dot is no group of the atom, and a
     // hidden hydrogen is already part of its atom's label. Groups condensed here still count,
     // so that a centre never becomes the end of another.
+    const auto shown = [&](std::int64_t id) {
+        const Atom& atom = *vertex(id).value;
+        return atom.isDrawn || atom.effectiveElement() != Element::H;
+    };
     const auto shownNeighbours = [&](const Vertex& v) {
         auto ids = bondedNeighbours(v);
-        std::erase_if(ids, [&](auto id) {
-            const Atom& atom = *vertex(id).value;
-            return !atom.isDrawn && atom.effectiveElement() == Element::H;
-        });
+        std::erase_if(ids, [&](auto id) { return !shown(id); });
         return ids;
+    };
+    const auto shownNeighbourCount = [&](const Vertex& v) {
+        std::size_t count = 0;
+        forEachBondedNeighbour(v, [&](std::int64_t id) { count += shown(id); });
+        return count;
     };
     for (const auto& v : graph->vertices) {
         Atom& atom = *v->value;
-        if (!atom.isDrawn || !atom.rings.empty()) continue;
+        // Fewer than three neighbours cannot show three.
+        if (!atom.isDrawn || !atom.rings.empty() || v->neighbours.size() < 3) continue;
         // A stereocentre keeps its neighbours, which carry its wedge; so does an atom whose bond
         // gives a double bond its geometry.
         if (atom.isStereoCenter && options.isomeric) continue;
@@ -50,7 +57,7 @@ void DrawerModel::condensePseudoElements() {
         for (const auto id : neighbours) {
             const Vertex& n = vertex(id);
             const auto e = n.value->effectiveElement();
-            const auto count = shownNeighbours(n).size();
+            const auto count = shownNeighbourCount(n);
             if (count == 1 && e != Element::H && e != Element::C && e != Element::c) ++heteroAtoms;
             if (count > 1) {
                 ++branches;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <string>
 
 #include "Platform/Foundation/StringFormat.hpp"
@@ -51,19 +52,22 @@ void DrawerModel::collectPriorityLevels(std::int64_t vertexId, std::int64_t from
 
 DrawerModel::PriorityTables DrawerModel::priorityTables() const {
     PriorityTables tables;
+    const auto count = graph->vertices.size();
+    tables.numbers.reserve(count);
+    tables.hydrogens.reserve(count);
+    tables.firstWeight.reserve(count);
     for (const auto& v : graph->vertices) {
         tables.numbers.push_back(atomicNumber(v->value->effectiveElement()));
-        std::vector<std::int64_t> weights;
+        tables.firstWeight.push_back(tables.weights.size());
         std::int64_t bonds = 0;
         for (const auto u : v->neighbours) {
             const auto edge = graph->edgeBetween(v->id, u);
-            weights.push_back(edge ? edge->weight : 0);
-            bonds += weights.back();
+            tables.weights.push_back(edge ? edge->weight : 0);
+            bonds += tables.weights.back();
         }
         const auto valence = defaultValence(v->value->effectiveElement());
         const std::int64_t maximum = valence ? *valence : defaultValence(v->value->element).value_or(0);
         tables.hydrogens.push_back(maximum - bonds);
-        tables.weights.push_back(std::move(weights));
     }
     return tables;
 }
@@ -85,7 +89,7 @@ void DrawerModel::collectLevelsAlongPath(const PriorityTables& tables, std::int6
     if (depth < maxDepth - 1)
         for (std::size_t k = 0; k < v.neighbours.size(); ++k)
             if (const auto u = v.neighbours[k]; !visited[static_cast<std::size_t>(u)])
-                collectLevelsAlongPath(tables, u, tables.weights[at][k], visited, levels, maxDepth, depth + 1, number);
+                collectLevelsAlongPath(tables, u, tables.weight(at, k), visited, levels, maxDepth, depth + 1, number);
     if (depth < maxDepth - 1) {
         const std::int64_t hydrogens = tables.hydrogens[at];
         if (hydrogens > 0) {
@@ -657,10 +661,14 @@ void DrawerModel::orientStereoCenters(bool debug) {
     for (const auto& centre : graph->vertices)
         if (centre->value->isStereoCenter) wedgeStereoCentre(*centre);
     const auto count = graph->vertices.size();
-    const auto tables = priorityTables();
+    // Made for the first stereocentre: most drawings have none.
+    std::optional<PriorityTables> tables;
+    // The marks of a walk are taken back as it returns: one list serves every walk.
+    std::vector<std::uint8_t> visited;
     for (const auto& centre : graph->vertices) {
         Atom& atom = *centre->value;
         if (!atom.isStereoCenter) continue;
+        if (!tables) tables = priorityTables();
         const auto& neighbours = centre->neighbours;
         const auto n = neighbours.size();
         // Fewer than two neighbours cannot be oriented: the centre is left as written.
@@ -677,10 +685,10 @@ void DrawerModel::orientStereoCenters(bool debug) {
             levelCount = 0;
             entryCount = 0;
             for (std::size_t j = 0; j < n; ++j) {
-                std::vector<std::uint8_t> visited(count, 0);
+                visited.assign(count, 0);
                 visited[static_cast<std::size_t>(centre->id)] = 1;
                 NeighbourPriority priority{static_cast<std::int64_t>(j), {}};
-                collectLevelsAlongPath(tables, neighbours[j], tables.weights[static_cast<std::size_t>(centre->id)][j],
+                collectLevelsAlongPath(*tables, neighbours[j], tables->weight(static_cast<std::size_t>(centre->id), j),
                                        visited, priority.levels, depthLimit, 0, 0);
                 for (auto& level : priority.levels) {
                     std::sort(level.begin(), level.end(), std::greater<>());
