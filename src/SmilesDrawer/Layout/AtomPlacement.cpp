@@ -350,7 +350,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     }
     // The atoms reached from `from` without crossing the bond from–across; none when the bond
     // lies in a cycle (the walk comes round to `across`).
-    const auto sideBehind = [&](std::int64_t from, std::int64_t across) {
+    const auto walkSide = [&](std::int64_t from, std::int64_t across) {
         std::vector<bool> seen(count, false);
         std::vector<std::int64_t> side{from}, pending{from};
         seen[static_cast<std::size_t>(from)] = true;
@@ -372,6 +372,56 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             if (round) return std::vector<std::int64_t>{};
         }
         return side;
+    };
+    // Which bonds lie in a cycle, found for the whole parting in one walk over the bonds, as no
+    // move changes a bond: a bond of the walk's tree lies in none where nothing past it reaches
+    // back above it. Behind a bond in a cycle the side is none, and only the other sides are
+    // walked.
+    std::vector<std::int64_t> reachedAt, parentOf, lowestReach;
+    const auto inCycle = [&](std::int64_t a, std::int64_t b) {
+        if (reachedAt.empty()) {
+            reachedAt.assign(count, -1);
+            parentOf.assign(count, -1);
+            lowestReach.assign(count, 0);
+            std::int64_t next = 0;
+            std::vector<std::pair<std::int64_t, std::size_t>> stack; // (atom, neighbours looked at)
+            for (std::size_t root = 0; root < count; ++root) {
+                if (reachedAt[root] >= 0) continue;
+                reachedAt[root] = lowestReach[root] = next++;
+                stack.emplace_back(static_cast<std::int64_t>(root), 0);
+                while (!stack.empty()) {
+                    const auto u = stack.back().first;
+                    const auto& neighbours = vertex(u).neighbours;
+                    if (stack.back().second == neighbours.size()) {
+                        stack.pop_back();
+                        if (!stack.empty()) {
+                            auto& above = lowestReach[static_cast<std::size_t>(stack.back().first)];
+                            above = std::min(above, lowestReach[static_cast<std::size_t>(u)]);
+                        }
+                        continue;
+                    }
+                    const auto w = neighbours[stack.back().second++];
+                    const auto edge = graph->edgeBetween(u, w);
+                    if (!edge || edge->bondType == Bond::noBond || w == parentOf[static_cast<std::size_t>(u)]) continue;
+                    if (reachedAt[static_cast<std::size_t>(w)] < 0) {
+                        parentOf[static_cast<std::size_t>(w)] = u;
+                        reachedAt[static_cast<std::size_t>(w)] = lowestReach[static_cast<std::size_t>(w)] = next++;
+                        stack.emplace_back(w, 0);
+                    } else {
+                        auto& low = lowestReach[static_cast<std::size_t>(u)];
+                        low = std::min(low, reachedAt[static_cast<std::size_t>(w)]);
+                    }
+                }
+            }
+        }
+        const auto bridge = [&](std::int64_t above, std::int64_t below) {
+            return parentOf[static_cast<std::size_t>(below)] == above &&
+                   lowestReach[static_cast<std::size_t>(below)] > reachedAt[static_cast<std::size_t>(above)];
+        };
+        return !bridge(a, b) && !bridge(b, a);
+    };
+    const auto sideBehind = [&](std::int64_t from, std::int64_t across) {
+        return inCycle(from, across) ? std::vector<std::int64_t>{} : walkSide(from, across);
     };
     struct Move {
         std::vector<std::int64_t> atoms;
@@ -439,7 +489,8 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     };
     std::vector<Unmoved> unmoved;
     std::vector<std::pair<std::vector<std::int64_t>, std::pair<std::int64_t, std::int64_t>>> besideUnmoved;
-    const auto harmOf = [&](const Move& move) {
+    // Asked only whether the move harms at all, the weighing stops at the first harm found.
+    const auto harmOf = [&](const Move& move, bool whetherOnly) {
         const auto& moving = marked(move);
         auto known = std::find_if(unmoved.begin(), unmoved.end(), [&](const Unmoved& u) { return u.atoms == move.atoms; });
         if (known == unmoved.end()) {
@@ -463,10 +514,21 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         for (std::size_t k = 0; k < now.size() && k < heldDoubleBonds.size(); ++k) undone += heldDoubleBonds[k] && !now[k];
         const auto hands = wedgedHands();
         for (std::size_t k = 0; k < hands.size() && k < heldHands.size(); ++k) undone += heldHands[k] != 0 && hands[k] != heldHands[k];
+        const auto putBack = [&] {
+            for (const auto& [id, p] : saved) *vertex(id).position = p;
+        };
+        if (whetherOnly && undone > 0) {
+            putBack();
+            return Harm{undone, 0, 0, 0};
+        }
         // An atom brought into a ring counts even where another leaves one.
         const auto inside = insideWhere(moving);
         Inside added;
         std::set_difference(inside.begin(), inside.end(), insideBefore.begin(), insideBefore.end(), std::back_inserter(added));
+        if (whetherOnly && !added.empty()) {
+            putBack();
+            return Harm{undone, static_cast<std::int64_t>(added.size()), 0, 0};
+        }
         const ClashScore clashes = known->turned();
         const Harm harm{undone, static_cast<std::int64_t>(added.size()),
                         std::max<std::int64_t>(0, clashes.crossings - clashesBefore.crossings),
@@ -474,7 +536,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         // What it mends besides: crossings taken away and atoms taken out of rings.
         mends = std::max<std::int64_t>(0, clashesBefore.crossings - clashes.crossings) +
                 std::max<std::int64_t>(0, static_cast<std::int64_t>(insideBefore.size()) - static_cast<std::int64_t>(inside.size()));
-        for (const auto& [id, p] : saved) *vertex(id).position = p;
+        putBack();
         return harm;
     };
     std::int64_t steps = 0;
@@ -671,7 +733,14 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                 heldDoubleBondsAtStart = doubleBondsAsWritten();
                 heldHandsAtStart = wedgedHands();
             }
-            const bool mendable = atomsInsideRings(outlinesOf()) > 0 || clashScore().crossings > 0;
+            // No move mends more than the drawing's crossings and atoms in rings: counted only once
+            // a move is kept, on the drawing as it stands before the moves, as every move tried
+            // is undone.
+            std::optional<std::int64_t> mendsAtMostCounted;
+            const auto mendsAtMost = [&] {
+                if (!mendsAtMostCounted) mendsAtMostCounted = atomsInsideRings(outlinesOf()) + clashScore().crossings;
+                return *mendsAtMostCounted;
+            };
             std::int64_t mostMends = 0;
             bool clearFound = false;
             // Past a move that stands clear, the mends are looked for among a turn's worth more.
@@ -684,9 +753,18 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                     const double c = clearance(move);
                     // What fails even as a mend is passed over before its harm is weighed.
                     if (c < (stacked && !hidden ? nearBond : near)) continue;
+                    // With a harmless move kept, another takes its place only by more mends, or as
+                    // many while standing clearer where none stands clear yet: a move that cannot
+                    // is passed over unweighed. The least harmful moves are wanted only while none
+                    // is kept, for an atom hidden on another: else a move is asked only whether it
+                    // harms.
+                    if (chosen) {
+                        const auto most = mendsAtMost();
+                        if (most < mostMends || (most == mostMends && (clearFound || c <= clearest))) continue;
+                    }
                     std::optional<Beside> beside;
                     if (besideBonds && !hidden && (beside = besideAfter(move))->failsAsMend) continue;
-                    const auto harm = harmOf(move);
+                    const auto harm = harmOf(move, chosen || !hidden);
                     if (beside && harm == Harm{} && mends == 0 && (beside->noFewer || leavesOnAtom(move))) continue;
                     if (harm == Harm{} && chosen) {
                         // Against the move kept: more mends win, then standing clear first.
@@ -711,7 +789,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                     mostMends = mends;
                     clearest = c;
                     clearFound = c >= clear;
-                    if (clearFound && !mendable) return;
+                    if (clearFound && mendsAtMost() == 0) return;
                 }
             };
             look(moves);
