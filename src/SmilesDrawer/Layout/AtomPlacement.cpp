@@ -745,14 +745,42 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             bool clearFound = false;
             // Past a move that stands clear, the mends are looked for among a turn's worth more.
             const std::size_t lookedPastClear = 2 * sides.size() + 2;
-            const auto look = [&](const std::vector<Move>& tried) {
+            // What fails even as a mend is passed over before its harm is weighed.
+            const double weighedFrom = stacked && !hidden ? nearBond : near;
+            // A move weighed: passed over (by the atoms it sets beside bonds), else its harm, and
+            // what it mends where it harms nothing.
+            struct Verdict {
+                bool passedOver = false;
+                Harm harm{};
+                std::int64_t mends = 0;
+            };
+            const auto weigh = [&](const Move& move, bool whetherOnly) {
+                std::optional<Beside> beside;
+                if (besideBonds && !hidden && (beside = besideAfter(move))->failsAsMend) return Verdict{true};
+                const auto harm = harmOf(move, whetherOnly);
+                return Verdict{beside && harm == Harm{} && mends == 0 && (beside->noFewer || leavesOnAtom(move)), harm, mends};
+            };
+            const auto keepIfLeastHarmful = [&](const Move& move, double c, const Harm& harm) {
+                // Atoms stacked or on bonds anew first, as the pair itself; then atoms brought
+                // into rings and crossings added, alike.
+                const std::tuple<std::int64_t, std::int64_t, double> weighed{
+                    std::get<3>(harm), std::get<1>(harm) + std::get<2>(harm), -std::min(c, clear)};
+                const bool isShift = !move.pivot;
+                auto& kept = isShift ? harmfulShift : leastHarmful;
+                auto& keptHarm = isShift ? shiftHarm : leastHarm;
+                if (std::get<0>(harm) == 0 && (!kept || weighed < keptHarm)) {
+                    kept = &move;
+                    keptHarm = weighed;
+                }
+            };
+            // The moves in their order, each against the move kept.
+            const auto lookInTurn = [&](const std::vector<Move>& tried) {
                 double clearest = 0;
                 std::size_t pastClear = 0;
                 for (const auto& move : tried) {
                     if (clearFound && ++pastClear > lookedPastClear) return;
                     const double c = clearance(move);
-                    // What fails even as a mend is passed over before its harm is weighed.
-                    if (c < (stacked && !hidden ? nearBond : near)) continue;
+                    if (c < weighedFrom) continue;
                     // With a harmless move kept, another takes its place only by more mends, or as
                     // many while standing clearer where none stands clear yet: a move that cannot
                     // is passed over unweighed. The least harmful moves are wanted only while none
@@ -762,35 +790,66 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                         const auto most = mendsAtMost();
                         if (most < mostMends || (most == mostMends && (clearFound || c <= clearest))) continue;
                     }
-                    std::optional<Beside> beside;
-                    if (besideBonds && !hidden && (beside = besideAfter(move))->failsAsMend) continue;
-                    const auto harm = harmOf(move, chosen || !hidden);
-                    if (beside && harm == Harm{} && mends == 0 && (beside->noFewer || leavesOnAtom(move))) continue;
-                    if (harm == Harm{} && chosen) {
+                    const Verdict verdict = weigh(move, chosen || !hidden);
+                    if (verdict.passedOver) continue;
+                    if (verdict.harm == Harm{} && chosen) {
                         // Against the move kept: more mends win, then standing clear first.
-                        if (mends < mostMends || (mends == mostMends && (clearFound || c <= clearest))) continue;
-                        if (mends > mostMends) clearFound = false, clearest = 0;
+                        if (verdict.mends < mostMends || (verdict.mends == mostMends && (clearFound || c <= clearest))) continue;
+                        if (verdict.mends > mostMends) clearFound = false, clearest = 0;
                     }
-                    if (harm != Harm{}) {
-                        // Atoms stacked or on bonds anew first, as the pair itself; then atoms
-                        // brought into rings and crossings added, alike.
-                        const std::tuple<std::int64_t, std::int64_t, double> weighed{
-                            std::get<3>(harm), std::get<1>(harm) + std::get<2>(harm), -std::min(c, clear)};
-                        const bool isShift = !move.pivot;
-                        auto& kept = isShift ? harmfulShift : leastHarmful;
-                        auto& keptHarm = isShift ? shiftHarm : leastHarm;
-                        if (std::get<0>(harm) == 0 && (!kept || weighed < keptHarm)) {
-                            kept = &move;
-                            keptHarm = weighed;
-                        }
+                    if (verdict.harm != Harm{}) {
+                        keepIfLeastHarmful(move, c, verdict.harm);
                         continue;
                     }
                     chosen = &move;
-                    mostMends = mends;
+                    mostMends = verdict.mends;
                     clearest = c;
                     clearFound = c >= clear;
                     if (clearFound && mendsAtMost() == 0) return;
                 }
+            };
+            const auto look = [&](const std::vector<Move>& tried) {
+                std::vector<double> clearances(tried.size());
+                std::size_t k = 0;
+                while (k < tried.size() && (clearances[k] = clearance(tried[k])) < weighedFrom) ++k;
+                if (k == tried.size()) return;
+                if (mendsAtMost() > 0 || std::isnan(clearances[k])) {
+                    lookInTurn(tried);
+                    return;
+                }
+                // Where no move can mend anything, the move kept in turn is the first harmless one
+                // that stands clear, else the first of the harmless ones that stand clearest. So
+                // the moves are weighed in that order, and the first harmless one ends the search;
+                // where none is harmless, every move was weighed, and the least harmful are kept
+                // in their order.
+                std::vector<std::optional<Verdict>> verdicts(tried.size());
+                const auto harmless = [&](std::size_t i) {
+                    verdicts[i] = weigh(tried[i], !hidden);
+                    return !verdicts[i]->passedOver && verdicts[i]->harm == Harm{};
+                };
+                for (std::size_t i = k; i < tried.size(); ++i) {
+                    if (i > k) clearances[i] = clearance(tried[i]);
+                    if (std::isnan(clearances[i])) {
+                        lookInTurn(tried);
+                        return;
+                    }
+                    if (clearances[i] >= clear && harmless(i)) {
+                        chosen = &tried[i];
+                        return;
+                    }
+                }
+                std::vector<std::size_t> byClearance;
+                for (std::size_t i = k; i < tried.size(); ++i)
+                    if (clearances[i] >= weighedFrom && clearances[i] < clear) byClearance.push_back(i);
+                std::stable_sort(byClearance.begin(), byClearance.end(),
+                                 [&](std::size_t a, std::size_t b) { return clearances[a] > clearances[b]; });
+                for (const auto i : byClearance)
+                    if (harmless(i)) {
+                        chosen = &tried[i];
+                        return;
+                    }
+                for (std::size_t i = k; i < tried.size(); ++i)
+                    if (verdicts[i] && !verdicts[i]->passedOver) keepIfLeastHarmful(tried[i], clearances[i], verdicts[i]->harm);
             };
             look(moves);
             std::vector<Move> further;
