@@ -427,12 +427,20 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         std::vector<std::int64_t> atoms;
         std::optional<Vector2> pivot; // a turn about it, else a shift
         double amount = 0;             // the angle, or the shift's direction
+        // The turn's cosine and sine, or the shift's step: taken at the first atom moved.
+        mutable std::optional<Vector2> step = std::nullopt;
     };
     const auto moved = [&](const Move& move, const Vector2& p) {
         Vector2 q = p;
-        if (move.pivot) q.rotateAround(*move.pivot, move.amount);
-        else q += Vector2(std::cos(move.amount), std::sin(move.amount)) * (0.5 * bondLength);
-        return q;
+        if (!move.pivot) {
+            if (!move.step) move.step = Vector2(std::cos(move.amount), std::sin(move.amount)) * (0.5 * bondLength);
+            return q += *move.step;
+        }
+        // As rotateAround turns: the unit along x turned gives its cosine and sine exactly.
+        if (!move.step) move.step = Vector2(1, 0).rotateAround(Vector2(0, 0), move.amount);
+        const double c = move.step->x, s = move.step->y;
+        const double dx = q.x - move.pivot->x, dy = q.y - move.pivot->y;
+        return Vector2(move.pivot->x + dx * c - dy * s, move.pivot->y + dx * s + dy * c);
     };
     // The atoms a move moves, marked in one list kept for every move tried: read by each test
     // of a move before the next is marked.
@@ -442,6 +450,14 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         for (const auto id : move.atoms) movingMarks[static_cast<std::size_t>(id)] = true;
         return movingMarks;
     };
+    // The drawn atoms' places while moves are tried, taken before each round of them: every
+    // move tried is undone.
+    std::vector<std::pair<Vector2, std::size_t>> drawnPlaces;
+    const auto takeDrawnPlaces = [&] {
+        drawnPlaces.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            if (const Vertex* u = drawnAt(i)) drawnPlaces.emplace_back(*u->position, i);
+    };
     // How far the moved drawn atoms would stand from every other drawn atom.
     const auto clearance = [&](const Move& move) {
         const auto& moving = marked(move);
@@ -450,8 +466,8 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         for (const auto id : move.atoms) {
             if (!drawnAt(static_cast<std::size_t>(id))) continue;
             const Vector2 q = moved(move, *vertex(id).position);
-            for (std::size_t i = 0; i < count; ++i)
-                if (const Vertex* u = drawnAt(i); u && !moving[i]) nearest = std::min(nearest, q.distanceSquared(*u->position));
+            for (const auto& [p, i] : drawnPlaces)
+                if (!moving[i]) nearest = std::min(nearest, q.distanceSquared(p));
         }
         return std::sqrt(nearest);
     };
@@ -809,6 +825,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                 }
             };
             const auto look = [&](const std::vector<Move>& tried) {
+                takeDrawnPlaces();
                 std::vector<double> clearances(tried.size());
                 std::size_t k = 0;
                 while (k < tried.size() && (clearances[k] = clearance(tried[k])) < weighedFrom) ++k;
