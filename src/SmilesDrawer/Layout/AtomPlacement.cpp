@@ -844,8 +844,26 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                     verdicts[i] = weigh(tried[i], !hidden);
                     return !verdicts[i]->passedOver && verdicts[i]->harm == Harm{};
                 };
+                // A move that takes one atom of the pair and leaves the other stands no clearer
+                // than the two stand apart after it: that tells at once that most small turns
+                // stand nearer than clear, and their clearance is taken only where it is wanted.
+                const Vertex *first = drawnAt(j), *second = drawnAt(*other);
+                const auto nearerThanClear = [&](const Move& move) {
+                    const auto takes = [&](const Vertex* v) {
+                        return std::find(move.atoms.begin(), move.atoms.end(), v->id) != move.atoms.end();
+                    };
+                    if (!first || !second || takes(first) == takes(second)) return false;
+                    const auto [mover, stays] = takes(first) ? std::pair{first, second} : std::pair{second, first};
+                    return std::sqrt(moved(move, *mover->position).distanceSquared(*stays->position)) < clear;
+                };
+                std::vector<bool> clearanceTaken(tried.size(), false);
+                clearanceTaken[k] = true;
                 for (std::size_t i = k; i < tried.size(); ++i) {
-                    if (i > k) clearances[i] = clearance(tried[i]);
+                    if (!clearanceTaken[i]) {
+                        if (nearerThanClear(tried[i])) continue;
+                        clearances[i] = clearance(tried[i]);
+                        clearanceTaken[i] = true;
+                    }
                     if (std::isnan(clearances[i])) {
                         lookInTurn(tried);
                         return;
@@ -856,8 +874,16 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                     }
                 }
                 std::vector<std::size_t> byClearance;
-                for (std::size_t i = k; i < tried.size(); ++i)
+                for (std::size_t i = k; i < tried.size(); ++i) {
+                    if (!clearanceTaken[i]) {
+                        clearances[i] = clearance(tried[i]);
+                        if (std::isnan(clearances[i])) {
+                            lookInTurn(tried);
+                            return;
+                        }
+                    }
                     if (clearances[i] >= weighedFrom && clearances[i] < clear) byClearance.push_back(i);
+                }
                 std::stable_sort(byClearance.begin(), byClearance.end(),
                                  [&](std::size_t a, std::size_t b) { return clearances[a] > clearances[b]; });
                 for (const auto i : byClearance)
