@@ -359,7 +359,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     }
     // The atoms reached from `from` without crossing the bond from–across; none when the bond
     // lies in a cycle (the walk comes round to `across`).
-    const auto sideBehind = [&](std::int64_t from, std::int64_t across) {
+    const auto walkSide = [&](std::int64_t from, std::int64_t across) {
         std::vector<bool> seen(count, false);
         std::vector<std::int64_t> side{from}, pending{from};
         seen[static_cast<std::size_t>(from)] = true;
@@ -382,16 +382,74 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         }
         return side;
     };
+    // Which bonds lie in a cycle, found for the whole parting in one walk over the bonds, as no
+    // move changes a bond: a bond of the walk's tree lies in none where nothing past it reaches
+    // back above it. Behind a bond in a cycle the side is none, and only the other sides are
+    // walked.
+    std::vector<std::int64_t> reachedAt, parentOf, lowestReach;
+    const auto inCycle = [&](std::int64_t a, std::int64_t b) {
+        if (reachedAt.empty()) {
+            reachedAt.assign(count, -1);
+            parentOf.assign(count, -1);
+            lowestReach.assign(count, 0);
+            std::int64_t next = 0;
+            std::vector<std::pair<std::int64_t, std::size_t>> stack; // (atom, neighbours looked at)
+            for (std::size_t root = 0; root < count; ++root) {
+                if (reachedAt[root] >= 0) continue;
+                reachedAt[root] = lowestReach[root] = next++;
+                stack.emplace_back(static_cast<std::int64_t>(root), 0);
+                while (!stack.empty()) {
+                    const auto u = stack.back().first;
+                    const auto& neighbours = vertex(u).neighbours;
+                    if (stack.back().second == neighbours.size()) {
+                        stack.pop_back();
+                        if (!stack.empty()) {
+                            auto& above = lowestReach[static_cast<std::size_t>(stack.back().first)];
+                            above = std::min(above, lowestReach[static_cast<std::size_t>(u)]);
+                        }
+                        continue;
+                    }
+                    const auto w = neighbours[stack.back().second++];
+                    const auto edge = graph->edgeBetween(u, w);
+                    if (!edge || edge->bondType == Bond::noBond || w == parentOf[static_cast<std::size_t>(u)]) continue;
+                    if (reachedAt[static_cast<std::size_t>(w)] < 0) {
+                        parentOf[static_cast<std::size_t>(w)] = u;
+                        reachedAt[static_cast<std::size_t>(w)] = lowestReach[static_cast<std::size_t>(w)] = next++;
+                        stack.emplace_back(w, 0);
+                    } else {
+                        auto& low = lowestReach[static_cast<std::size_t>(u)];
+                        low = std::min(low, reachedAt[static_cast<std::size_t>(w)]);
+                    }
+                }
+            }
+        }
+        const auto bridge = [&](std::int64_t above, std::int64_t below) {
+            return parentOf[static_cast<std::size_t>(below)] == above &&
+                   lowestReach[static_cast<std::size_t>(below)] > reachedAt[static_cast<std::size_t>(above)];
+        };
+        return !bridge(a, b) && !bridge(b, a);
+    };
+    const auto sideBehind = [&](std::int64_t from, std::int64_t across) {
+        return inCycle(from, across) ? std::vector<std::int64_t>{} : walkSide(from, across);
+    };
     struct Move {
         std::vector<std::int64_t> atoms;
         std::optional<Vector2> pivot; // a turn about it, else a shift
         double amount = 0;             // the angle, or the shift's direction
+        // The turn's cosine and sine, or the shift's step: taken at the first atom moved.
+        mutable std::optional<Vector2> step = std::nullopt;
     };
     const auto moved = [&](const Move& move, const Vector2& p) {
         Vector2 q = p;
-        if (move.pivot) q.rotateAround(*move.pivot, move.amount);
-        else q += Vector2(std::cos(move.amount), std::sin(move.amount)) * (0.5 * bondLength);
-        return q;
+        if (!move.pivot) {
+            if (!move.step) move.step = Vector2(std::cos(move.amount), std::sin(move.amount)) * (0.5 * bondLength);
+            return q += *move.step;
+        }
+        // As rotateAround turns: the unit along x turned gives its cosine and sine exactly.
+        if (!move.step) move.step = Vector2(1, 0).rotateAround(Vector2(0, 0), move.amount);
+        const double c = move.step->x, s = move.step->y;
+        const double dx = q.x - move.pivot->x, dy = q.y - move.pivot->y;
+        return Vector2(move.pivot->x + dx * c - dy * s, move.pivot->y + dx * s + dy * c);
     };
     // The atoms a move moves, marked in one list kept for every move tried: read by each test
     // of a move before the next is marked.
@@ -401,6 +459,14 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         for (const auto id : move.atoms) movingMarks[static_cast<std::size_t>(id)] = true;
         return movingMarks;
     };
+    // The drawn atoms' places while moves are tried, taken before each round of them: every
+    // move tried is undone.
+    std::vector<std::pair<Vector2, std::size_t>> drawnPlaces;
+    const auto takeDrawnPlaces = [&] {
+        drawnPlaces.clear();
+        for (std::size_t i = 0; i < count; ++i)
+            if (const Vertex* u = drawnAt(i)) drawnPlaces.emplace_back(*u->position, i);
+    };
     // How far the moved drawn atoms would stand from every other drawn atom.
     const auto clearance = [&](const Move& move) {
         const auto& moving = marked(move);
@@ -409,8 +475,8 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         for (const auto id : move.atoms) {
             if (!drawnAt(static_cast<std::size_t>(id))) continue;
             const Vector2 q = moved(move, *vertex(id).position);
-            for (std::size_t i = 0; i < count; ++i)
-                if (const Vertex* u = drawnAt(i); u && !moving[i]) nearest = std::min(nearest, q.distanceSquared(*u->position));
+            for (const auto& [p, i] : drawnPlaces)
+                if (!moving[i]) nearest = std::min(nearest, q.distanceSquared(p));
         }
         return std::sqrt(nearest);
     };
@@ -448,7 +514,8 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     };
     std::vector<Unmoved> unmoved;
     std::vector<std::pair<std::vector<std::int64_t>, std::pair<std::int64_t, std::int64_t>>> besideUnmoved;
-    const auto harmOf = [&](const Move& move) {
+    // Asked only whether the move harms at all, the weighing stops at the first harm found.
+    const auto harmOf = [&](const Move& move, bool whetherOnly) {
         const auto& moving = marked(move);
         auto known = std::find_if(unmoved.begin(), unmoved.end(), [&](const Unmoved& u) { return u.atoms == move.atoms; });
         if (known == unmoved.end()) {
@@ -472,10 +539,21 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         for (std::size_t k = 0; k < now.size() && k < heldDoubleBonds.size(); ++k) undone += heldDoubleBonds[k] && !now[k];
         const auto hands = wedgedHands();
         for (std::size_t k = 0; k < hands.size() && k < heldHands.size(); ++k) undone += heldHands[k] != 0 && hands[k] != heldHands[k];
+        const auto putBack = [&] {
+            for (const auto& [id, p] : saved) *vertex(id).position = p;
+        };
+        if (whetherOnly && undone > 0) {
+            putBack();
+            return Harm{undone, 0, 0, 0};
+        }
         // An atom brought into a ring counts even where another leaves one.
         const auto inside = insideWhere(moving);
         Inside added;
         std::set_difference(inside.begin(), inside.end(), insideBefore.begin(), insideBefore.end(), std::back_inserter(added));
+        if (whetherOnly && !added.empty()) {
+            putBack();
+            return Harm{undone, static_cast<std::int64_t>(added.size()), 0, 0};
+        }
         const ClashScore clashes = known->turned();
         const Harm harm{undone, static_cast<std::int64_t>(added.size()),
                         std::max<std::int64_t>(0, clashes.crossings - clashesBefore.crossings),
@@ -483,7 +561,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         // What it mends besides: crossings taken away and atoms taken out of rings.
         mends = std::max<std::int64_t>(0, clashesBefore.crossings - clashes.crossings) +
                 std::max<std::int64_t>(0, static_cast<std::int64_t>(insideBefore.size()) - static_cast<std::int64_t>(inside.size()));
-        for (const auto& [id, p] : saved) *vertex(id).position = p;
+        putBack();
         return harm;
     };
     std::int64_t steps = 0;
@@ -680,48 +758,150 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
                 heldDoubleBondsAtStart = doubleBondsAsWritten();
                 heldHandsAtStart = wedgedHands();
             }
-            const bool mendable = atomsInsideRings(outlinesOf()) > 0 || clashScore().crossings > 0;
+            // No move mends more than the drawing's crossings and atoms in rings: counted only once
+            // a move is kept, on the drawing as it stands before the moves, as every move tried
+            // is undone.
+            std::optional<std::int64_t> mendsAtMostCounted;
+            const auto mendsAtMost = [&] {
+                if (!mendsAtMostCounted) mendsAtMostCounted = atomsInsideRings(outlinesOf()) + clashScore().crossings;
+                return *mendsAtMostCounted;
+            };
             std::int64_t mostMends = 0;
             bool clearFound = false;
             // Past a move that stands clear, the mends are looked for among a turn's worth more.
             const std::size_t lookedPastClear = 2 * sides.size() + 2;
-            const auto look = [&](const std::vector<Move>& tried) {
+            // What fails even as a mend is passed over before its harm is weighed.
+            const double weighedFrom = stacked && !hidden ? nearBond : near;
+            // A move weighed: passed over (by the atoms it sets beside bonds), else its harm, and
+            // what it mends where it harms nothing.
+            struct Verdict {
+                bool passedOver = false;
+                Harm harm{};
+                std::int64_t mends = 0;
+            };
+            const auto weigh = [&](const Move& move, bool whetherOnly) {
+                std::optional<Beside> beside;
+                if (besideBonds && !hidden && (beside = besideAfter(move))->failsAsMend) return Verdict{true};
+                const auto harm = harmOf(move, whetherOnly);
+                return Verdict{beside && harm == Harm{} && mends == 0 && (beside->noFewer || leavesOnAtom(move)), harm, mends};
+            };
+            const auto keepIfLeastHarmful = [&](const Move& move, double c, const Harm& harm) {
+                // Atoms stacked or on bonds anew first, as the pair itself; then atoms brought
+                // into rings and crossings added, alike.
+                const std::tuple<std::int64_t, std::int64_t, double> weighed{
+                    std::get<3>(harm), std::get<1>(harm) + std::get<2>(harm), -std::min(c, clear)};
+                const bool isShift = !move.pivot;
+                auto& kept = isShift ? harmfulShift : leastHarmful;
+                auto& keptHarm = isShift ? shiftHarm : leastHarm;
+                if (std::get<0>(harm) == 0 && (!kept || weighed < keptHarm)) {
+                    kept = &move;
+                    keptHarm = weighed;
+                }
+            };
+            // The moves in their order, each against the move kept.
+            const auto lookInTurn = [&](const std::vector<Move>& tried) {
                 double clearest = 0;
                 std::size_t pastClear = 0;
                 for (const auto& move : tried) {
                     if (clearFound && ++pastClear > lookedPastClear) return;
                     const double c = clearance(move);
-                    // What fails even as a mend is passed over before its harm is weighed.
-                    if (c < (stacked && !hidden ? nearBond : near)) continue;
-                    std::optional<Beside> beside;
-                    if (besideBonds && !hidden && (beside = besideAfter(move))->failsAsMend) continue;
-                    const auto harm = harmOf(move);
-                    if (beside && harm == Harm{} && mends == 0 && (beside->noFewer || leavesOnAtom(move))) continue;
-                    if (harm == Harm{} && chosen) {
-                        // Against the move kept: more mends win, then standing clear first.
-                        if (mends < mostMends || (mends == mostMends && (clearFound || c <= clearest))) continue;
-                        if (mends > mostMends) clearFound = false, clearest = 0;
+                    if (c < weighedFrom) continue;
+                    // With a harmless move kept, another takes its place only by more mends, or as
+                    // many while standing clearer where none stands clear yet: a move that cannot
+                    // is passed over unweighed. The least harmful moves are wanted only while none
+                    // is kept, for an atom hidden on another: else a move is asked only whether it
+                    // harms.
+                    if (chosen) {
+                        const auto most = mendsAtMost();
+                        if (most < mostMends || (most == mostMends && (clearFound || c <= clearest))) continue;
                     }
-                    if (harm != Harm{}) {
-                        // Atoms stacked or on bonds anew first, as the pair itself; then atoms
-                        // brought into rings and crossings added, alike.
-                        const std::tuple<std::int64_t, std::int64_t, double> weighed{
-                            std::get<3>(harm), std::get<1>(harm) + std::get<2>(harm), -std::min(c, clear)};
-                        const bool isShift = !move.pivot;
-                        auto& kept = isShift ? harmfulShift : leastHarmful;
-                        auto& keptHarm = isShift ? shiftHarm : leastHarm;
-                        if (std::get<0>(harm) == 0 && (!kept || weighed < keptHarm)) {
-                            kept = &move;
-                            keptHarm = weighed;
-                        }
+                    const Verdict verdict = weigh(move, chosen || !hidden);
+                    if (verdict.passedOver) continue;
+                    if (verdict.harm == Harm{} && chosen) {
+                        // Against the move kept: more mends win, then standing clear first.
+                        if (verdict.mends < mostMends || (verdict.mends == mostMends && (clearFound || c <= clearest))) continue;
+                        if (verdict.mends > mostMends) clearFound = false, clearest = 0;
+                    }
+                    if (verdict.harm != Harm{}) {
+                        keepIfLeastHarmful(move, c, verdict.harm);
                         continue;
                     }
                     chosen = &move;
-                    mostMends = mends;
+                    mostMends = verdict.mends;
                     clearest = c;
                     clearFound = c >= clear;
-                    if (clearFound && !mendable) return;
+                    if (clearFound && mendsAtMost() == 0) return;
                 }
+            };
+            const auto look = [&](const std::vector<Move>& tried) {
+                takeDrawnPlaces();
+                std::vector<double> clearances(tried.size());
+                std::size_t k = 0;
+                while (k < tried.size() && (clearances[k] = clearance(tried[k])) < weighedFrom) ++k;
+                if (k == tried.size()) return;
+                if (mendsAtMost() > 0 || std::isnan(clearances[k])) {
+                    lookInTurn(tried);
+                    return;
+                }
+                // Where no move can mend anything, the move kept in turn is the first harmless one
+                // that stands clear, else the first of the harmless ones that stand clearest. So
+                // the moves are weighed in that order, and the first harmless one ends the search;
+                // where none is harmless, every move was weighed, and the least harmful are kept
+                // in their order.
+                std::vector<std::optional<Verdict>> verdicts(tried.size());
+                const auto harmless = [&](std::size_t i) {
+                    verdicts[i] = weigh(tried[i], !hidden);
+                    return !verdicts[i]->passedOver && verdicts[i]->harm == Harm{};
+                };
+                // A move that takes one atom of the pair and leaves the other stands no clearer
+                // than the two stand apart after it: that tells at once that most small turns
+                // stand nearer than clear, and their clearance is taken only where it is wanted.
+                const Vertex *first = drawnAt(j), *second = drawnAt(*other);
+                const auto nearerThanClear = [&](const Move& move) {
+                    const auto takes = [&](const Vertex* v) {
+                        return std::find(move.atoms.begin(), move.atoms.end(), v->id) != move.atoms.end();
+                    };
+                    if (!first || !second || takes(first) == takes(second)) return false;
+                    const auto [mover, stays] = takes(first) ? std::pair{first, second} : std::pair{second, first};
+                    return std::sqrt(moved(move, *mover->position).distanceSquared(*stays->position)) < clear;
+                };
+                std::vector<bool> clearanceTaken(tried.size(), false);
+                clearanceTaken[k] = true;
+                for (std::size_t i = k; i < tried.size(); ++i) {
+                    if (!clearanceTaken[i]) {
+                        if (nearerThanClear(tried[i])) continue;
+                        clearances[i] = clearance(tried[i]);
+                        clearanceTaken[i] = true;
+                    }
+                    if (std::isnan(clearances[i])) {
+                        lookInTurn(tried);
+                        return;
+                    }
+                    if (clearances[i] >= clear && harmless(i)) {
+                        chosen = &tried[i];
+                        return;
+                    }
+                }
+                std::vector<std::size_t> byClearance;
+                for (std::size_t i = k; i < tried.size(); ++i) {
+                    if (!clearanceTaken[i]) {
+                        clearances[i] = clearance(tried[i]);
+                        if (std::isnan(clearances[i])) {
+                            lookInTurn(tried);
+                            return;
+                        }
+                    }
+                    if (clearances[i] >= weighedFrom && clearances[i] < clear) byClearance.push_back(i);
+                }
+                std::stable_sort(byClearance.begin(), byClearance.end(),
+                                 [&](std::size_t a, std::size_t b) { return clearances[a] > clearances[b]; });
+                for (const auto i : byClearance)
+                    if (harmless(i)) {
+                        chosen = &tried[i];
+                        return;
+                    }
+                for (std::size_t i = k; i < tried.size(); ++i)
+                    if (verdicts[i] && !verdicts[i]->passedOver) keepIfLeastHarmful(tried[i], clearances[i], verdicts[i]->harm);
             };
             look(moves);
             std::vector<Move> further;
