@@ -113,10 +113,12 @@ void secondDerivatives(__m128d k, __m128d klr3, __m128d dx, __m128d dy, double* 
 
 #if defined(VELO_SPRINGS_AVX)
 /// Whether the processor has the four-lane registers; the build assumes only two.
-bool fourLanes() {
-    static const bool supported = __builtin_cpu_supports("avx");
-    return supported;
-}
+/// Asked once, as the program starts: the springs ask for every step.
+const bool fourLanesSupported = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+inline bool fourLanes() { return fourLanesSupported; }
 
 /// `springTerms` four springs at a time, for the springs 0 … n − n % 4; returns where it stopped.
 /// No fused multiply-adds: each lane rounds as one spring at a time does.
@@ -411,12 +413,14 @@ bool relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
     struct Hessian {
         double xx = 0, yy = 0, xy = 0;
     };
+    // The terms of m with itself are no numbers: they are made zeros, which leave the sums as
+    // they are (a sum from +0 is never −0), so the sums need not test for m at every spring.
     const auto hessianAt = [&](std::size_t m) {
         hessianTerms(n, x[m], y[m], x.data(), y.data(), &strengths[m * n], &lengths[m * n], hxx.data(), hyy.data(),
                      hxy.data());
+        hxx[m] = hyy[m] = hxy[m] = 0;
         Hessian h;
         for (std::size_t j = 0; j < n; ++j) {
-            if (j == m) continue;
             h.xx += hxx[j];
             h.yy += hyy[j];
             h.xy += hxy[j];
@@ -440,10 +444,10 @@ bool relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
         double* ey = &gy[m * n];
         springTerms(n, x[m], y[m], x.data(), y.data(), k, l, fx.data(), fy.data(), hxx.data(), hyy.data(), hxy.data(),
                     sx.data(), sy.data(), ex, ey);
+        fx[m] = fy[m] = hxx[m] = hyy[m] = hxy[m] = 0;
         Hessian next;
         double sumX = 0, sumY = 0;
         for (std::size_t j = 0; j < n; ++j) {
-            if (j == m) continue;
             sumX += fx[j];
             sumY += fy[j];
             next.xx += hxx[j];
@@ -460,11 +464,14 @@ bool relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
     // system near that of an easy one.
     const auto steps = std::min<std::int64_t>(maximumIterations, stepsPerVertex * static_cast<std::int64_t>(n));
     const double settled = std::max(innerThreshold, handOver);
+    // The free vertices from the last, in the order the largest force is looked for.
+    std::vector<std::size_t> free;
+    for (std::size_t k = n; k-- > 0;)
+        if (!fixed[k]) free.push_back(k);
     for (std::int64_t iteration = 0; iteration < steps; ++iteration) {
         std::size_t highest = 0;
         double highestEnergy = 0;
-        for (std::size_t k = n; k-- > 0;) {
-            if (fixed[k]) continue;
+        for (const auto k : free) {
             const double delta = sx[k] * sx[k] + sy[k] * sy[k];
             if (delta > highestEnergy) {
                 highest = k;
