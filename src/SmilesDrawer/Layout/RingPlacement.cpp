@@ -233,22 +233,28 @@ void DrawerModel::pointCageSubstituentsOutward() {
     std::vector<std::vector<std::int64_t>> bridgesAt;
     const auto findBridges = [&] {
         bridgesAt.assign(count, {});
-        std::vector<std::vector<std::int64_t>> bonded(count);
-        for (std::size_t u = 0; u < count; ++u)
+        // Each atom's bonded atoms, once each, in one list: atom u's from first[u] to first[u + 1].
+        std::vector<std::int64_t> bonded;
+        std::vector<std::size_t> first(count + 1, 0);
+        for (std::size_t u = 0; u < count; ++u) {
             forEachBondedNeighbour(*graph->vertices[u], [&](std::int64_t w) {
-                if (std::find(bonded[u].begin(), bonded[u].end(), w) == bonded[u].end()) bonded[u].push_back(w);
+                const auto own = bonded.begin() + static_cast<std::ptrdiff_t>(first[u]);
+                if (std::find(own, bonded.end(), w) == bonded.end()) bonded.push_back(w);
             });
+            first[u + 1] = bonded.size();
+        }
         std::vector<std::int64_t> discovered(count, 0), low(count, 0), parent(count, -1);
         std::vector<std::size_t> next(count, 0);
+        std::vector<std::size_t> stack;
         std::int64_t time = 0;
         for (std::size_t root = 0; root < count; ++root) {
             if (discovered[root]) continue;
-            std::vector<std::size_t> stack{root};
+            stack.assign(1, root);
             discovered[root] = low[root] = ++time;
             while (!stack.empty()) {
                 const std::size_t u = stack.back();
-                if (next[u] < bonded[u].size()) {
-                    const auto w = static_cast<std::size_t>(bonded[u][next[u]++]);
+                if (first[u] + next[u] < first[u + 1]) {
+                    const auto w = static_cast<std::size_t>(bonded[first[u] + next[u]++]);
                     if (static_cast<std::int64_t>(w) == parent[u]) continue;
                     if (discovered[w]) {
                         low[u] = std::min(low[u], discovered[w]);
@@ -447,12 +453,13 @@ void DrawerModel::pointCageSubstituentsOutward() {
         std::vector<bool> cage(count, false);
         cage[static_cast<std::size_t>(start->id)] = seen[static_cast<std::size_t>(start->id)] = true;
         for (std::size_t head = 0; head < atoms.size(); ++head)
-            for (const auto w : bondedNeighbours(vertex(atoms[head])))
+            forEachBondedNeighbour(vertex(atoms[head]), [&](std::int64_t w) {
                 if (const Vertex& n = vertex(w); n.forcePositioned && n.value->isDrawn && !cage[static_cast<std::size_t>(w)] &&
                                                  inCycle(w, atoms[head])) {
                     cage[static_cast<std::size_t>(w)] = seen[static_cast<std::size_t>(w)] = true;
                     atoms.push_back(w);
                 }
+            });
         // Each atom's bonds within the cage, and its substituents with the atoms behind them.
         struct Member {
             std::vector<std::int64_t> ring, substituents;
@@ -460,16 +467,16 @@ void DrawerModel::pointCageSubstituentsOutward() {
         std::vector<Member> members(atoms.size());
         bool separable = true;
         for (std::size_t k = 0; k < atoms.size(); ++k)
-            for (const auto w : bondedNeighbours(vertex(atoms[k]))) {
+            forEachBondedNeighbour(vertex(atoms[k]), [&](std::int64_t w) {
                 if (cage[static_cast<std::size_t>(w)]) {
                     members[k].ring.push_back(w);
-                    continue;
+                    return;
                 }
                 const auto side = sideOfBond(w, atoms[k]);
                 separable = separable && !side.empty() &&
                             std::none_of(atoms.begin(), atoms.end(), [&](auto a) { return side[static_cast<std::size_t>(a)]; });
                 if (vertex(w).value->isDrawn) members[k].substituents.push_back(w);
-            }
+            });
         if (!separable) continue;
         Cage shape;
         for (std::size_t k = 0; k < count; ++k)
