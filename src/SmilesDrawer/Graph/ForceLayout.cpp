@@ -1389,34 +1389,36 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
             const int step = ((first + turn) % directions + directions) % directions;
             const auto [ux, uy] = rays[static_cast<std::size_t>(step)];
             const double qx = p.x[k] + far * ux, qy = p.y[k] + far * uy;
+            // Each test as one expression without early exits: which atom or bond blocks a ray
+            // follows no pattern the processor could guess, and the few more sums cost less.
             const auto atomBlocks = [&](std::size_t i) {
-                if (i == k) return false;
                 const double along = (p.x[i] - p.x[k]) * ux + (p.y[i] - p.y[k]) * uy;
-                if (!(along > 0)) return false;
-                return std::abs((p.x[i] - p.x[k]) * uy - (p.y[i] - p.y[k]) * ux) < graze;
+                return (i != k) & (along > 0) & (std::abs((p.x[i] - p.x[k]) * uy - (p.y[i] - p.y[k]) * ux) < graze);
             };
             const auto bondBlocks = [&](std::size_t b) {
                 const auto [i, j] = bonds[b];
-                if (i == k || j == k) return false;
                 const double s1 = cross(p.x[k], p.y[k], qx, qy, p.x[i], p.y[i]);
                 const double s2 = cross(p.x[k], p.y[k], qx, qy, p.x[j], p.y[j]);
-                if (!(s1 * s2 < 0)) return false;
                 const double s3 = cross(p.x[i], p.y[i], p.x[j], p.y[j], p.x[k], p.y[k]);
                 const double s4 = cross(p.x[i], p.y[i], p.x[j], p.y[j], qx, qy);
-                return s3 * s4 < 0;
+                return (i != k) & (j != k) & (s1 * s2 < 0) & (s3 * s4 < 0);
             };
             // The next ray round is most often blocked by what blocked this one: that is tried first.
             bool blocked = (lastAtom < n && atomBlocks(lastAtom)) || (lastBond < bonds.size() && bondBlocks(lastBond));
-            for (std::size_t i = 0; i < n && !blocked; ++i)
-                if (atomBlocks(i)) {
-                    blocked = true;
-                    lastAtom = i;
+            if (!blocked) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const bool blocks = atomBlocks(i);
+                    blocked |= blocks;
+                    lastAtom = blocks ? i : lastAtom;
                 }
-            for (std::size_t b = 0; b < bonds.size() && !blocked; ++b)
-                if (bondBlocks(b)) {
-                    blocked = true;
-                    lastBond = b;
+            }
+            if (!blocked) {
+                for (std::size_t b = 0; b < bonds.size(); ++b) {
+                    const bool blocks = bondBlocks(b);
+                    blocked |= blocks;
+                    lastBond = blocks ? b : lastBond;
                 }
+            }
             out = !blocked;
         }
         buried += !out;
