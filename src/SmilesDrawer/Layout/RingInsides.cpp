@@ -112,20 +112,28 @@ struct RingOutline {
     std::vector<bool> members, own;
 };
 
-/// The outlines of the rings, which stay while atoms move.
-std::vector<RingOutline> outlinesOf(const Graph& graph, const std::vector<std::shared_ptr<Ring>>& rings) {
-    // Rings joined by atoms form systems; a system is bridged where two rings share more than a
-    // bond or an atom lies in three rings.
+/// The systems of the rings, rings joined by atoms: the ring that stands for each ring's system,
+/// whether that system is bridged (two rings share more than a bond or an atom lies in three
+/// rings), and which atoms each ring holds (ring r's atom k at r · atoms + k).
+struct RingSystems {
+    std::vector<std::size_t> of;
+    std::vector<bool> bridged, members;
+    std::size_t atoms = 0;
+    bool holds(std::size_t r, std::size_t k) const { return members[r * atoms + k]; }
+};
+
+RingSystems ringSystemsOf(const Graph& graph, const std::vector<std::shared_ptr<Ring>>& rings) {
     const auto ringCount = rings.size();
     const auto count = graph.vertices.size();
-    std::vector<std::vector<bool>> members(ringCount, std::vector<bool>(count, false));
+    RingSystems systems{std::vector<std::size_t>(ringCount), std::vector<bool>(ringCount, false),
+                        std::vector<bool>(ringCount * count, false), count};
     std::vector<std::int64_t> ringsOfAtom(count, 0);
     for (std::size_t r = 0; r < ringCount; ++r)
         for (const auto id : rings[r]->members) {
-            members[r][static_cast<std::size_t>(id)] = true;
+            systems.members[r * count + static_cast<std::size_t>(id)] = true;
             ++ringsOfAtom[static_cast<std::size_t>(id)];
         }
-    std::vector<std::size_t> system(ringCount);
+    std::vector<std::size_t>& system = systems.of;
     for (std::size_t r = 0; r < ringCount; ++r) system[r] = r;
     const auto root = [&](std::size_t r) {
         while (system[r] != r) r = system[r];
@@ -135,31 +143,71 @@ std::vector<RingOutline> outlinesOf(const Graph& graph, const std::vector<std::s
     for (std::size_t i = 0; i < ringCount; ++i) {
         for (std::size_t j = i + 1; j < ringCount; ++j) {
             std::size_t shared = 0;
-            for (const auto id : rings[i]->members) shared += members[j][static_cast<std::size_t>(id)];
+            for (const auto id : rings[i]->members) shared += systems.holds(j, static_cast<std::size_t>(id));
             if (shared > 0) system[root(j)] = root(i);
             if (shared > 2) bridged[i] = true;
         }
         for (const auto id : rings[i]->members) bridged[i] = bridged[i] || ringsOfAtom[static_cast<std::size_t>(id)] > 2;
     }
-    std::vector<bool> bridgedSystem(ringCount, false);
+    for (std::size_t r = 0; r < ringCount; ++r) system[r] = root(r);
     for (std::size_t r = 0; r < ringCount; ++r)
-        if (bridged[r]) bridgedSystem[root(r)] = true;
+        if (bridged[r]) systems.bridged[system[r]] = true;
+    return systems;
+}
+
+/// The outlines of the rings, which stay while atoms move.
+std::vector<RingOutline> outlinesOf(const Graph& graph, const std::vector<std::shared_ptr<Ring>>& rings) {
+    const auto ringCount = rings.size();
+    const auto count = graph.vertices.size();
+    const RingSystems systems = ringSystemsOf(graph, rings);
     std::vector<RingOutline> outlines;
+    std::vector<bool> used;
     for (std::size_t r = 0; r < ringCount; ++r) {
         const auto& ring = *rings[r];
         if (ring.members.size() < 3) continue;
-        RingOutline outline{{ring.members.front()}, members[r], members[r]};
-        std::vector<bool> used(count, false);
+        const auto first = systems.members.begin() + static_cast<std::ptrdiff_t>(r * count);
+        const std::vector<bool> members(first, first + static_cast<std::ptrdiff_t>(count));
+        RingOutline outline{{ring.members.front()}, members, members};
+        used.assign(count, false);
         used[static_cast<std::size_t>(outline.cycle.front())] = true;
         std::int64_t steps = 0;
-        if (!walkCycle(graph, members[r], outline.cycle, used, ring.members.size(), steps)) continue;
-        if (bridgedSystem[root(r)])
+        if (!walkCycle(graph, outline.members, outline.cycle, used, ring.members.size(), steps)) continue;
+        if (systems.bridged[systems.of[r]])
             for (std::size_t q = 0; q < ringCount; ++q)
-                if (root(q) == root(r))
+                if (systems.of[q] == systems.of[r])
                     for (const auto id : rings[q]->members) outline.own[static_cast<std::size_t>(id)] = true;
         outlines.push_back(std::move(outline));
     }
     return outlines;
+}
+
+/// Whether some drawn atom stands strictly within the box of a ring's atoms other than those its
+/// outline lets stand inside it (`outlinesOf`'s own): where none does, none is inside an
+/// outline. Most drawings, flat cages among them, are told so without walking any ring.
+bool someAtomInARingsBox(const Graph& graph, const std::vector<std::shared_ptr<Ring>>& rings) {
+    const RingSystems systems = ringSystemsOf(graph, rings);
+    // An atom's rings share it, so they lie in one system.
+    std::vector<std::size_t> systemOfAtom(graph.vertices.size(), rings.size());
+    for (std::size_t r = 0; r < rings.size(); ++r)
+        for (const auto id : rings[r]->members) systemOfAtom[static_cast<std::size_t>(id)] = systems.of[r];
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const auto& members = rings[r]->members;
+        if (members.size() < 3) continue;
+        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+        for (const auto id : members) {
+            const Vector2& p = *graph.vertices[static_cast<std::size_t>(id)]->position;
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        for (const auto& v : graph.vertices) {
+            const Vector2 p = *v->position;
+            const auto k = static_cast<std::size_t>(v->id);
+            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) || !v->value->isDrawn || systems.holds(r, k) ||
+                (systems.bridged[systems.of[r]] && systemOfAtom[k] == systems.of[r]))
+                continue;
+            return true;
+        }
+    }
+    return false;
 }
 
 /// The drawn atoms inside the outlines not their own, marked in `found` where it is given; with
@@ -195,13 +243,13 @@ std::int64_t insideOutlines(const DrawerModel& model, const std::vector<RingOutl
 } // namespace
 
 std::int64_t DrawerModel::substituentsInsideRings(std::vector<bool>* found, bool ofTheRing) const {
-    if (rings.empty() || !someAtomInsideARing()) return 0;
+    if (rings.empty() || !someAtomInARingsBox(*graph, rings) || !someAtomInsideARing()) return 0;
     return insideOutlines(*this, outlinesOf(*graph, rings), found, ofTheRing);
 }
 
 void DrawerModel::turnSubstituentsOutOfRings() {
     std::vector<bool> in(graph->vertices.size(), false);
-    if (rings.empty() || !someAtomInsideARing()) return;
+    if (rings.empty() || !someAtomInARingsBox(*graph, rings) || !someAtomInsideARing()) return;
     // The outlines stay while the atoms move: found once.
     const auto outlines = outlinesOf(*graph, rings);
     const auto substituentsInside = [&](std::vector<bool>* found = nullptr) { return insideOutlines(*this, outlines, found, false); };
