@@ -847,41 +847,47 @@ std::optional<Placement> barycentricStart(const std::vector<std::size_t>& outlin
         }
     const std::size_t k = inner.size();
     if (k == 0) return p;
-    std::vector<std::vector<double>> a(k, std::vector<double>(k + 2, 0));
+    // Row r of the augmented matrix at a[r · width]: one table, rows swapped in place.
+    const std::size_t width = k + 2;
+    std::vector<double> table(k * width, 0);
+    const auto a = [&](std::size_t r) { return table.data() + r * width; };
     for (std::size_t r = 0; r < k; ++r) {
         const std::size_t i = inner[r];
+        double* row = a(r);
         for (std::size_t j = 0; j < n; ++j) {
             if (adjacency[i][j] != 1) continue;
-            a[r][r] += 1;
+            row[r] += 1;
             if (onOutline[j]) {
-                a[r][k] += p.x[j];
-                a[r][k + 1] += p.y[j];
+                row[k] += p.x[j];
+                row[k + 1] += p.y[j];
             } else {
-                a[r][slot[j]] -= 1;
+                row[slot[j]] -= 1;
             }
         }
         // A vertex joined to nothing of the system (cannot happen in a ring system) stays put.
-        if (a[r][r] == 0) {
-            a[r][r] = 1;
-            a[r][k] = center.x;
-            a[r][k + 1] = center.y;
+        if (row[r] == 0) {
+            row[r] = 1;
+            row[k] = center.x;
+            row[k + 1] = center.y;
         }
     }
     for (std::size_t c = 0; c < k; ++c) {
         std::size_t pivot = c;
         for (std::size_t r = c + 1; r < k; ++r)
-            if (std::abs(a[r][c]) > std::abs(a[pivot][c])) pivot = r;
-        if (std::abs(a[pivot][c]) < 1e-12) return std::nullopt;
-        std::swap(a[c], a[pivot]);
+            if (std::abs(a(r)[c]) > std::abs(a(pivot)[c])) pivot = r;
+        if (std::abs(a(pivot)[c]) < 1e-12) return std::nullopt;
+        if (pivot != c) std::swap_ranges(a(c), a(c) + width, a(pivot));
+        const double* top = a(c);
         for (std::size_t r = 0; r < k; ++r) {
-            if (r == c || a[r][c] == 0) continue;
-            const double factor = a[r][c] / a[c][c];
-            for (std::size_t col = c; col < k + 2; ++col) a[r][col] -= factor * a[c][col];
+            double* row = a(r);
+            if (r == c || row[c] == 0) continue;
+            const double factor = row[c] / top[c];
+            for (std::size_t col = c; col < width; ++col) row[col] -= factor * top[col];
         }
     }
     for (std::size_t r = 0; r < k; ++r) {
-        p.x[inner[r]] = a[r][k] / a[r][r];
-        p.y[inner[r]] = a[r][k + 1] / a[r][r];
+        p.x[inner[r]] = a(r)[k] / a(r)[r];
+        p.y[inner[r]] = a(r)[k + 1] / a(r)[r];
     }
     return p;
 }

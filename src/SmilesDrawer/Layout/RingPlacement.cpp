@@ -871,21 +871,24 @@ void DrawerModel::spreadCrowdedCageSubstituents() {
         const auto &ra = a.value->rings, &rb = b.value->rings;
         return std::any_of(ra.begin(), ra.end(), [&](auto id) { return std::find(rb.begin(), rb.end(), id) != rb.end(); });
     };
+    // Most atoms are no such atom: their bonds are read in place, into lists made once.
+    std::vector<double> cageAngles;
+    std::vector<std::int64_t> substituents;
     for (const auto& shared : graph->vertices) {
         const Vertex& v = *shared;
         if (!v.forcePositioned || !v.value->isDrawn) continue;
         const Vector2 c = *v.position;
-        std::vector<double> cageAngles;
-        std::vector<std::int64_t> substituents;
+        cageAngles.clear();
+        substituents.clear();
         bool cut = false;
-        for (const auto id : bondedNeighbours(v)) {
+        forEachBondedNeighbour(v, [&](std::int64_t id) {
             const Vertex& n = vertex(id);
-            if (!n.value->isDrawn) continue;
+            if (!n.value->isDrawn) return;
             const Vector2 d = *n.position - c;
             if (!(d.length() > tiny) || !std::isfinite(d.length())) cut = true;
             else if (sharesRing(v, n)) cageAngles.push_back(std::atan2(d.y, d.x));
             else substituents.push_back(id);
-        }
+        });
         if (cut || substituents.size() != 2 || cageAngles.size() < 2) continue;
         const auto angleOf = [&](std::int64_t id) {
             const Vector2 d = *vertex(id).position - c;
