@@ -775,15 +775,22 @@ Quality qualityOf(const Placement& p, const Graph::Matrix& d, const std::vector<
 /// Bonds that cross and atoms on top of one another, as counted by `qualityOf`.
 std::int64_t crowding(const Placement& p, [[maybe_unused]] const Graph::Matrix& d,
                       const std::vector<std::pair<std::size_t, std::size_t>>& bonds, double bondLength) {
-    // `qualityOf` without the stress, which this count does not use.
+    // `qualityOf` without the stress, which this count does not use. The square root is taken
+    // only for a squared distance within a millionth of the limit's square: beyond that margin,
+    // far wider than its rounding, the squares tell the same.
     std::int64_t crowded = 0;
     const std::size_t n = p.x.size();
+    const double limit = 0.5 * bondLength;
+    const bool squares = limit > 0 && std::isfinite(limit * limit);
+    const double surelyNear = squares ? limit * limit * (1 - 1e-6) : -1;
+    const double surelyFar = squares ? limit * limit * (1 + 1e-6) : std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j) {
             const double dx = p.x[i] - p.x[j], dy = p.y[i] - p.y[j];
-            const double distance = std::sqrt(dx * dx + dy * dy);
-            if (!std::isfinite(distance)) return std::numeric_limits<std::int64_t>::max();
-            if (distance < 0.5 * bondLength) ++crowded;
+            const double square = dx * dx + dy * dy;
+            // A square that is a number has a root that is one.
+            if (!std::isfinite(square)) return std::numeric_limits<std::int64_t>::max();
+            if (square < surelyNear || (square <= surelyFar && std::sqrt(square) < limit)) ++crowded;
         }
     std::int64_t crossings = 0;
     for (std::size_t k = 0; k < bonds.size(); ++k)
