@@ -1796,9 +1796,10 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         });
         return starts;
     };
-    // Every start around the rings, as drawn the first time they are wanted: the same each time.
+    // Every start around the rings, as drawn the first time they are wanted: the same each time,
+    // each user working on its own copy of a start.
     std::optional<std::vector<Start>> everyStart;
-    const auto everyStartOf = [&] {
+    const auto everyStartOf = [&]() -> const std::vector<Start>& {
         if (!everyStart) everyStart = makeStarts(false);
         return *everyStart;
     };
@@ -1858,9 +1859,9 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         Quality best = shownQuality(chosen, !pending);
         // The drawings the springs settled in so far, from the circle and each start.
         std::vector<Quality> found{best};
-        std::vector<Start> starts;
-        if (best.crossings != 0 || best.crowded != 0) starts = everyStartOf();
-        for (auto& start : starts) {
+        static const std::vector<Start> none;
+        const std::vector<Start>& starts = best.crossings != 0 || best.crowded != 0 ? everyStartOf() : none;
+        for (const auto& start : starts) {
             if ((best.crossings == 0 && best.crowded == 0) || stop.stop_requested()) break;
             // The start itself is a candidate too: a cube has no drawing without crossings in
             // which its bonds are all alike, and springs trade the crossings for evener bonds.
@@ -1874,11 +1875,12 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                 pending = deferred;
                 if (!pending) normalise(chosen);
             }
-            normalise(start.placement);
-            const Quality startQuality = qualityOf(start.placement, d, bonds, bondLength);
+            Placement shown = start.placement;
+            normalise(shown);
+            const Quality startQuality = qualityOf(shown, d, bonds, bondLength);
             if (startQuality < best) {
                 best = startQuality;
-                chosen = start.placement;
+                chosen = std::move(shown);
                 pending = false;
             }
             // A start that the springs carry to a drawing found before shows it as one they keep
@@ -1975,16 +1977,17 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             // springs round it), the barycentric drawings around the rings themselves: free of
             // crossings, and left as they are, as the springs would crumple them again.
             if (inside > 0 && !stop.stop_requested())
-                for (auto& start : everyStartOf()) {
+                for (const auto& start : everyStartOf()) {
                     if (inside == 0) break;
-                    normalise(start.placement);
-                    if (!anchored) fitOnto(start.placement, sprung);
-                    stepAsideFromLines(start.placement, bonds, lines, fixed, bondLength);
-                    const std::int64_t left = buriedVertices(start.placement, carriers, bonds, bondLength);
+                    Placement placement = start.placement;
+                    normalise(placement);
+                    if (!anchored) fitOnto(placement, sprung);
+                    stepAsideFromLines(placement, bonds, lines, fixed, bondLength);
+                    const std::int64_t left = buriedVertices(placement, carriers, bonds, bondLength);
                     if (left >= inside) continue;
-                    const Quality quality = qualityOf(start.placement, d, bonds, bondLength);
-                    if (better(start.placement, quality, left)) {
-                        chosen = std::move(start.placement);
+                    const Quality quality = qualityOf(placement, d, bonds, bondLength);
+                    if (better(placement, quality, left)) {
+                        chosen = std::move(placement);
                         best = quality;
                         inside = left;
                     }
