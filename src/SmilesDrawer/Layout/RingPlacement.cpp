@@ -294,15 +294,17 @@ void DrawerModel::pointCageSubstituentsOutward() {
         std::vector<std::pair<const Vector2*, const Vector2*>> ends;
         std::vector<std::vector<const Vector2*>> outlines;
     };
-    // The directions tried for an atom's way out, the atom's substituent's own first.
+    // The directions tried for an atom's way out, the atom's substituent's own first, into
+    // `directions`. The symmetries tried ask for them thousands of times: the lists are reused.
+    std::vector<double> angles;
     const auto waysOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
-                             const std::optional<Vector2>& own, bool turned) {
+                             const std::optional<Vector2>& own, bool turned, std::vector<Vector2>& directions) {
         const Vector2 c = *v.position;
-        std::vector<Vector2> directions;
+        directions.clear();
         if (own) directions.push_back(*own);
         Vector2 away, middle;
         double members = 0;
-        std::vector<double> angles;
+        angles.clear();
         for (const auto id : ring) {
             // A bond of no length has no direction (placement parts coinciding atoms; a place
             // that is no number gives none either).
@@ -329,7 +331,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         // Each also turned a little: in a cage drawn flat every one of them may run through an
         // atom or end on a bond, where a slightly turned one crosses cleanly. (Not where the
         // symmetries of the cage are counted, each of them over all its atoms.)
-        if (!turned) return directions;
+        if (!turned) return;
         const std::size_t found = directions.size();
         for (const double turn : {pi / 12, -pi / 12, pi / 6, -pi / 6})
             for (std::size_t k = own ? 1 : 0; k < found; ++k) {
@@ -337,7 +339,6 @@ void DrawerModel::pointCageSubstituentsOutward() {
                 d.rotateAround(Vector2(), turn);
                 directions.push_back(d);
             }
-        return directions;
     };
     // The bonds of the cage a substituent of the atom in direction d would cross, and the atoms
     // of the cage it would run through or graze (within a fifth of a bond): a way straight
@@ -391,7 +392,8 @@ void DrawerModel::pointCageSubstituentsOutward() {
     const auto bestWayOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
                                 const std::optional<Vector2>& own) {
         const Vector2 c = *v.position;
-        auto directions = waysOut(v, ring, cage, own, true);
+        std::vector<Vector2> directions;
+        waysOut(v, ring, cage, own, true, directions);
         const auto fares = [&](const Vector2& d) {
             const Vector2 end = c + d * bondLength;
             double nearest = std::numeric_limits<double>::max();
@@ -412,9 +414,11 @@ void DrawerModel::pointCageSubstituentsOutward() {
         return std::tuple{first, best, chosen};
     };
     // The fewest bonds any way out crosses: bestWayOut's count without the clearances.
+    std::vector<Vector2> ways;
     const auto fewestCrossings = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage) {
         std::int64_t fewest = std::numeric_limits<std::int64_t>::max();
-        for (const auto& d : waysOut(v, ring, cage, std::nullopt, false)) {
+        waysOut(v, ring, cage, std::nullopt, false, ways);
+        for (const auto& d : ways) {
             fewest = std::min(fewest, crossingsToward(v, cage, d));
             if (fewest == 0) break;
         }
