@@ -429,7 +429,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
     // slack ever lets an atom onto another or a bond through an atom, which outweigh them all).
     // Only they move atoms for good, so the clashes each leaves are those the next starts from.
     std::optional<std::int64_t> clashesNow;
-    const auto kept = [&](const std::function<void()>& move, std::int64_t slack = 0) {
+    const auto kept = [&](const auto& move, std::int64_t slack = 0) {
         const auto clashes = clashesNow ? *clashesNow : clashScore().count;
         std::vector<Vector2> saved;
         for (const auto& v : graph->vertices) saved.push_back(*v->position);
@@ -556,7 +556,8 @@ void DrawerModel::pointCageSubstituentsOutward() {
                 const auto apply = [&](const std::vector<std::size_t>& to) {
                     for (std::size_t k = 0; k < atoms.size(); ++k) *vertex(atoms[k]).position = places[to[k]];
                 };
-                std::function<void(std::size_t)> extend = [&](std::size_t k) {
+                // Called with itself, to go one atom deeper without a function object's indirection.
+                const auto extend = [&](const auto& self, std::size_t k) -> void {
                     if (tried >= symmetriesTried || fewest == 0) return;
                     if (k == atoms.size()) {
                         ++tried;
@@ -574,11 +575,11 @@ void DrawerModel::pointCageSubstituentsOutward() {
                         if (!keeps) continue;
                         taken[to] = true;
                         image[k] = to;
-                        extend(k + 1);
+                        self(self, k + 1);
                         taken[to] = false;
                     }
                 };
-                extend(0);
+                extend(extend, 0);
                 std::vector<std::size_t> identity(atoms.size());
                 for (std::size_t k = 0; k < atoms.size(); ++k) identity[k] = k;
                 apply(identity);
