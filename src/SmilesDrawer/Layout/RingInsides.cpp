@@ -112,46 +112,54 @@ struct RingOutline {
     std::vector<bool> members, own;
 };
 
-/// The systems of the rings, rings joined by atoms: the ring that stands for each ring's system,
-/// whether that system is bridged (two rings share more than a bond or an atom lies in three
-/// rings), and which atoms each ring holds (ring r's atom k at r · atoms + k).
+/// The systems of the rings, rings joined by atoms: each ring's system, the system of each
+/// atom's rings (`none` for an atom in no ring), and whether a system is bridged (two of its
+/// rings share more than a bond or an atom lies in three rings).
 struct RingSystems {
-    std::vector<std::size_t> of;
-    std::vector<bool> bridged, members;
-    std::size_t atoms = 0;
-    bool holds(std::size_t r, std::size_t k) const { return members[r * atoms + k]; }
+    std::vector<std::size_t> of, ofAtom;
+    std::vector<bool> bridged;
+    static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
 };
 
 RingSystems ringSystemsOf(const Graph& graph, const std::vector<std::shared_ptr<Ring>>& rings) {
     const auto ringCount = rings.size();
     const auto count = graph.vertices.size();
-    RingSystems systems{std::vector<std::size_t>(ringCount), std::vector<bool>(ringCount, false),
-                        std::vector<bool>(ringCount * count, false), count};
-    std::vector<std::int64_t> ringsOfAtom(count, 0);
-    for (std::size_t r = 0; r < ringCount; ++r)
-        for (const auto id : rings[r]->members) {
-            systems.members[r * count + static_cast<std::size_t>(id)] = true;
-            ++ringsOfAtom[static_cast<std::size_t>(id)];
-        }
-    std::vector<std::size_t>& system = systems.of;
-    for (std::size_t r = 0; r < ringCount; ++r) system[r] = r;
-    const auto root = [&](std::size_t r) {
-        while (system[r] != r) r = system[r];
-        return r;
+    // Rings that share an atom are one system: the atoms of each ring are joined, and a ring's
+    // system is that of its atoms (a ring without atoms is one of its own, after the atoms).
+    std::vector<std::size_t> parent(count);
+    for (std::size_t k = 0; k < count; ++k) parent[k] = k;
+    const auto root = [&](std::size_t k) {
+        while (parent[k] != k) k = parent[k] = parent[parent[k]];
+        return k;
     };
-    std::vector<bool> bridged(ringCount, false);
-    for (std::size_t i = 0; i < ringCount; ++i) {
-        for (std::size_t j = i + 1; j < ringCount; ++j) {
-            std::size_t shared = 0;
-            for (const auto id : rings[i]->members) shared += systems.holds(j, static_cast<std::size_t>(id));
-            if (shared > 0) system[root(j)] = root(i);
-            if (shared > 2) bridged[i] = true;
-        }
-        for (const auto id : rings[i]->members) bridged[i] = bridged[i] || ringsOfAtom[static_cast<std::size_t>(id)] > 2;
+    std::vector<std::int64_t> ringsOfAtom(count, 0);
+    for (const auto& ring : rings) {
+        for (const auto id : ring->members) ++ringsOfAtom[static_cast<std::size_t>(id)];
+        for (std::size_t k = 1; k < ring->members.size(); ++k)
+            parent[root(static_cast<std::size_t>(ring->members[k]))] = root(static_cast<std::size_t>(ring->members[0]));
     }
-    for (std::size_t r = 0; r < ringCount; ++r) system[r] = root(r);
-    for (std::size_t r = 0; r < ringCount; ++r)
-        if (bridged[r]) systems.bridged[system[r]] = true;
+    RingSystems systems{std::vector<std::size_t>(ringCount), std::vector<std::size_t>(count, RingSystems::none),
+                        std::vector<bool>(count + ringCount, false)};
+    for (std::size_t r = 0; r < ringCount; ++r) {
+        const auto& members = rings[r]->members;
+        systems.of[r] = members.empty() ? count + r : root(static_cast<std::size_t>(members.front()));
+        for (const auto id : members) systems.ofAtom[static_cast<std::size_t>(id)] = systems.of[r];
+    }
+    // The atoms of ring i marked i + 1, for the atoms each ring after it shares with it.
+    std::vector<std::size_t> mark(count, 0);
+    for (std::size_t i = 0; i < ringCount; ++i) {
+        bool bridged = false;
+        for (const auto id : rings[i]->members) {
+            mark[static_cast<std::size_t>(id)] = i + 1;
+            bridged = bridged || ringsOfAtom[static_cast<std::size_t>(id)] > 2;
+        }
+        for (std::size_t j = i + 1; j < ringCount && !bridged; ++j) {
+            std::size_t shared = 0;
+            for (const auto id : rings[j]->members) shared += mark[static_cast<std::size_t>(id)] == i + 1;
+            bridged = shared > 2;
+        }
+        if (bridged) systems.bridged[systems.of[i]] = true;
+    }
     return systems;
 }
 
@@ -161,12 +169,12 @@ std::vector<RingOutline> outlinesOf(const Graph& graph, const std::vector<std::s
     const auto count = graph.vertices.size();
     const RingSystems systems = ringSystemsOf(graph, rings);
     std::vector<RingOutline> outlines;
-    std::vector<bool> used;
+    std::vector<bool> used, members;
     for (std::size_t r = 0; r < ringCount; ++r) {
         const auto& ring = *rings[r];
         if (ring.members.size() < 3) continue;
-        const auto first = systems.members.begin() + static_cast<std::ptrdiff_t>(r * count);
-        const std::vector<bool> members(first, first + static_cast<std::ptrdiff_t>(count));
+        members.assign(count, false);
+        for (const auto id : ring.members) members[static_cast<std::size_t>(id)] = true;
         RingOutline outline{{ring.members.front()}, members, members};
         used.assign(count, false);
         used[static_cast<std::size_t>(outline.cycle.front())] = true;
@@ -186,10 +194,6 @@ std::vector<RingOutline> outlinesOf(const Graph& graph, const std::vector<std::s
 /// outline. Most drawings, flat cages among them, are told so without walking any ring.
 bool someAtomInARingsBox(const Graph& graph, const std::vector<std::shared_ptr<Ring>>& rings) {
     const RingSystems systems = ringSystemsOf(graph, rings);
-    // An atom's rings share it, so they lie in one system.
-    std::vector<std::size_t> systemOfAtom(graph.vertices.size(), rings.size());
-    for (std::size_t r = 0; r < rings.size(); ++r)
-        for (const auto id : rings[r]->members) systemOfAtom[static_cast<std::size_t>(id)] = systems.of[r];
     for (std::size_t r = 0; r < rings.size(); ++r) {
         const auto& members = rings[r]->members;
         if (members.size() < 3) continue;
@@ -201,8 +205,9 @@ bool someAtomInARingsBox(const Graph& graph, const std::vector<std::shared_ptr<R
         for (const auto& v : graph.vertices) {
             const Vector2 p = *v->position;
             const auto k = static_cast<std::size_t>(v->id);
-            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) || !v->value->isDrawn || systems.holds(r, k) ||
-                (systems.bridged[systems.of[r]] && systemOfAtom[k] == systems.of[r]))
+            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) || !v->value->isDrawn ||
+                (systems.bridged[systems.of[r]] && systems.ofAtom[k] == systems.of[r]) ||
+                std::find(members.begin(), members.end(), v->id) != members.end())
                 continue;
             return true;
         }
