@@ -6,7 +6,6 @@
 #include <limits>
 #include <numbers>
 #include <optional>
-#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,16 +28,23 @@ constexpr std::int64_t stepsPerVertex = 40;
 Graph::Matrix Graph::subgraphAdjacencyMatrix(const std::vector<std::int64_t>& vertexIds) const {
     const std::size_t n = vertexIds.size();
     Matrix matrix(n, std::vector<std::int64_t>(n, 0));
-    // From the edges, not a look-up per pair: the pairs grow with the square of the atoms.
-    std::unordered_map<std::int64_t, std::size_t> position;
-    position.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) position.emplace(vertexIds[i], i);
+    // From the edges, not a look-up per pair: the pairs grow with the square of the atoms. An id
+    // is its vertex's place in `vertices`, so each vertex's place in the subgraph (the first
+    // where an id comes twice) is found in a table by it.
+    constexpr std::size_t absent = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> position(vertices.size(), absent);
+    const auto placeOf = [&](std::int64_t id) {
+        return id >= 0 && static_cast<std::size_t>(id) < position.size() ? position[static_cast<std::size_t>(id)] : absent;
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        if (const std::int64_t id = vertexIds[i]; id >= 0 && static_cast<std::size_t>(id) < position.size() &&
+                                                  position[static_cast<std::size_t>(id)] == absent)
+            position[static_cast<std::size_t>(id)] = i;
     for (const auto& edge : edges) {
-        const auto a = position.find(edge->sourceID);
-        const auto b = position.find(edge->targetID);
-        if (a == position.end() || b == position.end() || a->second == b->second) continue;
-        matrix[a->second][b->second] = 1;
-        matrix[b->second][a->second] = 1;
+        const std::size_t a = placeOf(edge->sourceID), b = placeOf(edge->targetID);
+        if (a == absent || b == absent || a == b) continue;
+        matrix[a][b] = 1;
+        matrix[b][a] = 1;
     }
     return matrix;
 }
@@ -46,10 +52,13 @@ Graph::Matrix Graph::subgraphAdjacencyMatrix(const std::vector<std::int64_t>& ve
 Graph::Matrix Graph::subgraphDistanceMatrix(const std::vector<std::int64_t>& vertexIds) const {
     const Matrix adjacency = subgraphAdjacencyMatrix(vertexIds);
     const std::size_t n = adjacency.size();
-    std::vector<std::vector<std::size_t>> neighbours(n);
-    for (std::size_t i = 0; i < n; ++i)
+    // Vertex i's neighbours, in one list: from first[i] to first[i + 1].
+    std::vector<std::size_t> first(n + 1, 0), neighbours;
+    for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < n; ++j)
-            if (adjacency[i][j] == 1) neighbours[i].push_back(j);
+            if (adjacency[i][j] == 1) neighbours.push_back(j);
+        first[i + 1] = neighbours.size();
+    }
     // A breadth-first search from each vertex; a vertex is two steps from itself by any neighbour.
     Matrix d(n, std::vector<std::int64_t>(n, unlimitedDepth));
     std::vector<std::size_t> queue;
@@ -58,12 +67,12 @@ Graph::Matrix Graph::subgraphDistanceMatrix(const std::vector<std::int64_t>& ver
         queue.assign(1, source);
         row[source] = 0;
         for (std::size_t next = 0; next < queue.size(); ++next)
-            for (const auto j : neighbours[queue[next]])
-                if (row[j] == unlimitedDepth && j != source) {
+            for (std::size_t slot = first[queue[next]]; slot < first[queue[next] + 1]; ++slot)
+                if (const std::size_t j = neighbours[slot]; row[j] == unlimitedDepth && j != source) {
                     row[j] = row[queue[next]] + 1;
                     queue.push_back(j);
                 }
-        row[source] = neighbours[source].empty() ? unlimitedDepth : 2;
+        row[source] = first[source] == first[source + 1] ? unlimitedDepth : 2;
     }
     return d;
 }
@@ -1769,7 +1778,12 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // The bonds of the system as a matrix, for the starts: found once, when first wanted.
     std::optional<Matrix> adjacencyFound;
     const auto adjacencyOf = [&]() -> const Matrix& {
-        if (!adjacencyFound) adjacencyFound = subgraphAdjacencyMatrix(vertexIds);
+        // The bonded vertices are those one step apart.
+        if (!adjacencyFound) {
+            adjacencyFound.emplace(n, std::vector<std::int64_t>(n, 0));
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = 0; j < n; ++j) (*adjacencyFound)[i][j] = d[i][j] == 1;
+        }
         return *adjacencyFound;
     };
     const auto makeStarts = [&](bool largestOnly) {
