@@ -193,7 +193,8 @@ std::vector<RingOutline> outlinesOf(const Graph& graph, const std::vector<std::s
 /// outline lets stand inside it (`outlinesOf`'s own): where none does, none is inside an
 /// outline. Most drawings, flat cages among them, are told so without walking any ring.
 bool someAtomInARingsBox(const Graph& graph, const std::vector<std::shared_ptr<Ring>>& rings) {
-    const RingSystems systems = ringSystemsOf(graph, rings);
+    // The systems are found only once an atom not of a ring stands in its box.
+    std::optional<RingSystems> systems;
     for (std::size_t r = 0; r < rings.size(); ++r) {
         const auto& members = rings[r]->members;
         if (members.size() < 3) continue;
@@ -206,10 +207,10 @@ bool someAtomInARingsBox(const Graph& graph, const std::vector<std::shared_ptr<R
             const Vector2 p = *v->position;
             const auto k = static_cast<std::size_t>(v->id);
             if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) || !v->value->isDrawn ||
-                (systems.bridged[systems.of[r]] && systems.ofAtom[k] == systems.of[r]) ||
                 std::find(members.begin(), members.end(), v->id) != members.end())
                 continue;
-            return true;
+            if (!systems) systems = ringSystemsOf(graph, rings);
+            if (!(systems->bridged[systems->of[r]] && systems->ofAtom[k] == systems->of[r])) return true;
         }
     }
     return false;
