@@ -349,16 +349,16 @@ inline double cross(double ax, double ay, double bx, double by, double px, doubl
     return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
 }
 
-/// Whether bonds a–b and c–e cross, ends shared not counted.
+/// Whether bonds a–b and c–e cross, ends shared not counted. One expression without early
+/// exits: over all pairs of a drawing's bonds, which pair shares an end follows no pattern the
+/// processor could guess, and the few more products cost less.
 inline bool bondsCross(const Placement& p, std::size_t a, std::size_t b, std::size_t c, std::size_t e) {
-    if (a == c || a == e || b == c || b == e) return false;
-    // c and e on either side of a–b first: most pairs of bonds end there.
+    const bool shared = (a == c) | (a == e) | (b == c) | (b == e);
     const double s1 = cross(p.x[a], p.y[a], p.x[b], p.y[b], p.x[c], p.y[c]);
     const double s2 = cross(p.x[a], p.y[a], p.x[b], p.y[b], p.x[e], p.y[e]);
-    if (!(s1 * s2 < 0)) return false;
     const double s3 = cross(p.x[c], p.y[c], p.x[e], p.y[e], p.x[a], p.y[a]);
     const double s4 = cross(p.x[c], p.y[c], p.x[e], p.y[e], p.x[b], p.y[b]);
-    return s3 * s4 < 0;
+    return !shared & (s1 * s2 < 0) & (s3 * s4 < 0);
 }
 
 /// Bonds that cross and atoms on top of one another, as `qualityOf` counts them but for the
