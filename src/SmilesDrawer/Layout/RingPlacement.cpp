@@ -228,6 +228,21 @@ void DrawerModel::pointCageSubstituentsOutward() {
     const std::size_t count = graph->vertices.size();
     constexpr std::size_t largestCage = 24;
     constexpr std::int64_t symmetriesTried = 5000;
+    // Each atom's bonded atoms as forEachBondedNeighbour hands them, found once in one list (atom
+    // u's from bondedFirst[u] to bondedFirst[u + 1]): here only places change, never bonds.
+    std::vector<std::int64_t> bondedList;
+    std::vector<std::size_t> bondedFirst;
+    const auto forEachBonded = [&](std::int64_t id, auto&& bonded) {
+        if (bondedFirst.empty()) {
+            bondedFirst.assign(count + 1, 0);
+            for (std::size_t u = 0; u < count; ++u) {
+                forEachBondedNeighbour(*graph->vertices[u], [&](std::int64_t w) { bondedList.push_back(w); });
+                bondedFirst[u + 1] = bondedList.size();
+            }
+        }
+        const auto u = static_cast<std::size_t>(id);
+        for (std::size_t slot = bondedFirst[u]; slot < bondedFirst[u + 1]; ++slot) bonded(bondedList[slot]);
+    };
     // Whether the bond from–across lies in a cycle: it is no bridge of the graph's bonds. The
     // bridges are found once, by a depth-first search, when a cage first asks.
     std::vector<std::vector<std::int64_t>> bridgesAt;
@@ -237,7 +252,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         std::vector<std::int64_t> bonded;
         std::vector<std::size_t> first(count + 1, 0);
         for (std::size_t u = 0; u < count; ++u) {
-            forEachBondedNeighbour(*graph->vertices[u], [&](std::int64_t w) {
+            forEachBonded(static_cast<std::int64_t>(u), [&](std::int64_t w) {
                 const auto own = bonded.begin() + static_cast<std::ptrdiff_t>(first[u]);
                 if (std::find(own, bonded.end(), w) == bonded.end()) bonded.push_back(w);
             });
@@ -457,7 +472,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         std::vector<bool> cage(count, false);
         cage[static_cast<std::size_t>(start->id)] = seen[static_cast<std::size_t>(start->id)] = true;
         for (std::size_t head = 0; head < atoms.size(); ++head)
-            forEachBondedNeighbour(vertex(atoms[head]), [&](std::int64_t w) {
+            forEachBonded(atoms[head], [&](std::int64_t w) {
                 if (const Vertex& n = vertex(w); n.forcePositioned && n.value->isDrawn && !cage[static_cast<std::size_t>(w)] &&
                                                  inCycle(w, atoms[head])) {
                     cage[static_cast<std::size_t>(w)] = seen[static_cast<std::size_t>(w)] = true;
@@ -471,7 +486,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         std::vector<Member> members(atoms.size());
         bool separable = true;
         for (std::size_t k = 0; k < atoms.size(); ++k)
-            forEachBondedNeighbour(vertex(atoms[k]), [&](std::int64_t w) {
+            forEachBonded(atoms[k], [&](std::int64_t w) {
                 if (cage[static_cast<std::size_t>(w)]) {
                     members[k].ring.push_back(w);
                     return;
