@@ -6,7 +6,6 @@
 #include <limits>
 #include <numbers>
 #include <optional>
-#include <unordered_map>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -29,16 +28,23 @@ constexpr std::int64_t stepsPerVertex = 40;
 Graph::Matrix Graph::subgraphAdjacencyMatrix(const std::vector<std::int64_t>& vertexIds) const {
     const std::size_t n = vertexIds.size();
     Matrix matrix(n, std::vector<std::int64_t>(n, 0));
-    // From the edges, not a look-up per pair: the pairs grow with the square of the atoms.
-    std::unordered_map<std::int64_t, std::size_t> position;
-    position.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) position.emplace(vertexIds[i], i);
+    // From the edges, not a look-up per pair: the pairs grow with the square of the atoms. An id
+    // is its vertex's place in `vertices`, so each vertex's place in the subgraph (the first
+    // where an id comes twice) is found in a table by it.
+    constexpr std::size_t absent = std::numeric_limits<std::size_t>::max();
+    std::vector<std::size_t> position(vertices.size(), absent);
+    const auto placeOf = [&](std::int64_t id) {
+        return id >= 0 && static_cast<std::size_t>(id) < position.size() ? position[static_cast<std::size_t>(id)] : absent;
+    };
+    for (std::size_t i = 0; i < n; ++i)
+        if (const std::int64_t id = vertexIds[i]; id >= 0 && static_cast<std::size_t>(id) < position.size() &&
+                                                  position[static_cast<std::size_t>(id)] == absent)
+            position[static_cast<std::size_t>(id)] = i;
     for (const auto& edge : edges) {
-        const auto a = position.find(edge->sourceID);
-        const auto b = position.find(edge->targetID);
-        if (a == position.end() || b == position.end() || a->second == b->second) continue;
-        matrix[a->second][b->second] = 1;
-        matrix[b->second][a->second] = 1;
+        const std::size_t a = placeOf(edge->sourceID), b = placeOf(edge->targetID);
+        if (a == absent || b == absent || a == b) continue;
+        matrix[a][b] = 1;
+        matrix[b][a] = 1;
     }
     return matrix;
 }
@@ -46,10 +52,13 @@ Graph::Matrix Graph::subgraphAdjacencyMatrix(const std::vector<std::int64_t>& ve
 Graph::Matrix Graph::subgraphDistanceMatrix(const std::vector<std::int64_t>& vertexIds) const {
     const Matrix adjacency = subgraphAdjacencyMatrix(vertexIds);
     const std::size_t n = adjacency.size();
-    std::vector<std::vector<std::size_t>> neighbours(n);
-    for (std::size_t i = 0; i < n; ++i)
+    // Vertex i's neighbours, in one list: from first[i] to first[i + 1].
+    std::vector<std::size_t> first(n + 1, 0), neighbours;
+    for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < n; ++j)
-            if (adjacency[i][j] == 1) neighbours[i].push_back(j);
+            if (adjacency[i][j] == 1) neighbours.push_back(j);
+        first[i + 1] = neighbours.size();
+    }
     // A breadth-first search from each vertex; a vertex is two steps from itself by any neighbour.
     Matrix d(n, std::vector<std::int64_t>(n, unlimitedDepth));
     std::vector<std::size_t> queue;
@@ -58,12 +67,12 @@ Graph::Matrix Graph::subgraphDistanceMatrix(const std::vector<std::int64_t>& ver
         queue.assign(1, source);
         row[source] = 0;
         for (std::size_t next = 0; next < queue.size(); ++next)
-            for (const auto j : neighbours[queue[next]])
-                if (row[j] == unlimitedDepth && j != source) {
+            for (std::size_t slot = first[queue[next]]; slot < first[queue[next] + 1]; ++slot)
+                if (const std::size_t j = neighbours[slot]; row[j] == unlimitedDepth && j != source) {
                     row[j] = row[queue[next]] + 1;
                     queue.push_back(j);
                 }
-        row[source] = neighbours[source].empty() ? unlimitedDepth : 2;
+        row[source] = first[source] == first[source + 1] ? unlimitedDepth : 2;
     }
     return d;
 }
@@ -113,10 +122,12 @@ void secondDerivatives(__m128d k, __m128d klr3, __m128d dx, __m128d dy, double* 
 
 #if defined(VELO_SPRINGS_AVX)
 /// Whether the processor has the four-lane registers; the build assumes only two.
-bool fourLanes() {
-    static const bool supported = __builtin_cpu_supports("avx");
-    return supported;
-}
+/// Asked once, as the program starts: the springs ask for every step.
+const bool fourLanesSupported = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+}();
+inline bool fourLanes() { return fourLanesSupported; }
 
 /// `springTerms` four springs at a time, for the springs 0 … n − n % 4; returns where it stopped.
 /// No fused multiply-adds: each lane rounds as one spring at a time does.
@@ -338,16 +349,16 @@ inline double cross(double ax, double ay, double bx, double by, double px, doubl
     return (bx - ax) * (py - ay) - (by - ay) * (px - ax);
 }
 
-/// Whether bonds a–b and c–e cross, ends shared not counted.
+/// Whether bonds a–b and c–e cross, ends shared not counted. One expression without early
+/// exits: over all pairs of a drawing's bonds, which pair shares an end follows no pattern the
+/// processor could guess, and the few more products cost less.
 inline bool bondsCross(const Placement& p, std::size_t a, std::size_t b, std::size_t c, std::size_t e) {
-    if (a == c || a == e || b == c || b == e) return false;
-    // c and e on either side of a–b first: most pairs of bonds end there.
+    const bool shared = (a == c) | (a == e) | (b == c) | (b == e);
     const double s1 = cross(p.x[a], p.y[a], p.x[b], p.y[b], p.x[c], p.y[c]);
     const double s2 = cross(p.x[a], p.y[a], p.x[b], p.y[b], p.x[e], p.y[e]);
-    if (!(s1 * s2 < 0)) return false;
     const double s3 = cross(p.x[c], p.y[c], p.x[e], p.y[e], p.x[a], p.y[a]);
     const double s4 = cross(p.x[c], p.y[c], p.x[e], p.y[e], p.x[b], p.y[b]);
-    return s3 * s4 < 0;
+    return !shared & (s1 * s2 < 0) & (s3 * s4 < 0);
 }
 
 /// Bonds that cross and atoms on top of one another, as `qualityOf` counts them but for the
@@ -411,12 +422,14 @@ bool relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
     struct Hessian {
         double xx = 0, yy = 0, xy = 0;
     };
+    // The terms of m with itself are no numbers: they are made zeros, which leave the sums as
+    // they are (a sum from +0 is never −0), so the sums need not test for m at every spring.
     const auto hessianAt = [&](std::size_t m) {
         hessianTerms(n, x[m], y[m], x.data(), y.data(), &strengths[m * n], &lengths[m * n], hxx.data(), hyy.data(),
                      hxy.data());
+        hxx[m] = hyy[m] = hxy[m] = 0;
         Hessian h;
         for (std::size_t j = 0; j < n; ++j) {
-            if (j == m) continue;
             h.xx += hxx[j];
             h.yy += hyy[j];
             h.xy += hxy[j];
@@ -440,10 +453,10 @@ bool relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
         double* ey = &gy[m * n];
         springTerms(n, x[m], y[m], x.data(), y.data(), k, l, fx.data(), fy.data(), hxx.data(), hyy.data(), hxy.data(),
                     sx.data(), sy.data(), ex, ey);
+        fx[m] = fy[m] = hxx[m] = hyy[m] = hxy[m] = 0;
         Hessian next;
         double sumX = 0, sumY = 0;
         for (std::size_t j = 0; j < n; ++j) {
-            if (j == m) continue;
             sumX += fx[j];
             sumY += fy[j];
             next.xx += hxx[j];
@@ -460,11 +473,14 @@ bool relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
     // system near that of an easy one.
     const auto steps = std::min<std::int64_t>(maximumIterations, stepsPerVertex * static_cast<std::int64_t>(n));
     const double settled = std::max(innerThreshold, handOver);
+    // The free vertices from the last, in the order the largest force is looked for.
+    std::vector<std::size_t> free;
+    for (std::size_t k = n; k-- > 0;)
+        if (!fixed[k]) free.push_back(k);
     for (std::int64_t iteration = 0; iteration < steps; ++iteration) {
         std::size_t highest = 0;
         double highestEnergy = 0;
-        for (std::size_t k = n; k-- > 0;) {
-            if (fixed[k]) continue;
+        for (const auto k : free) {
             const double delta = sx[k] * sx[k] + sy[k] * sy[k];
             if (delta > highestEnergy) {
                 highest = k;
@@ -768,15 +784,22 @@ Quality qualityOf(const Placement& p, const Graph::Matrix& d, const std::vector<
 /// Bonds that cross and atoms on top of one another, as counted by `qualityOf`.
 std::int64_t crowding(const Placement& p, [[maybe_unused]] const Graph::Matrix& d,
                       const std::vector<std::pair<std::size_t, std::size_t>>& bonds, double bondLength) {
-    // `qualityOf` without the stress, which this count does not use.
+    // `qualityOf` without the stress, which this count does not use. The square root is taken
+    // only for a squared distance within a millionth of the limit's square: beyond that margin,
+    // far wider than its rounding, the squares tell the same.
     std::int64_t crowded = 0;
     const std::size_t n = p.x.size();
+    const double limit = 0.5 * bondLength;
+    const bool squares = limit > 0 && std::isfinite(limit * limit);
+    const double surelyNear = squares ? limit * limit * (1 - 1e-6) : -1;
+    const double surelyFar = squares ? limit * limit * (1 + 1e-6) : std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = i + 1; j < n; ++j) {
             const double dx = p.x[i] - p.x[j], dy = p.y[i] - p.y[j];
-            const double distance = std::sqrt(dx * dx + dy * dy);
-            if (!std::isfinite(distance)) return std::numeric_limits<std::int64_t>::max();
-            if (distance < 0.5 * bondLength) ++crowded;
+            const double square = dx * dx + dy * dy;
+            // A square that is a number has a root that is one.
+            if (!std::isfinite(square)) return std::numeric_limits<std::int64_t>::max();
+            if (square < surelyNear || (square <= surelyFar && std::sqrt(square) < limit)) ++crowded;
         }
     std::int64_t crossings = 0;
     for (std::size_t k = 0; k < bonds.size(); ++k)
@@ -840,41 +863,47 @@ std::optional<Placement> barycentricStart(const std::vector<std::size_t>& outlin
         }
     const std::size_t k = inner.size();
     if (k == 0) return p;
-    std::vector<std::vector<double>> a(k, std::vector<double>(k + 2, 0));
+    // Row r of the augmented matrix at a[r · width]: one table, rows swapped in place.
+    const std::size_t width = k + 2;
+    std::vector<double> table(k * width, 0);
+    const auto a = [&](std::size_t r) { return table.data() + r * width; };
     for (std::size_t r = 0; r < k; ++r) {
         const std::size_t i = inner[r];
+        double* row = a(r);
         for (std::size_t j = 0; j < n; ++j) {
             if (adjacency[i][j] != 1) continue;
-            a[r][r] += 1;
+            row[r] += 1;
             if (onOutline[j]) {
-                a[r][k] += p.x[j];
-                a[r][k + 1] += p.y[j];
+                row[k] += p.x[j];
+                row[k + 1] += p.y[j];
             } else {
-                a[r][slot[j]] -= 1;
+                row[slot[j]] -= 1;
             }
         }
         // A vertex joined to nothing of the system (cannot happen in a ring system) stays put.
-        if (a[r][r] == 0) {
-            a[r][r] = 1;
-            a[r][k] = center.x;
-            a[r][k + 1] = center.y;
+        if (row[r] == 0) {
+            row[r] = 1;
+            row[k] = center.x;
+            row[k + 1] = center.y;
         }
     }
     for (std::size_t c = 0; c < k; ++c) {
         std::size_t pivot = c;
         for (std::size_t r = c + 1; r < k; ++r)
-            if (std::abs(a[r][c]) > std::abs(a[pivot][c])) pivot = r;
-        if (std::abs(a[pivot][c]) < 1e-12) return std::nullopt;
-        std::swap(a[c], a[pivot]);
+            if (std::abs(a(r)[c]) > std::abs(a(pivot)[c])) pivot = r;
+        if (std::abs(a(pivot)[c]) < 1e-12) return std::nullopt;
+        if (pivot != c) std::swap_ranges(a(c), a(c) + width, a(pivot));
+        const double* top = a(c);
         for (std::size_t r = 0; r < k; ++r) {
-            if (r == c || a[r][c] == 0) continue;
-            const double factor = a[r][c] / a[c][c];
-            for (std::size_t col = c; col < k + 2; ++col) a[r][col] -= factor * a[c][col];
+            double* row = a(r);
+            if (r == c || row[c] == 0) continue;
+            const double factor = row[c] / top[c];
+            for (std::size_t col = c; col < width; ++col) row[col] -= factor * top[col];
         }
     }
     for (std::size_t r = 0; r < k; ++r) {
-        p.x[inner[r]] = a[r][k] / a[r][r];
-        p.y[inner[r]] = a[r][k + 1] / a[r][r];
+        p.x[inner[r]] = a(r)[k] / a(r)[r];
+        p.y[inner[r]] = a(r)[k + 1] / a(r)[r];
     }
     return p;
 }
@@ -1382,34 +1411,36 @@ std::int64_t buriedVertices(const Placement& p, const std::vector<std::size_t>& 
             const int step = ((first + turn) % directions + directions) % directions;
             const auto [ux, uy] = rays[static_cast<std::size_t>(step)];
             const double qx = p.x[k] + far * ux, qy = p.y[k] + far * uy;
+            // Each test as one expression without early exits: which atom or bond blocks a ray
+            // follows no pattern the processor could guess, and the few more sums cost less.
             const auto atomBlocks = [&](std::size_t i) {
-                if (i == k) return false;
                 const double along = (p.x[i] - p.x[k]) * ux + (p.y[i] - p.y[k]) * uy;
-                if (!(along > 0)) return false;
-                return std::abs((p.x[i] - p.x[k]) * uy - (p.y[i] - p.y[k]) * ux) < graze;
+                return (i != k) & (along > 0) & (std::abs((p.x[i] - p.x[k]) * uy - (p.y[i] - p.y[k]) * ux) < graze);
             };
             const auto bondBlocks = [&](std::size_t b) {
                 const auto [i, j] = bonds[b];
-                if (i == k || j == k) return false;
                 const double s1 = cross(p.x[k], p.y[k], qx, qy, p.x[i], p.y[i]);
                 const double s2 = cross(p.x[k], p.y[k], qx, qy, p.x[j], p.y[j]);
-                if (!(s1 * s2 < 0)) return false;
                 const double s3 = cross(p.x[i], p.y[i], p.x[j], p.y[j], p.x[k], p.y[k]);
                 const double s4 = cross(p.x[i], p.y[i], p.x[j], p.y[j], qx, qy);
-                return s3 * s4 < 0;
+                return (i != k) & (j != k) & (s1 * s2 < 0) & (s3 * s4 < 0);
             };
             // The next ray round is most often blocked by what blocked this one: that is tried first.
             bool blocked = (lastAtom < n && atomBlocks(lastAtom)) || (lastBond < bonds.size() && bondBlocks(lastBond));
-            for (std::size_t i = 0; i < n && !blocked; ++i)
-                if (atomBlocks(i)) {
-                    blocked = true;
-                    lastAtom = i;
+            if (!blocked) {
+                for (std::size_t i = 0; i < n; ++i) {
+                    const bool blocks = atomBlocks(i);
+                    blocked |= blocks;
+                    lastAtom = blocks ? i : lastAtom;
                 }
-            for (std::size_t b = 0; b < bonds.size() && !blocked; ++b)
-                if (bondBlocks(b)) {
-                    blocked = true;
-                    lastBond = b;
+            }
+            if (!blocked) {
+                for (std::size_t b = 0; b < bonds.size(); ++b) {
+                    const bool blocks = bondBlocks(b);
+                    blocked |= blocks;
+                    lastBond = blocks ? b : lastBond;
                 }
+            }
             out = !blocked;
         }
         buried += !out;
@@ -1747,7 +1778,12 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     // The bonds of the system as a matrix, for the starts: found once, when first wanted.
     std::optional<Matrix> adjacencyFound;
     const auto adjacencyOf = [&]() -> const Matrix& {
-        if (!adjacencyFound) adjacencyFound = subgraphAdjacencyMatrix(vertexIds);
+        // The bonded vertices are those one step apart.
+        if (!adjacencyFound) {
+            adjacencyFound.emplace(n, std::vector<std::int64_t>(n, 0));
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t j = 0; j < n; ++j) (*adjacencyFound)[i][j] = d[i][j] == 1;
+        }
         return *adjacencyFound;
     };
     const auto makeStarts = [&](bool largestOnly) {
@@ -1774,9 +1810,10 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         });
         return starts;
     };
-    // Every start around the rings, as drawn the first time they are wanted: the same each time.
+    // Every start around the rings, as drawn the first time they are wanted: the same each time,
+    // each user working on its own copy of a start.
     std::optional<std::vector<Start>> everyStart;
-    const auto everyStartOf = [&] {
+    const auto everyStartOf = [&]() -> const std::vector<Start>& {
         if (!everyStart) everyStart = makeStarts(false);
         return *everyStart;
     };
@@ -1836,9 +1873,9 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         Quality best = shownQuality(chosen, !pending);
         // The drawings the springs settled in so far, from the circle and each start.
         std::vector<Quality> found{best};
-        std::vector<Start> starts;
-        if (best.crossings != 0 || best.crowded != 0) starts = everyStartOf();
-        for (auto& start : starts) {
+        static const std::vector<Start> none;
+        const std::vector<Start>& starts = best.crossings != 0 || best.crowded != 0 ? everyStartOf() : none;
+        for (const auto& start : starts) {
             if ((best.crossings == 0 && best.crowded == 0) || stop.stop_requested()) break;
             // The start itself is a candidate too: a cube has no drawing without crossings in
             // which its bonds are all alike, and springs trade the crossings for evener bonds.
@@ -1852,11 +1889,12 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
                 pending = deferred;
                 if (!pending) normalise(chosen);
             }
-            normalise(start.placement);
-            const Quality startQuality = qualityOf(start.placement, d, bonds, bondLength);
+            Placement shown = start.placement;
+            normalise(shown);
+            const Quality startQuality = qualityOf(shown, d, bonds, bondLength);
             if (startQuality < best) {
                 best = startQuality;
-                chosen = start.placement;
+                chosen = std::move(shown);
                 pending = false;
             }
             // A start that the springs carry to a drawing found before shows it as one they keep
@@ -1953,16 +1991,17 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             // springs round it), the barycentric drawings around the rings themselves: free of
             // crossings, and left as they are, as the springs would crumple them again.
             if (inside > 0 && !stop.stop_requested())
-                for (auto& start : everyStartOf()) {
+                for (const auto& start : everyStartOf()) {
                     if (inside == 0) break;
-                    normalise(start.placement);
-                    if (!anchored) fitOnto(start.placement, sprung);
-                    stepAsideFromLines(start.placement, bonds, lines, fixed, bondLength);
-                    const std::int64_t left = buriedVertices(start.placement, carriers, bonds, bondLength);
+                    Placement placement = start.placement;
+                    normalise(placement);
+                    if (!anchored) fitOnto(placement, sprung);
+                    stepAsideFromLines(placement, bonds, lines, fixed, bondLength);
+                    const std::int64_t left = buriedVertices(placement, carriers, bonds, bondLength);
                     if (left >= inside) continue;
-                    const Quality quality = qualityOf(start.placement, d, bonds, bondLength);
-                    if (better(start.placement, quality, left)) {
-                        chosen = std::move(start.placement);
+                    const Quality quality = qualityOf(placement, d, bonds, bondLength);
+                    if (better(placement, quality, left)) {
+                        chosen = std::move(placement);
                         best = quality;
                         inside = left;
                     }

@@ -112,54 +112,108 @@ struct RingOutline {
     std::vector<bool> members, own;
 };
 
-/// The outlines of the rings, which stay while atoms move.
-std::vector<RingOutline> outlinesOf(const Graph& graph, const std::vector<std::shared_ptr<Ring>>& rings) {
-    // Rings joined by atoms form systems; a system is bridged where two rings share more than a
-    // bond or an atom lies in three rings.
+/// The systems of the rings, rings joined by atoms: each ring's system, the system of each
+/// atom's rings (`none` for an atom in no ring), and whether a system is bridged (two of its
+/// rings share more than a bond or an atom lies in three rings).
+struct RingSystems {
+    std::vector<std::size_t> of, ofAtom;
+    std::vector<bool> bridged;
+    static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+};
+
+RingSystems ringSystemsOf(const Graph& graph, const std::vector<std::shared_ptr<Ring>>& rings) {
     const auto ringCount = rings.size();
     const auto count = graph.vertices.size();
-    std::vector<std::vector<bool>> members(ringCount, std::vector<bool>(count, false));
-    std::vector<std::int64_t> ringsOfAtom(count, 0);
-    for (std::size_t r = 0; r < ringCount; ++r)
-        for (const auto id : rings[r]->members) {
-            members[r][static_cast<std::size_t>(id)] = true;
-            ++ringsOfAtom[static_cast<std::size_t>(id)];
-        }
-    std::vector<std::size_t> system(ringCount);
-    for (std::size_t r = 0; r < ringCount; ++r) system[r] = r;
-    const auto root = [&](std::size_t r) {
-        while (system[r] != r) r = system[r];
-        return r;
+    // Rings that share an atom are one system: the atoms of each ring are joined, and a ring's
+    // system is that of its atoms (a ring without atoms is one of its own, after the atoms).
+    std::vector<std::size_t> parent(count);
+    for (std::size_t k = 0; k < count; ++k) parent[k] = k;
+    const auto root = [&](std::size_t k) {
+        while (parent[k] != k) k = parent[k] = parent[parent[k]];
+        return k;
     };
-    std::vector<bool> bridged(ringCount, false);
-    for (std::size_t i = 0; i < ringCount; ++i) {
-        for (std::size_t j = i + 1; j < ringCount; ++j) {
-            std::size_t shared = 0;
-            for (const auto id : rings[i]->members) shared += members[j][static_cast<std::size_t>(id)];
-            if (shared > 0) system[root(j)] = root(i);
-            if (shared > 2) bridged[i] = true;
-        }
-        for (const auto id : rings[i]->members) bridged[i] = bridged[i] || ringsOfAtom[static_cast<std::size_t>(id)] > 2;
+    std::vector<std::int64_t> ringsOfAtom(count, 0);
+    for (const auto& ring : rings) {
+        for (const auto id : ring->members) ++ringsOfAtom[static_cast<std::size_t>(id)];
+        for (std::size_t k = 1; k < ring->members.size(); ++k)
+            parent[root(static_cast<std::size_t>(ring->members[k]))] = root(static_cast<std::size_t>(ring->members[0]));
     }
-    std::vector<bool> bridgedSystem(ringCount, false);
-    for (std::size_t r = 0; r < ringCount; ++r)
-        if (bridged[r]) bridgedSystem[root(r)] = true;
+    RingSystems systems{std::vector<std::size_t>(ringCount), std::vector<std::size_t>(count, RingSystems::none),
+                        std::vector<bool>(count + ringCount, false)};
+    for (std::size_t r = 0; r < ringCount; ++r) {
+        const auto& members = rings[r]->members;
+        systems.of[r] = members.empty() ? count + r : root(static_cast<std::size_t>(members.front()));
+        for (const auto id : members) systems.ofAtom[static_cast<std::size_t>(id)] = systems.of[r];
+    }
+    // The atoms of ring i marked i + 1, for the atoms each ring after it shares with it.
+    std::vector<std::size_t> mark(count, 0);
+    for (std::size_t i = 0; i < ringCount; ++i) {
+        bool bridged = false;
+        for (const auto id : rings[i]->members) {
+            mark[static_cast<std::size_t>(id)] = i + 1;
+            bridged = bridged || ringsOfAtom[static_cast<std::size_t>(id)] > 2;
+        }
+        for (std::size_t j = i + 1; j < ringCount && !bridged; ++j) {
+            std::size_t shared = 0;
+            for (const auto id : rings[j]->members) shared += mark[static_cast<std::size_t>(id)] == i + 1;
+            bridged = shared > 2;
+        }
+        if (bridged) systems.bridged[systems.of[i]] = true;
+    }
+    return systems;
+}
+
+/// The outlines of the rings, which stay while atoms move.
+std::vector<RingOutline> outlinesOf(const Graph& graph, const std::vector<std::shared_ptr<Ring>>& rings) {
+    const auto ringCount = rings.size();
+    const auto count = graph.vertices.size();
+    const RingSystems systems = ringSystemsOf(graph, rings);
     std::vector<RingOutline> outlines;
+    std::vector<bool> used, members;
     for (std::size_t r = 0; r < ringCount; ++r) {
         const auto& ring = *rings[r];
         if (ring.members.size() < 3) continue;
-        RingOutline outline{{ring.members.front()}, members[r], members[r]};
-        std::vector<bool> used(count, false);
+        members.assign(count, false);
+        for (const auto id : ring.members) members[static_cast<std::size_t>(id)] = true;
+        RingOutline outline{{ring.members.front()}, members, members};
+        used.assign(count, false);
         used[static_cast<std::size_t>(outline.cycle.front())] = true;
         std::int64_t steps = 0;
-        if (!walkCycle(graph, members[r], outline.cycle, used, ring.members.size(), steps)) continue;
-        if (bridgedSystem[root(r)])
+        if (!walkCycle(graph, outline.members, outline.cycle, used, ring.members.size(), steps)) continue;
+        if (systems.bridged[systems.of[r]])
             for (std::size_t q = 0; q < ringCount; ++q)
-                if (root(q) == root(r))
+                if (systems.of[q] == systems.of[r])
                     for (const auto id : rings[q]->members) outline.own[static_cast<std::size_t>(id)] = true;
         outlines.push_back(std::move(outline));
     }
     return outlines;
+}
+
+/// Whether some drawn atom stands strictly within the box of a ring's atoms other than those its
+/// outline lets stand inside it (`outlinesOf`'s own): where none does, none is inside an
+/// outline. Most drawings, flat cages among them, are told so without walking any ring.
+bool someAtomInARingsBox(const Graph& graph, const std::vector<std::shared_ptr<Ring>>& rings) {
+    // The systems are found only once an atom not of a ring stands in its box.
+    std::optional<RingSystems> systems;
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const auto& members = rings[r]->members;
+        if (members.size() < 3) continue;
+        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+        for (const auto id : members) {
+            const Vector2& p = *graph.vertices[static_cast<std::size_t>(id)]->position;
+            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+        }
+        for (const auto& v : graph.vertices) {
+            const Vector2 p = *v->position;
+            const auto k = static_cast<std::size_t>(v->id);
+            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) || !v->value->isDrawn ||
+                std::find(members.begin(), members.end(), v->id) != members.end())
+                continue;
+            if (!systems) systems = ringSystemsOf(graph, rings);
+            if (!(systems->bridged[systems->of[r]] && systems->ofAtom[k] == systems->of[r])) return true;
+        }
+    }
+    return false;
 }
 
 /// The drawn atoms inside the outlines not their own, marked in `found` where it is given; with
@@ -195,13 +249,13 @@ std::int64_t insideOutlines(const DrawerModel& model, const std::vector<RingOutl
 } // namespace
 
 std::int64_t DrawerModel::substituentsInsideRings(std::vector<bool>* found, bool ofTheRing) const {
-    if (rings.empty() || !someAtomInsideARing()) return 0;
+    if (rings.empty() || !someAtomInARingsBox(*graph, rings) || !someAtomInsideARing()) return 0;
     return insideOutlines(*this, outlinesOf(*graph, rings), found, ofTheRing);
 }
 
 void DrawerModel::turnSubstituentsOutOfRings() {
     std::vector<bool> in(graph->vertices.size(), false);
-    if (rings.empty() || !someAtomInsideARing()) return;
+    if (rings.empty() || !someAtomInARingsBox(*graph, rings) || !someAtomInsideARing()) return;
     // The outlines stay while the atoms move: found once.
     const auto outlines = outlinesOf(*graph, rings);
     const auto substituentsInside = [&](std::vector<bool>* found = nullptr) { return insideOutlines(*this, outlines, found, false); };

@@ -228,27 +228,48 @@ void DrawerModel::pointCageSubstituentsOutward() {
     const std::size_t count = graph->vertices.size();
     constexpr std::size_t largestCage = 24;
     constexpr std::int64_t symmetriesTried = 5000;
+    // Each atom's bonded atoms as forEachBondedNeighbour hands them, found once in one list (atom
+    // u's from bondedFirst[u] to bondedFirst[u + 1]): here only places change, never bonds.
+    std::vector<std::int64_t> bondedList;
+    std::vector<std::size_t> bondedFirst;
+    const auto forEachBonded = [&](std::int64_t id, auto&& bonded) {
+        if (bondedFirst.empty()) {
+            bondedFirst.assign(count + 1, 0);
+            for (std::size_t u = 0; u < count; ++u) {
+                forEachBondedNeighbour(*graph->vertices[u], [&](std::int64_t w) { bondedList.push_back(w); });
+                bondedFirst[u + 1] = bondedList.size();
+            }
+        }
+        const auto u = static_cast<std::size_t>(id);
+        for (std::size_t slot = bondedFirst[u]; slot < bondedFirst[u + 1]; ++slot) bonded(bondedList[slot]);
+    };
     // Whether the bond from–across lies in a cycle: it is no bridge of the graph's bonds. The
     // bridges are found once, by a depth-first search, when a cage first asks.
     std::vector<std::vector<std::int64_t>> bridgesAt;
     const auto findBridges = [&] {
         bridgesAt.assign(count, {});
-        std::vector<std::vector<std::int64_t>> bonded(count);
-        for (std::size_t u = 0; u < count; ++u)
-            forEachBondedNeighbour(*graph->vertices[u], [&](std::int64_t w) {
-                if (std::find(bonded[u].begin(), bonded[u].end(), w) == bonded[u].end()) bonded[u].push_back(w);
+        // Each atom's bonded atoms, once each, in one list: atom u's from first[u] to first[u + 1].
+        std::vector<std::int64_t> bonded;
+        std::vector<std::size_t> first(count + 1, 0);
+        for (std::size_t u = 0; u < count; ++u) {
+            forEachBonded(static_cast<std::int64_t>(u), [&](std::int64_t w) {
+                const auto own = bonded.begin() + static_cast<std::ptrdiff_t>(first[u]);
+                if (std::find(own, bonded.end(), w) == bonded.end()) bonded.push_back(w);
             });
+            first[u + 1] = bonded.size();
+        }
         std::vector<std::int64_t> discovered(count, 0), low(count, 0), parent(count, -1);
         std::vector<std::size_t> next(count, 0);
+        std::vector<std::size_t> stack;
         std::int64_t time = 0;
         for (std::size_t root = 0; root < count; ++root) {
             if (discovered[root]) continue;
-            std::vector<std::size_t> stack{root};
+            stack.assign(1, root);
             discovered[root] = low[root] = ++time;
             while (!stack.empty()) {
                 const std::size_t u = stack.back();
-                if (next[u] < bonded[u].size()) {
-                    const auto w = static_cast<std::size_t>(bonded[u][next[u]++]);
+                if (first[u] + next[u] < first[u + 1]) {
+                    const auto w = static_cast<std::size_t>(bonded[first[u] + next[u]++]);
                     if (static_cast<std::int64_t>(w) == parent[u]) continue;
                     if (discovered[w]) {
                         low[u] = std::min(low[u], discovered[w]);
@@ -288,15 +309,17 @@ void DrawerModel::pointCageSubstituentsOutward() {
         std::vector<std::pair<const Vector2*, const Vector2*>> ends;
         std::vector<std::vector<const Vector2*>> outlines;
     };
-    // The directions tried for an atom's way out, the atom's substituent's own first.
+    // The directions tried for an atom's way out, the atom's substituent's own first, into
+    // `directions`. The symmetries tried ask for them thousands of times: the lists are reused.
+    std::vector<double> angles;
     const auto waysOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
-                             const std::optional<Vector2>& own, bool turned) {
+                             const std::optional<Vector2>& own, bool turned, std::vector<Vector2>& directions) {
         const Vector2 c = *v.position;
-        std::vector<Vector2> directions;
+        directions.clear();
         if (own) directions.push_back(*own);
         Vector2 away, middle;
         double members = 0;
-        std::vector<double> angles;
+        angles.clear();
         for (const auto id : ring) {
             // A bond of no length has no direction (placement parts coinciding atoms; a place
             // that is no number gives none either).
@@ -323,7 +346,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
         // Each also turned a little: in a cage drawn flat every one of them may run through an
         // atom or end on a bond, where a slightly turned one crosses cleanly. (Not where the
         // symmetries of the cage are counted, each of them over all its atoms.)
-        if (!turned) return directions;
+        if (!turned) return;
         const std::size_t found = directions.size();
         for (const double turn : {pi / 12, -pi / 12, pi / 6, -pi / 6})
             for (std::size_t k = own ? 1 : 0; k < found; ++k) {
@@ -331,7 +354,6 @@ void DrawerModel::pointCageSubstituentsOutward() {
                 d.rotateAround(Vector2(), turn);
                 directions.push_back(d);
             }
-        return directions;
     };
     // The bonds of the cage a substituent of the atom in direction d would cross, and the atoms
     // of the cage it would run through or graze (within a fifth of a bond): a way straight
@@ -385,7 +407,8 @@ void DrawerModel::pointCageSubstituentsOutward() {
     const auto bestWayOut = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage,
                                 const std::optional<Vector2>& own) {
         const Vector2 c = *v.position;
-        auto directions = waysOut(v, ring, cage, own, true);
+        std::vector<Vector2> directions;
+        waysOut(v, ring, cage, own, true, directions);
         const auto fares = [&](const Vector2& d) {
             const Vector2 end = c + d * bondLength;
             double nearest = std::numeric_limits<double>::max();
@@ -406,9 +429,11 @@ void DrawerModel::pointCageSubstituentsOutward() {
         return std::tuple{first, best, chosen};
     };
     // The fewest bonds any way out crosses: bestWayOut's count without the clearances.
+    std::vector<Vector2> ways;
     const auto fewestCrossings = [&](const Vertex& v, const std::vector<std::int64_t>& ring, const Cage& cage) {
         std::int64_t fewest = std::numeric_limits<std::int64_t>::max();
-        for (const auto& d : waysOut(v, ring, cage, std::nullopt, false)) {
+        waysOut(v, ring, cage, std::nullopt, false, ways);
+        for (const auto& d : ways) {
             fewest = std::min(fewest, crossingsToward(v, cage, d));
             if (fewest == 0) break;
         }
@@ -419,7 +444,7 @@ void DrawerModel::pointCageSubstituentsOutward() {
     // slack ever lets an atom onto another or a bond through an atom, which outweigh them all).
     // Only they move atoms for good, so the clashes each leaves are those the next starts from.
     std::optional<std::int64_t> clashesNow;
-    const auto kept = [&](const std::function<void()>& move, std::int64_t slack = 0) {
+    const auto kept = [&](const auto& move, std::int64_t slack = 0) {
         const auto clashes = clashesNow ? *clashesNow : clashScore().count;
         std::vector<Vector2> saved;
         for (const auto& v : graph->vertices) saved.push_back(*v->position);
@@ -447,12 +472,13 @@ void DrawerModel::pointCageSubstituentsOutward() {
         std::vector<bool> cage(count, false);
         cage[static_cast<std::size_t>(start->id)] = seen[static_cast<std::size_t>(start->id)] = true;
         for (std::size_t head = 0; head < atoms.size(); ++head)
-            for (const auto w : bondedNeighbours(vertex(atoms[head])))
+            forEachBonded(atoms[head], [&](std::int64_t w) {
                 if (const Vertex& n = vertex(w); n.forcePositioned && n.value->isDrawn && !cage[static_cast<std::size_t>(w)] &&
                                                  inCycle(w, atoms[head])) {
                     cage[static_cast<std::size_t>(w)] = seen[static_cast<std::size_t>(w)] = true;
                     atoms.push_back(w);
                 }
+            });
         // Each atom's bonds within the cage, and its substituents with the atoms behind them.
         struct Member {
             std::vector<std::int64_t> ring, substituents;
@@ -460,16 +486,16 @@ void DrawerModel::pointCageSubstituentsOutward() {
         std::vector<Member> members(atoms.size());
         bool separable = true;
         for (std::size_t k = 0; k < atoms.size(); ++k)
-            for (const auto w : bondedNeighbours(vertex(atoms[k]))) {
+            forEachBonded(atoms[k], [&](std::int64_t w) {
                 if (cage[static_cast<std::size_t>(w)]) {
                     members[k].ring.push_back(w);
-                    continue;
+                    return;
                 }
                 const auto side = sideOfBond(w, atoms[k]);
                 separable = separable && !side.empty() &&
                             std::none_of(atoms.begin(), atoms.end(), [&](auto a) { return side[static_cast<std::size_t>(a)]; });
                 if (vertex(w).value->isDrawn) members[k].substituents.push_back(w);
-            }
+            });
         if (!separable) continue;
         Cage shape;
         for (std::size_t k = 0; k < count; ++k)
@@ -545,7 +571,8 @@ void DrawerModel::pointCageSubstituentsOutward() {
                 const auto apply = [&](const std::vector<std::size_t>& to) {
                     for (std::size_t k = 0; k < atoms.size(); ++k) *vertex(atoms[k]).position = places[to[k]];
                 };
-                std::function<void(std::size_t)> extend = [&](std::size_t k) {
+                // Called with itself, to go one atom deeper without a function object's indirection.
+                const auto extend = [&](const auto& self, std::size_t k) -> void {
                     if (tried >= symmetriesTried || fewest == 0) return;
                     if (k == atoms.size()) {
                         ++tried;
@@ -563,11 +590,11 @@ void DrawerModel::pointCageSubstituentsOutward() {
                         if (!keeps) continue;
                         taken[to] = true;
                         image[k] = to;
-                        extend(k + 1);
+                        self(self, k + 1);
                         taken[to] = false;
                     }
                 };
-                extend(0);
+                extend(extend, 0);
                 std::vector<std::size_t> identity(atoms.size());
                 for (std::size_t k = 0; k < atoms.size(); ++k) identity[k] = k;
                 apply(identity);
@@ -864,21 +891,24 @@ void DrawerModel::spreadCrowdedCageSubstituents() {
         const auto &ra = a.value->rings, &rb = b.value->rings;
         return std::any_of(ra.begin(), ra.end(), [&](auto id) { return std::find(rb.begin(), rb.end(), id) != rb.end(); });
     };
+    // Most atoms are no such atom: their bonds are read in place, into lists made once.
+    std::vector<double> cageAngles;
+    std::vector<std::int64_t> substituents;
     for (const auto& shared : graph->vertices) {
         const Vertex& v = *shared;
         if (!v.forcePositioned || !v.value->isDrawn) continue;
         const Vector2 c = *v.position;
-        std::vector<double> cageAngles;
-        std::vector<std::int64_t> substituents;
+        cageAngles.clear();
+        substituents.clear();
         bool cut = false;
-        for (const auto id : bondedNeighbours(v)) {
+        forEachBondedNeighbour(v, [&](std::int64_t id) {
             const Vertex& n = vertex(id);
-            if (!n.value->isDrawn) continue;
+            if (!n.value->isDrawn) return;
             const Vector2 d = *n.position - c;
             if (!(d.length() > tiny) || !std::isfinite(d.length())) cut = true;
             else if (sharesRing(v, n)) cageAngles.push_back(std::atan2(d.y, d.x));
             else substituents.push_back(id);
-        }
+        });
         if (cut || substituents.size() != 2 || cageAngles.size() < 2) continue;
         const auto angleOf = [&](std::int64_t id) {
             const Vector2 d = *vertex(id).position - c;
