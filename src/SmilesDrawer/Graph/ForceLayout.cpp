@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -387,6 +388,143 @@ struct FaultWatch {
     static constexpr std::int64_t every = 16;
 };
 
+/// A vertex the springs cannot free (one pinned against an atom it sits on) is moved on and on
+/// between the same few places while every other vertex stays: its Newton steps come round to
+/// the very bits they started from, and so, by their turn, would all the steps to come. Once one
+/// round has been seen, it is kept (the forces of the moving vertex's springs after each step,
+/// and where the vertex ends each move), and the moves that follow are played from the record:
+/// the vertex is put where it would be and the force on every other vertex takes the same
+/// additions, in the same order, as the steps would give it, so the drawing is the same to the
+/// last bit. A move of another vertex ends the replay.
+class RepeatedMoves {
+public:
+    explicit RepeatedMoves(std::size_t n) : n(n) {}
+
+    /// Whether the move of `m` that is due is one of the round kept.
+    bool covers(std::size_t m) const { return state == State::replaying && m == mover; }
+
+    /// Plays the move that is due from the record: x, y the places, sx, sy the forces on the
+    /// vertices, gx, gy the forces of the mover's springs as last worked out.
+    void replay(std::vector<double>& x, std::vector<double>& y, std::vector<double>& sx, std::vector<double>& sy,
+                double* gx, double* gy) {
+        const Move& move = moves[next];
+        double* __restrict forceX = sx.data();
+        double* __restrict forceY = sy.data();
+        for (std::size_t s = move.firstRow; s < move.endRow; ++s) {
+            const double* __restrict changeX = &changesX[s * n];
+            const double* __restrict changeY = &changesY[s * n];
+            for (std::size_t j = 0; j < n; ++j) {
+                forceX[j] += changeX[j];
+                forceY[j] += changeY[j];
+            }
+        }
+        const double* last = &rowsX[(move.endRow - 1) * n];
+        const double* lastY = &rowsY[(move.endRow - 1) * n];
+        std::copy(last, last + n, gx);
+        std::copy(lastY, lastY + n, gy);
+        x[mover] = move.x;
+        y[mover] = move.y;
+        sx[mover] = move.sx;
+        sy[mover] = move.sy;
+        next = (next + 1) % moves.size();
+    }
+
+    /// Before the Newton steps of a move of `m`; gx, gy the forces of its springs.
+    void beginMove(std::size_t m, const double* gx, const double* gy) {
+        if (state != State::watching && m != mover) reset();
+        if (state != State::recording) return;
+        if (rowsX.empty()) record(gx, gy);
+        moves.push_back({rowCount(), rowCount(), 0, 0, 0, 0});
+    }
+
+    /// After each Newton step of the move under way.
+    void afterStep(const double* gx, const double* gy) {
+        if (state != State::recording) return;
+        record(gx, gy);
+        moves.back().endRow = rowCount();
+    }
+
+    /// After a move of `m`, which ended at (xm, ym) with the force (fx, fy) on it.
+    void endMove(std::size_t m, double xm, double ym, double fx, double fy) {
+        if (state == State::recording) {
+            Move& move = moves.back();
+            move.x = xm;
+            move.y = ym;
+            move.sx = fx;
+            move.sy = fy;
+            if (moves.size() == period) {
+                state = State::replaying;
+                next = 0;
+                // What each step adds to the forces, as `springTerms` works it out: the new force
+                // less the one it replaces. The round ends where it began, so that the row before
+                // its first step is its last.
+                changesX.assign(rowsX.size(), 0);
+                changesY.assign(rowsY.size(), 0);
+                for (std::size_t k = n; k < rowsX.size(); ++k) {
+                    changesX[k] = rowsX[k] - rowsX[k - n];
+                    changesY[k] = rowsY[k] - rowsY[k - n];
+                }
+            }
+            return;
+        }
+        if (m != mover) {
+            mover = m;
+            ends = 0;
+        }
+        const Place place{std::bit_cast<std::uint64_t>(xm), std::bit_cast<std::uint64_t>(ym)};
+        // A round of `p` moves ends where it began, and the one before the round was of `m`
+        // too, so that the forces of its springs were worked out at that place.
+        for (std::size_t p = 1; p <= longestRound && p <= ends; ++p)
+            if (places[(ends - p) % places.size()] == place) {
+                state = State::recording;
+                period = p;
+                return;
+            }
+        places[ends % places.size()] = place;
+        ++ends;
+    }
+
+    /// Another vertex moved: what was seen of the mover no longer tells the moves to come.
+    void reset() {
+        state = State::watching;
+        ends = 0;
+        moves.clear();
+        rowsX.clear();
+        rowsY.clear();
+    }
+
+private:
+    static constexpr std::size_t longestRound = 8;
+    enum class State { watching, recording, replaying };
+    struct Move {
+        std::size_t firstRow, endRow;
+        double x, y, sx, sy;
+    };
+    struct Place {
+        std::uint64_t x, y;
+        bool operator==(const Place&) const = default;
+    };
+
+    std::size_t rowCount() const { return rowsX.size() / n; }
+    void record(const double* gx, const double* gy) {
+        rowsX.insert(rowsX.end(), gx, gx + n);
+        rowsY.insert(rowsY.end(), gy, gy + n);
+    }
+
+    std::size_t n;
+    State state = State::watching;
+    std::size_t mover = 0;
+    // The last places the mover ended its moves at, as bits: `ends` of them seen.
+    std::array<Place, longestRound + 1> places{};
+    std::size_t ends = 0;
+    std::size_t period = 0;
+    // The round kept: its moves, and the forces of the mover's springs before its first step
+    // and after each step, row by row.
+    std::vector<Move> moves;
+    std::vector<double> rowsX, rowsY, changesX, changesY;
+    std::size_t next = 0;
+};
+
 /// The spring layout proper: moves the free vertices of `p` towards the springs' lengths, the
 /// vertex under the largest force first, each by Newton steps on its own springs. It stops
 /// once no free vertex feels more than `handOver` (squared), or the threshold if that is more,
@@ -477,6 +615,7 @@ bool relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
     std::vector<std::size_t> free;
     for (std::size_t k = n; k-- > 0;)
         if (!fixed[k]) free.push_back(k);
+    RepeatedMoves repeated(n);
     for (std::int64_t iteration = 0; iteration < steps; ++iteration) {
         std::size_t highest = 0;
         double highestEnergy = 0;
@@ -490,10 +629,17 @@ bool relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
         // Nothing moves once every free vertex is below the threshold: the remaining iterations
         // would find the same state again.
         if (!(highestEnergy > settled) || stop.stop_requested()) break;
-        Hessian h = hessianAt(highest);
-        for (std::int64_t count = 0; count < maximumInnerIterations; ++count) {
-            h = step(highest, h);
-            if (sx[highest] * sx[highest] + sy[highest] * sy[highest] <= innerThreshold) break;
+        if (repeated.covers(highest)) {
+            repeated.replay(x, y, sx, sy, &gx[highest * n], &gy[highest * n]);
+        } else {
+            repeated.beginMove(highest, &gx[highest * n], &gy[highest * n]);
+            Hessian h = hessianAt(highest);
+            for (std::int64_t count = 0; count < maximumInnerIterations; ++count) {
+                h = step(highest, h);
+                repeated.afterStep(&gx[highest * n], &gy[highest * n]);
+                if (sx[highest] * sx[highest] + sy[highest] * sy[highest] <= innerThreshold) break;
+            }
+            repeated.endMove(highest, x[highest], y[highest], sx[highest], sy[highest]);
         }
         if (watch && iteration % FaultWatch::every == FaultWatch::every - 1 &&
             faultCount(p, watch->bonds, watch->bondLength) >= watch->limit)

@@ -586,6 +586,19 @@ TEST(PipelineCorpusTests, AMacrocycleHoldsNoneOfItsOwnSubstituents) {
     });
 }
 
+TEST(PipelineCorpusTests, CagesWithAnAtomTheSpringsCannotFreeDrawClean) {
+    // A cage hung on another ring system, whose springs pin one of its atoms in place for the
+    // rest of their steps, moving it back and forth between the same few places: those moves,
+    // played from a record once seen, leave a drawing with no bond crossing and none through
+    // an atom.
+    for (const std::string text : {"C2CCC9C(C1C8CCC(CC8)C1)C2CC9C#N", "C72C[C@H](C1CC8CCC1C8)C(C7)C[C@H](Cl)C2",
+                                   "C%34C%24CC%16CC(C(/C(Cl)=C/C%13%21CC%38CC(CC(C%13)C%38)C%21)C%34C%16)C%24"})
+        inBothHydrogenModes(text, [](const DrawerModel&, const Misreadings& found) {
+            EXPECT_EQ(found.crossings, 0);
+            EXPECT_EQ(found.bondsThroughAtoms, 0);
+        });
+}
+
 TEST(PipelineCorpusTests, ASubstituentInsideAMacrocycleTurnsOut) {
     // A methyl of a cyclododecane turned into the ring by hand: the turn brings it out, to a way
     // between its ring atom's bonds, with no clash more than before.
