@@ -429,17 +429,18 @@ public:
         next = (next + 1) % moves.size();
     }
 
-    /// Before the Newton steps of a move of `m`; gx, gy the forces of its springs.
-    void beginMove(std::size_t m, const double* gx, const double* gy) {
+    /// Before the Newton steps of a move of `m`, gx, gy the forces of its springs: whether the
+    /// steps are to be kept (`afterStep`, `endMove`).
+    bool beginMove(std::size_t m, const double* gx, const double* gy) {
         if (state != State::watching && m != mover) reset();
-        if (state != State::recording) return;
+        if (state != State::recording) return false;
         if (rowsX.empty()) record(gx, gy);
         moves.push_back({rowCount(), rowCount(), 0, 0, 0, 0});
+        return true;
     }
 
-    /// After each Newton step of the move under way.
+    /// After each Newton step of a move kept.
     void afterStep(const double* gx, const double* gy) {
-        if (state != State::recording) return;
         record(gx, gy);
         moves.back().endRow = rowCount();
     }
@@ -616,6 +617,7 @@ bool relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
     for (std::size_t k = n; k-- > 0;)
         if (!fixed[k]) free.push_back(k);
     RepeatedMoves repeated(n);
+    const auto watchedFrom = 4 * static_cast<std::int64_t>(n);
     for (std::int64_t iteration = 0; iteration < steps; ++iteration) {
         std::size_t highest = 0;
         double highestEnergy = 0;
@@ -629,17 +631,21 @@ bool relax(Placement& p, const std::vector<bool>& fixed, const Springs& springs,
         // Nothing moves once every free vertex is below the threshold: the remaining iterations
         // would find the same state again.
         if (!(highestEnergy > settled) || stop.stop_requested()) break;
+        double* springsX = &gx[highest * n];
+        double* springsY = &gy[highest * n];
         if (repeated.covers(highest)) {
-            repeated.replay(x, y, sx, sy, &gx[highest * n], &gy[highest * n]);
+            repeated.replay(x, y, sx, sy, springsX, springsY);
         } else {
-            repeated.beginMove(highest, &gx[highest * n], &gy[highest * n]);
+            const bool kept = repeated.beginMove(highest, springsX, springsY);
             Hessian h = hessianAt(highest);
             for (std::int64_t count = 0; count < maximumInnerIterations; ++count) {
                 h = step(highest, h);
-                repeated.afterStep(&gx[highest * n], &gy[highest * n]);
+                if (kept) repeated.afterStep(springsX, springsY);
                 if (sx[highest] * sx[highest] + sy[highest] * sy[highest] <= innerThreshold) break;
             }
-            repeated.endMove(highest, x[highest], y[highest], sx[highest], sy[highest]);
+            // Most systems settle within a few moves of each vertex; only then are they watched.
+            if (kept || iteration >= watchedFrom)
+                repeated.endMove(highest, x[highest], y[highest], sx[highest], sy[highest]);
         }
         if (watch && iteration % FaultWatch::every == FaultWatch::every - 1 &&
             faultCount(p, watch->bonds, watch->bondLength) >= watch->limit)
