@@ -30,7 +30,6 @@ template <typename TreeNode> void Graph::buildFrom(TreeNode& root) {
     edges.clear();
     atomIndexToVertexIndex.clear();
     incidence_.clear();
-    furtherEdges_.clear();
     atomIndex = 0;
     time = 0;
     vertexOfRingAtom_.clear();
@@ -58,10 +57,6 @@ template <typename TreeNode> void Graph::buildFrom(TreeNode& root) {
             partner = partner >= 0 && at(partner) < vertexOfRingAtom_.size() ? vertexOfRingAtom_[at(partner)] : -1;
     }
     vertexOfRingAtom_.clear();
-}
-
-void Graph::addNode(const Node& node, std::optional<std::int64_t> parentVertexId, bool isBranch) {
-    addNodeOf(node, parentVertexId, isBranch);
 }
 
 template <typename TreeNode>
@@ -140,8 +135,6 @@ void Graph::addNodeOf(TreeNode& node, std::optional<std::int64_t> parentVertexId
 std::int64_t Graph::addVertex(std::shared_ptr<Vertex> vertex) {
     vertex->id = static_cast<std::int64_t>(vertices.size());
     vertices.push_back(std::move(vertex));
-    // An entry per vertex (catching up with any vertex put in the list directly).
-    while (incidence_.size() < vertices.size()) incidence_.emplace_back();
     return vertices.back()->id;
 }
 
@@ -170,11 +163,10 @@ std::int64_t Graph::addEdge(std::shared_ptr<Edge> edge) {
 
 void Graph::fileEdge(std::int64_t vertex, std::int64_t end, std::int64_t id) {
     Incidence& incidence = incidence_[at(vertex)];
+    // The further edges of an atom with more bonds are read from the vertex's own list.
     if (incidence.count < Incidence::inPlace) {
         incidence.ends[incidence.count] = end;
         incidence.ids[incidence.count] = id;
-    } else {
-        furtherEdges_.push_back({vertex, end, id});
     }
     ++incidence.count;
 }
@@ -200,9 +192,14 @@ Edge* Graph::edgeBetween(std::int64_t sourceId, std::int64_t targetId) const {
     take(1);
     take(2);
     take(3);
-    if (incidence.count > Incidence::inPlace)
-        for (const auto& further : furtherEdges_)
-            if (further.vertex == sourceId && further.end == targetId) found = further.id;
+    if (incidence.count > Incidence::inPlace) {
+        // The vertex's list holds the same edges in the same order, the slots' first.
+        const auto& ids = vertices[at(sourceId)]->edges;
+        for (std::size_t k = Incidence::inPlace; k < ids.size(); ++k) {
+            const Edge& edge = *edges[at(ids[k])];
+            if ((edge.sourceID == sourceId ? edge.targetID : edge.sourceID) == targetId) found = ids[k];
+        }
+    }
     return found < 0 ? nullptr : edges[at(found)].get();
 }
 

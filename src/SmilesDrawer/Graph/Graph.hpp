@@ -49,8 +49,6 @@ public:
     /// The same, taking the atoms' brackets, ring bonds and ring partners out of the tree
     /// instead of copying them: for a tree that is done with.
     void build(Node&& root);
-    /// Adds the atom of `node`, its stereo hydrogens, its branches and its successor.
-    void addNode(const Node& node, std::optional<std::int64_t> parentVertexId, bool isBranch);
     std::int64_t addVertex(std::shared_ptr<Vertex> vertex);
     /// Appends the edge, files it with both of its vertices, marks it aromatic between aromatic
     /// atoms and adds its weight to the bond counts of its atoms (a no-bond edge sets them to 0
@@ -126,7 +124,8 @@ public:
 
 private:
     template <typename TreeNode> void buildFrom(TreeNode& root);
-    /// addNode, moving out of the tree where `TreeNode` is not const.
+    /// Adds the atom of `node`, its stereo hydrogens, its branches and its successor, moving out
+    /// of the tree where `TreeNode` is not const.
     template <typename TreeNode>
     void addNodeOf(TreeNode& node, std::optional<std::int64_t> parentVertexId, bool isBranch);
     /// While building: by its number in the text, the vertex of each atom with ring bonds (-1
@@ -143,12 +142,6 @@ private:
         std::size_t count = 0;
     };
     std::vector<Incidence> incidence_;
-    /// The further edges of atoms of more bonds than the slots hold: (vertex, far end, edge id),
-    /// in the order they were added.
-    struct FurtherEdge {
-        std::int64_t vertex, end, id;
-    };
-    std::vector<FurtherEdge> furtherEdges_;
     void fileEdge(std::int64_t vertex, std::int64_t end, std::int64_t id);
     std::vector<std::pair<std::int64_t, std::int64_t>> bridgesOf(const std::vector<std::vector<std::int64_t>>& adjacency);
     void searchBridges(std::int64_t u, const std::vector<std::vector<std::int64_t>>& adjacency,
