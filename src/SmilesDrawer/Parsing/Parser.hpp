@@ -88,8 +88,8 @@ private:
                                                                    const RingNumberRead& closing) const;
     /// Every ring number read, in text order, with the number of the atom it stands at.
     std::vector<RingNumberRead> ringNumbers_;
-    /// The atoms that a chain or branch bond joins (a "." joins none), lower number first, in
-    /// the order the bonds were read.
+    /// The atoms that a chain or branch bond joins (a "." joins none), lower number first;
+    /// sorted when the ring bonds are paired, which looks pairs up in it.
     std::vector<std::pair<std::int64_t, std::int64_t>> chainBonds_;
 
     /// Pairs the ring numbers read, in text order (a number closes the latest ring bond opened
