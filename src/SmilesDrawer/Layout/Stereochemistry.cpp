@@ -663,8 +663,9 @@ void DrawerModel::orientStereoCenters(bool debug) {
     const auto count = graph->vertices.size();
     // Made for the first stereocentre: most drawings have none.
     std::optional<PriorityTables> tables;
-    // The marks of a walk are taken back as it returns: one list serves every walk.
-    std::vector<std::uint8_t> visited;
+    // The marks of a walk are taken back as it returns: one list serves every walk, with only
+    // the centre's own mark set while its neighbours are walked.
+    std::vector<std::uint8_t> visited(count, 0);
     for (const auto& centre : graph->vertices) {
         Atom& atom = *centre->value;
         if (!atom.isStereoCenter) continue;
@@ -680,13 +681,13 @@ void DrawerModel::orientStereoCenters(bool debug) {
         std::vector<NeighbourPriority> priorities;
         std::size_t levelCount = 0;
         std::size_t entryCount = 0;
+        const auto centreAt = static_cast<std::size_t>(centre->id);
+        visited[centreAt] = 1;
         for (const std::int64_t depthLimit : {std::int64_t{2}, std::int64_t{4}, maximumPriorityDepth}) {
             priorities.clear();
             levelCount = 0;
             entryCount = 0;
             for (std::size_t j = 0; j < n; ++j) {
-                visited.assign(count, 0);
-                visited[static_cast<std::size_t>(centre->id)] = 1;
                 NeighbourPriority priority{static_cast<std::int64_t>(j), {}};
                 collectLevelsAlongPath(*tables, neighbours[j], tables->weight(static_cast<std::size_t>(centre->id), j),
                                        visited, priority.levels, depthLimit, 0, 0);
@@ -706,6 +707,7 @@ void DrawerModel::orientStereoCenters(bool debug) {
                                priorityRanksHigher(priorities[b], priorities[a]);
             if (allApart) break;
         }
+        visited[centreAt] = 0;
         // No entry anywhere (only bonds of weight 0 and no hydrogens): nothing to rank by.
         if (entryCount == 0) continue;
         for (auto& priority : priorities) {
