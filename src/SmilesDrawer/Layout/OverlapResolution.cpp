@@ -262,26 +262,10 @@ void DrawerModel::nudgeTerminalAtoms(const SortedVertexScores& sorted) {
         v.position->turnAwayFrom(from, center, terminalNudge);
         if (!keepsDoubleBondsAsWritten(held)) *v.position = before;
     }
-    // Whether the relief crossed bonds: a relief that moved nothing crossed none, and one that
-    // moved counted the crossings it found and left, where it counted them.
-    std::vector<Vector2> before;
-    before.reserve(graph->vertices.size());
-    for (const auto& v : graph->vertices) before.push_back(*v->position);
+    // Whether the relief crossed bonds: it counts the crossings it starts from and leaves
+    // wherever it may move an atom, and counts none where it cannot (a drawing too large).
     relieveClashes();
-    reliefCrossedBonds = false;
-    for (std::size_t k = 0; k < before.size(); ++k) {
-        if (*graph->vertices[k]->position == before[k]) continue;
-        if (reliefCrossings) {
-            reliefCrossedBonds = reliefCrossings->second > reliefCrossings->first;
-            break;
-        }
-        // Counted here, on the places put back for the count.
-        const auto crossings = clashScore().crossings;
-        for (std::size_t i = 0; i < before.size(); ++i) std::swap(before[i], *graph->vertices[i]->position);
-        reliefCrossedBonds = crossings > clashScore().crossings;
-        for (std::size_t i = 0; i < before.size(); ++i) std::swap(before[i], *graph->vertices[i]->position);
-        break;
-    }
+    reliefCrossedBonds = reliefCrossings && reliefCrossings->second > reliefCrossings->first;
 }
 
 std::vector<std::vector<std::int64_t>> DrawerModel::fragments() const {
