@@ -448,6 +448,23 @@ private:
                                 std::int64_t maxDepth, std::int64_t depth, std::int64_t parentAtomicNumber) const;
 };
 
+/// The bonds (the dot left out) that part the drawing when cut, found by one depth-first walk
+/// over the bonds as they stand: the side behind a bond that lies in a cycle is empty, known
+/// without a walk of its own. Places may change after it is made, bonds may not.
+class PartingBonds {
+public:
+    explicit PartingBonds(const DrawerModel& model);
+    /// Whether the bond between the bonded atoms `a` and `b` parts the drawing.
+    bool parts(std::int64_t a, std::int64_t b) const {
+        const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
+        return (parent[ib] == a && partsFromParent[ib]) || (parent[ia] == b && partsFromParent[ia]);
+    }
+
+private:
+    std::vector<std::int64_t> parent;
+    std::vector<bool> partsFromParent;
+};
+
 /// The layout passes after parsing, in their fixed order and with the options' switches. A
 /// model with a stop token (see DrawerModel::stop) skips the passes left once a stop is asked.
 template <typename Model> void runPreparationPasses(Model& model) {

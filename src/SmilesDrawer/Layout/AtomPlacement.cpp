@@ -383,51 +383,12 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         return side;
     };
     // Which bonds lie in a cycle, found for the whole parting in one walk over the bonds, as no
-    // move changes a bond: a bond of the walk's tree lies in none where nothing past it reaches
-    // back above it. Behind a bond in a cycle the side is none, and only the other sides are
-    // walked.
-    std::vector<std::int64_t> reachedAt, parentOf, lowestReach;
+    // move changes a bond. Behind a bond in a cycle the side is none, and only the other sides
+    // are walked.
+    std::optional<PartingBonds> parting;
     const auto inCycle = [&](std::int64_t a, std::int64_t b) {
-        if (reachedAt.empty()) {
-            reachedAt.assign(count, -1);
-            parentOf.assign(count, -1);
-            lowestReach.assign(count, 0);
-            std::int64_t next = 0;
-            std::vector<std::pair<std::int64_t, std::size_t>> stack; // (atom, neighbours looked at)
-            for (std::size_t root = 0; root < count; ++root) {
-                if (reachedAt[root] >= 0) continue;
-                reachedAt[root] = lowestReach[root] = next++;
-                stack.emplace_back(static_cast<std::int64_t>(root), 0);
-                while (!stack.empty()) {
-                    const auto u = stack.back().first;
-                    const auto& neighbours = vertex(u).neighbours;
-                    if (stack.back().second == neighbours.size()) {
-                        stack.pop_back();
-                        if (!stack.empty()) {
-                            auto& above = lowestReach[static_cast<std::size_t>(stack.back().first)];
-                            above = std::min(above, lowestReach[static_cast<std::size_t>(u)]);
-                        }
-                        continue;
-                    }
-                    const auto w = neighbours[stack.back().second++];
-                    const auto edge = graph->edgeBetween(u, w);
-                    if (!edge || edge->bondType == Bond::noBond || w == parentOf[static_cast<std::size_t>(u)]) continue;
-                    if (reachedAt[static_cast<std::size_t>(w)] < 0) {
-                        parentOf[static_cast<std::size_t>(w)] = u;
-                        reachedAt[static_cast<std::size_t>(w)] = lowestReach[static_cast<std::size_t>(w)] = next++;
-                        stack.emplace_back(w, 0);
-                    } else {
-                        auto& low = lowestReach[static_cast<std::size_t>(u)];
-                        low = std::min(low, reachedAt[static_cast<std::size_t>(w)]);
-                    }
-                }
-            }
-        }
-        const auto bridge = [&](std::int64_t above, std::int64_t below) {
-            return parentOf[static_cast<std::size_t>(below)] == above &&
-                   lowestReach[static_cast<std::size_t>(below)] > reachedAt[static_cast<std::size_t>(above)];
-        };
-        return !bridge(a, b) && !bridge(b, a);
+        if (!parting) parting.emplace(*this);
+        return !parting->parts(a, b);
     };
     const auto sideBehind = [&](std::int64_t from, std::int64_t across) {
         return inCycle(from, across) ? std::vector<std::int64_t>{} : walkSide(from, across);

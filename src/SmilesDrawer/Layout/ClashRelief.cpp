@@ -499,69 +499,55 @@ DrawerModel::ClashScore clashesBetween(const SidePartition& partition, const Sta
     return score;
 }
 
-/// The bonds (the dot left out) that part the drawing when cut, found by one depth-first walk:
-/// the side behind a bond that lies in a cycle is empty, known without a walk of its own.
-class PartingBonds {
-public:
-    explicit PartingBonds(const DrawerModel& model) {
-        const auto n = model.graph->vertices.size();
-        // The bonded neighbours of each atom, one list after another.
-        std::vector<std::size_t> first(n + 1, 0);
-        std::vector<std::int64_t> bonded;
-        std::size_t neighbours = 0;
-        for (const auto& v : model.graph->vertices) neighbours += v->neighbours.size();
-        bonded.reserve(neighbours);
-        for (std::size_t v = 0; v < n; ++v) {
-            model.forEachBondedNeighbour(*model.graph->vertices[v], [&](std::int64_t w) { bonded.push_back(w); });
-            first[v + 1] = bonded.size();
-        }
-        parent.assign(n, -1);
-        partsFromParent.assign(n, false);
-        std::vector<std::int64_t> order(n, -1), low(n, 0);
-        std::vector<std::size_t> next(first.begin(), first.end() - 1);
-        std::vector<std::size_t> stack;
-        stack.reserve(n);
-        std::int64_t time = 0;
-        for (std::size_t root = 0; root < n; ++root) {
-            if (order[root] >= 0) continue;
-            order[root] = low[root] = time++;
-            stack.push_back(root);
-            while (!stack.empty()) {
-                const auto u = stack.back();
-                if (next[u] < first[u + 1]) {
-                    const auto w = bonded[next[u]++];
-                    // Every bond back to the parent is the one walked in by.
-                    if (w == parent[u]) continue;
-                    const auto at = static_cast<std::size_t>(w);
-                    if (order[at] < 0) {
-                        parent[at] = static_cast<std::int64_t>(u);
-                        order[at] = low[at] = time++;
-                        stack.push_back(at);
-                    } else {
-                        low[u] = std::min(low[u], order[at]);
-                    }
-                    continue;
-                }
-                stack.pop_back();
-                if (parent[u] < 0) continue;
-                const auto p = static_cast<std::size_t>(parent[u]);
-                low[p] = std::min(low[p], low[u]);
-                partsFromParent[u] = low[u] > order[p];
-            }
-        }
-    }
-    /// Whether the bond between the bonded atoms `a` and `b` parts the drawing.
-    bool parts(std::int64_t a, std::int64_t b) const {
-        const auto ia = static_cast<std::size_t>(a), ib = static_cast<std::size_t>(b);
-        return (parent[ib] == a && partsFromParent[ib]) || (parent[ia] == b && partsFromParent[ia]);
-    }
-
-private:
-    std::vector<std::int64_t> parent;
-    std::vector<bool> partsFromParent;
-};
-
 } // namespace
+
+PartingBonds::PartingBonds(const DrawerModel& model) {
+    const auto n = model.graph->vertices.size();
+    // The bonded neighbours of each atom, one list after another.
+    std::vector<std::size_t> first(n + 1, 0);
+    std::vector<std::int64_t> bonded;
+    std::size_t neighbours = 0;
+    for (const auto& v : model.graph->vertices) neighbours += v->neighbours.size();
+    bonded.reserve(neighbours);
+    for (std::size_t v = 0; v < n; ++v) {
+        model.forEachBondedNeighbour(*model.graph->vertices[v], [&](std::int64_t w) { bonded.push_back(w); });
+        first[v + 1] = bonded.size();
+    }
+    parent.assign(n, -1);
+    partsFromParent.assign(n, false);
+    std::vector<std::int64_t> order(n, -1), low(n, 0);
+    std::vector<std::size_t> next(first.begin(), first.end() - 1);
+    std::vector<std::size_t> stack;
+    stack.reserve(n);
+    std::int64_t time = 0;
+    for (std::size_t root = 0; root < n; ++root) {
+        if (order[root] >= 0) continue;
+        order[root] = low[root] = time++;
+        stack.push_back(root);
+        while (!stack.empty()) {
+            const auto u = stack.back();
+            if (next[u] < first[u + 1]) {
+                const auto w = bonded[next[u]++];
+                // Every bond back to the parent is the one walked in by.
+                if (w == parent[u]) continue;
+                const auto at = static_cast<std::size_t>(w);
+                if (order[at] < 0) {
+                    parent[at] = static_cast<std::int64_t>(u);
+                    order[at] = low[at] = time++;
+                    stack.push_back(at);
+                } else {
+                    low[u] = std::min(low[u], order[at]);
+                }
+                continue;
+            }
+            stack.pop_back();
+            if (parent[u] < 0) continue;
+            const auto p = static_cast<std::size_t>(parent[u]);
+            low[p] = std::min(low[p], low[u]);
+            partsFromParent[u] = low[u] > order[p];
+        }
+    }
+}
 
 DrawerModel::ClashScore DrawerModel::clashesAcross(const std::vector<bool>& side, const std::vector<bool>* within) const {
     // As clashScore counts them, but only the pairs of one atom or bond of the side and one of

@@ -243,58 +243,12 @@ void DrawerModel::pointCageSubstituentsOutward() {
         const auto u = static_cast<std::size_t>(id);
         for (std::size_t slot = bondedFirst[u]; slot < bondedFirst[u + 1]; ++slot) bonded(bondedList[slot]);
     };
-    // Whether the bond from–across lies in a cycle: it is no bridge of the graph's bonds. The
-    // bridges are found once, by a depth-first search, when a cage first asks.
-    std::vector<std::vector<std::int64_t>> bridgesAt;
-    const auto findBridges = [&] {
-        bridgesAt.assign(count, {});
-        // Each atom's bonded atoms, once each, in one list: atom u's from first[u] to first[u + 1].
-        std::vector<std::int64_t> bonded;
-        std::vector<std::size_t> first(count + 1, 0);
-        for (std::size_t u = 0; u < count; ++u) {
-            forEachBonded(static_cast<std::int64_t>(u), [&](std::int64_t w) {
-                const auto own = bonded.begin() + static_cast<std::ptrdiff_t>(first[u]);
-                if (std::find(own, bonded.end(), w) == bonded.end()) bonded.push_back(w);
-            });
-            first[u + 1] = bonded.size();
-        }
-        std::vector<std::int64_t> discovered(count, 0), low(count, 0), parent(count, -1);
-        std::vector<std::size_t> next(count, 0);
-        std::vector<std::size_t> stack;
-        std::int64_t time = 0;
-        for (std::size_t root = 0; root < count; ++root) {
-            if (discovered[root]) continue;
-            stack.assign(1, root);
-            discovered[root] = low[root] = ++time;
-            while (!stack.empty()) {
-                const std::size_t u = stack.back();
-                if (first[u] + next[u] < first[u + 1]) {
-                    const auto w = static_cast<std::size_t>(bonded[first[u] + next[u]++]);
-                    if (static_cast<std::int64_t>(w) == parent[u]) continue;
-                    if (discovered[w]) {
-                        low[u] = std::min(low[u], discovered[w]);
-                    } else {
-                        parent[w] = static_cast<std::int64_t>(u);
-                        discovered[w] = low[w] = ++time;
-                        stack.push_back(w);
-                    }
-                    continue;
-                }
-                stack.pop_back();
-                if (parent[u] < 0) continue;
-                const auto up = static_cast<std::size_t>(parent[u]);
-                low[up] = std::min(low[up], low[u]);
-                if (low[u] > discovered[up]) {
-                    bridgesAt[u].push_back(static_cast<std::int64_t>(up));
-                    bridgesAt[up].push_back(static_cast<std::int64_t>(u));
-                }
-            }
-        }
-    };
+    // Whether the bond from–across lies in a cycle: it parts nothing. The bonds that part are
+    // found once, when a cage first asks.
+    std::optional<PartingBonds> parting;
     const auto inCycle = [&](std::int64_t from, std::int64_t across) {
-        if (bridgesAt.empty()) findBridges();
-        const auto& bridges = bridgesAt[static_cast<std::size_t>(from)];
-        return std::find(bridges.begin(), bridges.end(), across) == bridges.end();
+        if (!parting) parting.emplace(*this);
+        return !parting->parts(from, across);
     };
 
     // The best way out of the cage for an atom of it: (bonds of the cage crossed, −clearance) and
