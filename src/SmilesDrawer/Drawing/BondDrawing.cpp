@@ -75,13 +75,8 @@ void DrawerModel::drawEdge(std::int64_t edgeId, Canvas& canvas, bool debug) cons
         // draw along.
     } else if (edge.bondType == Bond::double_ || ringbondType(a, b) == Bond::double_ ||
         (edge.isPartOfAromaticRing && bridgedRing)) {
-        const auto& ringsA = a.value->rings;
-        const auto& ringsB = b.value->rings;
-        const bool shareRing = std::any_of(ringsA.begin(), ringsA.end(), [&](auto id) {
-            return std::find(ringsB.begin(), ringsB.end(), id) != ringsB.end();
-        });
         // A shared ring id that no ring carries is drawn like a chain double bond.
-        const auto ring = shareRing ? preferredCommonRing(a, b) : nullptr;
+        const auto ring = a.value->sharesRingWith(*b.value) ? preferredCommonRing(a, b) : nullptr;
         if (ring) {
             const Vector2 s0 = n0 * options.bondSpacing;
             const Vector2 s1 = n1 * options.bondSpacing;

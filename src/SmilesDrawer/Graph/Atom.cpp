@@ -14,6 +14,11 @@ std::string_view description(Chirality chirality) noexcept {
     return "-";
 }
 
+bool Atom::sharesRingWith(const Atom& other) const noexcept {
+    return std::any_of(rings.begin(), rings.end(),
+                       [&](auto id) { return std::find(other.rings.begin(), other.rings.end(), id) != other.rings.end(); });
+}
+
 std::int64_t Atom::impliedHydrogens() const noexcept {
     if (bracket) return std::max<std::int64_t>(0, bracket->hcount.value_or(0) - addedHydrogens);
     static constexpr std::int64_t none[] = {0};

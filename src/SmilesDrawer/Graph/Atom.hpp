@@ -99,6 +99,8 @@ public:
     std::int64_t impliedHydrogens() const noexcept;
     /// The bracket's element where there is a bracket, else `element`.
     Element effectiveElement() const noexcept { return bracket ? bracket->element : element; }
+    /// Whether the two atoms lie in a ring together.
+    bool sharesRingWith(const Atom& other) const noexcept;
     /// A copy of the condensed neighbours ordered by ascending key; the atom is unchanged.
     platform::OrderedMap<std::string, PseudoElement> sortedAttachedPseudoElements() const;
     /// Counts one more condensed neighbour under the key hydrogen count, symbol and charge

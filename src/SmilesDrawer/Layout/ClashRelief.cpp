@@ -731,12 +731,8 @@ double DrawerModel::ringTurnAbout(const std::vector<bool>& part, std::int64_t pi
     // against two chains or more (the gem pair of a quaternary ring atom), never against the one
     // bond of a ring's substituent (an aryl on its ring), which would no longer point off the
     // ring's middle. The rings round a metal are its coordination sphere's to spread.
-    const auto& pivotRings = vertex(pivot).value->rings;
-    const auto sharesRing = [&](std::int64_t n) {
-        const auto& theirs = vertex(n).value->rings;
-        return std::any_of(pivotRings.begin(), pivotRings.end(),
-                           [&](auto r) { return std::find(theirs.begin(), theirs.end(), r) != theirs.end(); });
-    };
+    const Atom& pivotAtom = *vertex(pivot).value;
+    const auto sharesRing = [&](std::int64_t n) { return pivotAtom.sharesRingWith(*vertex(n).value); };
     bool inside = false, outside = false, metal = isMetal(vertex(pivot).value->effectiveElement());
     std::int64_t chains = 0;
     for (const auto n : bondedNeighbours(vertex(pivot))) {

@@ -22,12 +22,6 @@ constexpr double terminalNudge = 0.3490658503988659; // 20°
 constexpr double orientationGrid = 0.523599;
 constexpr double halfOrientationGrid = 0.2617995;
 
-bool sharesRing(const Vertex& a, const Vertex& b) {
-    const auto& ra = a.value->rings;
-    const auto& rb = b.value->rings;
-    return std::any_of(ra.begin(), ra.end(), [&](auto id) { return std::find(rb.begin(), rb.end(), id) != rb.end(); });
-}
-
 /// The score overlapScore() gives vertex `v`, worked out for it alone: the same terms added in
 /// the same order (first the atoms listed before it, then those after it from the last one
 /// down), so that it equals the whole computation's to the last bit.
@@ -107,7 +101,7 @@ std::vector<std::shared_ptr<Vertex>> DrawerModel::nonRingNeighbours(std::int64_t
     std::vector<std::shared_ptr<Vertex>> result;
     for (const auto id : v.neighbours) {
         const auto& n = graph->vertices[static_cast<std::size_t>(id)];
-        if (!sharesRing(v, *n) && !n->value->isBridge) result.push_back(n);
+        if (!v.value->sharesRingWith(*n->value) && !n->value->isBridge) result.push_back(n);
     }
     return result;
 }
@@ -116,7 +110,7 @@ bool DrawerModel::isRotatable(const Edge& edge) const {
     const Vertex& a = vertex(edge.sourceID);
     const Vertex& b = vertex(edge.targetID);
     if (edge.bondType != Bond::single || a.isTerminal() || b.isTerminal()) return false;
-    if (!a.value->rings.empty() && !b.value->rings.empty() && sharesRing(a, b)) return false;
+    if (!a.value->rings.empty() && !b.value->rings.empty() && a.value->sharesRingWith(*b.value)) return false;
     return true;
 }
 

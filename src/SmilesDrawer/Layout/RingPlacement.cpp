@@ -841,10 +841,6 @@ void DrawerModel::spreadCrowdedCageSubstituents() {
     constexpr double crowded = pi / 4;
     constexpr double clearOfLine = pi / 15;
     const double tiny = 1e-9 * options.bondLength;
-    const auto sharesRing = [](const Vertex& a, const Vertex& b) {
-        const auto &ra = a.value->rings, &rb = b.value->rings;
-        return std::any_of(ra.begin(), ra.end(), [&](auto id) { return std::find(rb.begin(), rb.end(), id) != rb.end(); });
-    };
     // Most atoms are no such atom: their bonds are read in place, into lists made once.
     std::vector<double> cageAngles;
     std::vector<std::int64_t> substituents;
@@ -860,7 +856,7 @@ void DrawerModel::spreadCrowdedCageSubstituents() {
             if (!n.value->isDrawn) return;
             const Vector2 d = *n.position - c;
             if (!(d.length() > tiny) || !std::isfinite(d.length())) cut = true;
-            else if (sharesRing(v, n)) cageAngles.push_back(std::atan2(d.y, d.x));
+            else if (v.value->sharesRingWith(*n.value)) cageAngles.push_back(std::atan2(d.y, d.x));
             else substituents.push_back(id);
         });
         if (cut || substituents.size() != 2 || cageAngles.size() < 2) continue;
@@ -926,7 +922,7 @@ void DrawerModel::spreadCrowdedCageSubstituents() {
                 std::vector<double> angles;
                 bool beyond = false;
                 for (const auto w : bondedNeighbours(s))
-                    if (const Vertex& n = vertex(w); n.value->isDrawn && sharesRing(s, n)) {
+                    if (const Vertex& n = vertex(w); n.value->isDrawn && s.value->sharesRingWith(*n.value)) {
                         const Vector2 d = *n.position - centre;
                         if (d.length() > tiny && std::isfinite(d.length())) angles.push_back(std::atan2(d.y, d.x));
                     } else {

@@ -19,11 +19,6 @@ namespace {
 
 constexpr std::int64_t maximumPriorityDepth = 10;
 
-bool sharesRing(const Atom& a, const Atom& b) {
-    return std::any_of(a.rings.begin(), a.rings.end(),
-                       [&](auto id) { return std::find(b.rings.begin(), b.rings.end(), id) != b.rings.end(); });
-}
-
 } // namespace
 
 bool priorityRanksHigher(const NeighbourPriority& a, const NeighbourPriority& b) {
@@ -222,7 +217,7 @@ void DrawerModel::wedgeStereoCentre(Vertex& centre) {
         if (std::abs(v) < 0.05) continue;
         const Atom& other = *vertex(id).value;
         double score = std::min(std::abs(v), 1.0);
-        if (!sharesRing(other, atom)) score += 8;
+        if (!other.sharesRingWith(atom)) score += 8;
         if (!other.isStereoCenter) score += 4;
         if (other.effectiveElement() == Element::H) score += 2;
         if (vertex(id).neighbours.size() == 1) score += 1;
@@ -297,7 +292,7 @@ std::vector<DrawerModel::ConfiguredDoubleBond> DrawerModel::configuredDoubleBond
         const auto left = reference(a, b), right = reference(b, a);
         if (!left || !right) continue;
         bonds.push_back({a, b, left->first, right->first, left->second == right->second,
-                         sharesRing(*vertex(a).value, *vertex(b).value)});
+                         vertex(a).value->sharesRingWith(*vertex(b).value)});
     }
     return bonds;
 }
@@ -503,7 +498,7 @@ void DrawerModel::flipRingDoubleBond(const ConfiguredDoubleBond& bond) {
         }
         std::optional<std::int64_t> along;
         for (const auto n : bondedNeighbours(vertex(end)))
-            if (n != other && sharesRing(atom, *vertex(n).value)) {
+            if (n != other && atom.sharesRingWith(*vertex(n).value)) {
                 if (along) return std::nullopt;
                 along = n;
             }
