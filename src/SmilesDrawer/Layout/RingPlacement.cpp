@@ -885,6 +885,7 @@ void DrawerModel::spreadCrowdedCageSubstituents() {
             if (wider < width - 2 * crowded) spreads.push_back(wider);
             if (narrower > crowded) spreads.push_back(narrower);
         }
+        if (spreads.empty()) continue;
         // Each substituent must hang on the atom alone, and the pair keeps its order about it.
         const auto sideA = sideOfBond(substituents[0], v.id), sideB = sideOfBond(substituents[1], v.id);
         if (sideA.empty() || sideB.empty() || sideA[static_cast<std::size_t>(v.id)] || sideB[static_cast<std::size_t>(v.id)]) continue;
@@ -898,8 +899,9 @@ void DrawerModel::spreadCrowdedCageSubstituents() {
             for (const auto id : {v.id, substituents[0], substituents[1]}) {
                 const Vertex& a = vertex(id);
                 std::vector<Vector2> bonds;
-                for (const auto w : bondedNeighbours(a))
+                forEachBondedNeighbour(a, [&](std::int64_t w) {
                     if (const Vertex& n = vertex(w); n.value->isDrawn) bonds.push_back(*n.position - *a.position);
+                });
                 int found = 0;
                 for (std::size_t i = 0; i < bonds.size(); ++i)
                     for (std::size_t j = i + 1; j < bonds.size(); ++j) found += inOneLine(bonds[i], bonds[j]);
