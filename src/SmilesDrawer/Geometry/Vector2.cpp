@@ -45,8 +45,10 @@ Vector2& Vector2::turnOrMirror(const Vector2& pivot, const Vector2& axis, double
 }
 
 Vector2& Vector2::rotateAround(const Vector2& center, double angle) {
-    const double s = std::sin(angle);
-    const double c = std::cos(angle);
+    return rotateAround(center, std::cos(angle), std::sin(angle));
+}
+
+Vector2& Vector2::rotateAround(const Vector2& center, double c, double s) {
     const double dx = x - center.x;
     const double dy = y - center.y;
     x = center.x + dx * c - dy * s;

@@ -63,6 +63,8 @@ public:
 
     /// Rotates this point about `center` by `angle` radians, in place.
     Vector2& rotateAround(const Vector2& center, double angle);
+    /// As rotateAround, by the angle of this cosine and sine (worked out once for many points).
+    Vector2& rotateAround(const Vector2& center, double cosine, double sine);
     /// In place: the mirror image across the line through `point` along the unit vector
     /// `direction`.
     Vector2& mirrorAcross(const Vector2& point, const Vector2& direction);

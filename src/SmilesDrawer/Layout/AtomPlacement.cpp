@@ -406,11 +406,8 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             if (!move.step) move.step = Vector2(std::cos(move.amount), std::sin(move.amount)) * (0.5 * bondLength);
             return q += *move.step;
         }
-        // As rotateAround turns: the unit along x turned gives its cosine and sine exactly.
-        if (!move.step) move.step = Vector2(1, 0).rotateAround(Vector2(0, 0), move.amount);
-        const double c = move.step->x, s = move.step->y;
-        const double dx = q.x - move.pivot->x, dy = q.y - move.pivot->y;
-        return Vector2(move.pivot->x + dx * c - dy * s, move.pivot->y + dx * s + dy * c);
+        if (!move.step) move.step = Vector2(std::cos(move.amount), std::sin(move.amount));
+        return q.rotateAround(*move.pivot, move.step->x, move.step->y);
     };
     // The atoms a move moves, marked in one list kept for every move tried: read by each test
     // of a move before the next is marked.
@@ -880,8 +877,7 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
             sortedValid = false;
             // The middle of a ring that moved whole goes with it; one that moved in part (turned
             // about its own atom, one atom stepped aside) is the middle of its atoms again.
-            std::vector<bool> moving(count, false);
-            for (const auto id : chosen->atoms) moving[static_cast<std::size_t>(id)] = true;
+            const auto& moving = marked(*chosen);
             for (const auto& ring : rings) {
                 const auto movingMember = [&](auto id) { return moving[static_cast<std::size_t>(id)]; };
                 if (std::all_of(ring->members.begin(), ring->members.end(), movingMember)) {
