@@ -502,7 +502,7 @@ template <typename Model> void runPreparationPasses(Model& model) {
     // the wedges are chosen from the final geometry.
     if (model.options.isomeric) finitely([&] { model.orientDoubleBonds(); });
     finitely([&] { model.nudgeTerminalAtoms(crowded); });
-    model.turnSubstituentsOutOfRings();
+    finitely([&] { model.turnSubstituentsOutOfRings(); });
     if (stopped()) return;
     if (model.options.isomeric) finitely([&] { model.orientStereoCenters(false); });
     if (model.options.compactDrawing && model.atomVisualization == DrawerOptions::AtomVisualization::default_)
