@@ -74,8 +74,7 @@ bool DrawerModel::carriesConfiguration(const Vertex& hydrogen, const Vertex& car
 std::vector<std::int64_t> DrawerModel::bondedNeighbours(const Vertex& v) const {
     std::vector<std::int64_t> bonded;
     bonded.reserve(v.neighbours.size()); // one allocation, not one per doubling
-    for (const auto id : v.neighbours)
-        if (const auto edge = graph->edgeBetween(v.id, id); edge && edge->bondType != Bond::noBond) bonded.push_back(id);
+    forEachBondedNeighbour(v, [&](std::int64_t id) { bonded.push_back(id); });
     return bonded;
 }
 

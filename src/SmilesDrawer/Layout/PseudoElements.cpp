@@ -17,8 +17,10 @@ void DrawerModel::condensePseudoElements() {
         return atom.isDrawn || atom.effectiveElement() != Element::H;
     };
     const auto shownNeighbours = [&](const Vertex& v) {
-        auto ids = bondedNeighbours(v);
-        std::erase_if(ids, [&](auto id) { return !shown(id); });
+        std::vector<std::int64_t> ids;
+        forEachBondedNeighbour(v, [&](std::int64_t id) {
+            if (shown(id)) ids.push_back(id);
+        });
         return ids;
     };
     const auto shownNeighbourCount = [&](const Vertex& v) {
