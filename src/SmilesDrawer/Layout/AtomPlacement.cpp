@@ -14,6 +14,7 @@
 
 #include "SmilesDrawer/Drawing/DrawerLog.hpp"
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
+#include "SmilesDrawer/Geometry/Box.hpp"
 
 namespace smilesdrawer {
 
@@ -194,15 +195,12 @@ std::int64_t DrawerModel::atomsInsideRings(const std::vector<std::vector<std::in
     for (const auto& cycle : outlines) {
         const bool ringMarked = !moving || std::any_of(cycle.begin(), cycle.end(), marked);
         // Only what stands within the ring's box can be inside it.
-        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
-        for (const auto id : cycle) {
-            const Vector2& p = *vertex(id).position;
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
+        Box box;
+        for (const auto id : cycle) box.include(*vertex(id).position);
         for (std::size_t n = 0, count = ringMarked ? graph->vertices.size() : markedAtoms.size(); n < count; ++n) {
             const auto& v = graph->vertices[ringMarked ? n : markedAtoms[n]];
             const Vector2 p = *v->position;
-            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) ||
+            if (!box.holds(p) ||
                 !v->value->isDrawn || std::find(cycle.begin(), cycle.end(), v->id) != cycle.end())
                 continue;
             const bool in = insideOutline(cycle, p);

@@ -15,6 +15,7 @@
 #include <numbers>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
+#include "SmilesDrawer/Geometry/Box.hpp"
 
 namespace smilesdrawer {
 
@@ -251,25 +252,6 @@ SidePartition partitionBySide(const Graph& graph, const std::vector<bool>& side,
 }
 
 /// The box round the moving atoms (or bonds): what stands well clear of it cannot meet them.
-struct Box {
-    double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
-    void include(const Vector2& p) {
-        minX = std::min(minX, p.x);
-        minY = std::min(minY, p.y);
-        maxX = std::max(maxX, p.x);
-        maxY = std::max(maxY, p.y);
-    }
-    bool farFrom(const Vector2& p, double margin) const {
-        return p.x < minX - margin || p.x > maxX + margin || p.y < minY - margin || p.y > maxY + margin;
-    }
-    /// A bond from `p` to `q` wholly beyond the box on one side, by more than `margin`, crosses
-    /// none of the bonds in it.
-    bool wholeBeyond(const Vector2& p, const Vector2& q, double margin) const {
-        return (p.x < minX - margin && q.x < minX - margin) || (p.x > maxX + margin && q.x > maxX + margin) ||
-               (p.y < minY - margin && q.y < minY - margin) || (p.y > maxY + margin && q.y > maxY + margin);
-    }
-};
-
 /// An atom or a bond of the rest where it stands, held by value for the counts to read.
 struct PlacedAtom {
     Vector2 p;

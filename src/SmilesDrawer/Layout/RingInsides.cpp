@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "SmilesDrawer/Drawing/DrawerModel.hpp"
+#include "SmilesDrawer/Geometry/Box.hpp"
 
 namespace smilesdrawer {
 
@@ -42,6 +43,17 @@ bool walkCycle(const Graph& graph, const std::vector<bool>& member, std::vector<
         used[n] = false;
     }
     return false;
+}
+
+/// The `size` atoms marked in `member` in their order round the ring, from `first`, into
+/// `cycle`; false where the walk finds no such cycle.
+bool walkRing(const Graph& graph, const std::vector<bool>& member, std::int64_t first, std::size_t size,
+              std::vector<std::int64_t>& cycle) {
+    std::vector<bool> used(graph.vertices.size(), false);
+    used[static_cast<std::size_t>(first)] = true;
+    cycle.assign(1, first);
+    std::int64_t steps = 0;
+    return walkCycle(graph, member, cycle, used, size, steps);
 }
 
 /// Drawn atoms within besideBondShare of a bond not their own.
@@ -77,14 +89,11 @@ bool DrawerModel::someAtomInsideARing() const {
         const auto& members = ring->members;
         if (members.size() < 3) continue;
         const auto member = [&](std::int64_t id) { return std::find(members.begin(), members.end(), id) != members.end(); };
-        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
-        for (const auto id : members) {
-            const Vector2& p = *vertex(id).position;
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
+        Box box;
+        for (const auto id : members) box.include(*vertex(id).position);
         for (const auto& v : graph->vertices) {
             const Vector2 p = *v->position;
-            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) || !v->value->isDrawn || member(v->id)) continue;
+            if (!box.holds(p) || !v->value->isDrawn || member(v->id)) continue;
             bool in = false;
             std::size_t bonds = 0;
             for (const auto a : members)
@@ -169,17 +178,14 @@ std::vector<RingOutline> outlinesOf(const Graph& graph, const std::vector<std::s
     const auto count = graph.vertices.size();
     const RingSystems systems = ringSystemsOf(graph, rings);
     std::vector<RingOutline> outlines;
-    std::vector<bool> used, members;
+    std::vector<bool> members;
     for (std::size_t r = 0; r < ringCount; ++r) {
         const auto& ring = *rings[r];
         if (ring.members.size() < 3) continue;
         members.assign(count, false);
         for (const auto id : ring.members) members[static_cast<std::size_t>(id)] = true;
-        RingOutline outline{{ring.members.front()}, members, members};
-        used.assign(count, false);
-        used[static_cast<std::size_t>(outline.cycle.front())] = true;
-        std::int64_t steps = 0;
-        if (!walkCycle(graph, outline.members, outline.cycle, used, ring.members.size(), steps)) continue;
+        RingOutline outline{{}, members, members};
+        if (!walkRing(graph, outline.members, ring.members.front(), ring.members.size(), outline.cycle)) continue;
         if (systems.bridged[systems.of[r]])
             for (std::size_t q = 0; q < ringCount; ++q)
                 if (systems.of[q] == systems.of[r])
@@ -198,15 +204,12 @@ bool someAtomInARingsBox(const Graph& graph, const std::vector<std::shared_ptr<R
     for (std::size_t r = 0; r < rings.size(); ++r) {
         const auto& members = rings[r]->members;
         if (members.size() < 3) continue;
-        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
-        for (const auto id : members) {
-            const Vector2& p = *graph.vertices[static_cast<std::size_t>(id)]->position;
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
+        Box box;
+        for (const auto id : members) box.include(*graph.vertices[static_cast<std::size_t>(id)]->position);
         for (const auto& v : graph.vertices) {
             const Vector2 p = *v->position;
             const auto k = static_cast<std::size_t>(v->id);
-            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) || !v->value->isDrawn ||
+            if (!box.holds(p) || !v->value->isDrawn ||
                 std::find(members.begin(), members.end(), v->id) != members.end())
                 continue;
             if (!systems) systems = ringSystemsOf(graph, rings);
@@ -223,14 +226,11 @@ std::int64_t insideOutlines(const DrawerModel& model, const std::vector<RingOutl
     const auto& graph = *model.graph;
     std::int64_t count = 0;
     for (const auto& outline : outlines) {
-        double minX = std::numeric_limits<double>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
-        for (const auto id : outline.cycle) {
-            const Vector2& p = *graph.vertices[static_cast<std::size_t>(id)]->position;
-            minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-        }
+        Box box;
+        for (const auto id : outline.cycle) box.include(*graph.vertices[static_cast<std::size_t>(id)]->position);
         for (const auto& v : graph.vertices) {
             const Vector2 p = *v->position;
-            if (!(p.x > minX && p.x < maxX && p.y > minY && p.y < maxY) || !v->value->isDrawn ||
+            if (!box.holds(p) || !v->value->isDrawn ||
                 outline.own[static_cast<std::size_t>(v->id)])
                 continue;
             if (ofTheRing) {
@@ -246,16 +246,22 @@ std::int64_t insideOutlines(const DrawerModel& model, const std::vector<RingOutl
     return count;
 }
 
+/// The quick tests before any outline is walked: where they find no atom in a ring's box, or
+/// none within a ring's bonds, no atom stands inside a ring not its own.
+bool noAtomInsideARing(const DrawerModel& model) {
+    return model.rings.empty() || !someAtomInARingsBox(*model.graph, model.rings) || !model.someAtomInsideARing();
+}
+
 } // namespace
 
 std::int64_t DrawerModel::substituentsInsideRings(std::vector<bool>* found, bool ofTheRing) const {
-    if (rings.empty() || !someAtomInARingsBox(*graph, rings) || !someAtomInsideARing()) return 0;
+    if (noAtomInsideARing(*this)) return 0;
     return insideOutlines(*this, outlinesOf(*graph, rings), found, ofTheRing);
 }
 
 void DrawerModel::turnSubstituentsOutOfRings() {
+    if (noAtomInsideARing(*this)) return;
     std::vector<bool> in(graph->vertices.size(), false);
-    if (rings.empty() || !someAtomInARingsBox(*graph, rings) || !someAtomInsideARing()) return;
     // The outlines stay while the atoms move: found once.
     const auto outlines = outlinesOf(*graph, rings);
     const auto substituentsInside = [&](std::vector<bool>* found = nullptr) { return insideOutlines(*this, outlines, found, false); };
@@ -441,12 +447,10 @@ bool DrawerModel::mirrorCoreOfMacrocycle() {
             for (const auto id : ring->members) chain[static_cast<std::size_t>(id)] = !small[static_cast<std::size_t>(id)];
     for (const auto& ring : rings) {
         if (ring->members.size() <= largestClosedRing) continue;
-        std::vector<bool> member(count, false), used(count, false);
+        std::vector<bool> member(count, false);
         for (const auto id : ring->members) member[static_cast<std::size_t>(id)] = true;
-        std::vector<std::int64_t> cycle{ring->members.front()};
-        used[static_cast<std::size_t>(cycle.front())] = true;
-        std::int64_t steps = 0;
-        if (!walkCycle(*graph, member, cycle, used, ring->members.size(), steps)) continue;
+        std::vector<std::int64_t> cycle;
+        if (!walkRing(*graph, member, ring->members.front(), ring->members.size(), cycle)) continue;
         // One run of core atoms round the ring, whose two ends the chain joins.
         std::vector<std::int64_t> ends;
         const auto n = cycle.size();
@@ -504,14 +508,8 @@ bool DrawerModel::drawBarePathThroughTheMiddle(double zigzag) {
             std::vector<std::int64_t> cycles[2];
             bool ordered = true;
             for (const int k : {0, 1}) {
-                const auto& members = k == 0 ? inFirst : inSecond;
-                const auto size = (k == 0 ? first : second).members.size();
-                std::vector<bool> used(count, false);
-                auto& cycle = cycles[k];
-                cycle.push_back((k == 0 ? first : second).members.front());
-                used[static_cast<std::size_t>(cycle.front())] = true;
-                std::int64_t steps = 0;
-                ordered = ordered && walkCycle(*graph, members, cycle, used, size, steps);
+                const auto& ring = k == 0 ? first : second;
+                ordered = ordered && walkRing(*graph, k == 0 ? inFirst : inSecond, ring.members.front(), ring.members.size(), cycles[k]);
             }
             if (!ordered) continue;
             // The three paths between the two ends of the shared run, each from the same end.
