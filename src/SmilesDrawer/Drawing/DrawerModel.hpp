@@ -184,6 +184,11 @@ public:
     std::vector<std::vector<std::int64_t>> ringOutlines() const;
     /// Whether `p` stands inside the polygon of the atoms of `cycle`, in their order (even-odd rule).
     bool insideOutline(const std::vector<std::int64_t>& cycle, const Vector2& p) const;
+    /// Whether the ray from `p` towards +x crosses the bond from `a` to `b`: an odd number of
+    /// such crossings puts `p` inside a ring's outline.
+    static bool rayCrossesBond(const Vector2& p, const Vector2& a, const Vector2& b) {
+        return (a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x;
+    }
     /// How many drawn atoms stand inside the outline of a ring they are not in; with `found`,
     /// each such atom and a member of the ring; with `moving`, only where the atom or a member
     /// of the ring is marked in it.

@@ -177,7 +177,7 @@ bool DrawerModel::insideOutline(const std::vector<std::int64_t>& cycle, const Ve
     bool in = false;
     for (std::size_t k = 0, l = cycle.size() - 1; k < cycle.size(); l = k++) {
         const Vector2 &a = *vertex(cycle[k]).position, &b = *vertex(cycle[l]).position;
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+        if (rayCrossesBond(p, a, b)) in = !in;
     }
     return in;
 }

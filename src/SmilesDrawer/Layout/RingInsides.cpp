@@ -103,7 +103,7 @@ bool DrawerModel::someAtomInsideARing() const {
                     if (!edge || edge->bondType == Bond::noBond) continue;
                     ++bonds;
                     const Vector2 &u = *vertex(a).position, &w = *vertex(b).position;
-                    if ((u.y > p.y) != (w.y > p.y) && p.x < (w.x - u.x) * (p.y - u.y) / (w.y - u.y) + u.x) in = !in;
+                    if (rayCrossesBond(p, u, w)) in = !in;
                 }
             if (in || bonds != members.size()) return true;
         }
