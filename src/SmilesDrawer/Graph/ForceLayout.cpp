@@ -1735,9 +1735,8 @@ std::vector<Placement> fusedRingsOutsideStarts(const std::vector<std::vector<std
 /// outside (`fusedRingsOutsideStarts`), as they start and as the springs leave them, take its
 /// place: one with fewer crossings and no more crowded vertices, vertices on bonds, buried
 /// carriers or vertices in a line, the best of them by `qualityOf`.
-template <typename Adjacency, typename Normalise, typename Settle>
-void drawFusedRingsOutside(Placement& chosen, const std::vector<std::int64_t>& vertexIds,
-                           const std::vector<std::vector<std::int64_t>>& outlines, const Adjacency& adjacencyOf,
+template <typename Rings, typename Adjacency, typename Normalise, typename Settle>
+void drawFusedRingsOutside(Placement& chosen, const Rings& ringsOf, const Adjacency& adjacencyOf,
                            const Graph::Matrix& d, const std::vector<std::pair<std::size_t, std::size_t>>& bonds,
                            const std::vector<std::size_t>& carriers, const Placement& circle,
                            const std::vector<bool>& fixed, const Vector2& center, double bondLength,
@@ -1750,7 +1749,7 @@ void drawFusedRingsOutside(Placement& chosen, const std::vector<std::int64_t>& v
             crossed = bondsCross(chosen, bonds[k].first, bonds[k].second, bonds[m].first, bonds[m].second);
     if (!crossed) return;
     std::vector<Placement> starts =
-        fusedRingsOutsideStarts(ringsByPosition(vertexIds, outlines), adjacencyOf(), center, bondLength, largest);
+        fusedRingsOutsideStarts(ringsOf(), adjacencyOf(), center, bondLength, largest);
     if (starts.empty()) return;
     const Quality before = qualityOf(chosen, d, bonds, bondLength);
     const std::int64_t onBonds = verticesOnBonds(chosen, bonds, bondLength);
@@ -1938,9 +1937,15 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
         }
         return *adjacencyFound;
     };
+    // The rings as positions in the system, found once, when first wanted.
+    std::optional<std::vector<std::vector<std::size_t>>> ringsFound;
+    const auto ringsOf = [&]() -> const std::vector<std::vector<std::size_t>>& {
+        if (!ringsFound) ringsFound = ringsByPosition(vertexIds, outlines);
+        return *ringsFound;
+    };
     const auto makeStarts = [&](bool largestOnly) {
         const Matrix& adjacency = adjacencyOf();
-        std::vector<std::vector<std::size_t>> tried = ringsByPosition(vertexIds, outlines);
+        std::vector<std::vector<std::size_t>> tried = ringsOf();
         std::stable_sort(tried.begin(), tried.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
         if (tried.size() > outlinesTried) tried.resize(outlinesTried);
         if (largestOnly && !tried.empty()) {
@@ -2095,25 +2100,19 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
             };
             // A system hung on nothing keeps the place and the way round the springs gave it.
             const Placement sprung = chosen;
-            const bool anchored = std::any_of(fixed.begin(), fixed.end(), [](bool f) { return f; });
+            const bool anchored = anchors > 0;
             // A bridge bowed onto a side of the outline hides its atoms as much as the vertex
             // inside did.
             const auto better = [&](const Placement& p, const Quality& quality, std::int64_t left) {
                 return left < inside && quality.crossings + quality.crowded <= best.crossings + best.crowded &&
                        verticesOnBonds(p, bonds, bondLength) <= onBonds && noNewStraight(p);
             };
-            for (const auto& outline : outlines) {
+            for (const auto& ring : ringsOf()) {
                 if (tried >= outlinesTried || stop.stop_requested()) break;
-                std::vector<std::size_t> ring;
-                bool through = false;
-                for (const auto id : outline) {
-                    const auto found = std::find(vertexIds.begin(), vertexIds.end(), id);
-                    if (found == vertexIds.end()) break;
-                    const auto k = static_cast<std::size_t>(found - vertexIds.begin());
-                    ring.push_back(k);
-                    through = through || std::find(carriers.begin(), carriers.end(), k) != carriers.end();
-                }
-                if (!through || ring.size() != outline.size() || ring.size() < 3) continue;
+                if (std::none_of(ring.begin(), ring.end(), [&](std::size_t k) {
+                        return std::find(carriers.begin(), carriers.end(), k) != carriers.end();
+                    }))
+                    continue;
                 // The springs would draw the vertex back amid the system: the drawing is the
                 // outline as a regular polygon and the bridge within it bowed across, as a
                 // chemist draws a bridge over a ring.
@@ -2162,8 +2161,8 @@ void Graph::layOutBridgedSystem(const std::vector<std::int64_t>& vertexIds,
     }
 
     if (n <= largestSystemTried && !outlines.empty() && !stop.stop_requested())
-        drawFusedRingsOutside(chosen, vertexIds, outlines, adjacencyOf, d, bonds, carriers, circle, fixed, center,
-                              bondLength, outlinesTried, normalise, settle, stop);
+        drawFusedRingsOutside(chosen, ringsOf, adjacencyOf, d, bonds, carriers, circle, fixed, center, bondLength,
+                              outlinesTried, normalise, settle, stop);
 
     partCoincidingVertices(chosen, fixed, bonds, bondLength);
 
