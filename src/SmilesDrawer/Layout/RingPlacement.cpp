@@ -715,7 +715,9 @@ void DrawerModel::showCageAtomsInLines() {
         const Vector2 p = *v.position;
         // The foot of the atom on the bond lies in the bond's box: an atom well beyond the box
         // (by more than the distance tested, with room for rounding) lies beside no point of it.
-        const double reach = 0.16 * bondLength;
+        constexpr double reachShare = 0.16;
+        static_assert(reachShare > besideBondShare, "the box must reach past the distance tested");
+        const double reach = reachShare * bondLength;
         if (p.x < std::min(a.position->x, b.position->x) - reach || p.x > std::max(a.position->x, b.position->x) + reach ||
             p.y < std::min(a.position->y, b.position->y) - reach || p.y > std::max(a.position->y, b.position->y) + reach)
             return false;
