@@ -287,11 +287,14 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
     // Atoms on one point were parted before atoms are looked for beside bonds: what is left of
     // them is left.
     if (besideBonds && !anyOnBond) return false;
+    // Two drawn atoms on one point, where the parting looks for them.
+    const auto stacked = [&](const Vertex& v, const Vertex& u) {
+        return (!cagesOnly || u.forcePositioned || v.forcePositioned) && v.position->distance(*u.position) < near;
+    };
     const auto stackedPartner = [&](const Vertex& v, std::size_t j) -> std::optional<std::size_t> {
         const auto partners = [&](std::size_t i) {
             const Vertex* u = drawnAt(i);
-            return u && i != j && (!cagesOnly || u->forcePositioned || v.forcePositioned) &&
-                   v.position->distance(*u->position) < near;
+            return u && i != j && stacked(v, *u);
         };
         if (trying) {
             for (std::size_t i = 0; i < count; ++i)
@@ -343,10 +346,10 @@ bool DrawerModel::separateCoincidingAtoms(bool cagesOnly, bool finely, bool besi
         if (!besideBonds)
             for (std::size_t a = 0; a < sortedByX.size() && !anyStacked; ++a) {
                 const Vertex& v = *graph->vertices[sortedByX[a].second];
-                for (std::size_t b = a + 1; b < sortedByX.size() && sortedByX[b].first - sortedByX[a].first <= 4 * near; ++b) {
+                for (std::size_t b = a + 1; b < sortedByX.size() && sortedByX[b].first - sortedByX[a].first <= 2 * near; ++b) {
                     const Vertex& u = *graph->vertices[sortedByX[b].second];
                     if (std::abs(u.position->y - v.position->y) > 2 * near) continue;
-                    if ((!cagesOnly || u.forcePositioned || v.forcePositioned) && v.position->distance(*u.position) < near) {
+                    if (stacked(v, u)) {
                         anyStacked = true;
                         break;
                     }
